@@ -1,0 +1,93 @@
+# Build helpers shared by every folder. A folder declares its library with
+# juyue_library(); its *_test.cpp files become one GoogleTest executable.
+
+include(GoogleTest)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+add_compile_options(-Wall -Wextra)
+if(JUYUE_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(JUYUE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(JUYUE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "JUYUE_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The JSON library is the one heavy header nearly every file includes:
+# compile it once and reuse the precompiled header everywhere.
+add_library(juyue_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_precompile_headers(juyue_pch PRIVATE
+  <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+
+set(JUYUE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(JUYUE_ROOT ${JUYUE_ROOT} ABSOLUTE)
+
+# The application bundle: a copy of resources/ in the build tree, so that
+# files generated at build time (seed databases) can join it.
+set(JUYUE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+add_custom_target(juyue_bundle ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${JUYUE_ROOT}/resources ${JUYUE_BUNDLE_DIR}
+  COMMENT "Copying resources/ into the bundle")
+
+function(_juyue_common target)
+  target_include_directories(${target} PUBLIC ${JUYUE_ROOT})
+  target_precompile_headers(${target} REUSE_FROM juyue_pch)
+endfunction()
+
+# juyue_library(NAME <name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# Sources are the folder's *.cpp files except *_test.cpp; tests are the
+# *_test.cpp files, built into <name>_tests and run through CTest.
+function(juyue_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  add_library(${ARG_NAME} STATIC ${sources})
+  _juyue_common(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  if(tests)
+    juyue_test(NAME ${ARG_NAME}_tests SOURCES ${tests} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# juyue_test(NAME <name> SOURCES <files>... [DEPS <targets>...])
+function(juyue_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  _juyue_common(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_testing)
+  add_dependencies(${ARG_NAME} juyue_bundle)
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}")
+endfunction()
+
+# juyue_bench(NAME <name> SOURCES <files>... [DEPS <targets>...])
+function(juyue_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  _juyue_common(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# juyue_fuzz(NAME <name> SOURCES <files>... [DEPS <targets>...])
+function(juyue_fuzz)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  _juyue_common(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,201 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <thread>
+
+namespace pf {
+
+namespace {
+thread_local const DispatchQueue* tCurrentQueue = nullptr;
+thread_local const std::string* tCurrentLabel = nullptr;
+}  // namespace
+
+struct DispatchQueue::State {
+  struct Item {
+    Task task;
+    bool barrier;
+  };
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::deque<Item> items;
+  int maxThreads = 1;
+  int running = 0;
+  bool barrierRunning = false;
+  bool stopped = false;
+  std::vector<std::thread> threads;
+  int idleThreads = 0;
+  const DispatchQueue* owner = nullptr;
+  std::string label;
+
+  // Under the lock: may the front item start now?
+  bool frontRunnable() const {
+    if (items.empty() || barrierRunning) return false;
+    if (items.front().barrier) return running == 0;
+    return running < maxThreads;
+  }
+};
+
+static void workerLoop(std::shared_ptr<DispatchQueue::State> s);
+
+DispatchQueue::DispatchQueue(std::string label, int maxThreads)
+    : label_(std::move(label)), state_(std::make_shared<State>()) {
+  state_->maxThreads = maxThreads < 1 ? 1 : maxThreads;
+  state_->owner = this;
+  state_->label = label_;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label) {
+  return std::shared_ptr<DispatchQueue>(new DispatchQueue(std::move(label), 1));
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::makeConcurrent(std::string label, int maxThreads) {
+  return std::shared_ptr<DispatchQueue>(new DispatchQueue(std::move(label), maxThreads));
+}
+
+DispatchQueue& DispatchQueue::global() {
+  static auto* q = new DispatchQueue("global", 8);  // lives for the whole process
+  return *q;
+}
+
+DispatchQueue::~DispatchQueue() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopped = true;
+    state_->items.clear();
+    state_->owner = nullptr;
+    threads.swap(state_->threads);
+  }
+  state_->cv.notify_all();
+  for (auto& t : threads) {
+    // The last owner may drop the queue from inside one of its own tasks.
+    if (t.get_id() == std::this_thread::get_id()) {
+      t.detach();
+    } else {
+      t.join();
+    }
+  }
+}
+
+void workerLoop(std::shared_ptr<DispatchQueue::State> s) {
+  std::unique_lock lock(s->mutex);
+  for (;;) {
+    s->idleThreads++;
+    s->cv.wait(lock, [&] { return s->stopped || s->frontRunnable(); });
+    s->idleThreads--;
+    if (s->stopped) return;
+    auto item = std::move(s->items.front());
+    s->items.pop_front();
+    s->running++;
+    if (item.barrier) s->barrierRunning = true;
+    const DispatchQueue* owner = s->owner;
+    lock.unlock();
+    tCurrentQueue = owner;
+    tCurrentLabel = &s->label;
+    item.task();
+    tCurrentQueue = nullptr;
+    tCurrentLabel = nullptr;
+    item.task = nullptr;  // release captures outside the lock
+    lock.lock();
+    s->running--;
+    if (item.barrier) s->barrierRunning = false;
+    s->cv.notify_all();
+  }
+}
+
+void DispatchQueue::enqueue(Task task, bool barrier) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopped) return;
+    state_->items.push_back({std::move(task), barrier});
+    // Start a thread when every existing one is busy and the limit allows.
+    if (state_->idleThreads == 0 && static_cast<int>(state_->threads.size()) < state_->maxThreads) {
+      state_->threads.emplace_back(workerLoop, state_);
+    }
+  }
+  state_->cv.notify_all();
+}
+
+void DispatchQueue::async(Task task) { enqueue(std::move(task), false); }
+void DispatchQueue::barrierAsync(Task task) { enqueue(std::move(task), true); }
+
+void DispatchQueue::sync(const Task& task) {
+  std::promise<void> done;
+  auto f = done.get_future();
+  enqueue([&] {
+    task();
+    done.set_value();
+  }, false);
+  f.wait();
+}
+
+void DispatchQueue::barrierSync(const Task& task) {
+  std::promise<void> done;
+  auto f = done.get_future();
+  enqueue([&] {
+    task();
+    done.set_value();
+  }, true);
+  f.wait();
+}
+
+void DispatchQueue::cancelPending() {
+  std::deque<State::Item> dropped;
+  {
+    std::lock_guard lock(state_->mutex);
+    dropped.swap(state_->items);
+  }
+  state_->cv.notify_all();
+}
+
+void DispatchQueue::waitIdle() {
+  std::unique_lock lock(state_->mutex);
+  state_->cv.wait(lock, [&] { return state_->items.empty() && state_->running == 0; });
+}
+
+bool DispatchQueue::isCurrent() const { return tCurrentQueue == this; }
+
+std::string DispatchQueue::currentLabel() { return tCurrentLabel ? *tCurrentLabel : std::string(); }
+
+OperationQueue::OperationQueue(std::string label, int maxConcurrentOperations)
+    : label_(std::move(label)), max_(maxConcurrentOperations < 1 ? 1 : maxConcurrentOperations) {
+  queue_ = DispatchQueue::makeConcurrent(label_, max_);
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int n) {
+  n = n < 1 ? 1 : n;
+  if (n == max_) return;
+  // Work already queued finishes on the old queue; new work uses the new limit.
+  max_ = n;
+  auto old = queue_;
+  queue_ = DispatchQueue::makeConcurrent(label_, max_);
+  DispatchQueue::global().async([old] { old->waitIdle(); });
+}
+
+std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void(const Operation&)> body) {
+  auto op = std::make_shared<Operation>();
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(operations_, [](auto& w) { return w.expired(); });
+    operations_.push_back(op);
+  }
+  pending_->fetch_add(1);
+  queue_->async([op, body = std::move(body), pending = pending_] {
+    if (!op->isCancelled()) body(*op);
+    pending->fetch_sub(1);
+  });
+  return op;
+}
+
+void OperationQueue::cancelAllOperations() {
+  std::lock_guard lock(mutex_);
+  for (auto& w : operations_) {
+    if (auto op = w.lock()) op->cancel();
+  }
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished() { queue_->waitIdle(); }
+
+}  // namespace pf

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include <string>
+
+namespace pf {
+
+// A dispatch queue: serial (one task at a time, in order) or concurrent
+// (up to maxThreads tasks at once). A barrier task waits for everything
+// queued before it, runs alone, and holds back everything queued after it.
+// Work still pending when the queue is destroyed is dropped.
+class DispatchQueue {
+ public:
+  using Task = std::function<void()>;
+
+  static std::shared_ptr<DispatchQueue> makeSerial(std::string label);
+  static std::shared_ptr<DispatchQueue> makeConcurrent(std::string label, int maxThreads = 4);
+  // The process-wide concurrent queue for work that belongs to no one.
+  static DispatchQueue& global();
+
+  ~DispatchQueue();
+  DispatchQueue(const DispatchQueue&) = delete;
+  DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+  void async(Task task);
+  void barrierAsync(Task task);
+  // Wait for the task to finish. Never call them from a task of the same
+  // queue (a serial or barrier wait on yourself cannot finish).
+  void sync(const Task& task);
+  void barrierSync(const Task& task);
+
+  // Drops every task not yet started; running tasks finish.
+  void cancelPending();
+  // Blocks until nothing is queued or running (tests).
+  void waitIdle();
+
+  bool isCurrent() const;
+  const std::string& label() const { return label_; }
+  // The label of the queue whose task runs on this thread, or "" on others.
+  static std::string currentLabel();
+
+  struct State;  // shared with the worker threads
+
+ private:
+  DispatchQueue(std::string label, int maxThreads);
+  void enqueue(Task task, bool barrier);
+
+  std::string label_;
+  std::shared_ptr<State> state_;
+};
+
+// An operation queue with a limit on concurrent operations; operations can
+// be cancelled while they wait (a running one sees isCancelled()).
+class Operation {
+ public:
+  void cancel() { cancelled_ = true; }
+  bool isCancelled() const { return cancelled_; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+};
+
+class OperationQueue {
+ public:
+  explicit OperationQueue(std::string label, int maxConcurrentOperations = 1);
+  void setMaxConcurrentOperationCount(int n);
+  int maxConcurrentOperationCount() const { return max_; }
+  std::shared_ptr<Operation> addOperation(std::function<void(const Operation&)> body);
+  void cancelAllOperations();
+  void waitUntilAllOperationsAreFinished();
+  size_t operationCount() const { return pending_->load(); }
+
+ private:
+  std::string label_;
+  int max_;
+  std::shared_ptr<DispatchQueue> queue_;
+  std::shared_ptr<std::atomic<size_t>> pending_ = std::make_shared<std::atomic<size_t>>(0);
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<Operation>> operations_;
+};
+
+}  // namespace pf

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File operations on UTF-8 paths. Each reports success; none throws.
+namespace pf::files {
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool makeDirs(const std::string& path);
+// Removes a file or a whole folder; a missing path is not an error.
+bool remove(const std::string& path);
+// Copies a file or folder; fails when `to` exists.
+bool copy(const std::string& from, const std::string& to);
+// Moves (renames) a file or folder; fails when `to` exists.
+bool move(const std::string& from, const std::string& to);
+std::optional<uint64_t> size(const std::string& path);
+// Names (not paths) of the folder's entries, sorted.
+std::vector<std::string> list(const std::string& dir);
+std::optional<std::string> read(const std::string& path);
+// Writes through a temporary file in the same folder and renames it over
+// the target, so readers see the old or the new contents, never a part.
+bool atomicWrite(const std::string& path, std::string_view bytes);
+// Appends a name to a folder path.
+std::string join(const std::string& dir, const std::string& name);
+// Seconds since 1970 of the last modification.
+std::optional<double> modificationTime(const std::string& path);
+
+}  // namespace pf::files

@@ -1,0 +1,68 @@
+#include "platform/foundation/Folders.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/foundation/Files.h"
+
+#ifndef JUYUE_SOURCE_RESOURCES
+#define JUYUE_SOURCE_RESOURCES "resources"
+#endif
+
+namespace pf::Folders {
+namespace {
+std::mutex& mutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& homeRef() {
+  static std::string h;
+  return h;
+}
+std::string& bundleRef() {
+  static std::string b;
+  return b;
+}
+}  // namespace
+
+void setHome(const std::string& h) {
+  {
+    std::lock_guard lock(mutex());
+    homeRef() = h;
+  }
+  files::makeDirs(documents());
+  files::makeDirs(caches());
+  files::makeDirs(tmp());
+}
+
+std::string home() {
+  std::lock_guard lock(mutex());
+  if (homeRef().empty()) {
+    const char* env = std::getenv("HOME");
+    homeRef() = files::join(env ? env : "/tmp", ".juyue");
+  }
+  return homeRef();
+}
+
+std::string documents() { return files::join(home(), "Documents"); }
+std::string library() { return files::join(home(), "Library"); }
+std::string caches() { return files::join(library(), "Caches"); }
+std::string tmp() { return files::join(home(), "tmp"); }
+
+void setBundle(const std::string& b) {
+  std::lock_guard lock(mutex());
+  bundleRef() = b;
+}
+
+std::string bundle() {
+  std::lock_guard lock(mutex());
+  if (bundleRef().empty()) {
+    const char* env = std::getenv("JUYUE_BUNDLE");
+    bundleRef() = env && *env ? env : JUYUE_SOURCE_RESOURCES;
+  }
+  return bundleRef();
+}
+
+std::string bundlePath(const std::string& relative) { return files::join(bundle(), relative); }
+
+}  // namespace pf::Folders

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The application's folders. The home is chosen at start (`juyue --home DIR`,
+// a temporary folder in tests); the bundle is the read-only `resources/`.
+namespace pf::Folders {
+
+// Sets the home folder and creates Documents, Library/Caches and tmp in it.
+void setHome(const std::string& home);
+std::string home();
+std::string documents();
+std::string library();
+std::string caches();
+std::string tmp();
+
+void setBundle(const std::string& bundle);
+// The bundle folder: JUYUE_BUNDLE when set, else the source tree's resources/.
+std::string bundle();
+// A file of the bundle, by its path relative to the bundle folder.
+std::string bundlePath(const std::string& relative);
+
+}  // namespace pf::Folders

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Console log lines: plain text, no levels, one line per call.
+namespace pf {
+
+void log(std::string_view line);
+
+// printf-style formatting into a std::string (used for log lines and for
+// the URL and message formats the system writes).
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces where log lines go (tests capture them); an empty sink restores
+// the console. Returns the previous sink.
+using LogSink = std::function<void(std::string_view)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace pf

@@ -1,0 +1,148 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pf {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clock = installManualClock(1'000'000); }
+  RunLoop& loop = RunLoop::main();
+  std::shared_ptr<ManualClock> clock;
+  std::vector<std::string> fired;
+};
+
+TEST_F(RunLoopTest, TimersFireInFireDateOrderEachAtItsInstant) {
+  std::vector<double> at;
+  loop.scheduleTimer(3, false, [&] { fired.push_back("c"); at.push_back(clock->now()); });
+  loop.scheduleTimer(1, false, [&] { fired.push_back("a"); at.push_back(clock->now()); });
+  loop.scheduleTimer(2, false, [&] { fired.push_back("b"); at.push_back(clock->now()); });
+  loop.scheduleTimer(2, false, [&] { fired.push_back("b2"); at.push_back(clock->now()); });
+  clock->advance(2.5);
+  EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "b2"}));
+  EXPECT_EQ(at, (std::vector<double>{1'000'001, 1'000'002, 1'000'002}));
+  clock->advance(0.5);
+  EXPECT_EQ(fired.back(), "c");
+  EXPECT_EQ(clock->now(), 1'000'003);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerRepeatsUntilInvalidated) {
+  int count = 0;
+  TimerRef t = loop.scheduleTimer(3, true, [&] { ++count; });
+  clock->advance(9);
+  EXPECT_EQ(count, 3);
+  clock->advance(2.9);
+  EXPECT_EQ(count, 3);
+  t->invalidate();
+  clock->advance(30);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, TimerInvalidatedFromItsOwnActionStops) {
+  int count = 0;
+  TimerRef t;
+  t = loop.scheduleTimer(1, true, [&] {
+    if (++count == 2) t->invalidate();
+  });
+  clock->advance(10);
+  EXPECT_EQ(count, 2);
+}
+
+struct Screen {
+  int ticks = 0;
+};
+
+TEST_F(RunLoopTest, TimerWithGoneTargetNeitherFiresNorKeepsItAlive) {
+  auto screen = std::make_shared<Screen>();
+  std::weak_ptr<Screen> weak = screen;
+  int calls = 0;
+  TimerRef t = loop.scheduleTimer<Screen>(1, true, screen, [&](Screen& s) {
+    ++s.ticks;
+    ++calls;
+  });
+  clock->advance(2);
+  EXPECT_EQ(calls, 2);
+  screen.reset();
+  EXPECT_TRUE(weak.expired());  // the loop held it only weakly
+  clock->advance(5);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(t->isValid());
+}
+
+TEST_F(RunLoopTest, DelayedPerformsCancelPerTargetAndKey) {
+  auto a = std::make_shared<Screen>();
+  auto b = std::make_shared<Screen>();
+  loop.performAfterDelay<Screen>(a, 1, [&](Screen&) { fired.push_back("a1"); }, "refresh");
+  loop.performAfterDelay<Screen>(a, 1, [&](Screen&) { fired.push_back("a2"); }, "hide");
+  loop.performAfterDelay<Screen>(b, 1, [&](Screen&) { fired.push_back("b"); });
+  loop.cancelPerforms(a.get(), "refresh");
+  clock->advance(1);
+  EXPECT_EQ(fired, (std::vector<std::string>{"a2", "b"}));
+
+  loop.performAfterDelay<Screen>(a, 1, [&](Screen&) { fired.push_back("late"); });
+  loop.performAfterDelay<Screen>(a, 2, [&](Screen&) { fired.push_back("later"); });
+  loop.cancelPerforms(a.get());
+  clock->advance(5);
+  EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(RunLoopTest, ZeroDelayRunsInTheNextTurnNotInside) {
+  auto a = std::make_shared<Screen>();
+  loop.post([&] {
+    fired.push_back("task");
+    loop.performAfterDelay<Screen>(a, 0, [&](Screen&) { fired.push_back("next turn"); });
+    fired.push_back("task end");
+  });
+  loop.runOnce();
+  EXPECT_EQ(fired, (std::vector<std::string>{"task", "task end"}));
+  loop.runOnce();
+  EXPECT_EQ(fired.back(), "next turn");
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnTheMainThread) {
+  std::atomic<bool> ranOnMain{false};
+  std::thread worker([&] {
+    EXPECT_FALSE(loop.isMainThread());
+    loop.post([&] { ranOnMain = loop.isMainThread(); });
+  });
+  worker.join();
+  EXPECT_TRUE(loop.runUntil([&] { return ranOnMain.load(); }, 5));
+}
+
+TEST_F(RunLoopTest, RunOnMainAndWaitFromWorker) {
+  int value = 0;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    loop.runOnMainAndWait([&] { value = 42; });
+    done = true;
+  });
+  EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 5));
+  worker.join();
+  EXPECT_EQ(value, 42);
+}
+
+TEST_F(RunLoopTest, StopFromAnotherThreadEndsRun) {
+  loop.reset();  // real clock
+  std::thread stopper([&] { loop.post([&] { loop.stop(); }); });
+  loop.run();
+  stopper.join();
+  SUCCEED();
+}
+
+TEST_F(RunLoopTest, TurnObserversRunAfterTasksOfTheTurn) {
+  loop.addTurnObserver([&] { fired.push_back("observer"); });
+  loop.post([&] { fired.push_back("t1"); });
+  loop.post([&] { fired.push_back("t2"); });
+  loop.runOnce();
+  EXPECT_EQ(fired, (std::vector<std::string>{"t1", "t2", "observer"}));
+}
+
+}  // namespace
+}  // namespace pf
