@@ -1,0 +1,94 @@
+#include "platform/foundation/Files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Folders.h"
+
+namespace pf::files {
+namespace {
+
+std::string at(const std::string& name) { return join(Folders::tmp(), name); }
+
+TEST(Files, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
+  std::string path = at("deep/er/HQ.bin");
+  const std::string bytes("\x00\x01 binary \xFF", 11);
+  ASSERT_TRUE(atomicWrite(path, bytes));  // makes the missing folders
+  EXPECT_EQ(read(path), bytes);
+  EXPECT_EQ(size(path), 11u);
+
+  ASSERT_TRUE(atomicWrite(path, "short"));
+  EXPECT_EQ(read(path), "short");
+  ASSERT_TRUE(atomicWrite(path, ""));
+  EXPECT_EQ(read(path), "");
+  EXPECT_EQ(list(at("deep/er")), std::vector<std::string>{"HQ.bin"});
+
+  // A folder in the way is not replaced, and no temporary is left beside it.
+  ASSERT_TRUE(makeDirs(at("folder/inner")));
+  EXPECT_FALSE(atomicWrite(at("folder"), "x"));
+  EXPECT_TRUE(isDirectory(at("folder/inner")));
+  EXPECT_EQ(list(Folders::tmp()), (std::vector<std::string>{"deep", "folder"}));
+  // Nor can a file stand in for a folder.
+  EXPECT_FALSE(atomicWrite(join(path, "child"), "x"));
+  EXPECT_EQ(read(path), "");
+}
+
+TEST(Files, CopyAndMoveNeverOverwrite) {
+  ASSERT_TRUE(atomicWrite(at("a"), "A"));
+  ASSERT_TRUE(atomicWrite(at("b"), "B"));
+  EXPECT_FALSE(copy(at("a"), at("b")));
+  EXPECT_FALSE(move(at("a"), at("b")));
+  EXPECT_EQ(read(at("a")), "A");
+  EXPECT_EQ(read(at("b")), "B");
+
+  EXPECT_TRUE(copy(at("a"), at("c")));
+  EXPECT_EQ(read(at("a")), "A");
+  EXPECT_EQ(read(at("c")), "A");
+  EXPECT_TRUE(move(at("c"), at("d")));
+  EXPECT_FALSE(exists(at("c")));
+  EXPECT_EQ(read(at("d")), "A");
+
+  // Folders are copied with their content.
+  ASSERT_TRUE(atomicWrite(at("tree/sub/leaf"), "L"));
+  EXPECT_TRUE(copy(at("tree"), at("tree2")));
+  EXPECT_EQ(read(at("tree2/sub/leaf")), "L");
+  EXPECT_FALSE(copy(at("tree"), at("tree2")));
+  EXPECT_TRUE(move(at("tree2"), at("tree3")));
+  EXPECT_EQ(read(at("tree3/sub/leaf")), "L");
+}
+
+TEST(Files, MissingPathsAnswerPlainly) {
+  std::string missing = at("nothing-here");
+  EXPECT_FALSE(exists(missing));
+  EXPECT_FALSE(isDirectory(missing));
+  EXPECT_FALSE(size(missing).has_value());
+  EXPECT_FALSE(read(missing).has_value());
+  EXPECT_FALSE(modificationTime(missing).has_value());
+  EXPECT_TRUE(list(missing).empty());
+  EXPECT_TRUE(remove(missing));  // nothing to remove is not an error
+  EXPECT_FALSE(copy(missing, at("x")));
+  EXPECT_FALSE(move(missing, at("x")));
+  EXPECT_FALSE(exists(at("x")));
+}
+
+TEST(Files, FoldersAreNotReadAsFiles) {
+  ASSERT_TRUE(makeDirs(at("d/e/f")));
+  EXPECT_TRUE(isDirectory(at("d/e/f")));
+  EXPECT_TRUE(makeDirs(at("d/e/f")));  // already there
+  EXPECT_FALSE(read(at("d")).has_value());
+  ASSERT_TRUE(atomicWrite(at("file"), "x"));
+  EXPECT_FALSE(makeDirs(at("file")));
+  EXPECT_FALSE(makeDirs(at("file/sub")));
+  EXPECT_TRUE(remove(at("d")));
+  EXPECT_FALSE(exists(at("d")));
+  EXPECT_TRUE(modificationTime(at("file")).has_value());
+}
+
+TEST(Files, ListsNamesSorted) {
+  for (const char* name : {"b", "股票", "a", "C"}) ASSERT_TRUE(atomicWrite(at(std::string("l/") + name), ""));
+  EXPECT_EQ(list(at("l")), (std::vector<std::string>{"C", "a", "b", "股票"}));
+  EXPECT_EQ(join("/x/", "y"), "/x/y");
+  EXPECT_EQ(join("/x", "y"), "/x/y");
+}
+
+}  // namespace
+}  // namespace pf::files

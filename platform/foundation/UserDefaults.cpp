@@ -1,0 +1,191 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace pf {
+
+using nlohmann::json;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool textBool(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && isBlank(s[i])) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && s[i] == '0') ++i;
+  if (i >= s.size()) return false;
+  char c = s[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+double textNumber(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+int64_t clampToInteger(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+int64_t textInteger(const std::string& s) {
+  long long v = std::strtoll(s.c_str(), nullptr, 10);
+  return static_cast<int64_t>(v);  // strtoll saturates on overflow
+}
+
+std::string defaultsPath() { return files::join(files::join(Folders::library(), "Preferences"), "juyue.json"); }
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  // Never destroyed: worker threads may still read defaults while the
+  // process exits.
+  static UserDefaults* instance = new UserDefaults();
+  std::string expected = defaultsPath();
+  {
+    std::shared_lock lock(instance->mutex_);
+    if (instance->path_ == expected) return *instance;
+  }
+  std::lock_guard writing(instance->writeMutex_);
+  std::unique_lock lock(instance->mutex_);
+  if (instance->path_ != expected) {
+    instance->path_ = expected;
+    instance->loadLocked();
+  }
+  return *instance;
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { loadLocked(); }
+
+std::string UserDefaults::path() const {
+  std::shared_lock lock(mutex_);
+  return path_;
+}
+
+void UserDefaults::loadLocked() {
+  values_ = json::object();
+  if (!files::exists(path_)) return;
+  std::string why;
+  std::optional<std::string> text = files::isDirectory(path_) ? std::nullopt : files::read(path_);
+  if (!text) {
+    why = "cannot be read";
+  } else {
+    try {
+      json parsed = json::parse(*text);
+      if (parsed.is_object()) {
+        values_ = std::move(parsed);
+        return;
+      }
+      why = "not a dictionary";
+    } catch (const json::exception& e) {
+      why = e.what();
+    }
+  }
+  auto copy = plist::keepCorruptCopy(path_);
+  std::string kept = copy ? "kept a copy as " + *copy : std::string("could not keep a copy");
+  pf::log(
+      pf::format("user defaults %s are unreadable (%s); %s; starting empty", path_.c_str(), why.c_str(), kept.c_str()));
+}
+
+void UserDefaults::reload() {
+  std::lock_guard writing(writeMutex_);
+  std::unique_lock lock(mutex_);
+  loadLocked();
+}
+
+json UserDefaults::object(const std::string& key) const {
+  std::shared_lock lock(mutex_);
+  auto it = values_.find(key);
+  return it == values_.end() ? json() : *it;
+}
+
+bool UserDefaults::contains(const std::string& key) const {
+  std::shared_lock lock(mutex_);
+  return values_.contains(key);
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+  json v = object(key);
+  if (!v.is_string()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+bool UserDefaults::boolValue(const std::string& key) const {
+  json v = object(key);
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0;
+  if (v.is_string()) return textBool(v.get_ref<const std::string&>());
+  return false;
+}
+
+int64_t UserDefaults::integer(const std::string& key) const {
+  json v = object(key);
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number()) return clampToInteger(v.get<double>());
+  if (v.is_string()) return textInteger(v.get_ref<const std::string&>());
+  return 0;
+}
+
+double UserDefaults::number(const std::string& key) const {
+  json v = object(key);
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return textNumber(v.get_ref<const std::string&>());
+  return 0;
+}
+
+std::optional<std::string> UserDefaults::data(const std::string& key) const { return plist::dataBytes(object(key)); }
+
+std::optional<double> UserDefaults::date(const std::string& key) const { return plist::dateSeconds(object(key)); }
+
+json UserDefaults::dictionaryRepresentation() const {
+  std::shared_lock lock(mutex_);
+  return values_;
+}
+
+bool UserDefaults::writeThrough(const std::string& key, json value) {
+  std::lock_guard writing(writeMutex_);
+  std::string text;
+  std::string path;
+  {
+    std::unique_lock lock(mutex_);
+    if (value.is_null()) {
+      values_.erase(key);
+    } else {
+      values_[key] = std::move(value);
+    }
+    // Texts that are not UTF-8 are stored with U+FFFD rather than failing
+    // the whole file.
+    text = values_.dump(2, ' ', false, json::error_handler_t::replace);
+    path = path_;
+  }
+  if (files::atomicWrite(path, text)) return true;
+  pf::log(pf::format("user defaults %s could not be written", path.c_str()));
+  return false;
+}
+
+bool UserDefaults::set(const std::string& key, json value) { return writeThrough(key, std::move(value)); }
+bool UserDefaults::setString(const std::string& key, std::string_view value) {
+  return writeThrough(key, json(std::string(value)));
+}
+bool UserDefaults::setBool(const std::string& key, bool value) { return writeThrough(key, json(value)); }
+bool UserDefaults::setInteger(const std::string& key, int64_t value) { return writeThrough(key, json(value)); }
+bool UserDefaults::setNumber(const std::string& key, double value) { return writeThrough(key, json(value)); }
+bool UserDefaults::setData(const std::string& key, std::string_view bytes) {
+  return writeThrough(key, plist::makeData(bytes));
+}
+bool UserDefaults::setDate(const std::string& key, double secondsSince1970) {
+  return writeThrough(key, plist::makeDate(secondsSince1970));
+}
+bool UserDefaults::remove(const std::string& key) { return writeThrough(key, nullptr); }
+
+}  // namespace pf
