@@ -186,7 +186,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     limit = nextOrder_;
   }
   bool ran = runPostedTasks();
-  ran = fireDueTimers(clock_->now(), limit) || ran;
+  ran = fireDueTimers(clock().now(), limit) || ran;
   runObservers();
   return ran;
 }
@@ -249,8 +249,14 @@ void RunLoop::removeTurnObserver(uint64_t id) {
   std::erase_if(observers_, [id](auto& o) { return o.first == id; });
 }
 
+const Clock& RunLoop::clock() const {
+  std::lock_guard lock(mutex_);
+  return *clock_;
+}
+
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
   std::lock_guard lock(mutex_);
+  retiredClocks_.push_back(clock_);
   clock_ = std::move(clock);
 }
 
@@ -294,6 +300,7 @@ void RunLoop::reset() {
   timers_.clear();
   observers_.clear();
   stopRequested_ = false;
+  retiredClocks_.push_back(clock_);
   clock_ = std::make_shared<SystemClock>();
   mainThread_ = std::this_thread::get_id();
 }

@@ -105,7 +105,9 @@ class RunLoop {
   uint64_t addTurnObserver(Task observer);
   void removeTurnObserver(uint64_t id);
 
-  const Clock& clock() const { return *clock_; }
+  // Thread-safe. A replaced clock stays alive for the rest of the process,
+  // so a reference taken on a worker thread never dangles.
+  const Clock& clock() const;
   void setClock(std::shared_ptr<Clock> clock);
   // ManualClock::advance: fire every timer due up to `target`, in order.
   void advanceManualClock(ManualClock& clock, double target);
@@ -136,6 +138,7 @@ class RunLoop {
   bool stopRequested_ = false;
   std::thread::id mainThread_;
   std::shared_ptr<Clock> clock_;
+  std::vector<std::shared_ptr<Clock>> retiredClocks_;
   std::vector<TimerRef> timers_;  // sorted by (fireDate, order); main thread only
   uint64_t nextOrder_ = 0;
   std::vector<std::pair<uint64_t, Task>> observers_;
