@@ -1,0 +1,63 @@
+#include "platform/ui/ImageContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/CairoRenderer.h"
+#include "platform/ui/Screen.h"
+
+namespace pf {
+
+struct ImageContext::Impl {
+  int width = 0;
+  int height = 0;
+  detail::SurfacePtr surface;
+  detail::CairoPtr cr;
+  std::unique_ptr<detail::CairoRenderer> renderer;
+  std::unique_ptr<ScopedCurrentContext> current;
+};
+
+ImageContext::ImageContext(Size size, bool opaque, float scale) : impl_(std::make_unique<Impl>()) {
+  if (!(scale > 0) || !std::isfinite(scale)) scale = Screen::scale();
+  scale_ = std::clamp(scale, 0.01f, 16.0f);
+  size_ = Size{std::isfinite(size.width) ? std::max(0.0f, size.width) : 0.0f,
+               std::isfinite(size.height) ? std::max(0.0f, size.height) : 0.0f};
+  double w = std::ceil(static_cast<double>(size_.width) * scale_ - 1e-3);
+  double h = std::ceil(static_cast<double>(size_.height) * scale_ - 1e-3);
+  if (w * h > static_cast<double>(Image::kMaxPixels) || w > 32767 || h > 32767) w = h = 0;
+  impl_->width = static_cast<int>(w);
+  impl_->height = static_cast<int>(h);
+  impl_->surface.reset(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, impl_->width), std::max(1, impl_->height)));
+  impl_->cr.reset(cairo_create(impl_->surface.get()));
+  if (opaque) {
+    cairo_set_source_rgb(impl_->cr.get(), 0, 0, 0);
+    cairo_paint(impl_->cr.get());
+  }
+  impl_->renderer = std::make_unique<detail::CairoRenderer>(impl_->cr.get());
+  setBaseCTM(AffineTransform::scale(scale_, scale_));
+  impl_->current = std::make_unique<ScopedCurrentContext>(*this);
+}
+
+ImageContext::~ImageContext() = default;
+
+void ImageContext::emit(DrawOp&& op) {
+  if (impl_->width == 0 || impl_->height == 0) return;
+  impl_->renderer->render(op);
+}
+
+ImagePtr ImageContext::image() const {
+  if (impl_->width == 0 || impl_->height == 0) return nullptr;
+  cairo_surface_flush(impl_->surface.get());
+  int stride = cairo_image_surface_get_stride(impl_->surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
+  std::vector<uint32_t> pixels(static_cast<size_t>(impl_->width) * static_cast<size_t>(impl_->height));
+  for (int y = 0; y < impl_->height; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(impl_->width),
+                data + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(impl_->width) * 4);
+  }
+  return Image::fromPixels(impl_->width, impl_->height, std::move(pixels), scale_);
+}
+
+}  // namespace pf
