@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/UrlEncoding.h"
+
+namespace pf {
+
+enum class HttpMethod { Get, Post, Head };
+
+// One part of a multipart/form-data body: a text part, or a file part when
+// `filePath` is set (the file is read when the request is sent).
+struct MultipartPart {
+  std::string name;
+  std::string value;        // a text part's text
+  std::string filePath;     // a file part's file
+  std::string fileName;     // the name the server sees; default: the file's own name
+  std::string contentType;  // a file part's type; default: from the file's extension
+
+  static MultipartPart text(std::string name, std::string value);
+  static MultipartPart file(std::string name, std::string filePath, std::string fileName = {},
+                            std::string contentType = {});
+};
+
+// What to send. A request with `form` fields goes out as a POST with the
+// body "k=v&..." and the content type
+// "application/x-www-form-urlencoded; charset=utf-8"; one with `parts` as a
+// multipart/form-data POST.
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  FormFields headers;  // extra request headers, e.g. {"RANGE", "bytes=600-"}
+  FormFields form;
+  std::vector<MultipartPart> parts;
+  // Cookies sent beside those the client's cookie store holds for the URL.
+  FormFields cookies;
+  // The request fails when nothing is sent or received for this long.
+  double timeoutSeconds = 10;
+
+  static HttpRequest get(std::string url);
+  static HttpRequest head(std::string url);
+  // A form request: a POST when there are fields, a plain GET when there
+  // are none.
+  static HttpRequest formRequest(std::string url, FormFields fields);
+  static HttpRequest multipart(std::string url, std::vector<MultipartPart> parts);
+};
+
+}  // namespace pf

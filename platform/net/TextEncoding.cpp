@@ -1,0 +1,130 @@
+#include "platform/net/TextEncoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <memory>
+
+namespace pf {
+namespace {
+
+struct IconvCloser {
+  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using Iconv = std::unique_ptr<void, IconvCloser>;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string trim(std::string_view text) {
+  size_t b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  size_t e = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(b, e - b + 1));
+}
+
+// iconv reads suffixes such as "//IGNORE" from the name: a charset named by
+// a server must be a plain name.
+bool isPlainCharsetName(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':'; });
+}
+
+Iconv openToUtf8(std::string_view charset) {
+  std::string name = lower(charset);
+  if (!isPlainCharsetName(name)) return nullptr;
+  if (name == "gb2312" || name == "x-gbk" || name == "cp936") name = "gbk";
+  iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  return Iconv(cd);
+}
+
+// Converts all of `bytes`; iconv answers E2BIG when the output is full, so
+// the output grows until everything fits, then the shift state is flushed.
+std::optional<std::string> convert(void* cd, std::string_view bytes) {
+  auto* handle = static_cast<iconv_t>(cd);
+  std::string out(bytes.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  size_t used = 0;
+  bool flushing = false;
+  for (;;) {
+    char* dst = out.data() + used;
+    size_t outLeft = out.size() - used;
+    size_t rc =
+        flushing ? iconv(handle, nullptr, nullptr, &dst, &outLeft) : iconv(handle, &in, &inLeft, &dst, &outLeft);
+    int err = errno;
+    used = out.size() - outLeft;
+    if (rc == static_cast<size_t>(-1)) {
+      if (err != E2BIG) return std::nullopt;  // EILSEQ, or EINVAL for a truncated sequence
+      out.resize(out.size() * 2);
+    } else if (!flushing) {
+      flushing = true;
+    } else {
+      out.resize(used);
+      return out;
+    }
+  }
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool isLatin1(std::string_view name) {
+  std::string n = lower(name);
+  return n == "iso-8859-1" || n == "iso8859-1" || n == "latin1" || n == "latin-1" || n == "l1";
+}
+
+}  // namespace
+
+std::optional<std::string> decodeText(std::string_view bytes, std::string_view charset) {
+  if (isLatin1(charset)) return latin1ToUtf8(bytes);
+  Iconv cd = openToUtf8(charset);
+  if (!cd) return std::nullopt;
+  return convert(cd.get(), bytes);
+}
+
+std::string charsetOfContentType(std::string_view contentType) {
+  size_t pos = contentType.find(';');
+  while (pos != std::string_view::npos) {
+    size_t next = contentType.find(';', pos + 1);
+    std::string_view param = contentType.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1);
+    size_t eq = param.find('=');
+    if (eq != std::string_view::npos && lower(trim(param.substr(0, eq))) == "charset") {
+      std::string value = trim(param.substr(eq + 1));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      return lower(trim(value));
+    }
+    pos = next;
+  }
+  return {};
+}
+
+std::optional<std::string> decodeReplyText(std::string_view body, std::string_view contentType, bool forceUtf8) {
+  if (forceUtf8) return decodeText(body, "utf-8");
+  std::string charset = charsetOfContentType(contentType);
+  if (!charset.empty() && !isLatin1(charset)) {
+    if (Iconv cd = openToUtf8(charset)) return convert(cd.get(), body);
+  }
+  return latin1ToUtf8(body);
+}
+
+}  // namespace pf
