@@ -14,6 +14,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 
 using Json = nlohmann::json;
 
@@ -360,9 +362,11 @@ std::optional<std::string> StringHelper::subStringfirst(std::string_view source,
   return piece;
 }
 
-std::string StringHelper::flattenHTML(std::string_view html, bool trimWhiteSpace) {
-  // Every tag met while walking the original text is removed wherever it
-  // occurs in the working text; a "<" without a later ">" removes nothing.
+namespace {
+
+// Every tag met while walking the original text is removed wherever it
+// occurs in the working text; a "<" without a later ">" removes nothing.
+std::string removeTags(std::string_view html) {
   std::string working(html);
   size_t pos = 0;
   while (true) {
@@ -374,9 +378,36 @@ std::string StringHelper::flattenHTML(std::string_view html, bool trimWhiteSpace
     if (close == std::string_view::npos) break;
     pos = close;
   }
-  working = replaceStr(working, "&nbsp;", " ");
+  return working;
+}
+
+}  // namespace
+
+std::string StringHelper::flattenHTML(std::string_view html, bool trimWhiteSpace) {
+  std::string working = replaceStr(removeTags(html), "&nbsp;", " ");
   if (trimWhiteSpace) working = TextTrim::trim(working);
   return working;
+}
+
+std::string StringHelper::flattenHTMLTrimWhiteSpaceAndFont(std::string_view html, bool /*trimWhiteSpace*/,
+                                                            int fontSize) {
+  if (TextTrim::isBlank(html)) return std::string(html);
+  pf::Font font = pf::Font::systemFont(static_cast<float>(fontSize));
+  double width = pf::measureText(html, font).width;
+  pf::log(pf::format("~~~~~~~hw = %f~~~~~~~", width));
+  std::string working = removeTags(html);
+  constexpr double kLineWidth = 290;
+  if (width > kLineWidth) {
+    double charWidth = pf::measureText("和", font).width;
+    if (charWidth > 0) {
+      auto n = static_cast<size_t>(kLineWidth / charWidth);
+      if (n <= pf::text::length(working)) {
+        size_t at = pf::text::substr(working, 0, n).size();
+        working.insert(at, "\r\n");
+      }
+    }
+  }
+  return replaceStr(working, "&nbsp;", " ");
 }
 
 // ---- application, device and configuration -----------------------------------

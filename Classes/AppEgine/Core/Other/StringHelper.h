@@ -69,6 +69,12 @@ class StringHelper {
                                                    std::string_view endTag, std::string* preStr,
                                                    std::string* afterStr);
   static std::string flattenHTML(std::string_view html, bool trimWhiteSpace);
+  // The body of a news item: tags removed, and when the whole text is wider
+  // than 290 points in the system font of `fontSize`, one "\r\n" after as
+  // many characters as a 290-point line holds (only when the flattened text
+  // is that long). The trim flag is not looked at. A blank text comes back
+  // unchanged.
+  static std::string flattenHTMLTrimWhiteSpaceAndFont(std::string_view html, bool trimWhiteSpace, int fontSize);
 
   // ---- application, device and configuration
   // A value of "configuration.plist"; null when absent.

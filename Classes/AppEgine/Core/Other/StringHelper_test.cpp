@@ -11,7 +11,10 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 #include "platform/testing/TestHome.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 
 namespace {
 
@@ -302,6 +305,37 @@ TEST_F(StringHelperTest, FlattenHTML) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(StringHelper::flattenHTML(c.html, c.trim), c.expected);
+  }
+}
+
+TEST_F(StringHelperTest, NewsBodyBreaksOnceAfterOneLineOfCharacters) {
+  std::string body;
+  for (int i = 0; i < 60; ++i) body += "和";
+  std::string html = "<p>" + body + "</p>&nbsp;";
+  size_t perLine = static_cast<size_t>(290 / pf::measureText("和", pf::Font::systemFont(14)).width);
+  ASSERT_GT(perLine, 0u);
+  ASSERT_LT(perLine, 60u);
+  std::string flat = StringHelper::flattenHTMLTrimWhiteSpaceAndFont(html, true, 14);
+  size_t cut = flat.find("\r\n");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ(pf::text::length(flat.substr(0, cut)), perLine);
+  EXPECT_EQ(flat.find("\r\n", cut + 1), std::string::npos) << "at most one break";
+  EXPECT_EQ(flat.substr(cut + 2), body.substr(perLine * 3) + " ");
+  EXPECT_TRUE(log_.lines.back().starts_with("~~~~~~~hw = ")) << log_.lines.back();
+
+  struct Case {
+    std::string html;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"<b>short</b>&nbsp;text", "short text"},
+      {"<a href=\"" + std::string(200, 'x') + "\">link</a>", "link"},  // wide only by its tag
+      {" \n ", " \n "},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(StringHelper::flattenHTMLTrimWhiteSpaceAndFont(c.html, false, 14), c.expected);
   }
 }
 
