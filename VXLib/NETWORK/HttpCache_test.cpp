@@ -1,0 +1,93 @@
+#include "VXLib/NETWORK/HttpCache.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+class HttpCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HttpCache::resetInstance();
+    clock_ = pf::installManualClock(1'400'000'000);
+    previous_ = pf::setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
+  }
+  void TearDown() override {
+    pf::setLogSink(previous_);
+    HttpCache::resetInstance();
+  }
+  std::shared_ptr<pf::ManualClock> clock_;
+  pf::LogSink previous_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(HttpCacheTest, ServedWhileYoungerThanItsLifetime) {
+  struct Case {
+    int32_t type;
+    double age;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, true},      {1, 59, true},      {1, 59.9, true},  {1, 60, false},
+      {3, 86399, true},  {3, 86399.9, true}, {3, 86400, false}, {0, 0, false},
+      {2, 0, false},     {7, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.age));
+    HttpCache::resetInstance();
+    auto cache = HttpCache::share();
+    double stored = clock_->now();
+    cache->updateCacheData("reply", "http://h/a", c.type);
+    clock_->set(stored + c.age);
+    auto item = cache->getCacheByUrl("http://h/a");
+    EXPECT_EQ(item.has_value(), c.served);
+    if (item) {
+      EXPECT_EQ(item->data, "reply");
+      EXPECT_EQ(item->type, c.type);
+      EXPECT_EQ(item->cacheDate, stored);
+    }
+    EXPECT_EQ(cache->count(), 1u) << "a lookup never removes";
+  }
+}
+
+TEST_F(HttpCacheTest, StoreReplacesTheItemOfTheSameUrl) {
+  auto cache = HttpCache::share();
+  cache->updateCacheData("old", "u", 1);
+  clock_->set(clock_->now() + 30);
+  cache->updateCacheData("new", "u", 3);
+  EXPECT_EQ(cache->count(), 1u);
+  EXPECT_EQ(cache->getCacheByUrl("u")->data, "new");
+  EXPECT_EQ(cache->getCacheByUrl("U"), std::nullopt) << "keys are the exact URL text";
+}
+
+TEST_F(HttpCacheTest, TheThirtyFirstStoreGrowsTheMapWhenNothingExpired) {
+  auto cache = HttpCache::share();
+  for (int i = 0; i < 30; ++i) cache->updateCacheData("r", pf::format("u%d", i), 1);
+  EXPECT_TRUE(lines_.empty());
+  cache->updateCacheData("r", "u30", 3);
+  EXPECT_EQ(cache->count(), 31u);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0], "缓存到达上限[30]键-值,清理HTTPCache....");
+}
+
+TEST_F(HttpCacheTest, CleanUpDropsOnlyExpiredItemsOfKnownTypes) {
+  auto cache = HttpCache::share();
+  double start = clock_->now();
+  for (int i = 0; i < 10; ++i) cache->updateCacheData("r", pf::format("short%d", i), 1);
+  for (int i = 0; i < 10; ++i) cache->updateCacheData("r", pf::format("long%d", i), 3);
+  for (int i = 0; i < 10; ++i) cache->updateCacheData("r", pf::format("odd%d", i), 2);
+  clock_->set(start + 60);  // short-lived ones expired, long-lived ones not
+  cache->updateCacheData("r", "fresh", 1);
+  EXPECT_EQ(cache->count(), 21u);
+  EXPECT_EQ(cache->getCacheByUrl("short0"), std::nullopt);
+  EXPECT_TRUE(cache->getCacheByUrl("long0").has_value());
+  EXPECT_EQ(lines_.size(), 1u);
+
+  clock_->set(start + 86400);
+  cache->updateCacheData("r", "later", 1);  // 21 entries: no clean-up yet
+  EXPECT_EQ(cache->count(), 22u);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "VXLib/NETWORK/HttpServiceFactory.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Classes/AppEgine/Core/Other/ValueText.h"
+#include "VXLib/NETWORK/HttpCache.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/HttpClient.h"
+
+using Json = nlohmann::json;
+
+struct HttpServiceFactory::Request {
+  std::string url;
+  pf::FormFields form;
+  std::string name;
+  std::shared_ptr<HttpServiceDataBackDelegate> delegate;  // released when the request ends
+  int32_t backType = 0;
+  Json userInfo = Json::object();
+  int32_t cacheType = 0;
+  std::shared_ptr<pf::HttpTask> task;
+  bool cancelled = false;
+};
+
+namespace {
+
+std::shared_ptr<HttpServiceFactory>& single() {
+  static std::shared_ptr<HttpServiceFactory> s;
+  return s;
+}
+
+// A reply of type 2 is a dictionary or a list; anything else is no reply.
+Json parseReply(const std::string& text) {
+  Json value = Json::parse(text, nullptr, false);
+  if (value.is_object() || value.is_array()) return value;
+  return nullptr;
+}
+
+bool forcesUtf8(const Json& userInfo) {
+  if (!userInfo.is_object()) return false;
+  auto it = userInfo.find("kResponseEncodeKey");
+  return it != userInfo.end() && it->is_string() && it->get_ref<const std::string&>() == "UTF8";
+}
+
+}  // namespace
+
+std::shared_ptr<HttpServiceFactory> HttpServiceFactory::shareInstance() {
+  if (!single()) single() = std::make_shared<HttpServiceFactory>();
+  return single();
+}
+
+void HttpServiceFactory::killInstance() { single().reset(); }
+
+HttpServiceFactory::HttpServiceFactory() = default;
+
+HttpServiceFactory::~HttpServiceFactory() { cancelAllRequest(); }
+
+void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const Json& form,
+                                                   const std::shared_ptr<HttpServiceDataBackDelegate>& delegate,
+                                                   const std::string& name, const Json& userInfo, int32_t backType,
+                                                   int32_t cacheType) {
+  try {
+    // Bytes are never cached, so a bytes request always goes out.
+    if (backType != kReplyBytes) {
+      if (auto item = HttpCache::share()->getCacheByUrl(url)) {
+        if (delegate && backType == kReplyJson) delegate->httpServiceDataDidBack(parseReply(item->data), name, userInfo);
+        if (delegate && backType == kReplyText) delegate->httpServiceDataDidBack(item->data, name, userInfo);
+        return;
+      }
+    }
+
+    // A twin of a running request would be answered by that request's reply,
+    // so only a request for the very same URL counts as a twin.
+    for (const auto& running : running_) {
+      if (!running->cancelled && running->name == name && running->delegate == delegate && running->url == url) {
+        pf::log(pf::format("重复请求【%s】，不予处理。剩余http个数：%d", name.c_str(),
+                           static_cast<int>(operationCount())));
+        return;
+      }
+    }
+
+    auto request = std::make_shared<Request>();
+    request->url = url;
+    if (form.is_object()) {
+      for (auto it = form.begin(); it != form.end(); ++it) {
+        request->form.emplace_back(it.key(), ValueText::description(*it));
+      }
+    }
+    request->name = name;
+    request->delegate = delegate;
+    request->backType = backType;
+    if (userInfo.is_object()) request->userInfo = userInfo;
+    request->cacheType = cacheType;
+    waiting_.push_back(std::move(request));
+    startWaiting();
+  } catch (const std::exception&) {
+    pf::log("HttpServiceFactory addRequest ERROR!");
+  }
+}
+
+void HttpServiceFactory::addRequestByPOST(const Host& host, const std::string& path, const Json& dictionary,
+                                          const std::shared_ptr<HttpServiceDataBackDelegate>& delegate,
+                                          const std::string& name, const Json& userInfo, int32_t backType,
+                                          int32_t cacheType) {
+  std::string jsonContent;
+  try {
+    jsonContent = (dictionary.is_null() ? Json::object() : dictionary).dump();
+  } catch (const std::exception&) {  // texts that are not UTF-8
+    pf::log("HttpServiceFactory addRequest ERROR!");
+    return;
+  }
+  std::string url = pf::format("%s:%d%s", host.url().c_str(), host.port(), path.c_str());
+  addCommonRequestByPOSTUrl(url, Json{{"jsonContent", jsonContent}}, delegate, name, userInfo, backType, cacheType);
+}
+
+void HttpServiceFactory::startWaiting() {
+  while (running_.size() < kMaxConcurrentRequests && !waiting_.empty()) {
+    auto request = waiting_.front();
+    waiting_.pop_front();
+    running_.push_back(request);
+    start(request);
+  }
+}
+
+void HttpServiceFactory::start(const std::shared_ptr<Request>& request) {
+  std::weak_ptr<HttpServiceFactory> self = weak_from_this();
+  std::weak_ptr<Request> weakRequest = request;
+  request->task = pf::HttpClient::shared().send(
+      pf::HttpRequest::formRequest(request->url, request->form), [self, weakRequest](const pf::HttpResult& result) {
+        auto factory = self.lock();
+        auto request = weakRequest.lock();
+        if (!factory || !request) return;
+        if (result.finished()) {
+          factory->requestFinished(request, result.response);
+        } else {
+          factory->requestFailed(request, *result.error);
+        }
+      });
+}
+
+bool HttpServiceFactory::finish(const std::shared_ptr<Request>& request) {
+  if (request->cancelled) return false;
+  std::erase(running_, request);
+  // The next waiting request starts before the delegate hears of this one,
+  // so a request the delegate adds in its callback queues behind it.
+  startWaiting();
+  return true;
+}
+
+void HttpServiceFactory::requestFinished(const std::shared_ptr<Request>& request, const pf::HttpResponse& response) {
+  if (!finish(request)) return;
+  auto delegate = std::move(request->delegate);
+  // Only a good reply is worth serving again: an error page or a text that
+  // does not parse would otherwise answer every request for a day.
+  bool good = response.status >= 200 && response.status < 300;
+  auto cache = HttpCache::share();
+  Json result;
+  switch (request->backType) {
+    case kReplyText: {
+      auto text = response.text(forcesUtf8(request->userInfo));
+      if (text) {
+        if (request->cacheType != 0 && good) cache->updateCacheData(*text, request->url, request->cacheType);
+        result = std::move(*text);
+      }
+      break;
+    }
+    case kReplyBytes:
+      result = Json::binary(std::vector<uint8_t>(response.body.begin(), response.body.end()));
+      break;
+    case kReplyJson: {
+      auto text = response.text(forcesUtf8(request->userInfo));
+      if (text) {
+        result = parseReply(*text);
+        if (request->cacheType != 0 && good && !result.is_null()) {
+          cache->updateCacheData(*text, request->url, request->cacheType);
+        }
+      }
+      break;
+    }
+    default:
+      return;  // a reply type nobody asked for: no callback
+  }
+  if (delegate) delegate->httpServiceDataDidBack(result, request->name, request->userInfo);
+}
+
+void HttpServiceFactory::requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error) {
+  if (!finish(request)) return;
+  auto delegate = std::move(request->delegate);
+  pf::log("async request fail : " + error.message);
+  if (delegate) delegate->httpServiceDataDidBack(nullptr, request->name, request->userInfo);
+}
+
+template <class Pred>
+void HttpServiceFactory::cancelWhere(Pred pred) {
+  // Detached first, then cancelled: neither the client nor the delegate
+  // hears of the request again.
+  auto cancel = [](const std::shared_ptr<Request>& request) {
+    request->cancelled = true;
+    request->delegate.reset();
+    if (request->task) request->task->cancel();
+  };
+  std::vector<std::shared_ptr<Request>> dropped;
+  auto take = [&](auto& list) {
+    std::erase_if(list, [&](const std::shared_ptr<Request>& request) {
+      if (!pred(*request)) return false;
+      dropped.push_back(request);
+      return true;
+    });
+  };
+  take(running_);
+  take(waiting_);
+  for (const auto& request : dropped) cancel(request);
+  startWaiting();
+}
+
+void HttpServiceFactory::cancelRequestByName(const std::string& name) {
+  cancelWhere([&](const Request& r) { return r.name == name; });
+}
+
+void HttpServiceFactory::cancelRequestByNameForDataBackService(const std::string& name,
+                                                               const HttpServiceDataBackDelegate* delegate) {
+  cancelWhere([&](const Request& r) { return r.name == name && r.delegate.get() == delegate; });
+}
+
+void HttpServiceFactory::cancelAllRequestForDataBackService(const HttpServiceDataBackDelegate* delegate) {
+  cancelWhere([&](const Request& r) { return r.delegate.get() == delegate; });
+}
+
+void HttpServiceFactory::cancelAllRequest() {
+  cancelWhere([](const Request&) { return true; });
+}
