@@ -1,0 +1,327 @@
+#include "store/VXSqlSession.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "Classes/AppEgine/Core/Other/TextTrim.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
+#include "store/NSMutableDictionaryDataRow.h"
+#include "store/VXSqlBuilder.h"
+
+namespace {
+
+constexpr const char* kDefaultName = "SqliteDB";
+// Other connections to the same file (a per-call session, another process)
+// wait this long for a lock instead of failing at once with SQLITE_BUSY.
+constexpr int kBusyTimeoutMs = 5000;
+
+struct Finalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+struct SqliteFree {
+  void operator()(char* text) const { sqlite3_free(text); }
+};
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return "";
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+VXSqlRow rowOf(sqlite3_stmt* statement, int columns) {
+  VXSqlRow row;
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(statement, i);
+    std::string key = name ? name : "";
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (key.empty()) continue;
+    NSMutableDictionaryDataRow::setString(row, columnText(statement, i), key);
+  }
+  return row;
+}
+
+VXSqlStatus misuse(std::string why) { return {SQLITE_MISUSE, std::move(why)}; }
+
+}  // namespace
+
+void VXSqlSession::Closer::operator()(sqlite3* db) const {
+  // Deferred close: the connection goes once nothing uses it any more.
+  sqlite3_close_v2(db);
+}
+
+VXSqlSession::VXSqlSession(const std::string& dbName) : dbName_(TextTrim::isBlank(dbName) ? kDefaultName : dbName) {}
+
+VXSqlSession::~VXSqlSession() { closeDB(); }
+
+std::string VXSqlSession::dbPath() const { return pf::files::join(pf::Folders::documents(), dbName_ + ".sqlite"); }
+
+bool VXSqlSession::openDB() {
+  std::lock_guard lock(mutex_);
+  return openLocked();
+}
+
+bool VXSqlSession::isDBOpen() {
+  std::lock_guard lock(mutex_);
+  return isDBOpen_ && db_;
+}
+
+bool VXSqlSession::openLocked() {
+  if (isDBOpen_ && db_) return true;
+  sqlite3* raw = nullptr;
+  // The session's lock serialises every use of the connection, so SQLite's
+  // own per-connection mutex is not needed (multi-thread mode).
+  int rc = sqlite3_open_v2(dbPath().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) {
+    db_.reset();
+    isDBOpen_ = false;
+    return false;
+  }
+  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  exec("PRAGMA temp_store = 2;PRAGMA default_cache_size = 8000;");
+  isDBOpen_ = true;
+  return true;
+}
+
+bool VXSqlSession::closeDB() {
+  std::lock_guard lock(mutex_);
+  if (db_ && isDBOpen_) {
+    if (sqlite3_close(db_.get()) != SQLITE_OK) return false;
+    (void)db_.release();
+  }
+  db_.reset();
+  isDBOpen_ = false;
+  // Closing rolled back an open transaction: give back the locks it held.
+  while (transactionDepth_ > 0) {
+    --transactionDepth_;
+    mutex_.unlock();
+  }
+  return true;
+}
+
+VXSqlStatus VXSqlSession::failure(int code) const {
+  return {code, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code)};
+}
+
+VXSqlStatus VXSqlSession::exec(const char* sql) {
+  char* raw = nullptr;
+  int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &raw);
+  std::unique_ptr<char, SqliteFree> message(raw);
+  if (rc == SQLITE_OK) return {};
+  return {rc, message ? message.get() : sqlite3_errstr(rc)};
+}
+
+VXSqlStatus VXSqlSession::withStatement(const std::string& sql, const VXSqlArgs& args, const Reader& read) {
+  std::lock_guard lock(mutex_);
+  if (TextTrim::isBlank(sql)) return misuse("empty SQL");
+  if (!openLocked()) return {SQLITE_CANTOPEN, "cannot open " + dbPath()};
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+  Statement statement(raw);
+  if (rc != SQLITE_OK) return failure(rc);
+  if (!statement) return misuse("no statement in the SQL text");
+  // Arguments beyond the placeholders fail to bind and are left out;
+  // placeholders without an argument stay NULL.
+  for (size_t i = 0; i < args.size(); ++i) {
+    sqlite3_bind_text64(statement.get(), static_cast<int>(i + 1), args[i].data(), args[i].size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+  }
+  read(statement.get());
+  return {};
+}
+
+VXSqlStatus VXSqlSession::updateSql(const std::string& sql, const VXSqlArgs& args) {
+  VXSqlStatus stepped;
+  VXSqlStatus prepared = withStatement(sql, args, [&](sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) stepped = failure(rc);
+  });
+  return prepared.ok() ? stepped : prepared;
+}
+
+VXSqlStatus VXSqlSession::run(const VXSqlStatement& statement) {
+  if (!statement.refused.ok()) return statement.refused;
+  return updateSql(statement.sql, statement.args);
+}
+
+VXSqlStatus VXSqlSession::insertTable(const std::string& table, const Json& data) {
+  return run(VXSqlBuilder::insertTable(table, data));
+}
+
+VXSqlStatus VXSqlSession::updateTableIdentify(const std::string& table, const Json& data, const std::string& identify,
+                                              const std::string& identifyValue) {
+  return updateTable(table, data, VXSqlArgs{identify}, VXSqlArgs{identifyValue});
+}
+
+VXSqlStatus VXSqlSession::updateTable(const std::string& table, const Json& data, const VXSqlArgs& identifys,
+                                      const VXSqlArgs& identifyValues) {
+  return run(VXSqlBuilder::updateTable(table, data, identifys, identifyValues));
+}
+
+VXSqlStatus VXSqlSession::deleteTableIdentify(const std::string& table, const std::string& identify,
+                                              const std::string& identifyValue) {
+  return deleteTable(table, VXSqlArgs{identify}, VXSqlArgs{identifyValue});
+}
+
+VXSqlStatus VXSqlSession::deleteTable(const std::string& table, const VXSqlArgs& identifys,
+                                      const VXSqlArgs& identifyValues) {
+  return run(VXSqlBuilder::deleteTable(table, identifys, identifyValues));
+}
+
+int32_t VXSqlSession::queryInt(const std::string& sql, const VXSqlArgs& args) {
+  int32_t result = 0;
+  withStatement(sql, args, [&](sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) == SQLITE_ROW) result = sqlite3_column_int(statement, 0);
+  });
+  return result;
+}
+
+std::string VXSqlSession::queryString(const std::string& sql, const VXSqlArgs& args) {
+  std::string result;
+  withStatement(sql, args, [&](sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) == SQLITE_ROW) result = columnText(statement, 0);
+  });
+  return result;
+}
+
+std::optional<VXSqlRow> VXSqlSession::queryMap(const std::string& sql, const VXSqlArgs& args) {
+  std::optional<VXSqlRow> result;
+  withStatement(sql, args, [&](sqlite3_stmt* statement) {
+    int columns = sqlite3_column_count(statement);
+    if (sqlite3_step(statement) == SQLITE_ROW) result = rowOf(statement, columns);
+  });
+  return result;
+}
+
+std::optional<VXSqlRows> VXSqlSession::query(const std::string& sql, const VXSqlArgs& args) {
+  std::optional<VXSqlRows> result;
+  withStatement(sql, args, [&](sqlite3_stmt* statement) {
+    int columns = sqlite3_column_count(statement);
+    result.emplace();
+    while (sqlite3_step(statement) == SQLITE_ROW) result->push_back(rowOf(statement, columns));
+  });
+  return result;
+}
+
+std::optional<VXSqlRows> VXSqlSession::queryRows(const std::string& sql, int32_t rows) {
+  return queryStartIndexRows(sql, VXSqlArgs{}, 0, rows);
+}
+
+std::optional<VXSqlRows> VXSqlSession::queryRows(const std::string& sql, const VXSqlArgs& args, int32_t rows) {
+  return queryStartIndexRows(sql, args, 0, rows);
+}
+
+std::optional<VXSqlRows> VXSqlSession::queryStartIndexRows(const std::string& sql, int32_t startIndex, int32_t rows) {
+  return queryStartIndexRows(sql, VXSqlArgs{}, startIndex, rows);
+}
+
+std::optional<VXSqlRows> VXSqlSession::queryStartIndexRows(const std::string& sql, const VXSqlArgs& args,
+                                                           int32_t startIndex, int32_t rows) {
+  if (TextTrim::isBlank(sql)) return std::nullopt;
+  return query(sql + pf::format(" limit %d offset %d ", rows, startIndex), args);
+}
+
+DBPage VXSqlSession::queryPage(const std::string& sql, int32_t curPage, int32_t rowOfPage) {
+  return queryPage(sql, VXSqlArgs{}, curPage, rowOfPage);
+}
+
+DBPage VXSqlSession::queryPage(const std::string& sql, const VXSqlArgs& args, int32_t curPage, int32_t rowOfPage) {
+  DBPage page(curPage, rowOfPage);
+  // One lock over the count and the page read, so both see the same rows.
+  std::lock_guard lock(mutex_);
+  if (TextTrim::isBlank(sql) || !openLocked()) return page;
+  page.setTotalRows(queryInt("SELECT count(1) FROM (" + VXSqlBuilder::countText(sql) + ") totalTable", args));
+  int32_t rows = std::max(0, page.lastIndex() - page.startIndex());
+  page.setData(queryStartIndexRows(sql, args, page.startIndex(), rows).value_or(VXSqlRows{}));
+  return page;
+}
+
+VXSqlStatus VXSqlSession::beginTrans() {
+  mutex_.lock();
+  if (!openLocked()) {
+    mutex_.unlock();
+    return {SQLITE_CANTOPEN, "cannot open " + dbPath()};
+  }
+  // Take the write lock at once: a reader that upgrades later can fail
+  // with SQLITE_BUSY without waiting for the busy time-out.
+  VXSqlStatus status = exec("BEGIN IMMEDIATE");
+  if (!status.ok()) {
+    mutex_.unlock();
+    return status;
+  }
+  ++transactionDepth_;  // the lock taken above stays held until the end
+  return status;
+}
+
+VXSqlStatus VXSqlSession::commitTrans() {
+  std::lock_guard lock(mutex_);
+  if (transactionDepth_ == 0 || !db_) return misuse("no transaction to commit");
+  VXSqlStatus status = exec("COMMIT");
+  if (!status.ok()) return status;  // still open: the caller rolls back
+  --transactionDepth_;
+  mutex_.unlock();
+  return status;
+}
+
+VXSqlStatus VXSqlSession::rollbackTrans() {
+  std::lock_guard lock(mutex_);
+  if (transactionDepth_ == 0 || !db_) return misuse("no transaction to roll back");
+  VXSqlStatus status = exec("ROLLBACK");
+  // SQLite may have rolled back by itself already; either way it is over.
+  if (sqlite3_get_autocommit(db_.get())) status = {};
+  --transactionDepth_;
+  mutex_.unlock();
+  return status;
+}
+
+VXSqlStatus VXSqlSession::runInTransaction(const std::function<bool()>& work) {
+  VXSqlStatus status = beginTrans();
+  if (!status.ok()) return status;
+  bool keep = false;
+  try {
+    keep = work();
+  } catch (...) {
+    rollbackTrans();
+    throw;
+  }
+  if (!keep) {
+    rollbackTrans();
+    return {SQLITE_ABORT, "rolled back"};
+  }
+  status = commitTrans();
+  if (!status.ok()) rollbackTrans();
+  return status;
+}
+
+VXSqlStatus VXSqlSession::createDBTable(const std::string& table, const Json& prop) {
+  return run(VXSqlBuilder::createTable(table, prop));
+}
+
+VXSqlStatus VXSqlSession::dropDBTable(const std::string& table) { return run(VXSqlBuilder::dropTable(table)); }
+
+bool VXSqlSession::dropDB() {
+  std::lock_guard lock(mutex_);
+  std::string path = dbPath();
+  if (!pf::files::exists(path)) return false;
+  // A file removed under an open connection would swallow later writes.
+  if (!closeDB()) return false;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  return pf::files::remove(path) && !pf::files::exists(path);
+}
+
+bool VXSqlSession::isTableExists(const std::string& table) {
+  if (TextTrim::isBlank(table)) return false;
+  bool exists = false;
+  withStatement("select 1 from pragma_table_info(?)", {table}, [&](sqlite3_stmt* statement) {
+    exists = sqlite3_step(statement) == SQLITE_ROW;
+  });
+  return exists;
+}
