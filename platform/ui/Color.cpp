@@ -55,7 +55,7 @@ static int to255(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.
 std::string Color::hex() const { return format("#%02X%02X%02X", to255(r), to255(g), to255(b)); }
 
 bool Color::operator==(const Color& o) const {
-  constexpr float eps = 0.5f / 255.0f;
+  constexpr float eps = 1.0f / 255.0f;
   return std::fabs(r - o.r) <= eps && std::fabs(g - o.g) <= eps && std::fabs(b - o.b) <= eps &&
          std::fabs(a - o.a) <= eps && pattern == o.pattern;
 }

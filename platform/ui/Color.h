@@ -48,7 +48,7 @@ struct Color {
   bool isClear() const { return !pattern && a <= 0; }
   // "#RRGGBB" of the rounded components (alpha left out).
   std::string hex() const;
-  // Equal components within half a step of 255 and the same pattern.
+  // Equal components within one step of 255 and the same pattern.
   bool operator==(const Color& o) const;
 };
 
