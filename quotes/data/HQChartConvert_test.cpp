@@ -1,0 +1,148 @@
+// Time lines, K-lines, ex-rights, trade details, the order book and the
+// server time.
+#include <gtest/gtest.h>
+
+#include "quotes/data/HQTestSupport.h"
+#include "quotes/data/_HQDataConvert_.h"
+
+using Json = nlohmann::json;
+
+TEST(HQChartConvert, TimeLineRowsByLength) {
+  hqtest::LogCapture log;
+  _HQData_<_HQ_stock_time> data;
+  _HQDataConvert_::convTimeData(hqtest::fixture("time_line.json"), data);
+  ASSERT_EQ(data.data.size(), 4u);
+
+  const _HQ_stock_time& four = data.data[0];
+  EXPECT_EQ(four.date, 0);
+  EXPECT_EQ(four.minute, 931);
+  EXPECT_FLOAT_EQ(four.curPri, 10.5f);
+  EXPECT_FLOAT_EQ(four.avePri, 10.45f);
+  EXPECT_FLOAT_EQ(four.count, 12000.0f);
+  EXPECT_FLOAT_EQ(four.lastEndPri, 0.0f);
+
+  const _HQ_stock_time& five = data.data[1];
+  EXPECT_EQ(five.date, 20240105);
+  EXPECT_EQ(five.minute, 932);
+  EXPECT_FLOAT_EQ(five.curPri, 10.6f);
+  EXPECT_FLOAT_EQ(five.avePri, 10.5f);
+  EXPECT_FLOAT_EQ(five.count, 8000.0f);
+  EXPECT_FLOAT_EQ(five.lastEndPri, 0.0f);
+
+  const _HQ_stock_time& six = data.data[2];
+  EXPECT_EQ(six.date, 20240105);
+  EXPECT_FLOAT_EQ(six.lastEndPri, 10.4f);
+  EXPECT_EQ(six.minute, 933);
+  EXPECT_FLOAT_EQ(six.curPri, 10.55f);
+  EXPECT_FLOAT_EQ(six.avePri, 10.52f);
+  EXPECT_FLOAT_EQ(six.count, 6000.0f);
+
+  // The 3- and 7-entry rows add no point at minute 0 and price 0.
+  EXPECT_EQ(data.data[3].minute, 936);
+  EXPECT_EQ(log.count("[ERROR]分时数据结构化数据出现异常:["), 2u);
+  EXPECT_EQ(log.lines[0], "[ERROR]分时数据结构化数据出现异常:[[934,10.5,10.5]]");
+}
+
+TEST(HQChartConvert, KLineBarsArePricedInCents) {
+  _HQData_<_HQ_stock_his> data;
+  _HQDataConvert_::convKData(hqtest::fixture("k_line.json"), data);
+  ASSERT_EQ(data.data.size(), 2u);
+  const _HQ_stock_his& bar = data.data[0];
+  EXPECT_EQ(bar.date, "101");
+  EXPECT_FLOAT_EQ(bar.startPri, 12.34f);
+  EXPECT_FLOAT_EQ(bar.highPri, 13.00f);
+  EXPECT_FLOAT_EQ(bar.endPri, 12.50f);
+  EXPECT_FLOAT_EQ(bar.lowPri, 12.00f);
+  EXPECT_FLOAT_EQ(bar.totalCount, 5000.0f);
+  EXPECT_FLOAT_EQ(bar.totalPri, 98765.5f);
+  EXPECT_FLOAT_EQ(bar.MA5, 12.10f);
+  EXPECT_FLOAT_EQ(bar.MA10, 12.20f);
+  EXPECT_FLOAT_EQ(bar.MA20, 12.30f);
+  EXPECT_FLOAT_EQ(bar.MA30, 12.40f);
+  EXPECT_FLOAT_EQ(bar.MA60, 0.0f);
+
+  const _HQ_stock_his& texts = data.data[1];
+  EXPECT_EQ(texts.date, "20240105");
+  EXPECT_FLOAT_EQ(texts.startPri, 10.10f);
+  EXPECT_FLOAT_EQ(texts.lowPri, 9.90f);
+  EXPECT_FLOAT_EQ(texts.totalCount, 123456.0f);
+  EXPECT_FLOAT_EQ(texts.totalPri, 1.5e8f);
+  EXPECT_FLOAT_EQ(texts.MA30, 9.85f);
+}
+
+TEST(HQChartConvert, ExRightsKeepFractionalBonusShares) {
+  _HQData_<_HQ_stock_Ex_right> data;
+  _HQDataConvert_::convEx_rightData(hqtest::fixture("ex_right.json"), data);
+  ASSERT_EQ(data.data.size(), 1u);
+  const _HQ_stock_Ex_right& e = data.data[0];
+  EXPECT_EQ(e.stkMarket, "SH");
+  EXPECT_EQ(e.stkCode, "600000");
+  EXPECT_EQ(e.stkEx_time, "20230720");
+  EXPECT_FLOAT_EQ(e.stkGiveNum, 2.7f);
+  EXPECT_FLOAT_EQ(e.stkAllotmentNum, 1.5f);
+  EXPECT_FLOAT_EQ(e.stkAllotmentPri, 8.88f);
+  EXPECT_FLOAT_EQ(e.stkDividend, 0.32f);
+}
+
+TEST(HQChartConvert, TradeDetails) {
+  _HQData_<_HQ_trade_his> data;
+  _HQDataConvert_::convTradeHis(hqtest::fixture("trade_his.json"), data);
+  ASSERT_EQ(data.data.size(), 2u);
+  EXPECT_EQ(data.data[0].minute, 1455);
+  EXPECT_FLOAT_EQ(data.data[0].pri, 10.52f);
+  EXPECT_FLOAT_EQ(data.data[0].count, 300.0f);
+  EXPECT_EQ(data.data[0].flag, "1");
+  EXPECT_EQ(data.data[1].flag, "0");
+}
+
+TEST(HQChartConvert, OrderBookSellsFromTheFifthLevelDown) {
+  _HQData_<_HQ_trade_info> data;
+  _HQDataConvert_::convTradeInfo(hqtest::fixture("trade_info.json"), data);
+  ASSERT_EQ(data.data.size(), 1u);
+  const _HQ_trade_info& t = data.data[0];
+  EXPECT_EQ(t.stkCode, "600000");
+  EXPECT_EQ(t.stkName, "浦发银行");
+  EXPECT_EQ(t.type, "9");
+  EXPECT_EQ(t.market, "SH");
+  EXPECT_EQ(t.time, "20240105150003");
+  EXPECT_EQ(t.minute, 900);
+  const float sells[] = {t.sell5, t.sell4, t.sell3, t.sell2, t.sell1};
+  const float sellCounts[] = {t.sell5Count, t.sell4Count, t.sell3Count, t.sell2Count, t.sell1Count};
+  const float buys[] = {t.buy1, t.buy2, t.buy3, t.buy4, t.buy5};
+  const float buyCounts[] = {t.buy1Count, t.buy2Count, t.buy3Count, t.buy4Count, t.buy5Count};
+  const float expectedSells[] = {10.55f, 10.54f, 10.53f, 10.52f, 10.51f};
+  const float expectedSellCounts[] = {500, 400, 300, 200, 100};
+  const float expectedBuys[] = {10.50f, 10.49f, 10.48f, 10.47f, 10.46f};
+  const float expectedBuyCounts[] = {110, 220, 330, 440, 550};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(sells[i], expectedSells[i]) << i;
+    EXPECT_FLOAT_EQ(sellCounts[i], expectedSellCounts[i]) << i;
+    EXPECT_FLOAT_EQ(buys[i], expectedBuys[i]) << i;
+    EXPECT_FLOAT_EQ(buyCounts[i], expectedBuyCounts[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(t.lastPri, 10.40f);
+  EXPECT_FLOAT_EQ(t.startPri, 10.41f);
+  EXPECT_FLOAT_EQ(t.highPri, 10.60f);
+  EXPECT_FLOAT_EQ(t.lowPri, 10.38f);
+  EXPECT_FLOAT_EQ(t.curPri, 10.50f);
+  EXPECT_FLOAT_EQ(t.totalCount, 1.1e8f);
+  EXPECT_FLOAT_EQ(t.totalPri, 1.2e9f);
+  EXPECT_FLOAT_EQ(t.outCount, 6.1e7f);
+  EXPECT_FLOAT_EQ(t.inCount, 4.9e7f);
+  EXPECT_FLOAT_EQ(t.change, 0.1f);
+  EXPECT_FLOAT_EQ(t.changePer, 0.96f);
+  EXPECT_FLOAT_EQ(t.dealCount, 32100.0f);
+  EXPECT_FLOAT_EQ(t.lb, 1.12f);
+  EXPECT_FLOAT_EQ(t.pe, 6.8f);
+  EXPECT_EQ(t.pinyin, "PFYH");
+}
+
+TEST(HQChartConvert, ServerTime) {
+  _HQData_<_HQ_time> data;
+  _HQDataConvert_::convStockTime(hqtest::fixture("server_time.json"), data);
+  ASSERT_EQ(data.data.size(), 1u);
+  EXPECT_EQ(data.data[0].stockNum, 4521);
+  EXPECT_EQ(data.data[0].HQDate, "20240105");
+  EXPECT_EQ(data.data[0].tranMTime, "150003");
+  EXPECT_EQ(data.data[0].clienServerTime, "20240105150010");
+}

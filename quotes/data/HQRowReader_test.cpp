@@ -1,0 +1,92 @@
+#include "quotes/data/HQRowReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <optional>
+
+using Json = nlohmann::json;
+
+namespace {
+
+template <class F>
+auto readOrNothing(F read) -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const HQBadRow&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TEST(HQRowReader, NumbersFromNumbersAndLeadingNumbersOfTexts) {
+  struct Case {
+    Json value;
+    std::optional<float> asFloat;
+    std::optional<int32_t> asInt;
+  } cases[] = {
+      {12.5, 12.5f, 12},
+      {-12.7, -12.7f, -12},
+      {7, 7.0f, 7},
+      {"10.500000", 10.5f, 10},
+      {"  3.5abc", 3.5f, 3},
+      {"abc", 0.0f, 0},
+      {"", 0.0f, 0},
+      {"1e3", 1000.0f, 1},
+      {true, 1.0f, 1},
+      {Json(), std::nullopt, std::nullopt},
+      {Json::array({1}), std::nullopt, std::nullopt},
+      {Json::object(), std::nullopt, std::nullopt},
+      // Beyond the ranges: unreadable rather than infinite or wrapped.
+      {1e39, std::nullopt, std::nullopt},
+      {"1e400", std::nullopt, 1},
+      {"99999999999", 1e11f, std::nullopt},
+      {3e9, 3e9f, std::nullopt},
+      {Json(uint64_t{18446744073709551615u}), 1.8446744e19f, std::nullopt},
+      {Json(int64_t{-2147483648}), -2147483648.0f, INT32_MIN},
+      {Json(int64_t{4294967296}), 4294967296.0f, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    std::optional<float> f = readOrNothing([&] { return hqread::number(c.value); });
+    ASSERT_EQ(f.has_value(), c.asFloat.has_value());
+    if (f) {
+      EXPECT_FLOAT_EQ(*f, *c.asFloat);
+    }
+    EXPECT_EQ(readOrNothing([&] { return hqread::integer(c.value); }), c.asInt);
+  }
+}
+
+TEST(HQRowReader, TextsAsTheyCame) {
+  EXPECT_EQ(hqread::text("浦发银行"), "浦发银行");
+  EXPECT_EQ(hqread::text(600000), "600000");
+  EXPECT_EQ(hqread::text(12.5), "12.5");
+  EXPECT_EQ(hqread::text(Json()), "");
+  EXPECT_THROW(hqread::text(Json::array()), HQBadRow);
+  EXPECT_THROW(hqread::text(Json::object()), HQBadRow);
+}
+
+TEST(HQRowReader, ScalingInFloatStaysFinite) {
+  EXPECT_FLOAT_EQ(hqread::x100(0.0123), 1.23f);
+  EXPECT_FLOAT_EQ(hqread::per100(1234), 12.34f);
+  EXPECT_THROW(hqread::x100(FLT_MAX / 10), HQBadRow);
+}
+
+TEST(HQRowReader, RowsAreListsReadWithinTheirLength) {
+  Json list = Json::array({1, "a"});
+  HQRow row(list);
+  EXPECT_EQ(row.size(), 2u);
+  EXPECT_EQ(row.text(1), "a");
+  EXPECT_THROW(row.number(2), HQBadRow);
+  EXPECT_THROW(HQRow(Json::object()), HQBadRow);
+  EXPECT_THROW(HQRow(Json("1,2")), HQBadRow);
+
+  Json object = {{"now", "9.5"}, {"bad", nullptr}};
+  HQKeyedRow keyed(object);
+  EXPECT_FLOAT_EQ(keyed.number("now"), 9.5f);
+  EXPECT_FLOAT_EQ(keyed.number("absent"), 0.0f);
+  EXPECT_EQ(keyed.text("absent"), "");
+  EXPECT_THROW(keyed.number("bad"), HQBadRow);
+  EXPECT_THROW(HQKeyedRow(Json::array()), HQBadRow);
+}
