@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+// The one connection of the engine core's sample database
+// ("HarborMVC.sqlite" in the documents folder, copied from the bundle on
+// first launch). Statements hold the connection they were prepared on, so
+// closing it here while a statement lives only forgets it: the connection
+// goes when its last statement does.
+class DBConnection {
+ public:
+  static constexpr const char* kDatabaseName = "HarborMVC.sqlite";
+
+  // True when the file is in the documents folder already; otherwise copies
+  // it there from the bundle and answers whether that worked.
+  static bool createCopyOfDatabaseIfNeeded();
+  // The shared connection, opening Documents/<fileName> when there is none;
+  // null when the open failed.
+  static std::shared_ptr<sqlite3> openDatabase(const std::string& fileName);
+  static void closeDatabase();
+  // "BEGIN" and "COMMIT" on the shared connection; errors are ignored.
+  static void beginTransaction();
+  static void commitTransaction();
+  // Executes the statements; a failure is logged.
+  static void runSQLMore(const std::string& sql);
+};
