@@ -41,7 +41,8 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   HttpServiceFactory(const HttpServiceFactory&) = delete;
   HttpServiceFactory& operator=(const HttpServiceFactory&) = delete;
 
-  // Answers at once from the reply cache when it holds the URL; drops the
+  // Answers at once, inside the call, from the reply cache when it holds
+  // the URL (a bytes request always goes out, the cache holds texts); drops the
   // request when the same name, delegate and URL is running; otherwise
   // queues it. Form fields make a POST, an empty or null form a GET.
   void addCommonRequestByPOSTUrl(const std::string& url, const nlohmann::json& form,

@@ -82,7 +82,8 @@ class StringHelper {
   static nlohmann::json userinfouration(const std::string& key);
   // Sets the value and writes the whole configuration to the writable copy
   // in the application's Library folder (the bundle is read-only); answers
-  // whether the write succeeded. Later runs read the copy.
+  // whether the write succeeded. Later runs read the copy. A null value
+  // removes the key (a property list holds no null).
   static bool configurationToValue(const std::string& key, const nlohmann::json& value);
   static bool userinfourationToValue(const std::string& key, const nlohmann::json& value);
   // The bundle's "CFBundleShortVersionString" ("" when it has none).

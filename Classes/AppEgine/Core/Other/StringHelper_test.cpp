@@ -374,6 +374,8 @@ TEST_F(ConfigurationTest, WritesGoToTheWritableCopyAndReportTheOutcome) {
 
   StringHelper::resetCaches();  // a later run reads the copy
   EXPECT_EQ(StringHelper::userinfouration("video_branch_id"), "0002");
+  EXPECT_TRUE(StringHelper::configurationToValue("n", nullptr));
+  EXPECT_TRUE(StringHelper::configuration("n").is_null());
 
   // The copy's folder turned into a file: the write fails and says so.
   ASSERT_TRUE(pf::files::remove(pf::Folders::library()));
