@@ -1,0 +1,189 @@
+#include "Classes/AppEgine/Core/Other/XMLParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/AppEgine/Core/Other/NSDataXMLParser.h"
+#include "platform/foundation/Files.h"
+#include "platform/testing/TestHome.h"
+
+namespace {
+
+std::string bundleFile(const std::string& name) {
+  auto text = pf::files::read(pf::files::join(pf::testing::sourceDir(), "resources/" + name));
+  EXPECT_TRUE(text.has_value()) << name;
+  return text.value_or("");
+}
+
+TEST(XMLParser, OneEmptyElement) {
+  XMLParser parser;
+  auto root = parser.parse("<a/>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nodeName(), "a");
+  EXPECT_EQ(root->nodeDepth(), 0u);
+  EXPECT_TRUE(root->children().empty());
+  EXPECT_EQ(root->nodeValue(), "");
+  EXPECT_EQ(root->nodeParent(), nullptr);
+  EXPECT_EQ(parser.error(), "");
+}
+
+TEST(XMLParser, TreeDepthsValuesAndSearch) {
+  auto root = NSDataXMLParser::xmlNode("<r a=\"1\"><x>1</x><y><x k=\"v\">2</x></y></r>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nodeAttributesDict(), (XMLNode::Attributes{{"a", "1"}}));
+  ASSERT_EQ(root->children().size(), 2u);
+  auto y = root->children()[1];
+  EXPECT_EQ(y->nodeParent(), root);
+  auto xs = root->findNodesWithNodeName("x");
+  ASSERT_EQ(xs.size(), 2u);  // breadth first: the shallow one first
+  EXPECT_EQ(xs[0]->nodeValue(), "1");
+  EXPECT_EQ(xs[0]->nodeDepth(), 1u);
+  EXPECT_EQ(xs[1]->nodeValue(), "2");
+  EXPECT_EQ(xs[1]->nodeDepth(), 2u);
+  EXPECT_EQ(xs[1]->nodeParent(), y);
+  EXPECT_EQ(root->findNodesWithNodeName("r").front(), root);
+  EXPECT_TRUE(root->findNodesWithNodeName("X").empty());  // names compare exactly
+
+  // Moving a subtree renumbers it.
+  y->setNodeParent(nullptr);
+  EXPECT_EQ(y->nodeDepth(), 0u);
+  EXPECT_EQ(xs[1]->nodeDepth(), 1u);
+}
+
+TEST(XMLParser, FindInDocumentOrder) {
+  const std::string doc = "<r><x>1</x><y><x>2</x></y><x>3</x></r>";
+  auto found = NSDataXMLParser::findXMLNodesWithNodeName(doc, "x");
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0]->nodeValue(), "1");
+  EXPECT_EQ(found[1]->nodeValue(), "2");  // document order, not breadth first
+  EXPECT_EQ(found[2]->nodeValue(), "3");
+  EXPECT_EQ(found[1]->nodeDepth(), 2u);
+  EXPECT_TRUE(NSDataXMLParser::findXMLNodesWithNodeName(doc, "").empty());
+}
+
+TEST(XMLParser, TextChunksAreJoinedAndTrimmedOfControls) {
+  auto root = NSDataXMLParser::xmlNode("<r>A<c/>B</r>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nodeValue(), "AB");
+  // Line ends and tabs go at both ends of each chunk; blanks and inner ones stay.
+  root = NSDataXMLParser::xmlNode("<r>\n\t a b \t\n<c/>\n<![CDATA[<&>]]>&amp;&#x4E2D;</r>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nodeValue(), " a b <&>&中");
+}
+
+TEST(XMLParser, MalformedDocumentsAreReportedWithThePartialTree) {
+  XMLParser parser;
+  auto root = parser.parse("<r><x>1</x><x>2");
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(parser.error(), "");
+  ASSERT_EQ(root->children().size(), 2u);
+  EXPECT_EQ(root->children()[0]->nodeValue(), "1");
+
+  struct Case {
+    const char* doc;
+    bool hasRoot;
+  };
+  const Case cases[] = {
+      {"", false},          {"plain text", false},       {"<", false},
+      {"<r><x></r>", true}, {"<r a='1' a='2'/>", false}, {"<r><x a='1' a='2'/></r>", true},
+      {"<r><!-- x", true},  {"<a/><b/>", true},          {"\xFF\xFE<", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doc);
+    XMLParser p;
+    auto node = p.parse(c.doc);
+    EXPECT_NE(p.error(), "");
+    EXPECT_EQ(node != nullptr, c.hasRoot);
+  }
+  // A UTF-16 document with its byte-order mark is read as such.
+  XMLParser utf16;
+  auto r = utf16.parse(std::string("\xFF\xFE<\0r\0/\0>\0", 10));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->nodeName(), "r");
+  EXPECT_EQ(utf16.error(), "");
+  // A second root is not taken into the tree.
+  XMLParser twoRoots;
+  EXPECT_TRUE(twoRoots.parse("<a/><b/>")->children().empty());
+  EXPECT_TRUE(twoRoots.findXMLNodesWithNodeName("b", "<a/><b/>").empty());
+}
+
+TEST(XMLParser, NestingBeyondTheLimitStopsTheParse) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<d>";
+  XMLParser parser;
+  auto root = parser.parse(deep);
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(parser.error(), "");
+  auto deepest = root->findNodesWithNodeName("d").back();
+  EXPECT_EQ(deepest->nodeDepth(), XMLParser::kMaxDepth - 1);
+}
+
+TEST(XMLParser, DescriptionIndentsByDepth) {
+  auto root = NSDataXMLParser::xmlNode("<r b=\"2\" a=\"1\">v<x>1</x><y/></r>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->description(),
+            "\r\n<r \"a\"=\"1\" \"b\"=\"2\">v"
+            " \r\n <x>1</x>"
+            " \r\n <y></y>"
+            "\r\n</r>");
+  XMLNode unnamed;
+  EXPECT_EQ(unnamed.description(), "");
+}
+
+TEST(XMLParser, ClearEmptiesTheSubtree) {
+  auto root = NSDataXMLParser::xmlNode("<r a=\"1\">t<x>1</x></r>");
+  ASSERT_NE(root, nullptr);
+  auto x = root->children().front();
+  root->clear();
+  EXPECT_EQ(root->nodeName(), "");
+  EXPECT_EQ(root->nodeValue(), "");
+  EXPECT_TRUE(root->nodeAttributesDict().empty());
+  EXPECT_TRUE(root->children().empty());
+  EXPECT_EQ(x->nodeName(), "");
+  EXPECT_EQ(x->nodeParent(), nullptr);
+  EXPECT_EQ(root->description(), "");
+}
+
+// The page plug-in map of the bundle: item elements with id and class.
+TEST(XMLParser, BundlePluginMapParses) {
+  XMLParser parser;
+  auto root = parser.parse(bundleFile("HtmlPlugin.xml"));
+  ASSERT_NE(root, nullptr) << parser.error();
+  EXPECT_EQ(parser.error(), "");
+  auto items = root->findNodesWithNodeName("item");
+  ASSERT_EQ(items.size(), 10u);
+  std::map<std::string, std::string> classes;
+  for (const auto& item : items) {
+    EXPECT_EQ(item->nodeParent(), root);
+    classes[item->nodeAttributesDict().at("id")] = item->nodeAttributesDict().at("class");
+  }
+  EXPECT_EQ(classes.at("setStorage"), "SetStoragePlugin");
+  EXPECT_EQ(classes.at("getStorage"), "GetStoragePlugin");
+  EXPECT_EQ(classes.at("sendMessage"), "SendMessagePlugin");
+}
+
+// The web shell's configuration: features with an ios-package param each.
+TEST(XMLParser, BundleShellConfigurationParses) {
+  const std::string config = bundleFile("config.xml");
+  XMLParser parser;
+  auto root = parser.parse(config);
+  ASSERT_NE(root, nullptr) << parser.error();
+  EXPECT_EQ(parser.error(), "");
+  EXPECT_EQ(root->nodeName(), "widget");
+  EXPECT_EQ(root->findNodesWithNodeName("content").at(0)->nodeAttributesDict().at("src"), "plat/open/index.html");
+  EXPECT_EQ(root->findNodesWithNodeName("name").at(0)->nodeValue(), "开户");
+  std::map<std::string, std::string> services;
+  for (const auto& feature : NSDataXMLParser::findXMLNodesWithNodeName(config, "feature")) {
+    auto params = feature->children();
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(params[0]->nodeAttributesDict().at("name"), "ios-package");
+    services[feature->nodeAttributesDict().at("name")] = params[0]->nodeAttributesDict().at("value");
+  }
+  EXPECT_EQ(services.size(), 26u);
+  EXPECT_EQ(services.at("Carmera"), "CarmeraPlugin");
+  EXPECT_EQ(services.at("PwdDes"), "PwdDesPlugin");
+  EXPECT_EQ(services.at("VideoWitness"), "VideoWitnessPlugin");
+}
+
+}  // namespace
