@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+// Colour texts to colours, plain colour images, JSON texts to values and
+// back, fixed decimals, and the requests for the bundle's local web pages.
+class TradeCommonUtil {
+ public:
+  // The colour fallback for a text that is not "#RRGGBB": what the old
+  // reader made of unreadable digits.
+  static pf::Color fallbackColor() { return pf::Color::black(); }
+
+  // The opaque colour of "#RRGGBB" (upper- or lower-case digits); nothing
+  // for the empty text; the fallback colour for any other text.
+  static std::optional<pf::Color> stringToColor(std::string_view text);
+  // A new image of that size in points (scale 1) filled with the colour.
+  static pf::ImagePtr imageWithColor(const pf::Color& color, pf::Size size);
+
+  // Pretty-printed JSON of a dictionary or list; "" for null, for "" and
+  // (with a log line) for any other value.
+  static std::string stringify(const nlohmann::json& value);
+  // The value the UTF-8 text encodes; null for a text that is not JSON.
+  static nlohmann::json parseJson(std::string_view text);
+
+  // x with n decimals ("%0.nf"); a negative n counts as 0.
+  static std::string newFloat(float x, int32_t decimals);
+
+  // The request for the bundle page `folder`/`page`.html: its file URL, then
+  // "?key=", a random number of 10 digits (getRndNumWithCount) and the
+  // suffix (a route such as "#!/account/userCenter.html"); time-out 10 s.
+  // The page is expected to exist.
+  static pf::HttpRequest getWebViewLoadUrl(std::string_view folder, std::string_view page, std::string_view suffix);
+  // n random decimal digits accumulated in 32-bit arithmetic that wraps, read
+  // as a signed number: with n = 10 it may come out negative or shorter.
+  static int32_t getRndNumWithCount(int32_t count);
+};
