@@ -107,12 +107,23 @@ void MessageEngine::handleMessage(const pf::Notification& notification) {
   const int32_t next = object ? object->nextModule : 0;
   for (const auto& node : messageNodes()) {
     switch (next) {
-      case 0: node->handleMessageOfFirstModule(object); break;
-      case 1: node->handleMessageOfSecondModule(object); break;
-      case 2: node->handleMessageOfThirdModule(object); break;
-      case 3: node->handleMessageOfFourthModule(object); break;
-      case 4: node->handleMessageOfFifthModule(object); break;
-      default: break;
+      case 0:
+        node->handleMessageOfFirstModule(object);
+        break;
+      case 1:
+        node->handleMessageOfSecondModule(object);
+        break;
+      case 2:
+        node->handleMessageOfThirdModule(object);
+        break;
+      case 3:
+        node->handleMessageOfFourthModule(object);
+        break;
+      case 4:
+        node->handleMessageOfFifthModule(object);
+        break;
+      default:
+        break;
     }
   }
 }

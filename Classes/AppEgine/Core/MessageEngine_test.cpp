@@ -73,8 +73,9 @@ TEST_F(MessageEngineTest, RegisteringOnceAndLoggingTheCount) {
   bus->unRegistFromController(a);
   bus->unRegistFromController(a);  // absent: nothing changes
   EXPECT_EQ(bus->messageNodes(), std::vector<std::shared_ptr<MessageItem>>{b});
-  EXPECT_EQ(log, (std::vector<std::string>{"新节点注册到消息控制器！保留节点数：1", "新节点注册到消息控制器！保留节点数：2",
-                                           "节点移出！存活数：1", "节点移出！存活数：1"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"新节点注册到消息控制器！保留节点数：1", "新节点注册到消息控制器！保留节点数：2",
+                                      "节点移出！存活数：1", "节点移出！存活数：1"}));
 }
 
 TEST_F(MessageEngineTest, EngineMessagesReachEveryNodeInOrderUnlessBothModulesAreNone) {
@@ -114,9 +115,9 @@ TEST_F(MessageEngineTest, HandleMessagesGoByNextModule) {
     const char* call;  // nullptr: nobody is called
   };
   const Case cases[] = {
-      {9, 0, "first:9/0"},   {9, 1, "second:9/1"}, {9, 2, "third:9/2"}, {9, 3, "fourth:9/3"},
-      {9, 4, "fifth:9/4"},   {3, -1, "fourth:3/3"},  // -1 takes the current module
-      {9, 7, nullptr},       {9, 5, nullptr},        {-1, -1, nullptr},
+      {9, 0, "first:9/0"},  {9, 1, "second:9/1"}, {9, 2, "third:9/2"},
+      {9, 3, "fourth:9/3"}, {9, 4, "fifth:9/4"},  {3, -1, "fourth:3/3"},  // -1 takes the current module
+      {9, 7, nullptr},      {9, 5, nullptr},      {-1, -1, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cur) + "/" + std::to_string(c.next));

@@ -1,7 +1,7 @@
 #include "Classes/AppEgine/Core/MessageObject.h"
 
 nlohmann::json MessageObject::toJson() const {
-  return {{"isHtml", isHtml},       {"needBtn", needBtn}, {"needTopBackIcon", needTopBackIcon},
+  return {{"isHtml", isHtml},           {"needBtn", needBtn},     {"needTopBackIcon", needTopBackIcon},
           {"childModule", childModule}, {"curModule", curModule}, {"title", title},
           {"nextModule", nextModule}};
 }

@@ -11,7 +11,7 @@ struct MessageObject {
   bool needBtn = false;
   bool needTopBackIcon = false;
   std::string childModule;
-  int32_t curModule = 0;   // module the message comes from; -1 for none
+  int32_t curModule = 0;  // module the message comes from; -1 for none
   std::string title;
   int32_t nextModule = 0;  // module it goes to, 0 to 4; -1 for none
 
