@@ -1,0 +1,2 @@
+# Quote reply parsing and conversion: K-line and stock-pool replies.
+juyue_bench(NAME quote_converters_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/quote_converters_bench.cpp DEPS quotes_data)

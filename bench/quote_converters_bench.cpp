@@ -1,0 +1,109 @@
+// Parsing and converting quote replies as they arrive: a 1,000-bar K-line
+// and the 5,000-row stock pool. Throughput is MB/s of reply text.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "quotes/data/_HQDataConvert_.h"
+
+namespace {
+
+std::string kLineReply(int bars) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> step(-40, 40);
+  std::string text = R"({"errorNo":0,"errorInfo":"","same":1,"results":[)";
+  int close = 1234;
+  char row[256];
+  for (int i = 0; i < bars; ++i) {
+    int open = close + step(random);
+    close = open + step(random);
+    int high = std::max(open, close) + 15;
+    int low = std::min(open, close) - 15;
+    long volume = 4000000 + 1000L * (i % 997);
+    double amount = volume * (close / 100.0);
+    std::snprintf(row, sizeof row, "%s[%d,%d,%d,%d,%d,%ld,%.2f,%d,%d,%d,%d]", i ? "," : "", 20200101 + i, open, high,
+                  close, low, volume, amount, close + 3, close - 2, close + 7, close - 5);
+    text += row;
+  }
+  return text + "]}";
+}
+
+std::string stockPoolReply(int rows) {
+  static const char* names[] = {"浦发银行", "平安银行", "贵州茅台", "中国平安", "招商银行"};
+  static const char* initials[] = {"PFYH", "PAYH", "GZMT", "ZGPA", "ZSYH"};
+  std::string text = R"({"errorNo":0,"errorInfo":"","results":[)";
+  char row[256];
+  for (int i = 0; i < rows; ++i) {
+    if (i % 50 == 49) {
+      std::snprintf(row, sizeof row, "%s[\"%s\",null,\"%05d\",\"\"]", i ? "," : "", names[i % 5], i);
+    } else {
+      std::snprintf(row, sizeof row, "%s[\"%s\",\"%s\",\"%06d\",\"%s\",%d]", i ? "," : "", names[i % 5],
+                    i % 2 ? "SZ" : "SH", 600000 + i, initials[i % 5], i % 25);
+    }
+    text += row;
+  }
+  return text + "]}";
+}
+
+template <class Bean>
+void parseAndConvert(benchmark::State& state, const std::string& reply,
+                     void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
+  for (auto _ : state) {
+    nlohmann::json parsed = nlohmann::json::parse(reply);
+    _HQData_<Bean> data;
+    convert(parsed, data);
+    benchmark::DoNotOptimize(data.data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
+void parseOnly(benchmark::State& state, const std::string& reply) {
+  for (auto _ : state) {
+    nlohmann::json parsed = nlohmann::json::parse(reply);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
+template <class Bean>
+void convertOnly(benchmark::State& state, const std::string& reply,
+                 void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
+  nlohmann::json parsed = nlohmann::json::parse(reply);
+  for (auto _ : state) {
+    _HQData_<Bean> data;
+    convert(parsed, data);
+    benchmark::DoNotOptimize(data.data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
+const std::string& kLine() {
+  static const std::string reply = kLineReply(1000);
+  return reply;
+}
+
+const std::string& pool() {
+  static const std::string reply = stockPoolReply(5000);
+  return reply;
+}
+
+void BM_KLineReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_KLineParseOnly(benchmark::State& state) { parseOnly(state, kLine()); }
+void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_StockPoolReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
+void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }
+void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(), &_HQDataConvert_::convStockBase); }
+
+}  // namespace
+
+BENCHMARK(BM_KLineReply);
+BENCHMARK(BM_KLineParseOnly);
+BENCHMARK(BM_KLineConvertOnly);
+BENCHMARK(BM_StockPoolReply);
+BENCHMARK(BM_StockPoolParseOnly);
+BENCHMARK(BM_StockPoolConvertOnly);
+
+BENCHMARK_MAIN();
