@@ -1,0 +1,79 @@
+#include "quotes/data/HQStockFocus.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "quotes/data/PriceChooseCach.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (true) {
+    size_t at = text.find(separator, start);
+    pieces.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return pieces;
+    start = at + 1;
+  }
+}
+
+std::string join(const std::vector<std::string>& pieces, const std::string& separator) {
+  std::string text;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i) text += separator;
+    text += pieces[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string HQStockFocus::getChoooseStks() {
+  std::string text;
+  for (const auto& bean : PriceChooseCach::instance()->queryChooseHQ()) {
+    text += pf::format("%s:%s,", bean->market().c_str(), bean->stkCode().c_str());
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+void HQStockFocus::reloadFocus() { pf::UserDefaults::standard().remove(kStkPoolChoose); }
+
+void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
+  std::string chosen = getChoooseStks();
+  std::vector<std::string> list = split(chosen, ',');
+  std::string key = pf::format("%s:%s", entry.market.c_str(), entry.stkCode.c_str());
+  std::string newEntry = chosen.empty() ? key : key + ",";
+  std::string plainKey = key;
+  plainKey.erase(std::remove(plainKey.begin(), plainKey.end(), ','), plainKey.end());
+  bool listed = std::find(list.begin(), list.end(), plainKey) != list.end();
+  auto store = PriceChooseCach::instance();
+
+  if (entry.isOnFocus()) {
+    entry.onFocus = "";
+    if (!listed) return;
+    store->deleteChooseCacheMarketCode(entry.market, entry.stkCode);
+    if (chosen.size() < newEntry.size()) {  // it was the only favourite
+      pf::UserDefaults::standard().setString(kStkPoolChoose, "");
+      return;
+    }
+    list.erase(std::remove(list.begin(), list.end(), plainKey), list.end());
+    pf::UserDefaults::standard().setString(kStkPoolChoose, join(list, ","));
+    return;
+  }
+
+  entry.onFocus = std::string(1, '1');  // not = "1": GCC 12 at -O3 warns falsely on that
+  if (listed) return;
+  auto bean = std::make_shared<_HQ_stock_info>();
+  bean->setStkName(entry.stkName);
+  bean->setStkCode(entry.stkCode);
+  bean->setType(entry.type);
+  bean->setMarket(entry.market);
+  bean->setChange(0);
+  bean->setChangePer(0);
+  store->cachChooseHQStock(bean);
+  pf::UserDefaults::standard().setString(kStkPoolChoose, newEntry + chosen);
+}

@@ -1,0 +1,258 @@
+#include "quotes/data/PriceCach.h"
+
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/DateTime.h"
+#include "platform/foundation/Log.h"
+#include "store/NSMutableDictionaryDataRow.h"
+#include "store/VXSqlDBManager.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::mutex& instanceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<PriceCach>& instanceRef() {
+  static std::shared_ptr<PriceCach> instance;
+  return instance;
+}
+
+const char* const kTextColumns[] = {
+    "stkCode",        "stkName",        "market",
+    "type",           "curPri",         "change",
+    "changePer",      "huanshou",       "_upaccumulativetotal",
+    "marketCode",     "stkMarket",      "lastEndPri",
+    "stkDate",        "stkPrice",       "stkFlag",
+    "stkTTM",         "stkIssuevol",    "stkOnline_vol",
+    "stkRaise_funds", "stkOnline_unit", "stkMaxonline",
+    "BKName",         "BKCode",         "marketType",
+    "upLift",         "stockName",      "stockCode",
+    "stockUpLift",    "stockPrice",     "_dayyield",
+    "flowsMoney",     "changerPer",     "selectType",
+    "groupPosition",  "updateDate",     "updateTime",
+};
+
+std::string number(float value) { return pf::format("%f", static_cast<double>(value)); }
+
+// Collects a row as parallel column and value lists.
+struct RowBuilder {
+  std::vector<std::string> columns;
+  std::vector<std::string> values;
+  RowBuilder& add(const char* column, std::string value) {
+    columns.emplace_back(column);
+    values.push_back(std::move(value));
+    return *this;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<PriceCach> PriceCach::instance() {
+  std::lock_guard lock(instanceMutex());
+  if (!instanceRef()) {
+    instanceRef() = std::make_shared<PriceCach>();
+    instanceRef()->creatDBTable();
+  }
+  return instanceRef();
+}
+
+void PriceCach::resetInstance() {
+  std::shared_ptr<PriceCach> old;
+  {
+    std::lock_guard lock(instanceMutex());
+    old.swap(instanceRef());
+  }
+  if (old) old->queue()->waitIdle();
+}
+
+PriceCach::PriceCach()
+    : sqliteUtil_(VXSqlDBManager::shareInstance()->getSqlTemplate("HQ")),
+      queue_(pf::DispatchQueue::makeConcurrent("hq_price_cache")) {}
+
+VXSqlStatus PriceCach::creatDBTable() const {
+  Json columns = Json::object();
+  columns["ID"] = "INTEGER PRIMARY KEY AUTOINCREMENT";
+  for (const char* column : kTextColumns) columns[column] = "TEXT";
+  VXSqlStatus status = sqliteUtil_->createDBTable(kTableName, columns);
+  if (!status.ok()) pf::log(pf::format("行情列表缓存表创建失败(%s)", status.message.c_str()));
+  return status;
+}
+
+std::string PriceCach::updateDate() const {
+  std::lock_guard lock(stampMutex_);
+  return updateDate_;
+}
+
+std::string PriceCach::updateTime() const {
+  std::lock_guard lock(stampMutex_);
+  return updateTime_;
+}
+
+void PriceCach::cachHQ(Beans list, int32_t selectType, int32_t groupPosition) {
+  // The task keeps the cache and the list alive until it has run.
+  auto self = shared_from_this();
+  queue_->barrierAsync(
+      [self, list = std::move(list), selectType, groupPosition] { self->writeList(list, selectType, groupPosition); });
+}
+
+void PriceCach::writeList(const Beans& list, int32_t selectType, int32_t groupPosition) {
+  if (list.empty()) return;
+  {
+    std::lock_guard lock(stampMutex_);
+    updateDate_ = pf::formatNow("yyyy-MM-dd");
+    updateTime_ = pf::formatNow("HH:mm:ss");
+  }
+  // One transaction: a failed write keeps the old list whole.
+  VXSqlStatus status = sqliteUtil_->getSqlSession()->runInTransaction([&] {
+    if (!deleteCachSelectType(selectType, groupPosition)) return false;
+    for (const auto& bean : list) {
+      if (!bean) continue;
+      VXSqlStatus written;
+      switch (selectType) {
+        case 0:
+          written = cachSzShModuleSql(*bean, groupPosition);
+          break;
+        case 1:
+          written = cachNewShareModuleSql(*bean, groupPosition);
+          break;
+        case 2:
+          written = cachBondModuleSql(*bean, groupPosition);
+          break;
+        default:
+          break;
+      }
+      if (!written) return false;
+    }
+    return true;
+  });
+  if (!status.ok()) {
+    pf::log(pf::format("行情列表缓存写入失败[%d,%d](%s)", selectType, groupPosition, status.message.c_str()));
+  }
+}
+
+PriceCach::Beans PriceCach::queryHQ(int32_t selectType, int32_t groupPosition) const {
+  Beans beans;
+  auto rows = sqliteUtil_->query(
+      std::string("select * from ") + kTableName + " where selectType=? and groupPosition=? order by ID",
+      {std::to_string(selectType), std::to_string(groupPosition)});
+  if (!rows) return beans;
+  for (const auto& row : *rows) {
+    auto bean = std::make_shared<HQNormalBean>();
+    bean->setDictionary(Json(row));
+    beans.push_back(std::move(bean));
+  }
+  return beans;
+}
+
+VXSqlStatus PriceCach::deleteCachSelectType(int32_t selectType, int32_t groupPosition) const {
+  return sqliteUtil_->deleteTable(kTableName, {"selectType", "groupPosition"},
+                                  {std::to_string(selectType), std::to_string(groupPosition)});
+}
+
+VXSqlStatus PriceCach::cachSzShModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  RowBuilder row;
+  if (groupPosition >= 0 && groupPosition <= 3) {
+    row.add("stkCode", bean.stkCode())
+        .add("stkName", bean.stkName())
+        .add("market", bean.market())
+        .add("lastEndPri", number(bean.lastEndPri()))
+        .add("type", bean.type())
+        .add("curPri", number(bean.curPri()))
+        .add("change", number(bean.change()))
+        .add("changePer", number(bean.changePer()))
+        .add("huanshou", number(bean.huanshou()))
+        .add("_upaccumulativetotal", number(bean._upaccumulativetotal()))
+        .add("selectType", "0")
+        .add("groupPosition", std::to_string(groupPosition));
+  } else if (groupPosition == 4) {
+    row.add("BKName", bean.BKName())
+        .add("BKCode", bean.BKCode())
+        .add("marketType", bean.marketType())
+        .add("lastEndPri", number(bean.lastEndPri()))
+        .add("upLift", number(bean.upLift()))
+        .add("stockName", bean.stockName())
+        .add("stockCode", bean.stockCode())
+        .add("stockUpLift", number(bean.stockUpLift()))
+        .add("stockPrice", number(bean.stockPrice()))
+        .add("selectType", "0")
+        .add("groupPosition", "4");
+  } else {
+    return {};  // no writer for this group: nothing is stored
+  }
+  row.add("updateDate", updateDate()).add("updateTime", updateTime());
+  return InsertObj(row.columns, row.values);
+}
+
+VXSqlStatus PriceCach::cachNewShareModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  RowBuilder row;
+  if (groupPosition == 1) {
+    row.add("stkCode", bean.stkCode())
+        .add("stkName", bean.stkName())
+        .add("market", bean.market())
+        .add("stkMarket", bean.stkMarket())
+        .add("lastEndPri", number(bean.lastEndPri()))
+        .add("stkFlag", bean.stkFlag())
+        .add("type", bean.type())
+        .add("curPri", number(bean.curPri()))
+        .add("change", number(bean.change()))
+        .add("changePer", number(bean.changePer()))
+        .add("_upaccumulativetotal", number(bean._upaccumulativetotal()))
+        .add("selectType", "1")
+        .add("groupPosition", "1");
+  } else if (groupPosition == 0) {
+    row.add("stkCode", bean.stkCode())
+        .add("stkName", bean.stkName())
+        .add("market", bean.market())
+        .add("stkFlag", bean.stkFlag())
+        .add("stkDate", bean.stkDate())
+        .add("stkPrice", number(bean.stkPrice()))
+        .add("stkTTM", number(bean.stkTTM()))
+        .add("stkIssuevol", number(bean.stkIssuevol()))
+        .add("stkOnline_vol", number(bean.stkOnline_vol()))
+        .add("stkRaise_funds", number(bean.stkRaise_funds()))
+        .add("stkOnline_unit", number(bean.stkOnline_unit()))
+        .add("stkMaxonline", number(bean.stkMaxonline()))
+        .add("selectType", "1")
+        .add("groupPosition", "0");
+  } else {
+    return {};
+  }
+  row.add("updateDate", updateDate()).add("updateTime", updateTime());
+  return InsertObj(row.columns, row.values);
+}
+
+VXSqlStatus PriceCach::cachBondModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  RowBuilder row;
+  row.add("stkCode", bean.stkCode())
+      .add("stkName", bean.stkName())
+      .add("market", bean.market())
+      .add("lastEndPri", number(bean.lastEndPri()))
+      .add("type", bean.type())
+      .add("curPri", number(bean.curPri()))
+      .add("change", number(bean.change()))
+      .add("changePer", number(bean.changePer()))
+      .add("selectType", "2")
+      .add("groupPosition", std::to_string(groupPosition))
+      .add("updateDate", updateDate())
+      .add("updateTime", updateTime());
+  return InsertObj(row.columns, row.values);
+}
+
+VXSqlStatus PriceCach::InsertObj(const std::vector<std::string>& columns,
+                                 const std::vector<std::string>& values) const {
+  return insertPairs(*sqliteUtil_, kTableName, columns, values);
+}
+
+VXSqlStatus PriceCach::insertPairs(const VXSqlTemplate& sql, const std::string& table,
+                                   const std::vector<std::string>& columns, const std::vector<std::string>& values) {
+  if (columns.size() != values.size()) return {SQLITE_MISUSE, "columns and values differ in number"};
+  Json row = Json::object();
+  for (size_t i = 0; i < columns.size(); ++i) NSMutableDictionaryDataRow::setString(row, Json(values[i]), columns[i]);
+  return sql.insertTable(table, row);
+}

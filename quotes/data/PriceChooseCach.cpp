@@ -1,0 +1,156 @@
+#include "quotes/data/PriceChooseCach.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Log.h"
+#include "quotes/data/PriceCach.h"
+#include "store/VXSqlDBManager.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kColumns = "type, change, stkCode, stkName, curPri, changePer, market, totalMarketCap, userId";
+
+std::string createSql(const std::string& table) {
+  return " create table if not exists " + table +
+         " (type TEXT, change TEXT, stkCode TEXT, stkName TEXT, curPri TEXT, changePer TEXT, market TEXT,"
+         "totalMarketCap TEXT,userId TEXT, primary key (market,stkCode));";
+}
+
+std::mutex& instanceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<PriceChooseCach>& instanceRef() {
+  static std::shared_ptr<PriceChooseCach> instance;
+  return instance;
+}
+
+std::string number(float value) { return pf::format("%f", static_cast<double>(value)); }
+
+Json rowOf(const _HQ_stock_info& bean) {
+  return Json{{"stkCode", bean.stkCode()},
+              {"stkName", bean.stkName()},
+              {"type", bean.type()},
+              {"curPri", number(bean.curPri())},
+              {"change", number(bean.change())},
+              {"changePer", number(bean.changePer())},
+              {"totalMarketCap", number(bean.totalMarketCap())},
+              {"market", bean.market()}};
+}
+
+bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+std::shared_ptr<PriceChooseCach> PriceChooseCach::instance() {
+  std::lock_guard lock(instanceMutex());
+  if (!instanceRef()) {
+    instanceRef() = std::make_shared<PriceChooseCach>();
+    instanceRef()->creatDBTable();
+  }
+  return instanceRef();
+}
+
+void PriceChooseCach::resetInstance() {
+  std::lock_guard lock(instanceMutex());
+  instanceRef().reset();
+}
+
+PriceChooseCach::PriceChooseCach() : sqliteUtil_(VXSqlDBManager::shareInstance()->getSqlTemplate("HQ")) {}
+
+VXSqlStatus PriceChooseCach::creatDBTable() const {
+  const std::string table = kTableName;
+  auto session = sqliteUtil_->getSqlSession();
+  VXSqlStatus status = session->runInTransaction([&] {
+    auto keys = session->query("select name from pragma_table_info(?) where pk > 0 order by pk", {table});
+    if (!keys) return false;
+    if (keys->empty()) return session->updateSql(createSql(table)).ok();
+    if (keys->size() == 2 && sameName(keys->at(0).at("name"), "market") &&
+        sameName(keys->at(1).at("name"), "stkCode")) {
+      return true;
+    }
+    // An earlier version keyed the favourites by code and name; rebuild the
+    // table keyed by market and code, keeping the rows in their order.
+    pf::log("自选股表升级: 主键改为 (market, stkCode)");
+    const std::string rebuilt = table + "_rebuilt";
+    return session->updateSql("drop table if exists " + rebuilt).ok() && session->updateSql(createSql(rebuilt)).ok() &&
+           session
+               ->updateSql("insert or replace into " + rebuilt + " (" + kColumns + ") select " + kColumns + " from " +
+                           table + " order by rowid")
+               .ok() &&
+           session->updateSql("drop table " + table).ok() &&
+           session->updateSql("alter table " + rebuilt + " rename to " + table).ok();
+  });
+  if (!status.ok()) pf::log(pf::format("自选股表创建失败(%s)", status.message.c_str()));
+  return status;
+}
+
+VXSqlStatus PriceChooseCach::cachChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const {
+  if (!bean) return {SQLITE_MISUSE, "no favourite"};
+  return sqliteUtil_->insertTable(kTableName, rowOf(*bean));
+}
+
+VXSqlStatus PriceChooseCach::insertCachChooseHQList(const Beans& list) const {
+  if (list.empty()) return {};
+  return sqliteUtil_->getSqlSession()->runInTransaction([&] {
+    for (const auto& bean : list) {
+      if (bean && !cachChooseHQStock(bean)) return false;
+    }
+    return true;
+  });
+}
+
+VXSqlStatus PriceChooseCach::cachUpdataChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const {
+  if (!bean) return {SQLITE_MISUSE, "no favourite"};
+  return sqliteUtil_->updateTable(kTableName, rowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
+}
+
+VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
+  VXSqlStatus first;
+  for (const auto& bean : list) {
+    if (!bean) continue;
+    VXSqlStatus status = cachUpdataChooseHQStock(bean);
+    if (first.ok() && !status.ok()) first = status;
+  }
+  return first;
+}
+
+PriceChooseCach::Beans PriceChooseCach::beansOf(const std::string& sql, const VXSqlArgs& args) const {
+  Beans beans;
+  auto rows = sqliteUtil_->query(sql, args);
+  if (!rows) return beans;
+  for (const auto& row : *rows) {
+    auto bean = std::make_shared<_HQ_stock_info>();
+    bean->setDictionary(Json(row));
+    beans.push_back(std::move(bean));
+  }
+  return beans;
+}
+
+PriceChooseCach::Beans PriceChooseCach::queryChooseHQ() const {
+  // Row order is insertion order: a replaced row gets a new, larger rowid.
+  return beansOf(std::string("select * from ") + kTableName + " order by rowid", {});
+}
+
+PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string& userId) const {
+  return beansOf(std::string("select * from ") + kTableName + " where userid=? order by rowid", {userId});
+}
+
+VXSqlStatus PriceChooseCach::deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const {
+  return sqliteUtil_->deleteTable(kTableName, {"market", "stkCode"}, {market, stkCode});
+}
+
+VXSqlStatus PriceChooseCach::deleteAll() const {
+  return sqliteUtil_->updateSql(std::string("delete from ") + kTableName + " where 1=1");
+}
+
+VXSqlStatus PriceChooseCach::InsertObj(const std::vector<std::string>& columns,
+                                       const std::vector<std::string>& values) const {
+  return PriceCach::insertPairs(*sqliteUtil_, kTableName, columns, values);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quotes/data/_HQ_stock_info.h"
+#include "store/VXSqlTemplate.h"
+
+// The favourites store: the user's favourite securities with their last
+// quote figures in the table t_choose_pricelist_info of the quote database
+// ("HQ"). A favourite is keyed by market and code, so it can still be
+// updated and removed after the security is renamed. The row order is the
+// order of the favourites list: a replaced row moves to the end.
+// Every call runs at once on the caller's thread.
+class PriceChooseCach {
+ public:
+  using Beans = std::vector<std::shared_ptr<_HQ_stock_info>>;
+
+  static constexpr const char* kTableName = "t_choose_pricelist_info";
+
+  // The single store; made with its table on first use.
+  static std::shared_ptr<PriceChooseCach> instance();
+  // Tests start without a store (the next instance() makes a new one).
+  static void resetInstance();
+
+  // Inserts or replaces the bean's row (texts stkCode, stkName, type,
+  // market; curPri, change, changePer, totalMarketCap as "%f"). A null
+  // bean does nothing.
+  VXSqlStatus cachChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const;
+  // cachChooseHQStock for each bean in order, in one transaction.
+  VXSqlStatus insertCachChooseHQList(const Beans& list) const;
+  // Updates the row with the bean's market and code; no row, no change.
+  VXSqlStatus cachUpdataChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const;
+  VXSqlStatus cachChooseHQList(const Beans& list) const;
+  // Every favourite in list order.
+  Beans queryChooseHQ() const;
+  Beans queryChooseHQByUserId(const std::string& userId) const;
+  // Removes the favourite with this market and code.
+  VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;
+  VXSqlStatus deleteAll() const;
+  void deleteUserChooseCache(const std::string& /*userId*/) const {}
+  VXSqlStatus InsertObj(const std::vector<std::string>& columns, const std::vector<std::string>& values) const;
+  // Creates the table when missing; a table of an earlier version, keyed
+  // by code and name, is rebuilt keyed by market and code (rows and their
+  // order kept; of two rows for one security the later one stays).
+  VXSqlStatus creatDBTable() const;
+
+  const std::shared_ptr<VXSqlTemplate>& sqliteUtil() const { return sqliteUtil_; }
+
+  PriceChooseCach();
+
+ private:
+  Beans beansOf(const std::string& sql, const VXSqlArgs& args) const;
+
+  std::shared_ptr<VXSqlTemplate> sqliteUtil_;
+};

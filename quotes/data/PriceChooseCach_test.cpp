@@ -1,0 +1,182 @@
+#include "quotes/data/PriceChooseCach.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/UserDefaults.h"
+#include "quotes/data/HQStockFocus.h"
+#include "quotes/data/HQTestSupport.h"
+#include "store/VXSqlDBManager.h"
+
+namespace {
+
+class PriceChooseCachTest : public testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    VXSqlDBManager::shareInstance()->clearAllCacheDB();
+    PriceChooseCach::resetInstance();
+  }
+
+  static std::shared_ptr<_HQ_stock_info> stock(const std::string& market, const std::string& code,
+                                               const std::string& name, float price = 0) {
+    auto bean = std::make_shared<_HQ_stock_info>();
+    bean->setMarket(market);
+    bean->setStkCode(code);
+    bean->setStkName(name);
+    bean->setType("0");
+    bean->setCurPri(price);
+    return bean;
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& bean : PriceChooseCach::instance()->queryChooseHQ()) out.push_back(bean->stkName());
+    return out;
+  }
+  static _HQ_stock_base entry(const std::string& market, const std::string& code, const std::string& name) {
+    _HQ_stock_base base;
+    base.market = market;
+    base.stkCode = code;
+    base.stkName = name;
+    base.type = "0";
+    return base;
+  }
+  static std::optional<std::string> stkPoolChoose() {
+    return pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose);
+  }
+};
+
+TEST_F(PriceChooseCachTest, FavouritesKeepTheirListOrder) {
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "");
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->cachChooseHQStock(stock("SH", "600000", "浦发银行", 10.5f)));
+  ASSERT_TRUE(store->cachChooseHQStock(stock("SZ", "000001", "平安银行")));
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SH:600000,SZ:000001");
+  auto beans = store->queryChooseHQ();
+  ASSERT_EQ(beans.size(), 2u);
+  EXPECT_EQ(beans[0]->getStringWithKey("curpri"), "10.500000");
+  EXPECT_EQ(beans[0]->curPri(), 10.5f);
+
+  // Writing the whole list again stores it in the new order.
+  ASSERT_TRUE(store->insertCachChooseHQList(
+      {stock("HK", "00700", "腾讯控股"), stock("SZ", "000001", "平安银行"), stock("SH", "600000", "浦发银行")}));
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "HK:00700,SZ:000001,SH:600000");
+  // Re-storing one moves it to the end.
+  ASSERT_TRUE(store->cachChooseHQStock(stock("HK", "00700", "腾讯控股")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"平安银行", "浦发银行", "腾讯控股"}));
+
+  ASSERT_TRUE(store->deleteAll());
+  EXPECT_TRUE(store->queryChooseHQ().empty());
+  EXPECT_TRUE(store->insertCachChooseHQList({}));
+}
+
+// Keyed by market and code, a renamed security is updated and removed like
+// any other; a bean without a row adds nothing.
+TEST_F(PriceChooseCachTest, UpdatesFollowARenameAndNeverInsert) {
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->insertCachChooseHQList({stock("SH", "600000", "浦发银行"), stock("SZ", "000001", "平安银行")}));
+  ASSERT_TRUE(store->cachChooseHQList({stock("SH", "600000", "ST浦发", 8.25f), stock("SZ", "300750", "宁德时代")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ST浦发", "平安银行"})) << "updated in place, nothing added";
+  EXPECT_EQ(store->queryChooseHQ().front()->curPri(), 8.25f);
+
+  ASSERT_TRUE(store->deleteChooseCacheMarketCode("SH", "600000"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"平安银行"}));
+  ASSERT_TRUE(store->deleteChooseCacheMarketCode("SH", "000001")) << "same code, other market: kept";
+  EXPECT_EQ(names(), (std::vector<std::string>{"平安银行"}));
+}
+
+TEST_F(PriceChooseCachTest, MigratesATableKeyedByCodeAndName) {
+  auto hq = VXSqlDBManager::shareInstance()->getSqlTemplate("HQ");
+  ASSERT_TRUE(hq->updateSql(
+      " create table t_choose_pricelist_info (type TEXT, change TEXT, stkCode TEXT, stkName TEXT, curPri TEXT, "
+      "changePer TEXT, market TEXT,totalMarketCap TEXT,userId TEXT, primary key (stkCode,stkName));"));
+  const char* rows[][3] = {{"SZ", "000001", "平安银行"},
+                           {"SH", "600000", "浦发银行"},
+                           {"SH", "600000", "ST浦发"},
+                           {"HK", "00700", "腾讯控股"}};
+  for (const auto& row : rows) {
+    ASSERT_TRUE(
+        hq->updateSql("insert into t_choose_pricelist_info (market, stkCode, stkName, curPri) "
+                      "values (?, ?, ?, '1.000000')",
+                      {row[0], row[1], row[2]}));
+  }
+  hqtest::LogCapture log;
+  auto store = PriceChooseCach::instance();
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001,SH:600000,HK:00700");
+  EXPECT_EQ(names(), (std::vector<std::string>{"平安银行", "ST浦发", "腾讯控股"}))
+      << "the later row of a security stays";
+  auto keys = hq->query("select name from pragma_table_info('t_choose_pricelist_info') where pk > 0 order by pk");
+  ASSERT_TRUE(keys && keys->size() == 2u);
+  EXPECT_EQ(keys->at(0).at("name"), "market");
+  EXPECT_EQ(keys->at(1).at("name"), "stkCode");
+
+  // The next start finds the new table and leaves it alone.
+  PriceChooseCach::resetInstance();
+  log.lines.clear();
+  ASSERT_TRUE(PriceChooseCach::instance()->creatDBTable());
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(names().size(), 3u);
+}
+
+TEST_F(PriceChooseCachTest, UserIdIsBoundNotSpliced) {
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->insertCachChooseHQList({stock("SH", "600000", "浦发银行"), stock("SZ", "000001", "平安银行")}));
+  EXPECT_TRUE(store->queryChooseHQByUserId("1 or 1=1").empty());
+  EXPECT_TRUE(store->queryChooseHQByUserId("'' or userId is null").empty());
+  ASSERT_TRUE(
+      store->sqliteUtil()->updateSql("update t_choose_pricelist_info set userId = ? where market = 'SZ'", {"u'1"}));
+  auto mine = store->queryChooseHQByUserId("u'1");
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0]->stkCode(), "000001");
+  store->deleteUserChooseCache("u'1");
+  EXPECT_EQ(store->queryChooseHQ().size(), 2u) << "does nothing";
+}
+
+TEST_F(PriceChooseCachTest, ChangeFocusAddsAtTheEndAndRemovesByMarketAndCode) {
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->cachChooseHQStock(stock("SZ", "000001", "平安银行")));
+
+  _HQ_stock_base pufa = entry("SH", "600000", "浦发银行");
+  HQStockFocus::changeFocus(pufa);
+  EXPECT_EQ(pufa.onFocus, "1");
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001,SH:600000") << "stored at the end of the list";
+  EXPECT_EQ(stkPoolChoose(), "SH:600000,SZ:000001") << "first in the copy";
+  auto added = store->queryChooseHQ().back();
+  EXPECT_EQ(added->type(), "0");
+  EXPECT_EQ(added->getStringWithKey("change"), "0.000000");
+
+  // Renamed since it became a favourite: still removed.
+  pufa.stkName = "ST浦发";
+  HQStockFocus::changeFocus(pufa);
+  EXPECT_EQ(pufa.onFocus, "");
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001");
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001");
+
+  // The only favourite.
+  _HQ_stock_base pingan = entry("SZ", "000001", "平安银行");
+  pingan.onFocus = "1";
+  HQStockFocus::changeFocus(pingan);
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "");
+  EXPECT_EQ(stkPoolChoose(), "");
+
+  // The first favourite of an empty list, then once more: no second row.
+  HQStockFocus::changeFocus(pingan);
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001");
+  pingan.onFocus = "";
+  HQStockFocus::changeFocus(pingan);
+  EXPECT_EQ(store->queryChooseHQ().size(), 1u);
+  EXPECT_EQ(pingan.onFocus, "1");
+
+  // A marked entry that is not in the list only loses its mark.
+  _HQ_stock_base stray = entry("HK", "00700", "腾讯控股");
+  stray.onFocus = "1";
+  HQStockFocus::changeFocus(stray);
+  EXPECT_EQ(stray.onFocus, "");
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001");
+
+  HQStockFocus::reloadFocus();
+  EXPECT_FALSE(stkPoolChoose().has_value());
+}
+
+}  // namespace
