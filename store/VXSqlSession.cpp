@@ -49,6 +49,15 @@ VXSqlRow rowOf(sqlite3_stmt* statement, int columns) {
 
 VXSqlStatus misuse(std::string why) { return {SQLITE_MISUSE, std::move(why)}; }
 
+// Arguments beyond the placeholders fail to bind and are left out;
+// placeholders without an argument stay NULL.
+void bindArgs(sqlite3_stmt* statement, const VXSqlArgs& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    sqlite3_bind_text64(statement, static_cast<int>(i + 1), args[i].data(), args[i].size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+  }
+}
+
 }  // namespace
 
 void VXSqlSession::Closer::operator()(sqlite3* db) const {
@@ -128,12 +137,7 @@ VXSqlStatus VXSqlSession::withStatement(const std::string& sql, const VXSqlArgs&
   Statement statement(raw);
   if (rc != SQLITE_OK) return failure(rc);
   if (!statement) return misuse("no statement in the SQL text");
-  // Arguments beyond the placeholders fail to bind and are left out;
-  // placeholders without an argument stay NULL.
-  for (size_t i = 0; i < args.size(); ++i) {
-    sqlite3_bind_text64(statement.get(), static_cast<int>(i + 1), args[i].data(), args[i].size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-  }
+  bindArgs(statement.get(), args);
   read(statement.get());
   return {};
 }
@@ -143,6 +147,23 @@ VXSqlStatus VXSqlSession::updateSql(const std::string& sql, const VXSqlArgs& arg
   VXSqlStatus prepared = withStatement(sql, args, [&](sqlite3_stmt* statement) {
     int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) stepped = failure(rc);
+  });
+  return prepared.ok() ? stepped : prepared;
+}
+
+VXSqlStatus VXSqlSession::updateSqlBatch(const std::string& sql, const std::vector<VXSqlArgs>& rows) {
+  VXSqlStatus stepped;
+  VXSqlStatus prepared = withStatement(sql, {}, [&](sqlite3_stmt* statement) {
+    for (const auto& args : rows) {
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+      bindArgs(statement, args);
+      int rc = sqlite3_step(statement);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        stepped = failure(rc);
+        return;
+      }
+    }
   });
   return prepared.ok() ? stepped : prepared;
 }

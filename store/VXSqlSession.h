@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/DBPage.h"
 #include "store/VXSqlTypes.h"
@@ -53,6 +54,10 @@ class VXSqlSession {
   // Runs one statement, stepping it once. A statement that yields a row
   // counts as success.
   VXSqlStatus updateSql(const std::string& sql, const VXSqlArgs& args = {});
+  // Runs one statement once for each argument list, prepared only once: a
+  // bulk write (run it inside a transaction). Stops at the first row that
+  // fails and reports it; missing arguments of a row are NULL.
+  VXSqlStatus updateSqlBatch(const std::string& sql, const std::vector<VXSqlArgs>& rows);
 
   // Column 0 of the first row as a 32-bit integer; 0 without a row.
   int32_t queryInt(const std::string& sql, const VXSqlArgs& args = {});

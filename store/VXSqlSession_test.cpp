@@ -190,6 +190,25 @@ TEST_F(VXSqlSessionTest, PagedQueryCountsAndReadsOnePage) {
   EXPECT_EQ(session.queryRows("select * from fav", 4)->size(), 4u);
 }
 
+TEST_F(VXSqlSessionTest, BatchWritesPrepareOnceAndStopAtTheFirstFailure) {
+  const std::string insert = "insert into fav (stkCode, market, stkName) values (?, ?, ?)";
+  ASSERT_TRUE(session.updateSqlBatch(insert, {{"600000", "SH", "A"}, {"000001", "SZ"}, {"00700", "HK", "C"}}));
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(session.queryInt("select count(*) from fav where stkName is null"), 1) << "missing arguments are NULL";
+
+  // The second row repeats a key of the first: reported, and in a
+  // transaction nothing of the batch stays.
+  ASSERT_TRUE(session.updateSql("create table once (code TEXT PRIMARY KEY)"));
+  VXSqlStatus failed;
+  EXPECT_FALSE(session.runInTransaction([&] {
+    failed = session.updateSqlBatch("insert into once values (?)", {{"a"}, {"a"}, {"b"}});
+    return failed.ok();
+  }));
+  EXPECT_EQ(failed.code, SQLITE_CONSTRAINT);
+  EXPECT_EQ(count("once"), 0);
+  EXPECT_EQ(session.updateSqlBatch(" ", {{"a"}}).code, SQLITE_MISUSE);
+}
+
 TEST_F(VXSqlSessionTest, TransactionsRollBackOnFailure) {
   ASSERT_TRUE(session.insertTable("fav", Json{{"stkCode", "1"}, {"market", "SH"}}));
 

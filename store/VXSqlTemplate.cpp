@@ -65,6 +65,10 @@ VXSqlStatus VXSqlTemplate::updateSql(const std::string& sql, const VXSqlArgs& ar
   return run([&](VXSqlSession& s) { return s.updateSql(sql, args); });
 }
 
+VXSqlStatus VXSqlTemplate::updateSqlBatch(const std::string& sql, const std::vector<VXSqlArgs>& rows) const {
+  return run([&](VXSqlSession& s) { return s.updateSqlBatch(sql, rows); });
+}
+
 int32_t VXSqlTemplate::queryInt(const std::string& sql, const VXSqlArgs& args) const {
   return run([&](VXSqlSession& s) { return s.queryInt(sql, args); });
 }

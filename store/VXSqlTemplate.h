@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/DBPage.h"
 #include "store/VXSqlSession.h"
@@ -35,6 +36,7 @@ class VXSqlTemplate {
   VXSqlStatus deleteTable(const std::string& table, const VXSqlArgs& identifys,
                           const VXSqlArgs& identifyValues) const;
   VXSqlStatus updateSql(const std::string& sql, const VXSqlArgs& args = {}) const;
+  VXSqlStatus updateSqlBatch(const std::string& sql, const std::vector<VXSqlArgs>& rows) const;
   int32_t queryInt(const std::string& sql, const VXSqlArgs& args = {}) const;
   std::string queryString(const std::string& sql, const VXSqlArgs& args = {}) const;
   std::optional<VXSqlRow> queryMap(const std::string& sql, const VXSqlArgs& args = {}) const;
