@@ -20,12 +20,9 @@ TEST(DBPageTest, PageArithmetic) {
   };
   const int32_t kMax = std::numeric_limits<int32_t>::max();
   const Case cases[] = {
-      {3, 10, 25, 3, 10, 3, 20, 25},
-      {4, 10, 25, 4, 10, 3, 30, 25},  // beyond the last page: last below start
-      {1, 10, 30, 1, 10, 3, 0, 10},
-      {0, 0, 7, 1, 10, 1, 0, 7},  // page 0 reads page 1, 0 rows mean 10
-      {-2, 5, 0, 1, 5, 0, 0, 0},
-      {kMax, kMax, kMax, kMax, kMax, 1, kMax, kMax},  // saturates instead of overflowing
+      {3, 10, 25, 3, 10, 3, 20, 25}, {4, 10, 25, 4, 10, 3, 30, 25},  // beyond the last page: last below start
+      {1, 10, 30, 1, 10, 3, 0, 10},  {0, 0, 7, 1, 10, 1, 0, 7},      // page 0 reads page 1, 0 rows mean 10
+      {-2, 5, 0, 1, 5, 0, 0, 0},     {kMax, kMax, kMax, kMax, kMax, 1, kMax, kMax},  // saturates instead of overflowing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.page << "/" << c.perPage << "/" << c.total);

@@ -15,15 +15,23 @@ TEST(VXSqlBuilderTest, StatementTexts) {
     VXSqlArgs args;
   };
   const Case cases[] = {
-      {"insert", VXSqlBuilder::insertTable("t", Json{{"a", "x"}, {"b", 2}}),
-       " insert or replace into t ( a , b  ) values (  ? , ?  )", {"x", "2"}},
-      {"insert skips a blank key", VXSqlBuilder::insertTable("t", Json{{" ", "gone"}, {"a", "x"}}),
-       " insert or replace into t ( a  ) values (  ?  )", {"x"}},
-      {"update", VXSqlBuilder::updateTable("t", Json{{"a", "x"}, {"b", "y"}}, {"k1", "k2"}, {"1", "2"}),
-       "update t set  a = ?,  b = ?  where 1 = 1  and k1 = ?  and k2 = ? ", {"x", "y", "1", "2"}},
+      {"insert",
+       VXSqlBuilder::insertTable("t", Json{{"a", "x"}, {"b", 2}}),
+       " insert or replace into t ( a , b  ) values (  ? , ?  )",
+       {"x", "2"}},
+      {"insert skips a blank key",
+       VXSqlBuilder::insertTable("t", Json{{" ", "gone"}, {"a", "x"}}),
+       " insert or replace into t ( a  ) values (  ?  )",
+       {"x"}},
+      {"update",
+       VXSqlBuilder::updateTable("t", Json{{"a", "x"}, {"b", "y"}}, {"k1", "k2"}, {"1", "2"}),
+       "update t set  a = ?,  b = ?  where 1 = 1  and k1 = ?  and k2 = ? ",
+       {"x", "y", "1", "2"}},
       {"delete", VXSqlBuilder::deleteTable("t", {"k"}, {"v"}), "delete from t where 1 = 1  and k = ? ", {"v"}},
-      {"create", VXSqlBuilder::createTable("t", Json{{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"}, {"a", "TEXT"}}),
-       " create table if not exists t ( ID INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT )", {}},
+      {"create",
+       VXSqlBuilder::createTable("t", Json{{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"}, {"a", "TEXT"}}),
+       " create table if not exists t ( ID INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT )",
+       {}},
       {"drop", VXSqlBuilder::dropTable("t_x"), "drop table if exists t_x", {}},
   };
   for (const auto& c : cases) {

@@ -341,8 +341,7 @@ bool VXSqlSession::dropDB() {
 bool VXSqlSession::isTableExists(const std::string& table) {
   if (TextTrim::isBlank(table)) return false;
   bool exists = false;
-  withStatement("select 1 from pragma_table_info(?)", {table}, [&](sqlite3_stmt* statement) {
-    exists = sqlite3_step(statement) == SQLITE_ROW;
-  });
+  withStatement("select 1 from pragma_table_info(?)", {table},
+                [&](sqlite3_stmt* statement) { exists = sqlite3_step(statement) == SQLITE_ROW; });
   return exists;
 }

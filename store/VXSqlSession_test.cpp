@@ -19,8 +19,9 @@ using Json = nlohmann::json;
 class VXSqlSessionTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(session.updateSql("create table fav (stkCode TEXT, stkName TEXT, market TEXT, curPri TEXT, "
-                                  "primary key (market, stkCode))"));
+    ASSERT_TRUE(
+        session.updateSql("create table fav (stkCode TEXT, stkName TEXT, market TEXT, curPri TEXT, "
+                          "primary key (market, stkCode))"));
   }
   int32_t count(const std::string& table = "fav") { return session.queryInt("select count(*) from " + table); }
 

@@ -33,8 +33,7 @@ class VXSqlTemplate {
                           const VXSqlArgs& identifyValues) const;
   VXSqlStatus deleteTableIdentify(const std::string& table, const std::string& identify,
                                   const std::string& identifyValue) const;
-  VXSqlStatus deleteTable(const std::string& table, const VXSqlArgs& identifys,
-                          const VXSqlArgs& identifyValues) const;
+  VXSqlStatus deleteTable(const std::string& table, const VXSqlArgs& identifys, const VXSqlArgs& identifyValues) const;
   VXSqlStatus updateSql(const std::string& sql, const VXSqlArgs& args = {}) const;
   VXSqlStatus updateSqlBatch(const std::string& sql, const std::vector<VXSqlArgs>& rows) const;
   int32_t queryInt(const std::string& sql, const VXSqlArgs& args = {}) const;

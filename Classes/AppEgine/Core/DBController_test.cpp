@@ -33,8 +33,9 @@ class DBControllerTest : public testing::Test {
   static std::string path() { return pf::files::join(pf::Folders::documents(), DBConnection::kDatabaseName); }
   // Column types of the version row, to tell NULL from 0.
   static std::string versionTypes() {
-    DBStatement statement("SELECT typeof(version0)||typeof(version1)||typeof(version2)||typeof(version3) "
-                          "FROM version WHERE id=1");
+    DBStatement statement(
+        "SELECT typeof(version0)||typeof(version1)||typeof(version2)||typeof(version3) "
+        "FROM version WHERE id=1");
     statement.step();
     return statement.getString(0);
   }

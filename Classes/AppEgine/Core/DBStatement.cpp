@@ -47,7 +47,8 @@ std::string DBStatement::getString(int index) const {
   if (!hasColumn(index)) return "";
   const unsigned char* text = sqlite3_column_text(_stmt.get(), index);
   if (!text) return "";
-  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(_stmt.get(), index)));
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(_stmt.get(), index)));
 }
 
 int32_t DBStatement::getInt32(int index) const { return hasColumn(index) ? sqlite3_column_int(_stmt.get(), index) : 0; }
@@ -70,7 +71,9 @@ std::string DBStatement::getData(int index) const {
 }
 
 void DBStatement::bindString(std::string_view value, int index) {
-  if (_stmt) sqlite3_bind_text64(_stmt.get(), index, value.data() ? value.data() : "", value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (_stmt)
+    sqlite3_bind_text64(_stmt.get(), index, value.data() ? value.data() : "", value.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
 }
 
 void DBStatement::bindInt32(int32_t value, int index) {
