@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Screen.h"
@@ -12,6 +11,7 @@ namespace pf {
 struct ImageContext::Impl {
   int width = 0;
   int height = 0;
+  std::vector<uint32_t> pixels;  // the surface draws into these
   detail::SurfacePtr surface;
   detail::CairoPtr cr;
   std::unique_ptr<detail::CairoRenderer> renderer;
@@ -28,8 +28,10 @@ ImageContext::ImageContext(Size size, bool opaque, float scale) : impl_(std::mak
   if (w * h > static_cast<double>(Image::kMaxPixels) || w > 32767 || h > 32767) w = h = 0;
   impl_->width = static_cast<int>(w);
   impl_->height = static_cast<int>(h);
-  impl_->surface.reset(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, impl_->width), std::max(1, impl_->height)));
+  int w1 = std::max(1, impl_->width), h1 = std::max(1, impl_->height);
+  impl_->pixels.assign(static_cast<size_t>(w1) * static_cast<size_t>(h1), 0);
+  impl_->surface.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(impl_->pixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, w1, h1, w1 * 4));
   impl_->cr.reset(cairo_create(impl_->surface.get()));
   if (opaque) {
     cairo_set_source_rgb(impl_->cr.get(), 0, 0, 0);
@@ -50,14 +52,19 @@ void ImageContext::emit(DrawOp&& op) {
 ImagePtr ImageContext::image() const {
   if (impl_->width == 0 || impl_->height == 0) return nullptr;
   cairo_surface_flush(impl_->surface.get());
-  int stride = cairo_image_surface_get_stride(impl_->surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
-  std::vector<uint32_t> pixels(static_cast<size_t>(impl_->width) * static_cast<size_t>(impl_->height));
-  for (int y = 0; y < impl_->height; ++y) {
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(impl_->width),
-                data + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(impl_->width) * 4);
-  }
-  return Image::fromPixels(impl_->width, impl_->height, std::move(pixels), scale_);
+  return Image::fromPixels(impl_->width, impl_->height, impl_->pixels, scale_);
+}
+
+ImagePtr ImageContext::takeImage() {
+  if (impl_->width == 0 || impl_->height == 0) return nullptr;
+  impl_->renderer->finish();
+  cairo_surface_flush(impl_->surface.get());
+  impl_->renderer.reset();
+  impl_->cr.reset();
+  impl_->surface.reset();
+  int w = impl_->width, h = impl_->height;
+  impl_->width = impl_->height = 0;  // spent: emit() draws nothing more
+  return Image::fromPixels(w, h, std::move(impl_->pixels), scale_);
 }
 
 }  // namespace pf

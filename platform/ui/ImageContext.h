@@ -20,6 +20,9 @@ class ImageContext final : public GraphicsContext {
   float scale() const { return scale_; }
   // Null when the size is empty.
   ImagePtr image() const;
+  // The same without copying the pixels; the context is spent afterwards
+  // (further drawing goes nowhere).
+  ImagePtr takeImage();
 
  protected:
   void emit(DrawOp&& op) override;

@@ -36,8 +36,9 @@ class Touch {
   // each of its superviews, nearest first.
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
- private:
+private:
   friend class Window;
+  friend class GestureRecognizer;
   int id_ = 0;
   TouchPhase phase_ = TouchPhase::Began;
   double timestamp_ = 0;

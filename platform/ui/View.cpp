@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageContext.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -32,6 +34,7 @@ View::View(const Rect& frame) {
 
 View::~View() {
   for (auto& child : subviews_) child->superview_ = nullptr;
+  for (auto& r : recognizers_) r->view_ = nullptr;
 }
 
 std::shared_ptr<View> View::self() { return std::static_pointer_cast<View>(weak_from_this().lock()); }
@@ -49,8 +52,10 @@ Rect View::frame() const {
 void View::setFrame(const Rect& frame) {
   if (!finiteRect(frame)) return;
   Rect f = frame.standardized();
+  willChange(detail::kCenter);
   center_ = f.center();
   if (f.size != bounds_.size) {
+    willChange(detail::kBounds);
     bounds_.size = f.size;
     boundsSizeChanged();
   }
@@ -60,23 +65,34 @@ void View::setBounds(const Rect& bounds) {
   if (!finiteRect(bounds)) return;
   Rect b = bounds.standardized();
   bool sized = b.size != bounds_.size;
+  willChange(detail::kBounds);
   bounds_ = b;
   if (sized) boundsSizeChanged();
 }
 
 void View::setCenter(Point center) {
-  if (std::isfinite(center.x) && std::isfinite(center.y)) center_ = center;
+  if (!std::isfinite(center.x) || !std::isfinite(center.y)) return;
+  willChange(detail::kCenter);
+  center_ = center;
 }
 
-void View::setTransform(const AffineTransform& t) { transform_ = t; }
+void View::setTransform(const AffineTransform& t) {
+  willChange(detail::kTransform);
+  transform_ = t;
+}
 
 void View::setHidden(bool hidden) { hidden_ = hidden; }
 
 void View::setAlpha(float alpha) {
-  if (std::isfinite(alpha)) alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+  if (!std::isfinite(alpha)) return;
+  willChange(detail::kAlpha);
+  alpha_ = std::clamp(alpha, 0.0f, 1.0f);
 }
 
-void View::setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+void View::setBackgroundColor(std::optional<Color> color) {
+  willChange(detail::kBackground);
+  backgroundColor_ = std::move(color);
+}
 
 void View::boundsSizeChanged() {
   setNeedsLayout();
@@ -356,18 +372,22 @@ void View::displayIfNeeded() {
 }
 
 void View::renderTree(GraphicsContext& ctx, bool root) {
-  if (!root && (hidden_ || alpha_ < 0.01f)) return;
+  // What is on screen: running animations move the model values.
+  const Presentation shown = presentation();
+  if (!root && (hidden_ || shown.alpha < 0.01f)) return;
   std::shared_ptr<View> keep = self();
   ctx.saveState();
+  const Rect& b = shown.bounds;
   if (root) {
-    ctx.translateCTM(-bounds_.x(), -bounds_.y());
+    ctx.translateCTM(-b.x(), -b.y());
   } else {
-    ctx.concatCTM(transformToSuperview());
+    ctx.translateCTM(shown.center.x, shown.center.y);
+    ctx.concatCTM(shown.transform);
+    ctx.translateCTM(-b.midX(), -b.midY());
   }
-  const Rect& b = bounds_;
   const float radius = layer_.cornerRadius;
-  bool group = alpha_ < 1;
-  if (group) ctx.beginTransparencyLayer(alpha_);
+  bool group = shown.alpha < 1;
+  if (group) ctx.beginTransparencyLayer(shown.alpha);
   auto shape = [&](const Rect& r) {
     if (radius > 0) {
       ctx.addRoundedRect(r, radius);
@@ -386,8 +406,8 @@ void View::renderTree(GraphicsContext& ctx, bool root) {
       ctx.fillPath();
     }
   }
-  if (backgroundColor_ && !backgroundColor_->isClear()) {
-    ctx.setFillColor(*backgroundColor_);
+  if (shown.backgroundColor && !shown.backgroundColor->isClear()) {
+    ctx.setFillColor(*shown.backgroundColor);
     shape(b);
     ctx.fillPath();
   }
@@ -440,7 +460,7 @@ ImagePtr View::snapshot() {
   if (bounds_.isEmpty()) return nullptr;
   ImageContext ctx(bounds_.size, false, Screen::scale());
   renderInContext(ctx);
-  return ctx.image();
+  return ctx.takeImage();
 }
 
 bool View::writeSnapshot(const std::string& pngPath) {
@@ -453,7 +473,7 @@ bool View::writeSnapshot(const std::string& pngPath) {
 bool View::pointInside(Point p, const Event*) const { return bounds_.contains(p); }
 
 std::shared_ptr<View> View::hitTest(Point p, const Event* event) {
-  if (hidden_ || !userInteraction_ || alpha_ < 0.01f) return nullptr;
+  if (hidden_ || !userInteraction_ || alpha_ < 0.01f || blocksTouchesWhileAnimating()) return nullptr;
   if (!pointInside(p, event)) return nullptr;
   auto children = subviews_;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -461,6 +481,25 @@ std::shared_ptr<View> View::hitTest(Point p, const Event* event) {
     if (auto hit = (*it)->hitTest(q, event)) return hit;
   }
   return self();
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer || recognizer->view_ == this) return;
+  std::shared_ptr<GestureRecognizer> keep = recognizer;
+  if (recognizer->view_) recognizer->view_->removeGestureRecognizer(recognizer.get());
+  recognizer->view_ = this;
+  recognizers_.push_back(keep);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](auto& r) { return r.get() == recognizer; });
+  if (it == recognizers_.end()) return;
+  std::shared_ptr<GestureRecognizer> r = *it;
+  recognizers_.erase(it);
+  if (r->state_ == GestureRecognizer::State::Began || r->state_ == GestureRecognizer::State::Changed) {
+    r->setState(GestureRecognizer::State::Cancelled);
+  }
+  r->view_ = nullptr;
 }
 
 std::shared_ptr<Responder> View::nextResponder() const {

@@ -16,6 +16,7 @@
 
 namespace pf {
 
+class GestureRecognizer;
 class Window;
 namespace detail {
 class DisplayCycle;
@@ -218,6 +219,44 @@ class View : public Responder {
   ImagePtr snapshot();
   bool writeSnapshot(const std::string& pngPath);
 
+  // Animations. Property changes (frame, bounds, centre, transform, alpha,
+  // background colour) made inside `changes` animate: the model values
+  // change at once, what is shown (presentation(), snapshots) moves from
+  // the old to the new values on the run loop's clock over `duration`
+  // seconds after `delay`, and at the end time a run-loop timer removes the
+  // animations and calls the completion. So with a manual clock, advancing
+  // past the end shows the final state and has run the completion.
+  // `finished` is false when a later animation of the same property or
+  // removeAllAnimations cut the animation short. A duration of 0 changes at
+  // once and calls the completion in the next turn.
+  static void animate(double duration, const std::function<void()>& changes,
+                      std::function<void(bool finished)> completion = {});
+  static void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& changes,
+                      std::function<void(bool finished)> completion = {});
+  // The older begin / commit form: changes between the two animate with the
+  // settings made in between; the stop handler gets the animation's name.
+  static void beginAnimations(const std::string& name);
+  static void setAnimationDuration(double seconds);
+  static void setAnimationDelay(double seconds);
+  static void setAnimationCurve(AnimationOptions::Curve curve);
+  static void setAnimationBeginsFromCurrentState(bool fromCurrent);
+  static void setAnimationDidStop(std::function<void(const std::string& name, bool finished)> handler);
+  static void commitAnimations();
+  static void performWithoutAnimation(const std::function<void()>& changes);
+
+  // What is on screen now: the model values moved by running animations.
+  struct Presentation {
+    Point center;
+    Rect bounds;
+    AffineTransform transform;
+    float alpha = 1;
+    std::optional<Color> backgroundColor;
+    Rect frame() const;
+  };
+  Presentation presentation() const;
+  bool hasAnimations() const;
+  void removeAllAnimations();
+
   // Touches.
   virtual std::shared_ptr<View> hitTest(Point p, const Event* event);
   virtual bool pointInside(Point p, const Event* event) const;
@@ -226,9 +265,22 @@ class View : public Responder {
   void setViewController(std::weak_ptr<Responder> controller) { controller_ = std::move(controller); }
   std::shared_ptr<Responder> viewController() const { return controller_.lock(); }
 
+  // Gesture recognisers attached to this view (owned by it).
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+  // Asked before a recogniser attached to this view begins; no stops it.
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
+  // Asked of the view a touch went down on when a recogniser of one of its
+  // superviews is about to begin with that touch: a control that handles
+  // the gesture itself (a button's single tap) answers yes, and the
+  // recogniser fails.
+  virtual bool preventsAncestorGesture(const GestureRecognizer& /*recognizer*/) const { return false; }
+
  private:
   friend class Window;
   friend class detail::DisplayCycle;
+  friend struct detail::ViewAnimation;
 
   void attach(View* parent, size_t index);
   void detachFromParent();
@@ -238,6 +290,9 @@ class View : public Responder {
   void markDescendantNeedsLayout();
   AffineTransform transformToRoot(const View** root) const;
   void renderTree(GraphicsContext& ctx, bool root);
+  // Records the value a property had before an animated change.
+  void willChange(int property);
+  bool blocksTouchesWhileAnimating() const;
   int depth() const;
 
   View* superview_ = nullptr;
@@ -257,6 +312,7 @@ class View : public Responder {
   bool multipleTouch_ = false;
   bool exclusiveTouch_ = false;
   std::weak_ptr<Responder> controller_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 
   bool needsLayout_ = false;
   bool descendantNeedsLayout_ = false;
@@ -265,6 +321,7 @@ class View : public Responder {
   std::vector<DrawOp> content_;
   int partialRedraws_ = 0;
   bool contentClears_ = false;
+  std::vector<std::shared_ptr<detail::ViewAnimation>> animations_;
 
  protected:
   // For windows: a window is its own window.

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageContext.h"
 
 namespace pf {
@@ -89,6 +90,16 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
       touch->view_ = hitTest(p, nullptr);
       bool again = lastTapCount_ > 0 && t - lastTapTime_ <= kMultiTapSeconds && distance(p, lastTapPoint_) <= kMultiTapDistance;
       touch->tapCount_ = again ? lastTapCount_ + 1 : 1;
+      // The recognisers of the hit view and its superviews, nearest first.
+      for (View* v = touch->view_.lock().get(); v; v = v->superview().get()) {
+        for (auto& r : v->gestureRecognizers()) {
+          if (!r->receivesTouches()) continue;
+          auto d = r->delegate();
+          if (d && !d->shouldReceiveTouch(*r, *touch)) continue;
+          touch->recognizers_.push_back(r);
+          r->addTouch(touch);
+        }
+      }
       active_[id] = touch;
       order_.push_back(touch);
     } else {
@@ -109,6 +120,13 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
   });
   deliver(phase, changed);
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+    for (auto& touch : changed) {
+      for (auto& r : touch->recognizers_) {
+        if (std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end()) recognizers.push_back(r);
+      }
+    }
+    for (auto& r : recognizers) r->removeEndedTouches(changed);
     for (auto& touch : changed) {
       if (phase == TouchPhase::Ended && distance(touch->location_, touch->down_) <= kTapMovement) {
         lastTapTime_ = t;
@@ -123,8 +141,40 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
   }
 }
 
+void Window::cancelViewTouches(const TouchSet& touches) {
+  Event event(now(), order_);
+  std::vector<std::pair<std::shared_ptr<View>, TouchSet>> groups;
+  for (auto& touch : touches) {
+    auto view = touch->view();
+    if (!view) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == view; });
+    if (it == groups.end()) {
+      groups.push_back({view, {touch}});
+    } else {
+      it->second.push_back(touch);
+    }
+  }
+  for (auto& [view, set] : groups) view->touchesCancelled(set, event);
+}
+
 void Window::deliver(TouchPhase phase, const TouchSet& changed) {
   Event event(changed.front()->timestamp_, order_);
+
+  // Recognisers first, each with the changed touches it follows.
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+  for (auto& touch : changed) {
+    for (auto& r : touch->recognizers_) {
+      if (std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end()) recognizers.push_back(r);
+    }
+  }
+  for (auto& r : recognizers) {
+    if (!r->receivesTouches()) continue;
+    TouchSet mine;
+    for (auto& touch : changed) {
+      if (std::find(r->touches_.begin(), r->touches_.end(), touch) != r->touches_.end()) mine.push_back(touch);
+    }
+    if (!mine.empty()) r->dispatch(phase, mine, event);
+  }
 
   // A view without multiple touch sees only its first finger.
   if (phase == TouchPhase::Began) {

@@ -57,6 +57,9 @@ class Window : public View {
   bool writeWindowSnapshot(const std::string& pngPath);
 
  private:
+  friend class GestureRecognizer;
+  // Tells the views of `touches` that a recogniser took them.
+  void cancelViewTouches(const TouchSet& touches);
   void deliver(TouchPhase phase, const TouchSet& changed);
   std::weak_ptr<View> root_;
   std::weak_ptr<Responder> application_;

@@ -1,0 +1,55 @@
+#pragma once
+
+// Internal to the view layer: running view animations.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
+
+namespace pf::detail {
+
+enum AnimatedProperty { kCenter = 0, kBounds, kTransform, kAlpha, kBackground };
+
+struct AnimatedValue {
+  Point center;
+  Rect bounds;
+  AffineTransform transform;
+  float alpha = 1;
+  Color background = Color::clear();
+};
+
+// One animation group: the animations made by one animate call or one
+// begin/commit pair, sharing timing and a completion.
+struct AnimationGroup {
+  double start = 0;
+  double duration = 0;
+  AnimationOptions options;
+  bool finished = true;
+  std::function<void(bool)> completion;
+  std::string name;
+  std::function<void(const std::string&, bool)> didStop;
+  std::vector<std::weak_ptr<View>> views;
+};
+
+struct ViewAnimation {
+  std::shared_ptr<AnimationGroup> group;
+  int property = kCenter;
+  AnimatedValue from;
+  AnimatedValue to;
+
+  static AnimatedValue current(const View& v);
+  static void willChange(View& v, int property);
+  static void finish(const std::shared_ptr<AnimationGroup>& group);
+  // Adds the animation to the view, replacing one of the same property.
+  static void attach(View& v, std::shared_ptr<ViewAnimation> animation);
+  // 0..1 along the group's curve at `now`; 1 when over.
+  double progress(double now) const;
+};
+
+}  // namespace pf::detail
