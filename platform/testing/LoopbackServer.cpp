@@ -96,6 +96,9 @@ struct LoopbackServer::Impl {
       server = std::make_unique<httplib::Server>();
     }
     if (!server->is_valid()) fail("the loopback server cannot start (TLS files?)");
+    // Enough workers that tests holding many delayed requests (the request
+    // queue runs ten at once) never starve the server.
+    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // One request per connection: an idle keep-alive connection would hold
     // up stop() for its whole time-out.
     server->set_keep_alive_max_count(1);

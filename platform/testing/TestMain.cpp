@@ -10,6 +10,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/testing/TestHome.h"
 
 namespace {
@@ -22,6 +23,8 @@ class FreshPlatform : public testing::EmptyTestEventListener {
     pf::Folders::setHome(home_);
   }
   void OnTestEnd(const testing::TestInfo&) override {
+    // A reply still in flight must not reach the next test.
+    pf::HttpClient::shared().cancelAll();
     pf::RunLoop::main().reset();
     pf::NotificationCenter::defaultCenter().removeAllObservers();
     if (!std::getenv("JUYUE_KEEP_TEST_HOME")) pf::files::remove(home_);

@@ -217,11 +217,11 @@ std::string StringHelper::formatFloatToShortStr1(float x) {
 std::string StringHelper::flowFormatFloatToShortStr(float x) {
   float q = x / k1e4;
   if (x > 0) {
-    if (x / k1e6 > 1.0f) return printed("%.0f亿万", q);
+    if (x / k1e6 > 1.0f) return printed("%.0f亿", q);
     if (q > 1.0f) return printed("%.2f亿", q);
     return printed("%.2f万", x);
   }
-  if (x / k1e6 < -1.0f) return printed("%.0f亿万", q);
+  if (x / k1e6 < -1.0f) return printed("%.0f亿", q);
   if (q < -1.0f) return printed("%.2f亿", q);
   return printed("%.2f万", x);
 }
