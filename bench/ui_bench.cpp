@@ -31,9 +31,9 @@ void drawFrame(pf::GraphicsContext& ctx) {
   ctx.lineTo(line.back().x, pane.maxY());
   ctx.closePath();
   ctx.clip();
-  ctx.drawLinearGradient(pf::Gradient({Color::rgb255(199, 226, 244), Color::rgb255(199, 226, 244), Color::white(),
-                                       Color::white()}),
-                         {0, 0}, {0, 480}, pf::kGradientExtendBeforeStart | pf::kGradientExtendAfterEnd);
+  ctx.drawLinearGradient(
+      pf::Gradient({Color::rgb255(199, 226, 244), Color::rgb255(199, 226, 244), Color::white(), Color::white()}),
+      {0, 0}, {0, 480}, pf::kGradientExtendBeforeStart | pf::kGradientExtendAfterEnd);
   ctx.restoreState();
 
   // The frame and dashed grid.
@@ -74,7 +74,8 @@ void drawFrame(pf::GraphicsContext& ctx) {
   for (int i = 0; i < 5; ++i) {
     std::string price = pf::format("%.2f", 10.0 + i * 0.25);
     pf::Size s = pf::measureText(price, font);
-    ctx.drawText(price, {pane.minX() - s.width - 1, pane.maxY() - pane.height() * static_cast<float>(i) / 4 - s.height / 2},
+    ctx.drawText(price,
+                 {pane.minX() - s.width - 1, pane.maxY() - pane.height() * static_cast<float>(i) / 4 - s.height / 2},
                  font);
     std::string date = pf::format("2024/03/%02d", 4 + i * 5);
     ctx.drawText(date, {pane.minX() + pane.width() * static_cast<float>(i) / 5, pane.maxY() + 2}, font);

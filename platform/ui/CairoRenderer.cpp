@@ -50,8 +50,7 @@ void CairoRenderer::appendPath(const Path& path) {
         cairo_line_to(cr_, e.points[0].x, e.points[0].y);
         break;
       case Path::ElementType::CurveTo:
-        cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                       e.points[2].y);
+        cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
         break;
       case Path::ElementType::Arc:
         if (e.clockwise) {
@@ -222,7 +221,8 @@ void CairoRenderer::render(const DrawOp& op) {
       cairo_translate(cr_, dst.x(), dst.y());
       cairo_scale(cr_, dst.width() / src.width(), dst.height() / src.height());
       cairo_translate(cr_, -src.x(), -src.y());
-      Size stored{static_cast<float>(img.pixelWidth()) / img.scale(), static_cast<float>(img.pixelHeight()) / img.scale()};
+      Size stored{static_cast<float>(img.pixelWidth()) / img.scale(),
+                  static_cast<float>(img.pixelHeight()) / img.scale()};
       cairo_matrix_t orient = toCairo(orientationTransform(img.orientation(), stored));
       cairo_transform(cr_, &orient);
       cairo_scale(cr_, 1.0 / img.scale(), 1.0 / img.scale());
@@ -246,7 +246,7 @@ void CairoRenderer::render(const DrawOp& op) {
         float len = std::sqrt(dx * dx + dy * dy);
         float ux = dx / len, uy = dy / len;
         constexpr float big = 1e6f;
-        Point edge = before ? b : a;      // the end that does not extend
+        Point edge = before ? b : a;        // the end that does not extend
         float dir = before ? -1.0f : 1.0f;  // towards the kept side
         Point p1{edge.x - uy * big, edge.y + ux * big};
         Point p2{edge.x + uy * big, edge.y - ux * big};

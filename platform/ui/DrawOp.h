@@ -58,8 +58,8 @@ struct GraphicsState {
   LineJoin lineJoin = LineJoin::Miter;
   float miterLimit = 10;
   bool antialias = true;
-  float alpha = 1;        // applied on top of every colour and image
-  AffineTransform ctm;    // user space to device space
+  float alpha = 1;                       // applied on top of every colour and image
+  AffineTransform ctm;                   // user space to device space
   std::shared_ptr<const ClipNode> clip;  // null: no clip
 
   // The device-space box everything is clipped to; null when unclipped.

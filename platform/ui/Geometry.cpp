@@ -96,19 +96,17 @@ AffineTransform AffineTransform::rotation(float angle) {
   float s = std::sin(angle);
   // Quarter turns come out exact, so a landscape root view maps whole points
   // to whole points.
-  auto snap = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : (std::fabs(std::fabs(v) - 1) < 1e-6f ? std::copysign(1.0f, v) : v); };
+  auto snap = [](float v) {
+    return std::fabs(v) < 1e-6f ? 0.0f : (std::fabs(std::fabs(v) - 1) < 1e-6f ? std::copysign(1.0f, v) : v);
+  };
   c = snap(c);
   s = snap(s);
   return {c, s, -s, c, 0, 0};
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t1, const AffineTransform& t2) {
-  return {t1.a * t2.a + t1.b * t2.c,
-          t1.a * t2.b + t1.b * t2.d,
-          t1.c * t2.a + t1.d * t2.c,
-          t1.c * t2.b + t1.d * t2.d,
-          t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-          t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+  return {t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,           t1.c * t2.a + t1.d * t2.c,
+          t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 AffineTransform AffineTransform::translated(float x, float y) const { return concat(translation(x, y), *this); }

@@ -9,9 +9,7 @@ namespace pf {
 
 GestureRecognizerDelegate::~GestureRecognizerDelegate() = default;
 bool GestureRecognizerDelegate::gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-bool GestureRecognizerDelegate::shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
-  return false;
-}
+bool GestureRecognizerDelegate::shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) { return false; }
 bool GestureRecognizerDelegate::shouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
 
 GestureRecognizer::GestureRecognizer() = default;

@@ -126,8 +126,8 @@ TEST_F(Gestures, LongPressBeginsAfterHalfASecondOnTheRunLoopClock) {
   EXPECT_EQ(press->state(), State::Began);
   touches.move(1, {104, 100});
   touches.up(1, {104, 100});
-  EXPECT_EQ(log, (std::vector<std::string>{"child.began", "child.cancelled", "press.began", "press.changed",
-                                           "press.ended"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"child.began", "child.cancelled", "press.began", "press.changed", "press.ended"}));
   // Lifted too early: no gesture, and the view sees an ordinary touch.
   log.clear();
   touches.down(1, {100, 100});
@@ -154,8 +154,8 @@ TEST_F(Gestures, PanTranslationAndClaimingItsTouches) {
   touches.move(1, {130, 110});
   touches.up(1, {130, 110});
   EXPECT_EQ(lastTranslation, (Point{30, 10}));
-  EXPECT_EQ(log, (std::vector<std::string>{"child.began", "child.moved", "child.cancelled", "pan.began",
-                                           "pan.changed", "pan.ended"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"child.began", "child.moved", "child.cancelled", "pan.began", "pan.changed",
+                                           "pan.ended"}));
 }
 
 TEST_F(Gestures, SwipesFollowTheViewsOwnAxes) {

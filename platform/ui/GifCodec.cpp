@@ -132,8 +132,8 @@ GifAnimation decodeGif(std::string_view bytes, size_t maxFrames) {
           int index = raster[static_cast<size_t>(y * fw + x)];
           if (index == transparent || index >= map->ColorCount) continue;
           const GifColorType& c = map->Colors[index];
-          canvas[static_cast<size_t>(cy * canvasW + cx)] = 0xFF000000u | (uint32_t{c.Red} << 16) |
-                                                           (uint32_t{c.Green} << 8) | uint32_t{c.Blue};
+          canvas[static_cast<size_t>(cy * canvasW + cx)] =
+              0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | uint32_t{c.Blue};
         }
       }
     }

@@ -1,8 +1,8 @@
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace pf {
@@ -344,7 +344,8 @@ Size GraphicsContext::drawText(std::string_view text, const Rect& box, const Fon
 void GraphicsContext::drawImage(const ImagePtr& image, const Rect& rect, float alpha) {
   if (!image || rect.isNull() || rect.isEmpty()) return;
   ImagePtr img = image;
-  if (img->isResizable() && img->orientation() != Image::Orientation::Up) img = img->upright()->resizable(image->capInsets());
+  if (img->isResizable() && img->orientation() != Image::Orientation::Up)
+    img = img->upright()->resizable(image->capInsets());
   Size size = img->size();
   Rect r = rect.standardized();
   auto emitPiece = [&](Rect src, Rect dst) {

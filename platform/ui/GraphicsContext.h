@@ -114,9 +114,8 @@ class GraphicsContext {
   // the size drawn (as measureText gives it).
   Size drawText(std::string_view text, Point at, const Font& font);
   Size drawText(std::string_view text, Point at, float width, const Font& font, LineBreakMode mode);
-  Size drawText(std::string_view text, const Rect& box, const Font& font,
-                LineBreakMode mode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left,
-                int maxLines = 0);
+  Size drawText(std::string_view text, const Rect& box, const Font& font, LineBreakMode mode = LineBreakMode::WordWrap,
+                TextAlignment alignment = TextAlignment::Left, int maxLines = 0);
 
   // The image (turned by its orientation) into the rectangle; a
   // stretchable image keeps its caps and stretches its middle.

@@ -103,8 +103,8 @@ TEST(GraphicsContext, StretchableImagesDrawInNinePiecesKeepingTheirCaps) {
   ctx.drawImage(image, {0, 0, 81, 31});
   auto pieces = ctx.ofKind(DrawOp::Kind::Image);
   ASSERT_EQ(pieces.size(), 9u);
-  EXPECT_EQ(pieces[0]->imageRect, (Rect{0, 0, 10, 10}));   // top-left cap unchanged
-  EXPECT_EQ(pieces[4]->imageRect, (Rect{10, 10, 61, 11})); // the one-point middle stretched
+  EXPECT_EQ(pieces[0]->imageRect, (Rect{0, 0, 10, 10}));    // top-left cap unchanged
+  EXPECT_EQ(pieces[4]->imageRect, (Rect{10, 10, 61, 11}));  // the one-point middle stretched
   EXPECT_EQ(pieces[4]->imageSource, (Rect{10, 10, 1, 1}));
   EXPECT_EQ(pieces[8]->imageRect, (Rect{71, 21, 10, 10}));
   // Drawn at its own size it is one piece.

@@ -106,8 +106,8 @@ ImagePtr Image::filled(const Color& color, Size size, float scale) {
   if (!(w >= 1) || !(h >= 1) || w * h > static_cast<double>(kMaxPixels)) return nullptr;
   auto c = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   uint32_t px = detail::premultiply(c(color.a), c(color.r), c(color.g), c(color.b));
-  return fromPixels(static_cast<int>(w), static_cast<int>(h),
-                    std::vector<uint32_t>(static_cast<size_t>(w * h), px), scale);
+  return fromPixels(static_cast<int>(w), static_cast<int>(h), std::vector<uint32_t>(static_cast<size_t>(w * h), px),
+                    scale);
 }
 
 Size Image::size() const {

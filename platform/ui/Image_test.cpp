@@ -14,8 +14,8 @@ namespace pf {
 namespace {
 
 bool same(const Color& a, const Color& b, float tolerance = 0.06f) {
-  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-         std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance &&
+         std::fabs(a.a - b.a) <= tolerance;
 }
 
 // The four quarter colours of an image, clockwise from the top-left.
@@ -160,8 +160,8 @@ std::string bmp(int bpp, int width, int height, const std::vector<uint8_t>& rows
 
 TEST(Image, BmpBottomUpRowsAndPalettes) {
   // 24-bit, 2 x 2, bottom row first: blue, white / red, green on top.
-  std::vector<uint8_t> rows24 = {255, 0, 0, 255, 255, 255, 0, 0,   // bottom: blue, white, pad
-                                 0, 0, 255, 0, 255, 0, 0, 0};      // top: red, green, pad
+  std::vector<uint8_t> rows24 = {255, 0, 0,   255, 255, 255, 0, 0,   // bottom: blue, white, pad
+                                 0,   0, 255, 0,   255, 0,   0, 0};  // top: red, green, pad
   ImagePtr img = Image::decode(bmp(24, 2, 2, rows24, {}));
   ASSERT_TRUE(img);
   EXPECT_TRUE(same(img->pixelAt(0, 0), Color::red()));
@@ -187,9 +187,9 @@ TEST(Image, BadDataGivesNoImage) {
   std::string hugeBmp = bmp(24, 100000, 100000, {}, {});
   std::string hugeGif = gifBytes(false);
   hugeGif[6] = hugeGif[7] = hugeGif[8] = hugeGif[9] = '\xff';  // a 65535 x 65535 screen
-  for (const std::string& bad : {std::string(), std::string("not an image"), png.substr(0, png.size() / 2),
-                                 hugePng, hugeBmp, jpeg.substr(0, 20), std::string("GIF89a"), hugeGif,
-                                 std::string("BM\x10\0\0\0", 6)}) {
+  for (const std::string& bad :
+       {std::string(), std::string("not an image"), png.substr(0, png.size() / 2), hugePng, hugeBmp, jpeg.substr(0, 20),
+        std::string("GIF89a"), hugeGif, std::string("BM\x10\0\0\0", 6)}) {
     EXPECT_FALSE(Image::decode(bad)) << bad.size();
   }
   EXPECT_TRUE(Image::decodeGifFrames("GIF89a junk").empty());

@@ -36,7 +36,9 @@ int exifOrientation(const unsigned char* p, size_t n) {
   auto u16 = [&](size_t at) -> uint32_t {
     return little ? (uint32_t{p[at]} | (uint32_t{p[at + 1]} << 8)) : ((uint32_t{p[at]} << 8) | uint32_t{p[at + 1]});
   };
-  auto u32 = [&](size_t at) -> uint32_t { return little ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2)); };
+  auto u32 = [&](size_t at) -> uint32_t {
+    return little ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2));
+  };
   uint32_t ifd = u32(4);
   if (ifd > n || n - ifd < 2) return 0;
   uint32_t count = u16(ifd);
@@ -104,7 +106,8 @@ std::optional<Bitmap> decodeJpeg(std::string_view bytes) {
   }
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
-  jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
   jpeg_save_markers(&s->cinfo, JPEG_APP0 + 1, 0xffff);
   jpeg_read_header(&s->cinfo, TRUE);
   uint64_t w = s->cinfo.image_width;

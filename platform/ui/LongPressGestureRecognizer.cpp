@@ -18,7 +18,8 @@ void LongPressGestureRecognizer::touchesBegan(const TouchSet&, const Event&) {
     if (timer_) timer_->invalidate();
     timer_ = RunLoop::main().scheduleTimer(minimumDuration_, false, [weak] {
       auto self = weak.lock();
-      if (self && self->state() == State::Possible) static_cast<LongPressGestureRecognizer*>(self.get())->setState(State::Began);
+      if (self && self->state() == State::Possible)
+        static_cast<LongPressGestureRecognizer*>(self.get())->setState(State::Began);
     });
   }
 }

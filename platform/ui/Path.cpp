@@ -312,8 +312,7 @@ void Path::appendTransformed(const Path& other, const AffineTransform& t, bool s
             addArc(t.apply(e.points[0]), e.radius * scale, rotation - e.startAngle, rotation - e.endAngle,
                    !e.clockwise);
           } else {
-            addArc(t.apply(e.points[0]), e.radius * scale, e.startAngle + rotation, e.endAngle + rotation,
-                   e.clockwise);
+            addArc(t.apply(e.points[0]), e.radius * scale, e.startAngle + rotation, e.endAngle + rotation, e.clockwise);
           }
         } else {
           appendArcAsCurves(e, &t);

@@ -100,7 +100,7 @@ TextEngine::TextEngine() {
   }
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-  FcConfigDestroy(config);  // the font map holds its own reference
+  FcConfigDestroy(config);                                             // the font map holds its own reference
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);  // one point is one unit
   context_ = pango_font_map_create_context(map);
   g_object_unref(map);  // the context holds it
@@ -252,6 +252,4 @@ FontMetrics TextEngine::metrics(const Font& font) {
 // Fontconfig links its font sets by encoded offsets the leak checker cannot
 // follow, so the one font configuration, alive for the whole process, looks
 // leaked at exit. Weak, so a binary with its own suppressions keeps them.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -60,7 +60,9 @@ TEST(TextLayout, WrappingTruncationAndLineLimits) {
 }
 
 TEST(TextLayout, InvalidUtf8IsMeasuredNotRejected) {
-  std::string bad = "ab\xff\xfe" "cd";
+  std::string bad =
+      "ab\xff\xfe"
+      "cd";
   Size s = measureText(bad, Font::systemFont(12));
   EXPECT_GT(s.width, measureText("abcd", Font::systemFont(12)).width - 1);
 }

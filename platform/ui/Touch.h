@@ -36,7 +36,7 @@ class Touch {
   // each of its superviews, nearest first.
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
-private:
+ private:
   friend class Window;
   friend class GestureRecognizer;
   int id_ = 0;
@@ -49,8 +49,8 @@ private:
   std::weak_ptr<View> view_;
   std::weak_ptr<Window> window_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
-  bool toView_ = true;     // still delivered to its view (no recogniser took it)
-  bool viewBegan_ = false; // the view has seen touchesBegan for it
+  bool toView_ = true;      // still delivered to its view (no recogniser took it)
+  bool viewBegan_ = false;  // the view has seen touchesBegan for it
 };
 
 // The touches of one moment: those that changed, and all fingers down.

@@ -39,9 +39,7 @@ View::~View() {
 
 std::shared_ptr<View> View::self() { return std::static_pointer_cast<View>(weak_from_this().lock()); }
 
-std::shared_ptr<const View> View::self() const {
-  return std::static_pointer_cast<const View>(weak_from_this().lock());
-}
+std::shared_ptr<const View> View::self() const { return std::static_pointer_cast<const View>(weak_from_this().lock()); }
 
 Rect View::frame() const {
   Rect local{-bounds_.width() / 2, -bounds_.height() / 2, bounds_.width(), bounds_.height()};
@@ -368,7 +366,8 @@ void View::displayIfNeeded() {
     content_.insert(content_.end(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
     ++partialRedraws_;
   }
-  contentClears_ = std::any_of(content_.begin(), content_.end(), [](auto& op) { return op.kind == DrawOp::Kind::Clear; });
+  contentClears_ =
+      std::any_of(content_.begin(), content_.end(), [](auto& op) { return op.kind == DrawOp::Kind::Clear; });
 }
 
 void View::renderTree(GraphicsContext& ctx, bool root) {

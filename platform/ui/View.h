@@ -21,7 +21,7 @@ class Window;
 namespace detail {
 class DisplayCycle;
 struct ViewAnimation;
-}
+}  // namespace detail
 
 // What a view's layer draws around its content; read whenever the view is
 // rendered, so changes need no redraw request.

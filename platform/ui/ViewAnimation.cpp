@@ -274,7 +274,8 @@ View::Presentation View::presentation() const {
     if (t < a->group->start) k = 0;
     switch (a->property) {
       case detail::kCenter:
-        p.center = {detail::lerp(a->from.center.x, a->to.center.x, k), detail::lerp(a->from.center.y, a->to.center.y, k)};
+        p.center = {detail::lerp(a->from.center.x, a->to.center.x, k),
+                    detail::lerp(a->from.center.y, a->to.center.y, k)};
         break;
       case detail::kBounds:
         p.bounds = {detail::lerp(a->from.bounds.x(), a->to.bounds.x(), k),
@@ -312,9 +313,8 @@ void View::removeAllAnimations() {
 
 bool View::blocksTouchesWhileAnimating() const {
   double t = now();
-  return std::any_of(animations_.begin(), animations_.end(), [&](auto& a) {
-    return !a->group->options.allowUserInteraction && a->progress(t) < 1;
-  });
+  return std::any_of(animations_.begin(), animations_.end(),
+                     [&](auto& a) { return !a->group->options.allowUserInteraction && a->progress(t) < 1; });
 }
 
 }  // namespace pf

@@ -33,10 +33,13 @@ class Animations : public ::testing::Test {
 
 TEST_F(Animations, ModelChangesAtOnceAndTheScreenReachesItAtTheEndTime) {
   std::vector<bool> done;
-  View::animate(1.0, 0, linear(), [&] {
-    box->setFrame({100, 0, 100, 100});
-    box->setAlpha(0);
-  }, [&](bool finished) { done.push_back(finished); });
+  View::animate(
+      1.0, 0, linear(),
+      [&] {
+        box->setFrame({100, 0, 100, 100});
+        box->setAlpha(0);
+      },
+      [&](bool finished) { done.push_back(finished); });
   EXPECT_EQ(box->frame(), (Rect{100, 0, 100, 100}));  // the model value, at once
   EXPECT_EQ(box->alpha(), 0);
   EXPECT_EQ(box->presentation().frame(), (Rect{0, 0, 100, 100}));
@@ -54,7 +57,12 @@ TEST_F(Animations, ModelChangesAtOnceAndTheScreenReachesItAtTheEndTime) {
 
 TEST_F(Animations, CurvesDelaysAndReplacement) {
   std::vector<bool> first, second;
-  View::animate(1.0, [&] { box->setCenter({150, 50}); }, [&](bool f) { first.push_back(f); });
+  View::animate(
+      1.0,
+      [&] {
+        box->setCenter({150, 50});
+      },
+      [&](bool f) { first.push_back(f); });
   TouchInjector::wait(0.25);
   // Ease in and out: a quarter of the time is less than a quarter of the way.
   EXPECT_LT(box->presentation().center.x, 50 + 25);
@@ -62,7 +70,12 @@ TEST_F(Animations, CurvesDelaysAndReplacement) {
   AnimationOptions o = linear();
   o.beginFromCurrentState = true;
   float shown = box->presentation().center.x;
-  View::animate(1.0, 0.5, o, [&] { box->setCenter({50, 50}); }, [&](bool f) { second.push_back(f); });
+  View::animate(
+      1.0, 0.5, o,
+      [&] {
+        box->setCenter({50, 50});
+      },
+      [&](bool f) { second.push_back(f); });
   EXPECT_NEAR(box->presentation().center.x, shown, 0.01);  // during the delay: where it was
   TouchInjector::wait(1.0);
   EXPECT_EQ(first, (std::vector<bool>{false}));  // cut short by the newer animation, told at its end
@@ -74,12 +87,14 @@ TEST_F(Animations, CurvesDelaysAndReplacement) {
 
 TEST_F(Animations, ZeroDurationAndNothingToAnimateCompleteInTheNextTurn) {
   int calls = 0;
-  View::animate(0, [&] { box->setAlpha(0.3f); }, [&](bool f) { calls += f ? 1 : 100; });
+  View::animate(
+      0, [&] { box->setAlpha(0.3f); }, [&](bool f) { calls += f ? 1 : 100; });
   EXPECT_EQ(box->presentation().alpha, 0.3f);
   EXPECT_EQ(calls, 0);
   RunLoop::main().drain();
   EXPECT_EQ(calls, 1);
-  View::animate(2, [] {}, [&](bool f) { calls += f ? 1 : 100; });
+  View::animate(
+      2, [] {}, [&](bool f) { calls += f ? 1 : 100; });
   TouchInjector::wait(0);
   EXPECT_EQ(calls, 2);
   View::animate(2, [&] { View::performWithoutAnimation([&] { box->setAlpha(1); }); });
@@ -91,9 +106,8 @@ TEST_F(Animations, BeginCommitFormReportsItsName) {
   View::beginAnimations("AnimationID_ShowViewController");
   View::setAnimationDuration(0.3);
   View::setAnimationCurve(AnimationOptions::Curve::EaseOut);
-  View::setAnimationDidStop([&](const std::string& name, bool finished) {
-    stopped.push_back(name + (finished ? " finished" : " cut"));
-  });
+  View::setAnimationDidStop(
+      [&](const std::string& name, bool finished) { stopped.push_back(name + (finished ? " finished" : " cut")); });
   box->setTransform(AffineTransform::rotation(3.14159265f));
   View::commitAnimations();
   TouchInjector::wait(0.15);
@@ -122,7 +136,8 @@ TEST_F(Animations, SnapshotsShowTheAnimationInProgressAndTouchesWaitForIt) {
   View::animate(1.0, 0, o, [&] { box->setAlpha(0.5f); });
   EXPECT_EQ(window->hitTest({50, 50}, nullptr), box);
   std::vector<bool> done;
-  View::animate(1.0, [&] { box->setAlpha(1); }, [&](bool f) { done.push_back(f); });
+  View::animate(
+      1.0, [&] { box->setAlpha(1); }, [&](bool f) { done.push_back(f); });
   box->removeAllAnimations();
   TouchInjector::wait(1);
   EXPECT_EQ(done, (std::vector<bool>{false}));

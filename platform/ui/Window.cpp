@@ -88,7 +88,8 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
       touch->location_ = touch->previous_ = touch->down_ = p;
       touch->window_ = std::static_pointer_cast<Window>(self());
       touch->view_ = hitTest(p, nullptr);
-      bool again = lastTapCount_ > 0 && t - lastTapTime_ <= kMultiTapSeconds && distance(p, lastTapPoint_) <= kMultiTapDistance;
+      bool again =
+          lastTapCount_ > 0 && t - lastTapTime_ <= kMultiTapSeconds && distance(p, lastTapPoint_) <= kMultiTapDistance;
       touch->tapCount_ = again ? lastTapCount_ + 1 : 1;
       // The recognisers of the hit view and its superviews, nearest first.
       for (View* v = touch->view_.lock().get(); v; v = v->superview().get()) {

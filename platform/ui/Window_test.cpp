@@ -72,9 +72,9 @@ TEST(Window, HitTestingThroughALandscapeRoot) {
   auto back = std::make_shared<TouchLog>("back", &log, Rect{400, 20, 60, 40});
   root->addSubview(back);
 
-  EXPECT_EQ(window->hitTest({280, 430}, nullptr), back);   // landscape (430, 40)
-  EXPECT_EQ(window->hitTest({280, 350}, nullptr), root);   // landscape (350, 40): beside it
-  EXPECT_EQ(window->hitTest({100, 10}, nullptr), root);    // landscape (10, 60)
+  EXPECT_EQ(window->hitTest({280, 430}, nullptr), back);  // landscape (430, 40)
+  EXPECT_EQ(window->hitTest({280, 350}, nullptr), root);  // landscape (350, 40): beside it
+  EXPECT_EQ(window->hitTest({100, 10}, nullptr), root);   // landscape (10, 60)
   window->sendTouches(TouchPhase::Began, {{1, {280, 430}}});
   EXPECT_EQ(back->lastLocation, (Point{30, 20}));
   window->sendTouches(TouchPhase::Ended, {{1, {280, 430}}});
@@ -117,7 +117,7 @@ TEST(Window, TouchesStayWithTheirViewAndPassUpTheResponderChain) {
 
   window->sendTouches(TouchPhase::Began, {{1, {50, 50}}});
   window->sendTouches(TouchPhase::Moved, {{1, {150, 50}}});  // over the right view now
-  EXPECT_EQ(left->lastLocation, (Point{150, 50}));            // still the left view's touch
+  EXPECT_EQ(left->lastLocation, (Point{150, 50}));           // still the left view's touch
   window->sendTouches(TouchPhase::Ended, {{1, {150, 50}}});
   EXPECT_EQ(log, (std::vector<std::string>{"left.began(1)", "parent.began(1)", "left.moved(1)", "parent.moved(1)",
                                            "left.ended(1)", "parent.ended(1)"}));
@@ -198,10 +198,10 @@ TEST(Window, SnapshotShowsTheTreeAtScreenScale) {
   EXPECT_TRUE(window->writeWindowSnapshot("ui_window.png"));
   auto at = [&](float x, float y) { return img->pixelAt(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
   EXPECT_EQ(at(70, 50), Color::blue());
-  EXPECT_EQ(at(21, 50), Color::red());   // border inside the edge
+  EXPECT_EQ(at(21, 50), Color::red());  // border inside the edge
   EXPECT_EQ(at(70, 130), Color(0.5f, 0.5f, 0.5f, 1)) << at(70, 130);
   EXPECT_EQ(at(60, 220), Color::green());
-  EXPECT_EQ(at(100, 220), Color::white());  // clipped away
+  EXPECT_EQ(at(100, 220), Color::white());   // clipped away
   EXPECT_EQ(at(220, 220), Color::orange());  // turned bar: 10 wide, 40 high around (220, 205)
   EXPECT_EQ(at(230, 205), Color::white());
   EXPECT_EQ(at(220, 188), Color::orange());

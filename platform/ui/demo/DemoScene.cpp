@@ -65,8 +65,7 @@ void drawChart(GraphicsContext& ctx) {
   ctx.closePath();
   ctx.clip();
   Gradient g({kShadeTop, Color::white()});
-  ctx.drawLinearGradient(g, {0, pane.minY()}, {0, pane.maxY()},
-                         kGradientExtendBeforeStart | kGradientExtendAfterEnd);
+  ctx.drawLinearGradient(g, {0, pane.minY()}, {0, pane.maxY()}, kGradientExtendBeforeStart | kGradientExtendAfterEnd);
   ctx.restoreState();
 
   // A dashed grid line over the shading.
