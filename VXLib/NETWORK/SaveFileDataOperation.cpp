@@ -1,0 +1,135 @@
+#include "VXLib/NETWORK/SaveFileDataOperation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "VXLib/NETWORK/UniqueFd.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+constexpr size_t kTrailerSize = 4;
+
+std::string systemError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+bool writeAll(int fd, const char* data, size_t size, off_t offset) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+void encodeTotal(uint32_t total, char out[kTrailerSize]) {
+  for (size_t i = 0; i < kTrailerSize; ++i) out[i] = static_cast<char>((total >> (8 * i)) & 0xFF);
+}
+
+// The temporary file's received size and total, read through its descriptor.
+bool readState(int fd, uint64_t& received, uint32_t& total) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kTrailerSize)) return false;
+  unsigned char trailer[kTrailerSize];
+  if (::pread(fd, trailer, kTrailerSize, st.st_size - static_cast<off_t>(kTrailerSize)) !=
+      static_cast<ssize_t>(kTrailerSize)) {
+    return false;
+  }
+  total = 0;
+  for (size_t i = 0; i < kTrailerSize; ++i) total |= static_cast<uint32_t>(trailer[i]) << (8 * i);
+  received = static_cast<uint64_t>(st.st_size) - kTrailerSize;
+  return true;
+}
+
+}  // namespace
+
+SaveFileDataOperation::SaveFileDataOperation(std::string filePath, std::string url, nlohmann::json param,
+                                             std::string receivedData, bool fileEnd)
+    : fileEnd_(fileEnd),
+      filePath_(std::move(filePath)),
+      url_(std::move(url)),
+      param_(std::move(param)),
+      receivedData_(std::move(receivedData)) {}
+
+std::string SaveFileDataOperation::tempPathOf(const std::string& filePath) { return filePath + ".temp"; }
+
+void SaveFileDataOperation::main() {
+  if ((!receivedData_.empty() || restart_) && !write()) return;
+  if (fileEnd_) complete();
+}
+
+bool SaveFileDataOperation::write() {
+  const std::string temp = tempPathOf(filePath_);
+  UniqueFd fd(::open(temp.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd.valid()) {
+    error_ = systemError("cannot open " + temp, errno);
+    return false;
+  }
+  uint64_t received = 0;
+  uint32_t total = 0;
+  if (!readState(fd.get(), received, total)) {
+    error_ = "the temporary file " + temp + " has no total";
+    return false;
+  }
+  if (restart_) received = 0;
+  uint64_t after = received + receivedData_.size();
+  if (after > std::numeric_limits<uint32_t>::max()) {
+    error_ = "the download is larger than 4 GiB";
+    return false;
+  }
+  char trailer[kTrailerSize];
+  encodeTotal(total, trailer);
+  off_t at = static_cast<off_t>(received);
+  if (!writeAll(fd.get(), receivedData_.data(), receivedData_.size(), at) ||
+      !writeAll(fd.get(), trailer, kTrailerSize, at + static_cast<off_t>(receivedData_.size())) ||
+      ::ftruncate(fd.get(), static_cast<off_t>(after + kTrailerSize)) != 0 || ::fdatasync(fd.get()) != 0) {
+    error_ = systemError("cannot write " + temp, errno);
+    return false;
+  }
+  finishedSize_ = static_cast<uint32_t>(after);
+  return true;
+}
+
+bool SaveFileDataOperation::complete() {
+  const std::string temp = tempPathOf(filePath_);
+  UniqueFd fd(::open(temp.c_str(), O_RDWR | O_CLOEXEC));
+  uint64_t received = 0;
+  uint32_t total = 0;
+  if (!fd.valid() || !readState(fd.get(), received, total)) {
+    error_ = "cannot read the temporary file " + temp;
+    return false;
+  }
+  // A total of 0 means the server gave no size; anything else must match,
+  // or the file would be reported complete while bytes are missing.
+  if (total != 0 && received != total) {
+    error_ = pf::format("received %llu of %u bytes", static_cast<unsigned long long>(received), total);
+    return false;
+  }
+  finishedSize_ = static_cast<uint32_t>(received);
+  if (::ftruncate(fd.get(), static_cast<off_t>(received)) != 0 || ::fdatasync(fd.get()) != 0) {
+    error_ = systemError("cannot cut the total off " + temp, errno);
+    return false;
+  }
+  std::error_code ec;
+  // rename() replaces an existing destination in one step: readers see the
+  // old file or the new one, and a failure leaves both in place.
+  std::filesystem::rename(temp, filePath_, ec);
+  if (ec) {
+    char trailer[kTrailerSize];
+    encodeTotal(total, trailer);
+    // Put the total back so that the temporary file still resumes.
+    writeAll(fd.get(), trailer, kTrailerSize, static_cast<off_t>(received));
+    error_ = "cannot move the download to " + filePath_ + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
