@@ -1,0 +1,130 @@
+#include "trade/TradeGGService.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "trade/TradeAnswer.h"
+#include "trade/TradeRequest.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+using Branch = std::function<void(const TradeAnswer&, TradeServiceDelegate&)>;
+
+std::string v(std::string_view text) { return TradeRequest::value(text); }
+
+const std::map<std::string, Branch>& branches() {
+  static const std::map<std::string, Branch> table = {
+      {"trade_queryGGPosition",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) {
+         d.tradeQueryGGPosition(a.success, a.message, a.list(&TradeDataTransfer::parseGGPositionData));
+       }},
+      {"trade_queryGGCancelOrder",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) {
+         d.tradeQueryGGCancelOrder(a.success, a.message, a.rows());
+       }},
+      {"trade_ggCancelOrder",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeGgCancelOrder(a.success, a.message); }},
+      {"trade_queryGGTodayTrust",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeQueryGGTodayTrust(a.success, a.message, a.rows()); }},
+      {"trade_queryGGHistoryTrust",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) {
+         d.tradeQueryGGHistoryTrust(a.success, a.message, a.rows());
+       }},
+      {"trade_queryGGTodayTrade",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeQueryGGTodayTrade(a.success, a.message, a.rows()); }},
+      {"trade_queryGGHistoryTrade",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) {
+         d.tradeQueryGGHistoryTrade(a.success, a.message, a.rows());
+       }},
+      {"trade_getGGStockList",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeGetGGStockList(a.success, a.message, a.rows()); }},
+      {"trade_getGGStockInfo",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) {
+         d.tradeGetGGStockInfo(a.success, a.message, a.firstRow());
+       }},
+      {"trade_ggPlaceOrder",
+       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeGgPlaceOrder(a.success, a.message, a.firstRow()); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::shared_ptr<TradeGGService> TradeGGService::initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate) {
+  return std::make_shared<TradeGGService>(std::move(delegate));
+}
+
+TradeGGService::TradeGGService(std::weak_ptr<TradeServiceDelegate> delegate) : TradeService(std::move(delegate)) {}
+
+void TradeGGService::queryGGPosition(const std::string& stockAccount, const std::string& stockCode,
+                                     const std::string& exchangeType) {
+  send(TradeRequest::fill("%@%@&stock_account=%@&funcNo=301605&stock_code=%@&exchange_type=%@",
+                          {kGGServer, commonInput(), v(stockAccount), v(stockCode), v(exchangeType)}),
+       "trade_queryGGPosition");
+}
+
+void TradeGGService::queryGGCancelOrder(const std::string& entrustBs) {
+  send(TradeRequest::fill("%@%@&funcNo=301610&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+       "trade_queryGGCancelOrder");
+}
+
+void TradeGGService::cancelGGOrder(const std::string& entrustNo, const std::string& batchFlag) {
+  send(TradeRequest::fill("%@%@&funcNo=301604&entrust_no=%@&batch_flag=%@",
+                          {kGGServer, commonInput(), v(entrustNo), v(batchFlag)}),
+       "trade_ggCancelOrder");
+}
+
+void TradeGGService::queryGGTodayTrust(const std::string& entrustBs) {
+  send(TradeRequest::fill("%@%@&funcNo=301606&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+       "trade_queryGGTodayTrust");
+}
+
+void TradeGGService::queryGGHistoryTrust(const std::string& entrustBs, const std::string& beginDate,
+                                         const std::string& endDate) {
+  send(TradeRequest::fill("%@%@&funcNo=301608&entrust_bs=%@&begin_time=%@&end_time=%@",
+                          {kGGServer, commonInput(), v(entrustBs), v(beginDate), v(endDate)}),
+       "trade_queryGGHistoryTrust");
+}
+
+void TradeGGService::queryGGTodayTrade(const std::string& entrustBs) {
+  send(TradeRequest::fill("%@%@&funcNo=301607&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+       "trade_queryGGTodayTrade");
+}
+
+void TradeGGService::queryGGHistoryTrade(const std::string& entrustBs, const std::string& beginDate,
+                                         const std::string& endDate) {
+  send(TradeRequest::fill("%@%@&funcNo=301609&entrust_bs=%@&begin_time=%@&end_time=%@",
+                          {kGGServer, commonInput(), v(entrustBs), v(beginDate), v(endDate)}),
+       "trade_queryGGHistoryTrade");
+}
+
+void TradeGGService::getGGStockList(const std::string& stockCode) {
+  send(TradeRequest::fill("%@?funcNo=301600&stock_code=%@", {kGGServer, v(stockCode)}), "trade_getGGStockList");
+}
+
+void TradeGGService::getGGStockInfo(const std::string& stockCode, const std::string& entrustBs) {
+  send(TradeRequest::fill("%@%@&funcNo=301602&stock_code=%@&entrust_bs=%@",
+                          {kGGServer, commonInput(), v(stockCode), v(entrustBs)}),
+       "trade_getGGStockInfo");
+}
+
+void TradeGGService::ggPlaceOrder(const std::string& stockAccount, const std::string& stockCode,
+                                  const std::string& entrustPrice, const std::string& entrustAmount,
+                                  const std::string& exchangeType, const std::string& entrustBs) {
+  send(TradeRequest::fill("%@%@&funcNo=301603&stock_account=%@&stock_code=%@&entrust_price=%@&entrust_amount=%@"
+                          "&exchange_type=%@&entrust_bs=%@",
+                          {kGGServer, commonInput(), v(stockAccount), v(stockCode), v(entrustPrice), v(entrustAmount),
+                           v(exchangeType), v(entrustBs)}),
+       "trade_ggPlaceOrder");
+}
+
+void TradeGGService::httpServiceDataDidBack(const Json& data, const std::string& name, const Json& /*userInfo*/) {
+  auto service = delegate();
+  if (!service) return;
+  TradeAnswer answer(data);
+  auto branch = branches().find(name);
+  if (branch != branches().end()) branch->second(answer, *service);
+}

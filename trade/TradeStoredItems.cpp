@@ -1,0 +1,33 @@
+#include "trade/TradeStoredItems.h"
+
+#include "store/StorageUtil.h"
+#include "trade/BeanFields.h"
+
+namespace {
+
+// A stored text item; "" when it is missing or empty, or is not a value
+// that reads as text.
+std::string storedText(const char* key) {
+  nlohmann::json item = StorageUtil::getItemByKey(key);
+  if (item.is_object() || item.is_array() || item.is_binary()) return {};
+  return beanText(item);
+}
+
+}  // namespace
+
+std::optional<TradeLoginResults> TradeStoredItems::session() {
+  return TradeLoginResults::initWithCoder(StorageUtil::loadCustomObjectWithKey(kUserInfo));
+}
+
+void TradeStoredItems::saveSession(const TradeLoginResults& session) {
+  nlohmann::json coder = nlohmann::json::object();
+  session.encodeWithCoder(coder);
+  StorageUtil::saveCustomObject(kUserInfo, coder);
+}
+
+std::string TradeStoredItems::stationText() {
+  std::string udid = storedText(kUDID);
+  return "2| |" + (udid.empty() ? std::string(" ") : udid);
+}
+
+std::string TradeStoredItems::jsessionid() { return storedText(kJsessionid); }
