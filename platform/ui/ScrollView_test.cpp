@@ -1,0 +1,220 @@
+#include "platform/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+namespace {
+
+// Writes each event as a word; runs of did-scroll collapse into one
+// "scroll" so that the order reads plainly.
+struct EventLog : ScrollViewDelegate {
+  std::vector<std::string> events;
+  std::vector<bool> decelerateFlags;
+  std::vector<Point> offsets;
+  double endedAt = -1;
+  void note(const std::string& e) {
+    if (e == "scroll" && !events.empty() && events.back() == "scroll") return;
+    events.push_back(e);
+  }
+  void scrollViewDidScroll(ScrollView& s) override {
+    offsets.push_back(s.contentOffset());
+    note("scroll");
+  }
+  void scrollViewWillBeginDragging(ScrollView&) override { note("begin-drag"); }
+  void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+    decelerateFlags.push_back(decelerate);
+    note(decelerate ? "end-drag(decelerate)" : "end-drag");
+  }
+  void scrollViewWillBeginDecelerating(ScrollView&) override { note("begin-decelerating"); }
+  void scrollViewDidEndDecelerating(ScrollView&) override {
+    endedAt = now();
+    note("end-decelerating");
+  }
+  void scrollViewDidEndScrollingAnimation(ScrollView&) override { note("end-animation"); }
+};
+
+class ScrollViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock = installManualClock(5000);
+    window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    scroll = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+    scroll->setContentSize({320, 2000});
+    window->addSubview(scroll);
+    log = std::make_shared<EventLog>();
+    scroll->setDelegate(log);
+  }
+  std::shared_ptr<ManualClock> clock;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<ScrollView> scroll;
+  std::shared_ptr<EventLog> log;
+  TouchInjector fingers;
+};
+
+const std::vector<std::string> kFlick{"begin-drag", "scroll", "end-drag(decelerate)", "begin-decelerating", "scroll",
+                                      "end-decelerating"};
+
+TEST_F(ScrollViews, AFlickReportsDraggingThenTheGlideInOrder) {
+  const double start = now();
+  fingers.drag({160, 400}, {160, 200}, 0.3, 10);
+  // The finger has lifted: the content followed it 200 points and glides on.
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin-drag", "scroll", "end-drag(decelerate)",
+                                                   "begin-decelerating"}));
+  EXPECT_TRUE(scroll->isDecelerating());
+  EXPECT_FALSE(scroll->isDragging());
+  TouchInjector::wait(2);
+  EXPECT_EQ(log->events, kFlick);
+  EXPECT_FALSE(scroll->isDecelerating());
+  EXPECT_GT(scroll->contentOffset().y, 200);  // the glide carried it further
+  EXPECT_LE(log->endedAt - start, 0.3 + 0.02 + 1.5 + 0.05);
+  // The offsets only ever grew, and the last one is where it rests.
+  for (size_t i = 1; i < log->offsets.size(); ++i) EXPECT_GE(log->offsets[i].y, log->offsets[i - 1].y);
+  EXPECT_EQ(log->offsets.back(), scroll->contentOffset());
+}
+
+TEST_F(ScrollViews, AFingerThatRestsBeforeLiftingLeavesTheContentWhereItIs) {
+  fingers.down(1, {160, 400});
+  for (int y = 390; y >= 300; y -= 10) {
+    TouchInjector::wait(0.02);
+    fingers.move(1, {160, static_cast<float>(y)});
+  }
+  TouchInjector::wait(0.5);
+  fingers.up(1, {160, 300});
+  TouchInjector::wait(2);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin-drag", "scroll", "end-drag"}));
+  EXPECT_EQ(log->decelerateFlags, (std::vector<bool>{false}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 100}));
+}
+
+TEST_F(ScrollViews, BeyondTheTopEdgeItFollowsAtHalfSpeedAndSpringsBack) {
+  fingers.drag({160, 100}, {160, 300}, 0.3, 10);
+  float lowest = 0;
+  for (auto& o : log->offsets) lowest = std::min(lowest, o.y);
+  EXPECT_FLOAT_EQ(lowest, -100);  // 200 points of finger, half of it shown
+  TouchInjector::wait(2);
+  EXPECT_EQ(log->events, kFlick);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+
+  // Without bouncing the edge holds and nothing is left to settle.
+  log->events.clear();
+  log->offsets.clear();
+  scroll->setBounces(false);
+  fingers.drag({160, 100}, {160, 300}, 0.3, 10);
+  TouchInjector::wait(2);
+  for (auto& o : log->offsets) EXPECT_GE(o.y, 0);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin-drag", "end-drag"}));
+}
+
+TEST_F(ScrollViews, PagingSettlesOnWholePages) {
+  scroll->setContentSize({960, 480});
+  scroll->setPagingEnabled(true);
+  struct Case {
+    float distance;
+    double seconds;
+    float page;
+  };
+  // A quick short flick turns the page; a slow short drag falls back; a
+  // slow drag past the middle goes on to the next page.
+  for (Case c : {Case{100, 0.1, 320}, Case{100, 2.0, 0}, Case{200, 2.0, 320}}) {
+    scroll->setContentOffset({0, 0});
+    fingers.drag({300, 240}, {300 - c.distance, 240}, c.seconds, 10);
+    TouchInjector::wait(1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{c.page, 0})) << c.distance << " in " << c.seconds << " s";
+  }
+}
+
+TEST_F(ScrollViews, AnimatedAndPlainOffsetChanges) {
+  scroll->setContentOffset({0, 300}, true);
+  EXPECT_TRUE(scroll->isScrollAnimating());
+  TouchInjector::wait(0.5);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"scroll", "end-animation"}));
+  EXPECT_GT(log->offsets.size(), 5u);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 300}));
+
+  log->events.clear();
+  log->offsets.clear();
+  scroll->setContentOffset({0, 100});
+  scroll->setContentOffset({0, 100});  // no change, no event
+  EXPECT_EQ(log->offsets, (std::vector<Point>{{0, 100}}));
+  EXPECT_EQ(log->events, (std::vector<std::string>{"scroll"}));
+}
+
+TEST_F(ScrollViews, TheDelegateCanBeReplacedAndIsHeldWeakly) {
+  auto second = std::make_shared<EventLog>();
+  fingers.down(1, {160, 400});
+  TouchInjector::wait(0.02);
+  fingers.move(1, {160, 380});
+  scroll->setDelegate(second);  // a wrapper steps in during the drag
+  TouchInjector::wait(0.02);
+  fingers.move(1, {160, 360});
+  TouchInjector::wait(0.5);
+  fingers.up(1, {160, 360});
+  EXPECT_EQ(log->events, (std::vector<std::string>{"begin-drag", "scroll"}));
+  EXPECT_EQ(second->events, (std::vector<std::string>{"scroll", "end-drag"}));
+  second.reset();
+  fingers.drag({160, 400}, {160, 200});
+  TouchInjector::wait(2);  // no delegate left: nothing to call, nothing breaks
+  EXPECT_GT(scroll->contentOffset().y, 40);
+}
+
+TEST_F(ScrollViews, ADragTakesTheTouchFromAButtonInside) {
+  auto button = std::make_shared<Button>(Rect{0, 300, 320, 100});
+  scroll->addSubview(button);
+  std::vector<std::string> seen;
+  button->addAction([&](Control&) { seen.emplace_back("down"); }, Control::TouchDown);
+  button->addAction([&](Control&) { seen.emplace_back("cancel"); }, Control::TouchCancel);
+  button->addAction([&](Control&) { seen.emplace_back("up"); }, Control::TouchUpInside);
+  fingers.drag({160, 350}, {160, 250});
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "cancel"}));
+  EXPECT_FALSE(button->isHighlighted());
+  TouchInjector::wait(2);
+  seen.clear();
+  fingers.tap({160, 350 - scroll->contentOffset().y});
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(ScrollViews, AFingerCatchesTheGlide) {
+  fingers.drag({160, 400}, {160, 100}, 0.2, 10);
+  TouchInjector::wait(0.1);
+  ASSERT_TRUE(scroll->isDecelerating());
+  fingers.down(1, {160, 240});
+  EXPECT_FALSE(scroll->isDecelerating());
+  Point held = scroll->contentOffset();
+  TouchInjector::wait(1);
+  EXPECT_EQ(scroll->contentOffset(), held);
+  fingers.up(1, {160, 240});
+  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "end-decelerating"), 0);
+}
+
+TEST_F(ScrollViews, ASimulatedDragNeedsNoWindowAndReportsTheSameOrder) {
+  auto loose = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+  loose->setContentSize({320, 3000});
+  auto events = std::make_shared<EventLog>();
+  loose->setDelegate(events);
+  loose->simulateDrag({0, -300}, 0.3, 10);
+  EXPECT_EQ(events->events, kFlick);
+  EXPECT_GT(loose->contentOffset().y, 300);
+  EXPECT_FALSE(loose->isDecelerating());
+}
+
+TEST_F(ScrollViews, DirectionalLockKeepsToTheFirstAxis) {
+  scroll->setContentSize({960, 2000});
+  scroll->setDirectionalLockEnabled(true);
+  fingers.down(1, {200, 300});
+  TouchInjector::wait(0.02);
+  fingers.move(1, {200, 270});  // mostly vertical
+  TouchInjector::wait(0.02);
+  fingers.move(1, {150, 250});
+  TouchInjector::wait(0.5);
+  fingers.up(1, {150, 250});
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 50}));
+}
+
+}  // namespace
+}  // namespace pf
