@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "VXLib/NETWORK/HttpServiceFactory.h"
+#include "info/InfoServiceRecorder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
 #include "platform/testing/LoopbackServer.h"
@@ -17,63 +18,10 @@ using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
 using pf::testing::LoopbackServer;
 using pf::testing::RecordedRequest;
-using Message = InfoServiceDelegate::Message;
+using Call = infotest::InfoCall;
+using Recorder = infotest::InfoServiceRecorder;
 
 constexpr const char* kHost = "info.juyue-sec.example";
-
-// One callback as the delegate heard it.
-struct Call {
-  std::string callback;
-  bool success = false;
-  Message message;
-  std::optional<size_t> rows;  // nothing when the list itself was nothing
-};
-
-// Writes every callback into a log that outlives it, so a test can also
-// see that nothing came after the delegate went away.
-class Recorder : public InfoServiceDelegate {
- public:
-  explicit Recorder(std::shared_ptr<std::vector<Call>> log = std::make_shared<std::vector<Call>>())
-      : log(std::move(log)) {}
-
-  void infoNewsInfoListSuc(bool ok, const Message& m, const NewsList& list) override {
-    news = list;
-    add("news", ok, m, list ? std::optional(list->size()) : std::nullopt);
-  }
-  void infoCommentInfoListSuc(bool ok, const Message& m, const NewsList& list) override {
-    add("comment", ok, m, list ? std::optional(list->size()) : std::nullopt);
-  }
-  void infoNoticeInfoListSuc(bool ok, const Message& m, const NewsList& list) override {
-    add("notice", ok, m, list ? std::optional(list->size()) : std::nullopt);
-  }
-  void infoNoticeDetailSuc(bool ok, const Message& m, const std::vector<InfoDetailBeans>& list) override {
-    detail = list;
-    add("detail", ok, m, list.size());
-  }
-  void infoFinancialDataSuc(bool ok, const std::vector<InfoFinancialDataBeans>& data, const Message& m) override {
-    finance = data;
-    add("finance", ok, m, data.size());
-  }
-  void infoHolderStateSuc(bool ok, const std::vector<InfoHolderStateBeans>& data, const Message& m) override {
-    add("holder", ok, m, data.size());
-  }
-  void infoCompanyIntroductionListSuc(bool ok, const Message& m,
-                                      const std::vector<InfoCompantAboutBeans>& list) override {
-    company = list;
-    add("company", ok, m, list.size());
-  }
-
-  std::shared_ptr<std::vector<Call>> log;
-  NewsList news;
-  std::vector<InfoDetailBeans> detail;
-  std::vector<InfoFinancialDataBeans> finance;
-  std::vector<InfoCompantAboutBeans> company;
-
- private:
-  void add(std::string callback, bool ok, const Message& m, std::optional<size_t> rows) {
-    log->push_back({std::move(callback), ok, m, rows});
-  }
-};
 
 // Holds the replies of requests whose query has "hold" in it until the test
 // opens it, so they stay pending for as long as a test needs.
