@@ -1,0 +1,91 @@
+#include "platform/ui/BarButtonItem.h"
+
+namespace pf {
+
+BarButtonItem::BarButtonItem(Kind kind) : kind_(kind) {}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<View> view) {
+  auto item = std::make_shared<BarButtonItem>(Kind::CustomView);
+  item->view_ = std::move(view);
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, Action action) {
+  auto item = std::make_shared<BarButtonItem>(Kind::Title);
+  item->title_ = std::move(title);
+  item->action_ = std::move(action);
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(ImagePtr image, Action action) {
+  auto item = std::make_shared<BarButtonItem>(Kind::Image);
+  item->image_ = std::move(image);
+  item->action_ = std::move(action);
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(float width) {
+  auto item = std::make_shared<BarButtonItem>(Kind::FixedSpace);
+  item->width_ = width;
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
+  return std::make_shared<BarButtonItem>(Kind::FlexibleSpace);
+}
+
+void BarButtonItem::setTitle(std::string title) {
+  title_ = std::move(title);
+  styleButton();
+}
+
+void BarButtonItem::setImage(ImagePtr image) {
+  image_ = std::move(image);
+  styleButton();
+}
+
+void BarButtonItem::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (button_) button_->setEnabled(enabled);
+}
+
+void BarButtonItem::setTintColor(std::optional<Color> color) {
+  tint_ = std::move(color);
+  styleButton();
+}
+
+void BarButtonItem::trigger() {
+  if (!enabled_ || !action_) return;
+  auto keep = shared_from_this();
+  auto action = action_;  // the action may replace itself
+  action(*this);
+}
+
+void BarButtonItem::styleButton() {
+  if (!button_) return;
+  button_->setTitle(kind_ == Kind::Title ? std::optional<std::string>(title_) : std::nullopt);
+  button_->setImage(kind_ == Kind::Image ? image_ : nullptr);
+  if (tint_) button_->setTintColor(*tint_);
+  button_->setEnabled(enabled_);
+  Size s = button_->sizeThatFits({});
+  button_->setFrame({0, 0, std::max(s.width + (kind_ == Kind::Title ? 8.0f : 0.0f), 30.0f), 30});
+}
+
+std::shared_ptr<View> BarButtonItem::view() {
+  if (kind_ == Kind::CustomView) return view_;
+  if (isSpace()) return nullptr;
+  if (!button_) {
+    button_ = std::make_shared<Button>(Button::Type::System);
+    button_->titleLabel()->setFont(Font::systemFont(17));
+    std::weak_ptr<BarButtonItem> weak = weak_from_this();
+    button_->addAction(
+        [weak](Control&) {
+          if (auto item = weak.lock()) item->trigger();
+        },
+        Control::TouchUpInside);
+    styleButton();
+  }
+  return button_;
+}
+
+}  // namespace pf

@@ -1,0 +1,47 @@
+#include "platform/ui/ToastQueue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+namespace {
+
+TEST(Toasts, OneTextAtATimeTwoSecondsEach) {
+  ToastQueue& toasts = ToastQueue::shared();
+  toasts.reset();
+  installManualClock(100);
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  toasts.show("已复制");
+  toasts.show("网络异常");
+  toasts.show("已复制");  // texts are not merged: each gets its turn
+  EXPECT_EQ(toasts.currentText(), "已复制");
+  EXPECT_EQ(toasts.waiting(), 2u);
+  EXPECT_EQ(toasts.currentView()->superview(), window);
+  TouchInjector::wait(1.99);
+  EXPECT_EQ(toasts.currentText(), "已复制");
+  TouchInjector::wait(0.01);
+  EXPECT_EQ(toasts.currentText(), "网络异常");
+  TouchInjector::wait(2);
+  EXPECT_EQ(toasts.currentText(), "已复制");
+  TouchInjector::wait(2);
+  EXPECT_EQ(toasts.currentText(), std::nullopt);
+  EXPECT_EQ(window->subviews().size(), 0u);
+
+  // A toast for a view that went goes to the key window.
+  auto screen = std::make_shared<View>(Rect{0, 0, 100, 100});
+  toasts.show("一", screen, 1);
+  toasts.show("二", screen, 1);
+  EXPECT_EQ(toasts.currentView()->superview(), screen);
+  screen.reset();
+  TouchInjector::wait(1);
+  EXPECT_EQ(toasts.currentText(), "二");
+  EXPECT_EQ(toasts.currentView()->superview(), window);
+  toasts.reset();
+}
+
+}  // namespace
+}  // namespace pf

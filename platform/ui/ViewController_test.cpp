@@ -1,0 +1,259 @@
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/DisplayCycle.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Writes its life into a shared log as "name.event".
+class Screen : public ViewController {
+ public:
+  Screen(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+  void loadView() override {
+    note("loadView");
+    ViewController::loadView();
+  }
+  void viewDidLoad() override { note("viewDidLoad"); }
+  void viewWillAppear(bool) override { note("willAppear"); }
+  void viewDidAppear(bool) override { note("didAppear"); }
+  void viewWillDisappear(bool) override { note("willDisappear"); }
+  void viewDidDisappear(bool) override { note("didDisappear"); }
+
+ private:
+  void note(const std::string& what) { log_->push_back(name_ + "." + what); }
+  std::string name_;
+  Log* log_;
+};
+
+class Controllers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installManualClock(100);
+    window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+  }
+  std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, &log); }
+  Log take() { return std::exchange(log, {}); }
+  Log log;
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(Controllers, TheViewLoadsOnFirstAccessAndOnlyOnce) {
+  auto a = screen("a");
+  a->setTitle("行情");
+  a->navigationItem()->setRightBarButtonItem(BarButtonItem::withTitle("刷新"));
+  EXPECT_FALSE(a->isViewLoaded());
+  EXPECT_TRUE(log.empty());
+  Rect f = a->view()->frame();  // reading the frame loads the view
+  EXPECT_EQ(f, (Rect{0, 0, 320, 480}));
+  EXPECT_EQ(take(), (Log{"a.loadView", "a.viewDidLoad"}));
+  a->view();
+  a->view()->setBackgroundColor(Color::white());
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(a->view()->viewController(), a);  // the controller is the view's next responder
+
+  // A loadView that reads the view sees nothing yet and does not recurse;
+  // one that sets no view gets a plain one.
+  struct Careful : ViewController {
+    std::shared_ptr<View> seen = std::make_shared<View>();
+    int loads = 0;
+    void loadView() override {
+      ++loads;
+      seen = view();
+    }
+  };
+  auto careful = std::make_shared<Careful>();
+  ASSERT_TRUE(careful->view());
+  EXPECT_EQ(careful->seen, nullptr);
+  EXPECT_EQ(careful->loads, 1);
+}
+
+TEST_F(Controllers, AWindowsRootAppearsAndItsChildrenHearOfIt) {
+  auto root = screen("root");
+  auto child = screen("child");
+  auto stray = screen("stray");
+  root->addChildViewController(child);
+  root->addChildViewController(stray);
+  root->view()->addSubview(child->view());  // the stray's view stays out of the tree
+  take();
+  ViewController::setRootViewController(window, root);
+  EXPECT_EQ(take(), (Log{"root.willAppear", "child.willAppear", "root.didAppear", "child.didAppear"}));
+  EXPECT_EQ(window->rootView(), root->view());
+
+  auto next = screen("next");
+  ViewController::setRootViewController(window, next);
+  EXPECT_EQ(take(), (Log{"root.willDisappear", "child.willDisappear", "root.didDisappear", "child.didDisappear",
+                         "next.loadView", "next.viewDidLoad", "next.willAppear", "next.didAppear"}));
+
+  // A window that is not yet shown shows its root when it becomes visible.
+  auto hidden = std::make_shared<Window>();
+  auto later = screen("later");
+  ViewController::setRootViewController(hidden, later);
+  EXPECT_EQ(take(), (Log{"later.loadView", "later.viewDidLoad"}));
+  hidden->makeKeyAndVisible();
+  ViewController::windowDidBecomeVisible(hidden);
+  ViewController::windowDidBecomeVisible(hidden);  // once only
+  EXPECT_EQ(take(), (Log{"later.willAppear", "later.didAppear"}));
+}
+
+TEST_F(Controllers, PushAndPopSlideAndTellBothScreens) {
+  auto a = screen("a");
+  auto nav = std::make_shared<NavigationController>(a);
+  ViewController::setRootViewController(window, nav);
+  EXPECT_EQ(take(), (Log{"a.loadView", "a.viewDidLoad", "a.willAppear", "a.didAppear"}));
+  EXPECT_EQ(a->navigationController(), nav);
+
+  auto b = screen("b");
+  nav->pushViewController(b, true);
+  EXPECT_EQ(take(), (Log{"b.loadView", "b.viewDidLoad", "a.willDisappear", "b.willAppear"}));
+  EXPECT_EQ(nav->topViewController(), b);
+  TouchInjector::wait(0.34);
+  EXPECT_TRUE(log.empty());  // still sliding
+  TouchInjector::wait(0.01);
+  EXPECT_EQ(take(), (Log{"a.didDisappear", "b.didAppear"}));
+  EXPECT_EQ(b->view()->superview(), nav->view());
+  EXPECT_EQ(a->view()->superview(), nullptr);
+  EXPECT_EQ(b->view()->frame(), nav->contentFrame());
+
+  auto popped = nav->popViewController(true);
+  EXPECT_EQ(popped, b);
+  EXPECT_EQ(take(), (Log{"b.willDisappear", "a.willAppear"}));
+  EXPECT_EQ(b->parentViewController(), nav);  // until the slide ends
+  TouchInjector::wait(0.35);
+  EXPECT_EQ(take(), (Log{"b.didDisappear", "a.didAppear"}));
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(nav->childViewControllers().size(), 1u);
+
+  // Without animation all four come at once; a push during a slide ends it first.
+  auto c = screen("c");
+  auto d = screen("d");
+  nav->pushViewController(c, false);
+  EXPECT_EQ(take(), (Log{"c.loadView", "c.viewDidLoad", "a.willDisappear", "c.willAppear", "a.didDisappear",
+                         "c.didAppear"}));
+  nav->pushViewController(d, true);
+  nav->popToRootViewController(true);
+  TouchInjector::wait(0.35);
+  EXPECT_EQ(take(), (Log{"d.loadView", "d.viewDidLoad", "c.willDisappear", "d.willAppear", "c.didDisappear",
+                         "d.didAppear", "d.willDisappear", "a.willAppear", "d.didDisappear", "a.didAppear"}));
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{a}));
+  EXPECT_EQ(c->parentViewController(), nullptr);  // went without a word: it was never on screen again
+
+  // The bar's back button pops.
+  nav->pushViewController(b, false);
+  take();
+  runViewUpdates();
+  ASSERT_TRUE(nav->navigationBar()->backButton());
+  TouchInjector fingers;
+  auto back = nav->navigationBar()->backButton();
+  fingers.tap(back->convertPoint(back->bounds().center(), nullptr));
+  TouchInjector::wait(0.35);
+  EXPECT_EQ(take(), (Log{"b.willDisappear", "a.willAppear", "b.didDisappear", "a.didAppear"}));
+}
+
+TEST_F(Controllers, AStackOffScreenChangesWithoutAppearanceCalls) {
+  auto a = screen("a");
+  auto b = screen("b");
+  auto nav = std::make_shared<NavigationController>(a);
+  nav->pushViewController(b, true);
+  EXPECT_TRUE(log.empty());  // nothing loads or appears yet
+  ViewController::setRootViewController(window, nav);
+  EXPECT_EQ(take(), (Log{"b.loadView", "b.viewDidLoad", "b.willAppear", "b.didAppear"}));
+  EXPECT_FALSE(a->isViewLoaded());
+}
+
+TEST_F(Controllers, PresentationIsOneAtATimeAndTellsBothSides) {
+  auto a = screen("a");
+  auto nav = std::make_shared<NavigationController>(a);
+  ViewController::setRootViewController(window, nav);
+  take();
+  auto modal = screen("modal");
+  int done = 0;
+  a->presentViewController(modal, true, [&] { ++done; });  // a child hands it to the navigation controller
+  EXPECT_EQ(nav->presentedViewController(), modal);
+  EXPECT_EQ(modal->presentingViewController(), nav);
+  EXPECT_EQ(take(), (Log{"modal.loadView", "modal.viewDidLoad", "a.willDisappear", "modal.willAppear"}));
+  EXPECT_EQ(modal->view()->presentation().frame(), (Rect{0, 480, 320, 480}));  // sliding up from below
+
+  auto second = screen("second");
+  nav->presentViewController(second, false, [&] { done += 100; });  // busy: refused
+  TouchInjector::wait(0.3);
+  EXPECT_EQ(take(), (Log{"a.didDisappear", "modal.didAppear"}));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(modal->view()->frame(), window->bounds());
+  EXPECT_TRUE(nav->view()->isHidden());
+  nav->presentViewController(second, false, [&] { done += 100; });  // presents already: refused
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(second->isViewLoaded());
+
+  // The presented screen may present in turn. Asked to dismiss, a
+  // controller that presents dismisses what it presents; one that does
+  // not asks its presenter.
+  auto inner = screen("inner");
+  modal->presentViewController(inner, false);
+  EXPECT_EQ(take(), (Log{"inner.loadView", "inner.viewDidLoad", "modal.willDisappear", "inner.willAppear",
+                         "modal.didDisappear", "inner.didAppear"}));
+  modal->dismissViewController(false);
+  EXPECT_EQ(take(), (Log{"inner.willDisappear", "modal.willAppear", "inner.didDisappear", "modal.didAppear"}));
+  EXPECT_EQ(modal->presentedViewController(), nullptr);
+  modal->dismissViewController(true, [&] { done += 10; });
+  EXPECT_EQ(take(), (Log{"modal.willDisappear", "a.willAppear"}));
+  TouchInjector::wait(0.3);
+  EXPECT_EQ(take(), (Log{"modal.didDisappear", "a.didAppear"}));
+  EXPECT_EQ(done, 11);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_EQ(modal->view()->superview(), nullptr);
+  EXPECT_FALSE(nav->view()->isHidden());
+
+  // Dismissing from the bottom of a stack of presentations takes them all.
+  nav->presentViewController(modal, false);
+  modal->presentViewController(inner, false);
+  take();
+  nav->dismissViewController(false);
+  EXPECT_EQ(take(), (Log{"inner.willDisappear", "inner.didDisappear", "a.willAppear", "a.didAppear"}));
+  EXPECT_EQ(inner->view()->superview(), nullptr);
+  EXPECT_EQ(modal->view()->superview(), nullptr);
+  nav->dismissViewController(true);  // nothing presented: nothing happens
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Controllers, AChildTransitionSwapsViewsAndForwardsAppearance) {
+  auto panel = screen("panel");
+  auto news = screen("news");
+  auto notices = screen("notices");
+  panel->addChildViewController(news);
+  panel->addChildViewController(notices);
+  auto container = std::make_shared<View>(Rect{0, 70, 320, 110});
+  panel->view()->addSubview(container);
+  container->addSubview(news->view());
+  ViewController::setRootViewController(window, panel);
+  take();
+  bool finished = false;
+  ViewController::TransitionOptions dissolve;
+  dissolve.crossDissolve = true;
+  panel->transitionFromViewController(news, notices, 0.3, dissolve, {},
+                                      [&](bool f) { finished = f; });
+  EXPECT_EQ(take(), (Log{"notices.loadView", "notices.viewDidLoad", "news.willDisappear", "notices.willAppear"}));
+  EXPECT_EQ(notices->view()->superview(), container);
+  TouchInjector::wait(0.3);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(take(), (Log{"news.didDisappear", "notices.didAppear"}));
+  EXPECT_EQ(news->view()->superview(), nullptr);
+  EXPECT_EQ(notices->view()->alpha(), 1);
+
+  // Only children can take part.
+  panel->transitionFromViewController(notices, screen("outsider"), 0.3, {}, {}, [&](bool) { finished = false; });
+  TouchInjector::wait(1);
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace pf
