@@ -2,14 +2,22 @@
 
 #include <utility>
 
-#include "info/InfoText.h"
 #include "platform/foundation/Log.h"
+#include "trade/BeanFields.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
 using Text = std::optional<std::string>;
+
+// A missing key or a JSON null leaves a field unset; any other value is
+// kept as a text field keeps it.
+Text infoText(const Json& row, const char* key) {
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return std::nullopt;
+  return beanText(*it);
+}
 
 template <class Bean>
 struct Field {

@@ -5,35 +5,13 @@
 
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "info/InfoDataConvert.h"
-#include "info/InfoText.h"
 #include "platform/net/UrlEncoding.h"
+#include "trade/ServletEnvelope.h"
 
 using Json = nlohmann::json;
 using Message = InfoServiceDelegate::Message;
 
 namespace {
-
-// What the service reads of the servlet reply envelope.
-struct Envelope {
-  bool success = false;
-  Message message;
-  Json results;
-};
-
-Envelope readEnvelope(const Json& reply) {
-  Envelope envelope;
-  // No reply at all (transport failure, a body that is not JSON) and a
-  // reply that is not an envelope both read as a network failure.
-  if (!reply.is_object()) {
-    envelope.message = InfoService::kNetworkFailure;
-    return envelope;
-  }
-  auto errorNo = reply.find("error_no");
-  envelope.success = errorNo != reply.end() && errorNo->is_string() && errorNo->get_ref<const std::string&>() == "0";
-  envelope.message = infoText(reply, "error_info");
-  if (auto results = reply.find("results"); results != reply.end()) envelope.results = *results;
-  return envelope;
-}
 
 // Each request name with its converter and callback. The converter runs
 // whatever the success flag says: a failed reply that carries rows hands
@@ -143,6 +121,9 @@ void InfoService::httpServiceDataDidBack(const Json& data, const std::string& na
   if (!route) return;
   auto delegate = delegate_.lock();
   if (!delegate) return;
-  Envelope envelope = readEnvelope(data);
-  route->deliver(*delegate, envelope.success, envelope.message, envelope.results);
+  // No reply at all (transport failure, a body that is not JSON) and a
+  // reply that is not an envelope both read as a network failure.
+  ServletEnvelope envelope = ServletEnvelope::readText(data);
+  Message message = envelope.delivered ? envelope.info : Message(kNetworkFailure);
+  route->deliver(*delegate, envelope.success, message, envelope.results);
 }
