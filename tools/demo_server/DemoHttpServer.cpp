@@ -1,0 +1,347 @@
+#include "tools/demo_server/DemoHttpServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace demo {
+
+std::string DemoRequest::param(std::string_view name) const {
+  for (const auto& [n, v] : params) {
+    if (n == name) return v;
+  }
+  return {};
+}
+
+bool DemoRequest::has(std::string_view name) const {
+  for (const auto& [n, v] : params) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+long long DemoRequest::intParam(std::string_view name, long long fallback) const {
+  if (!has(name)) return fallback;
+  std::string text = param(name);
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  return end && *end == '\0' ? value : fallback;
+}
+
+DemoReply DemoReply::json(const nlohmann::json& value) {
+  DemoReply reply;
+  // Texts that are no UTF-8 are replaced rather than thrown on a worker.
+  reply.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return reply;
+}
+
+DemoReply DemoReply::text(std::string body, std::string contentType) {
+  DemoReply reply;
+  reply.body = std::move(body);
+  reply.contentType = std::move(contentType);
+  return reply;
+}
+
+DemoFault DemoFault::delay(double seconds) {
+  DemoFault f;
+  f.kind = Kind::Delay;
+  f.seconds = seconds;
+  return f;
+}
+
+DemoFault DemoFault::serverError() {
+  DemoFault f;
+  f.kind = Kind::ServerError;
+  return f;
+}
+
+DemoFault DemoFault::notJson() {
+  DemoFault f;
+  f.kind = Kind::NotJson;
+  return f;
+}
+
+DemoFault DemoFault::drop() {
+  DemoFault f;
+  f.kind = Kind::Drop;
+  return f;
+}
+
+DemoFault DemoFault::hold() {
+  DemoFault f;
+  f.kind = Kind::Hold;
+  return f;
+}
+
+DemoFault DemoFault::once() const {
+  DemoFault f = *this;
+  f.times = 1;
+  return f;
+}
+
+namespace {
+
+DemoRequest record(const httplib::Request& req) {
+  DemoRequest r;
+  r.method = req.method;
+  size_t q = req.target.find('?');
+  r.path = req.target.substr(0, q);
+  if (q != std::string::npos) r.query = req.target.substr(q + 1);
+  r.body = req.body;
+  // httplib keeps parameters in a multimap sorted by name; the query text
+  // gives the order in which they came.
+  std::multimap<std::string, std::string> left(req.params.begin(), req.params.end());
+  size_t start = 0;
+  while (start <= r.query.size() && !r.query.empty()) {
+    size_t end = r.query.find('&', start);
+    if (end == std::string::npos) end = r.query.size();
+    std::string piece = r.query.substr(start, end - start);
+    std::string key = httplib::detail::decode_url(piece.substr(0, piece.find('=')), true);
+    if (auto it = left.find(key); it != left.end()) {
+      r.params.emplace_back(it->first, it->second);
+      left.erase(it);
+    }
+    start = end + 1;
+  }
+  for (const auto& [name, value] : left) r.params.emplace_back(name, value);  // form fields
+  return r;
+}
+
+std::string faultKey(const std::string& path, const std::string& number) { return path + '\n' + number; }
+
+}  // namespace
+
+struct DemoHttpServer::Impl {
+  struct Dispatch {
+    std::string param;
+    Handler fallback;
+    std::map<std::string, Handler> functions;
+  };
+
+  Impl(std::string serverName, int wantedPort, int threads) : name(std::move(serverName)) {
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // One request per connection: an idle keep-alive connection would hold
+    // up stop() for its whole time-out.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(1);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    if (wantedPort > 0) {
+      port = server.bind_to_port("127.0.0.1", wantedPort) ? wantedPort : -1;
+    } else {
+      port = server.bind_to_any_port("127.0.0.1");
+    }
+    if (port <= 0) {
+      std::fprintf(stderr, "demo server %s: cannot listen on 127.0.0.1:%d\n", name.c_str(), wantedPort);
+      std::abort();
+    }
+    thread = std::thread([this] {
+      server.listen_after_bind();
+      listenEnded = true;
+    });
+    // stop() is lost on a server whose accept loop has not begun.
+    while (!server.is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    server.stop();
+    thread.join();
+  }
+
+  std::optional<DemoFault> takeFault(const std::string& path, const std::string& number) {
+    std::lock_guard lock(mutex);
+    // A fault of the function number comes before one of the whole path.
+    auto it = number.empty() ? faults.end() : faults.find(faultKey(path, number));
+    if (it == faults.end()) it = faults.find(faultKey(path, ""));
+    if (it == faults.end()) return std::nullopt;
+    DemoFault f = it->second;
+    if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+    return f;
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    DemoRequest request = record(req);
+    Handler handler;
+    std::string number;
+    // A release after the request was recorded lets it go, even one that
+    // comes before the hold below begins.
+    uint64_t generation = 0;
+    {
+      std::lock_guard lock(mutex);
+      received.push_back(request);
+      generation = releases;
+      if (auto it = routes.find(request.path); it != routes.end()) {
+        handler = it->second;
+      } else if (auto d = dispatches.find(request.path); d != dispatches.end()) {
+        number = request.param(d->second.param);
+        auto f = d->second.functions.find(number);
+        handler = f != d->second.functions.end() ? f->second : d->second.fallback;
+      }
+    }
+    arrived.notify_all();
+
+    std::optional<DemoFault> fault = takeFault(request.path, number);
+    if (fault && (fault->kind == DemoFault::Kind::Delay || fault->kind == DemoFault::Kind::Hold)) {
+      std::unique_lock lock(mutex);
+      if (fault->kind == DemoFault::Kind::Delay) {
+        wake.wait_for(lock, std::chrono::duration<double>(fault->seconds), [this] { return stopping; });
+      } else {
+        wake.wait(lock, [&] { return stopping || releases != generation; });
+      }
+      fault.reset();
+    }
+    if (fault && fault->kind == DemoFault::Kind::ServerError) {
+      res.status = 500;
+      res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+      return;
+    }
+    if (fault && fault->kind == DemoFault::Kind::NotJson) {
+      res.set_content("<html><body>系统维护中</body></html>", "text/html; charset=utf-8");
+      return;
+    }
+    if (fault && fault->kind == DemoFault::Kind::Drop) {
+      // The headers announce a body, a few bytes of it go out, then the
+      // connection closes.
+      res.set_content_provider(64, "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset == 0) sink.write("{\"errorNo\"", 10);
+        return false;
+      });
+      return;
+    }
+
+    DemoReply reply;
+    if (!handler) {
+      reply = DemoReply::text("no route for " + request.path);
+      reply.status = 404;
+    } else {
+      try {
+        reply = handler(request);
+      } catch (const std::exception& e) {
+        reply = DemoReply::text(std::string("handler failed: ") + e.what());
+        reply.status = 500;
+      }
+    }
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType);
+  }
+
+  std::string name;
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::atomic<bool> listenEnded{false};
+
+  mutable std::mutex mutex;
+  std::condition_variable wake;             // delays and holds
+  mutable std::condition_variable arrived;  // waitForRequests
+  bool stopping = false;
+  uint64_t releases = 0;
+  std::map<std::string, Handler> routes;
+  std::map<std::string, Dispatch> dispatches;
+  std::map<std::string, DemoFault> faults;
+  std::vector<DemoRequest> received;
+};
+
+DemoHttpServer::DemoHttpServer(std::string name, int port, int threads)
+    : impl_(std::make_unique<Impl>(std::move(name), port, threads < 1 ? 1 : threads)) {}
+
+DemoHttpServer::~DemoHttpServer() = default;
+
+const std::string& DemoHttpServer::name() const { return impl_->name; }
+int DemoHttpServer::port() const { return impl_->port; }
+std::string DemoHttpServer::address() const { return "127.0.0.1:" + std::to_string(impl_->port); }
+std::string DemoHttpServer::baseUrl() const { return "http://" + address(); }
+
+void DemoHttpServer::route(const std::string& path, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[path] = std::move(handler);
+}
+
+void DemoHttpServer::dispatch(const std::string& path, const std::string& param, Handler fallback) {
+  std::lock_guard lock(impl_->mutex);
+  auto& d = impl_->dispatches[path];
+  d.param = param;
+  d.fallback = std::move(fallback);
+}
+
+void DemoHttpServer::function(const std::string& path, const std::string& number, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  auto [it, added] = impl_->dispatches.try_emplace(path);
+  if (added) {
+    it->second.param = "funcNo";
+    it->second.fallback = [](const DemoRequest& r) {
+      DemoReply reply = DemoReply::text("no function " + r.param("funcNo"));
+      reply.status = 404;
+      return reply;
+    };
+  }
+  it->second.functions[number] = std::move(handler);
+}
+
+void DemoHttpServer::fault(const std::string& path, DemoFault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults[faultKey(path, "")] = fault;
+}
+
+void DemoHttpServer::fault(const std::string& path, const std::string& number, DemoFault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults[faultKey(path, number)] = fault;
+}
+
+void DemoHttpServer::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+void DemoHttpServer::releaseHeld() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->releases++;
+  }
+  impl_->wake.notify_all();
+}
+
+std::vector<DemoRequest> DemoHttpServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received;
+}
+
+size_t DemoHttpServer::requestCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received.size();
+}
+
+DemoRequest DemoHttpServer::lastRequest() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received.empty() ? DemoRequest{} : impl_->received.back();
+}
+
+void DemoHttpServer::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->received.clear();
+}
+
+bool DemoHttpServer::waitForRequests(size_t count, double timeoutSeconds) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->arrived.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [&] { return impl_->received.size() >= count; });
+}
+
+}  // namespace demo

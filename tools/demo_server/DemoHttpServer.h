@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace demo {
+
+// A request as the server received it.
+struct DemoRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string path;    // as sent, without the query
+  std::string query;   // the raw text after '?', exactly as sent; "" when none
+  std::string body;
+  // Decoded query parameters and form fields, in the order they came.
+  std::vector<std::pair<std::string, std::string>> params;
+
+  // The first value of a parameter, "" when absent.
+  std::string param(std::string_view name) const;
+  bool has(std::string_view name) const;
+  // The parameter read as a whole number; `fallback` when absent or not one.
+  long long intParam(std::string_view name, long long fallback) const;
+};
+
+struct DemoReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json; charset=utf-8";
+
+  static DemoReply json(const nlohmann::json& value);
+  static DemoReply text(std::string body, std::string contentType = "text/plain; charset=utf-8");
+};
+
+// A fault a test or a demo user asks for on a route or one function number.
+struct DemoFault {
+  enum class Kind {
+    Delay,        // answer normally after `seconds` of real time
+    ServerError,  // status 500 with an HTML page
+    NotJson,      // status 200, a body that is no JSON
+    Drop,         // the connection closes in the middle of the reply
+    Hold,         // the reply waits until releaseHeld() (or the server stops)
+  };
+  Kind kind = Kind::ServerError;
+  double seconds = 0;
+  // How many requests it applies to; negative: until cleared.
+  int times = -1;
+
+  static DemoFault delay(double seconds);
+  static DemoFault serverError();
+  static DemoFault notJson();
+  static DemoFault drop();
+  static DemoFault hold();
+  DemoFault once() const;
+};
+
+// An HTTP server on 127.0.0.1 standing in for one of the firm's hosts, on a
+// given or an ephemeral port, answering from its own worker threads. Routes
+// match the exact path, whatever the method; a dispatched path hands each
+// request to the handler registered for the value of one parameter (the
+// function number: "funcno" on the quote server, "funcNo" on the servlets).
+// Every request is recorded as it arrives, before any fault. Thread-safe:
+// routes and faults may change while it serves.
+class DemoHttpServer {
+ public:
+  using Handler = std::function<DemoReply(const DemoRequest&)>;
+
+  // Listens at once; a port that cannot be bound aborts with a message.
+  explicit DemoHttpServer(std::string name, int port = 0, int threads = 32);
+  ~DemoHttpServer();
+  DemoHttpServer(const DemoHttpServer&) = delete;
+  DemoHttpServer& operator=(const DemoHttpServer&) = delete;
+
+  const std::string& name() const;
+  int port() const;
+  // "127.0.0.1:PORT", the form the host table takes.
+  std::string address() const;
+  // "http://127.0.0.1:PORT".
+  std::string baseUrl() const;
+
+  void route(const std::string& path, Handler handler);
+  // Requests on `path` go to the handler of their `param` value; a value
+  // without a handler goes to `fallback`.
+  void dispatch(const std::string& path, const std::string& param, Handler fallback);
+  // The handler of one function number on a dispatched path (a path not
+  // dispatched yet dispatches by "funcNo" with a fallback answering 404).
+  void function(const std::string& path, const std::string& number, Handler handler);
+
+  void fault(const std::string& path, DemoFault fault);
+  void fault(const std::string& path, const std::string& number, DemoFault fault);
+  void clearFaults();
+  // Lets every held reply go.
+  void releaseHeld();
+
+  std::vector<DemoRequest> requests() const;
+  size_t requestCount() const;
+  // The latest request; an empty record when none came.
+  DemoRequest lastRequest() const;
+  void clearRequests();
+  // Blocks until at least `count` requests have been recorded, at most
+  // `timeoutSeconds` of real time; returns whether they came.
+  bool waitForRequests(size_t count, double timeoutSeconds) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace demo

@@ -1,0 +1,166 @@
+#include "tools/demo_server/DemoHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "tools/demo_server/DemoEnvironment.h"
+
+namespace {
+
+using demo::DemoFault;
+using demo::DemoHttpServer;
+using demo::DemoReply;
+using demo::DemoRequest;
+
+pf::HttpResult get(const DemoHttpServer& server, const std::string& pathAndQuery) {
+  return pf::HttpClient::shared().sendBlocking(pf::HttpRequest::get(server.baseUrl() + pathAndQuery));
+}
+
+class DemoHttpServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.dispatch("/market/json", "funcno", [](const DemoRequest& r) {
+      DemoReply reply = DemoReply::text("unknown " + r.param("funcno"));
+      reply.status = 404;
+      return reply;
+    });
+    server.function("/market/json", "20000", [](const DemoRequest& r) {
+      return DemoReply::json({{"function", "20000"}, {"list", r.param("stock_list")}});
+    });
+    server.function("/market/json", "29999", [](const DemoRequest&) {
+      return DemoReply::json({{"function", "29999"}});
+    });
+    server.route("/ping", [](const DemoRequest& r) { return DemoReply::text(r.method + " " + r.body); });
+  }
+
+  DemoHttpServer server{"hq.test"};
+};
+
+TEST_F(DemoHttpServerTest, RecordsEachRequestExactlyAsItCame) {
+  auto result = get(server, "/market/json?funcno=20000&version=1&3&stock_list=SH:600000%7CSZ:000001&q=");
+  ASSERT_TRUE(result.finished());
+  EXPECT_EQ(result.response.body, R"({"function":"20000","list":"SH:600000|SZ:000001"})");
+  DemoRequest r = server.lastRequest();
+  EXPECT_EQ(r.method, "GET");
+  EXPECT_EQ(r.path, "/market/json");
+  EXPECT_EQ(r.query, "funcno=20000&version=1&3&stock_list=SH:600000%7CSZ:000001&q=");
+  std::vector<std::pair<std::string, std::string>> params = {
+      {"funcno", "20000"}, {"version", "1"}, {"3", ""}, {"stock_list", "SH:600000|SZ:000001"}, {"q", ""}};
+  EXPECT_EQ(r.params, params);
+  EXPECT_TRUE(r.has("3"));
+  EXPECT_EQ(r.intParam("version", 0), 1);
+  EXPECT_EQ(r.intParam("q", -5), -5);
+
+  result = pf::HttpClient::shared().sendBlocking(
+      pf::HttpRequest::formRequest(server.baseUrl() + "/ping", {{"funcNo", "901931"}, {"phone", "138"}}));
+  EXPECT_EQ(result.response.body, "POST funcNo=901931&phone=138");
+  EXPECT_EQ(server.lastRequest().param("phone"), "138");
+  EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(DemoHttpServerTest, DispatchesByFunctionNumberAndPath) {
+  struct Case {
+    const char* pathAndQuery;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/market/json?funcno=29999&version=1", 200, R"({"function":"29999"})"},
+      {"/market/json?version=1&funcno=20000", 200, R"({"function":"20000","list":""})"},
+      {"/market/json?funcno=12345", 404, "unknown 12345"},
+      {"/market/json", 404, "unknown "},
+      {"/servlet/json?funcNo=1", 404, "no route for /servlet/json"},
+      {"/ping?x=1", 200, "GET "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pathAndQuery);
+    auto result = get(server, c.pathAndQuery);
+    ASSERT_TRUE(result.finished());
+    EXPECT_EQ(result.response.status, c.status);
+    EXPECT_EQ(result.response.body, c.body);
+  }
+  // A servlet path dispatches by "funcNo" unless told otherwise.
+  server.function("/servlet/json", "901910", [](const DemoRequest&) { return DemoReply::json({{"error_no", "0"}}); });
+  EXPECT_EQ(get(server, "/servlet/json?funcNo=901910").response.body, R"({"error_no":"0"})");
+  EXPECT_EQ(get(server, "/servlet/json?funcNo=1").response.status, 404);
+}
+
+TEST_F(DemoHttpServerTest, FaultsHitTheirFunctionOrTheirWholePath) {
+  server.fault("/market/json", "20000", DemoFault::serverError());
+  auto failed = get(server, "/market/json?funcno=20000");
+  ASSERT_TRUE(failed.finished());
+  EXPECT_EQ(failed.response.status, 500);
+  EXPECT_EQ(get(server, "/market/json?funcno=29999").response.status, 200);
+
+  server.fault("/market/json", "20000", DemoFault::notJson());
+  auto html = get(server, "/market/json?funcno=20000");
+  EXPECT_EQ(html.response.status, 200);
+  EXPECT_TRUE(nlohmann::json::parse(html.response.body, nullptr, false).is_discarded());
+
+  server.fault("/market/json", "20000", DemoFault::drop());
+  auto dropped = get(server, "/market/json?funcno=20000");
+  ASSERT_FALSE(dropped.finished());
+  EXPECT_EQ(dropped.error->kind, pf::HttpError::Kind::Transport);
+
+  // A fault of the whole path, once; the function's own fault comes first.
+  server.fault("/market/json", DemoFault::serverError().once());
+  EXPECT_FALSE(get(server, "/market/json?funcno=20000").finished());
+  EXPECT_EQ(get(server, "/market/json?funcno=29999").response.status, 500);
+  EXPECT_EQ(get(server, "/market/json?funcno=29999").response.status, 200);
+
+  server.clearFaults();
+  EXPECT_EQ(get(server, "/market/json?funcno=20000").response.status, 200);
+  EXPECT_EQ(server.requestCount(), 8u);  // faulty requests are recorded too
+}
+
+TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
+  server.fault("/ping", DemoFault::hold());
+  std::optional<pf::HttpResult> first, second;
+  auto a = pf::HttpClient::shared().send(pf::HttpRequest::get(server.baseUrl() + "/ping"),
+                                         [&](const pf::HttpResult& r) { first = r; });
+  auto b = pf::HttpClient::shared().send(pf::HttpRequest::get(server.baseUrl() + "/ping"),
+                                         [&](const pf::HttpResult& r) { second = r; });
+  ASSERT_TRUE(server.waitForRequests(2, 10));
+  pf::RunLoop::main().drain();
+  EXPECT_FALSE(first || second);
+  server.releaseHeld();
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return first && second; }, 10));
+  EXPECT_EQ(first->response.body, "GET ");
+  EXPECT_EQ(second->response.status, 200);
+}
+
+TEST_F(DemoHttpServerTest, StoppingCutsDelaysShort) {
+  auto slow = std::make_unique<DemoHttpServer>("slow");
+  slow->route("/x", [](const DemoRequest&) { return DemoReply::text("late"); });
+  slow->fault("/x", DemoFault::delay(600));
+  std::optional<pf::HttpResult> result;
+  auto task = pf::HttpClient::shared().send(pf::HttpRequest::get(slow->baseUrl() + "/x"),
+                                            [&](const pf::HttpResult& r) { result = r; });
+  ASSERT_TRUE(slow->waitForRequests(1, 10));
+  slow.reset();  // returns at once instead of after ten minutes
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return result.has_value(); }, 10));
+}
+
+TEST(DemoEnvironmentTest, OneServerPerHostAndTheHostTableText) {
+  int base = 0;
+  {
+    DemoHttpServer probe("probe");  // a port that is free right now
+    base = probe.port();
+  }
+  demo::DemoEnvironment environment(1, demo::DemoClock::fixed(0), base);
+  DemoHttpServer& quote = environment.server("hq.juyue-sec.example");
+  DemoHttpServer& servlet = environment.server("hqdata.juyue-sec.example");
+  EXPECT_EQ(&environment.server("hq.juyue-sec.example"), &quote);
+  EXPECT_EQ(quote.port(), base);
+  EXPECT_EQ(servlet.port(), base + 1);
+  EXPECT_EQ(environment.findServer("trade.juyue-sec.example"), nullptr);
+  EXPECT_EQ(environment.hosts(), (std::vector<std::string>{"hq.juyue-sec.example", "hqdata.juyue-sec.example"}));
+  EXPECT_EQ(environment.hostsValue(), "hq.juyue-sec.example=127.0.0.1:" + std::to_string(base) +
+                                          ",hqdata.juyue-sec.example=127.0.0.1:" + std::to_string(base + 1));
+}
+
+}  // namespace
