@@ -1,0 +1,283 @@
+#include "quotes/data/_HQDataService_.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "VXLib/NETWORK/HttpServiceFactory.h"
+#include "platform/foundation/RunLoop.h"
+#include "quotes/data/HQDataServiceRecorder.h"
+#include "quotes/data/HQTestSupport.h"
+
+// The reply side of the quote service: which request name reaches which
+// delegate operation, and the special rules of some kinds. The requests
+// themselves are tested end to end against the demo quote server
+// (tests/quote_service).
+namespace {
+
+using Json = nlohmann::json;
+using hqtest::HQDataServiceRecorder;
+
+constexpr const char* kNoNetwork = "网络不可用，请检查您的网络！";
+
+class HQDataServiceTest : public ::testing::Test {
+ protected:
+  void TearDown() override { HttpServiceFactory::killInstance(); }
+
+  // Replies of the pool kinds arrive on the service's queue.
+  bool waitForCalls(size_t n) {
+    return pf::RunLoop::main().runUntil([&] { return recorder->size() >= n; }, 10.0);
+  }
+
+  std::shared_ptr<HQDataServiceRecorder> recorder = std::make_shared<HQDataServiceRecorder>();
+  std::shared_ptr<_HQDataService_> service = std::make_shared<_HQDataService_>(recorder);
+};
+
+struct Route {
+  const char* name;
+  const char* operation;
+};
+
+TEST_F(HQDataServiceTest, EveryRequestNameReachesItsOwnOperation) {
+  const Route routes[] = {
+      {"HQMODEL.STOCK_ORDER_DATA", "StkSortData"},
+      {"HQMODEL.STOCK_ORDER_DATA_ZF", "StkSortDataZF"},
+      {"HQMODEL.STOCK_ORDER_DATA_DF", "StkSortDataDF"},
+      {"HQMODEL.STOCK_ORDER_DATA_HS", "StkSortDataHS"},
+      {"HQMODEL.STOCK_ORDER_DATA_ZHF", "StkSortDataZHF"},
+      {"HQMODEL.STOCK_INFO_DATA", "StksInfoData"},
+      {"HQMODEL.K_DATA_DAY", "KData"},
+      {"HQMODEL.K_FIVEDATA_TIME", "TFData"},
+      {"HQMODEL.K_DATA_WEEK", "KDataWeek"},
+      {"HQMODEL.K_DATA_MONTH", "KDataMonth"},
+      {"HQMODEL.TIME_DATA", "TimeData"},
+      {"HQMODEL_EX_RIGHT", "Ex_rightsData"},
+      {"HQMODEL.STOCK_POOL", "PoolData"},
+      {"HQMODEL.HKSTOCK_POOL", "PoolData"},
+      {"HQMODEL.TRADE_HIS", "TradeHisData"},
+      {"HQMODEL.TRADE_INFO", "TradeInfoData"},
+      {"HQMODEL.STOCK_BK_BASE", "BkBaseInfoData"},
+      {"HQMODEL.STOCK_FINANCE_DATA", "FinanceInfoData"},
+      {"HQMODEL.STOCK_BK_INFO", "BkInfoData"},
+      {"HQMODEL.STOCK_BK_ORDER_DATA", "BkStkSortData"},
+      {"HQMODEL.STOCK_TIME", "Time"},
+      {"HQMODEL.STOCK_LIST", "StockListData"},
+      {"TYPENATIONALBONDS", "BondListData_21"},
+      {"TYPECORPORATE", "BondListData_22"},
+      {"TYPECONVERTIBLE", "BondListData_23"},
+      {"TYPEBUY_BACK", "BondListData_24"},
+      {"HQMODEL.UP_LEADING_PLATE", "UpLeadPlatData"},
+      {"PRICEUPSTOCK", "UpStockListData"},
+      {"PRICEUPSTOCK_NO", "DownStockListData"},
+      {"PRICEUPSTOCK_INFLOWS", "InFlowsListData"},
+      {"PRICEUPSTOCK_OUTFLOWS", "OutFlowsListData"},
+      {"NEWSHAREDATE", "NewShareDateListData"},
+      {"NEWSHAREHQDATA", "NewShareHQListData"},
+      {"GETPERSONSTOCKDETAILALL", "All_personDetailAllInfoData"},
+      {"GETAVERAGEOF30", "averageOf30"},
+      {"NEWSHAREDATE_Detail", "NewShareDateDetail"},
+      {"HK_LIST_DATA", "HKlistData"},
+      {"HK_STOCK_DETAIL", "All_personDetailAllInfoData"},
+  };
+  size_t n = 0;
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.name);
+    service->httpServiceDataDidBack({{"errorNo", 0}, {"errorInfo", ""}, {"results", Json::array()}}, route.name, {});
+    ASSERT_TRUE(waitForCalls(++n));
+    EXPECT_EQ(recorder->last().operation, route.operation);
+    EXPECT_TRUE(recorder->last().suc);
+    // A server error still calls the same operation, with the server's text.
+    service->httpServiceDataDidBack({{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", Json::array()}}, route.name,
+                                    {});
+    ASSERT_TRUE(waitForCalls(++n));
+    EXPECT_EQ(recorder->last().operation, route.operation);
+    EXPECT_FALSE(recorder->last().suc);
+    EXPECT_EQ(recorder->last().errorMsg, "停牌");
+  }
+}
+
+TEST_F(HQDataServiceTest, ANameItNeverSendsIsIgnored) {
+  hqtest::LogCapture log;
+  for (const char* name : {"hqmodel.time_data", "HQMODEL.TIME_DATA ", "request_doAutoUpdate", ""}) {
+    service->httpServiceDataDidBack({{"errorNo", 0}, {"results", Json::array({Json::array({570, 1, 1, 1})})}}, name,
+                                    {});
+  }
+  EXPECT_EQ(recorder->size(), 0u);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(HQDataServiceTest, WeekAndMonthTellWhetherTheLastBarIsTheCurrentPeriod) {
+  struct Case {
+    Json reply;
+    bool suc;
+    bool isSame;
+  };
+  const Json noRows = Json::array();
+  const Case cases[] = {
+      {{{"errorNo", 0}, {"results", noRows}}, true, false},
+      {{{"errorNo", 0}, {"results", noRows}, {"same", 1}}, true, true},
+      {{{"errorNo", 0}, {"results", noRows}, {"same", "1"}}, true, true},
+      {{{"errorNo", 0}, {"results", noRows}, {"same", 0}}, true, false},
+      {{{"errorNo", 0}, {"results", noRows}, {"same", nullptr}}, true, false},
+      // Without a reply the screens keep merging today into the last bar.
+      {nullptr, false, true},
+  };
+  for (const char* name : {"HQMODEL.K_DATA_WEEK", "HQMODEL.K_DATA_MONTH"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.reply.dump());
+      service->httpServiceDataDidBack(c.reply, name, {});
+      EXPECT_EQ(recorder->last().suc, c.suc);
+      EXPECT_EQ(recorder->last().isSame, c.isSame);
+    }
+  }
+  EXPECT_EQ(recorder->last().errorMsg, kNoNetwork);
+}
+
+// A failed Hong Kong detail used to produce no callback at all, leaving the
+// stock screen's pull-down spinning.
+TEST_F(HQDataServiceTest, AFailedHongKongDetailCallsBackWithTheFailure) {
+  service->httpServiceDataDidBack(nullptr, "HK_STOCK_DETAIL", {});
+  ASSERT_EQ(recorder->size(), 1u);
+  EXPECT_EQ(recorder->last().operation, "All_personDetailAllInfoData");
+  EXPECT_FALSE(recorder->last().suc);
+  EXPECT_EQ(recorder->last().errorMsg, kNoNetwork);
+  EXPECT_EQ(recorder->last().count, 0u);
+
+  Json row = {"长和", "00001", 45.5, 46, 45, 45.2, 45.1, 1e8, 2e6, 0.0089, 0.022, 0.4, 45.45, 45.5, 500};
+  service->httpServiceDataDidBack({{"errorNo", 0}, {"results", Json::array({row})}}, "HK_STOCK_DETAIL", {});
+  ASSERT_EQ(recorder->size(), 2u);
+  EXPECT_TRUE(recorder->last().suc);
+  auto beans = recorder->lastData<_HQDataService_delegate::StockInfos>();
+  ASSERT_EQ(beans.size(), 1u);
+  EXPECT_EQ(beans[0]->market(), "HK");
+  EXPECT_EQ(beans[0]->type(), "-2");
+  EXPECT_FLOAT_EQ(beans[0]->perHand(), 500);
+}
+
+// The 30-day average used to report success even when nothing came back.
+TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
+  struct Case {
+    Json reply;
+    bool suc;
+    std::string error;
+    Json data;
+  };
+  const Case cases[] = {
+      {nullptr, false, kNoNetwork, nullptr},
+      {{{"errorNo", 0}, {"errorInfo", ""}, {"results", 125000000.5}}, true, "", 125000000.5},
+      {{{"errorNo", 0}, {"results", "3200.5"}}, true, "", "3200.5"},
+      {{{"errorNo", -1}, {"errorInfo", "证券代码不存在"}, {"results", Json::array()}},
+       false,
+       "证券代码不存在",
+       Json::array()},
+      {Json::array({1, 2}), false, "行情数据解析异常!请重试", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    service->httpServiceDataDidBack(c.reply, "GETAVERAGEOF30", {});
+    EXPECT_EQ(recorder->last().operation, "averageOf30");
+    EXPECT_EQ(recorder->last().suc, c.suc);
+    EXPECT_EQ(recorder->last().errorMsg, c.error);
+    EXPECT_EQ(recorder->lastData<Json>(), c.data);
+  }
+}
+
+TEST_F(HQDataServiceTest, RowsOfAFailedReplyAreStillHandedOver) {
+  Json bar = Json::array({20260313, 1234, 1300, 1250, 1200, 500000, 98765.5, 1210, 1220, 1230, 1240});
+  service->httpServiceDataDidBack({{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, bar})}},
+                                  "HQMODEL.K_DATA_DAY", {});
+  EXPECT_FALSE(recorder->last().suc);
+  auto bars = recorder->lastData<std::vector<_HQ_stock_his>>();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].date, "20260313");
+  EXPECT_FLOAT_EQ(bars[0].endPri, 12.5f);
+}
+
+TEST_F(HQDataServiceTest, PoolRepliesAreConvertedAndDeliveredOnTheServicesQueue) {
+  Json rows = Json::array(
+      {Json::array({"浦江银行", "SH", "600000", "PJYH", 0}), Json::array({"长和", nullptr, "00001", "CH"})});
+  service->httpServiceDataDidBack({{"errorNo", 0}, {"results", rows}}, "HQMODEL.STOCK_POOL", {});
+  ASSERT_TRUE(waitForCalls(1));
+  hqtest::ServiceCall call = recorder->last();
+  EXPECT_FALSE(call.onMainThread);
+  EXPECT_EQ(call.queueLabel, "hq_price_poll_cache");
+  auto pool = recorder->lastData<std::vector<_HQ_stock_base>>();
+  ASSERT_EQ(pool.size(), 2u);
+  EXPECT_EQ(pool[1].market, "HK");
+  EXPECT_EQ(pool[1].type, "-2");
+}
+
+// Holds the first pool callback until the test lets it go.
+class BlockingRecorder : public HQDataServiceRecorder {
+ public:
+  void hqDataServiceSucPoolData(bool suc, const std::vector<_HQ_stock_base>& data,
+                                const std::string& errorMsg) override {
+    {
+      std::unique_lock lock(mutex_);
+      entered_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return released_; });
+    }
+    HQDataServiceRecorder::hqDataServiceSucPoolData(suc, data, errorMsg);
+  }
+  void waitUntilEntered() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return entered_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+TEST_F(HQDataServiceTest, CancelAllDropsPoolConversionsNotYetStarted) {
+  auto blocking = std::make_shared<BlockingRecorder>();
+  service->setDelegate(blocking);
+  Json reply = {{"errorNo", 0}, {"results", Json::array()}};
+  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_POOL", {});
+  blocking->waitUntilEntered();
+  // Barrier tasks run one at a time: this one waits behind the first.
+  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_BK_BASE", {});
+  service->cancelAll();
+  blocking->release();
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return blocking->size() >= 1; }, 10.0));
+  service.reset();  // waits for nothing: the queue drops what is left
+  EXPECT_EQ(blocking->size(), 1u);
+  EXPECT_EQ(blocking->last().operation, "PoolData");
+}
+
+TEST_F(HQDataServiceTest, ADelegateThatIsGoneIsNotCalled) {
+  int alive = 0;
+  struct Counting : _HQDataService_delegate {
+    explicit Counting(int& n) : calls(n) {}
+    void hqDataServiceSucTimeData(bool, const std::vector<_HQ_stock_time>&, const std::string&) override { ++calls; }
+    int& calls;
+  };
+  auto screen = std::make_shared<Counting>(alive);
+  service->setDelegate(screen);
+  Json reply = {{"errorNo", 0}, {"results", Json::array({Json::array({570, 10.5, 10.4, 300})})}};
+  service->httpServiceDataDidBack(reply, "HQMODEL.TIME_DATA", {});
+  EXPECT_EQ(alive, 1);
+  screen.reset();
+  service->httpServiceDataDidBack(reply, "HQMODEL.TIME_DATA", {});
+  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_BK_BASE", {});
+  EXPECT_EQ(alive, 1);
+}
+
+TEST_F(HQDataServiceTest, AServiceNotOwnedBySharedPointerDropsRequestsWithALogLine) {
+  hqtest::LogCapture log;
+  _HQDataService_ loose(recorder);
+  loose.getTime();
+  EXPECT_EQ(HttpServiceFactory::shareInstance()->operationCount(), 0u);
+  EXPECT_EQ(log.count("_HQDataService_ is not owned"), 1u);
+}
+
+}  // namespace
