@@ -1,5 +1,6 @@
 #include "tools/demo_server/DemoModules.h"
 
+#include "tools/demo_server/InfoServer.h"
 #include "tools/demo_server/QuoteServer.h"
 
 namespace demo {
@@ -7,6 +8,7 @@ namespace demo {
 const std::vector<DemoModule>& demoModules() {
   static const std::vector<DemoModule> modules = {
       {"quote", &QuoteServer::start},
+      {"info", &InfoServer::start},
   };
   return modules;
 }
