@@ -29,7 +29,7 @@ class TradeService : public HttpServiceDataBackDelegate, public std::enable_shar
   static constexpr const char* kTradeServer = "http://trade.juyue-sec.example:85/servlet/trade/json";
   static constexpr const char* kTradeLoginServer = "http://trade.juyue-sec.example:85/servlet/json";
   static constexpr const char* kTicketImgUrl = "http://trade.juyue-sec.example:85/servlet/MobieImage";
-  static constexpr const char* kQuoteServer = "http://quote.juyue-sec.example:8082/market/json";
+  static constexpr const char* kQuoteServer = "http://hq.juyue-sec.example:8082/market/json";
   static constexpr const char* kProductionServer = "https://mobile.juyue-sec.example/servlet/json";
   static constexpr const char* kWeizxServer = "https://weixin.juyue-sec.example/servlet/json";
   static constexpr const char* kTabBarServer = "https://mall.juyue-sec.example:8282/servlet/json?";

@@ -205,7 +205,7 @@ struct TradeHosts {
   TradeHosts() {
     auto& table = pf::HostTable::shared();
     table.set("trade.juyue-sec.example", "127.0.0.1:" + std::to_string(trade.port()));
-    table.set("quote.juyue-sec.example", "127.0.0.1:" + std::to_string(quote.port()));
+    table.set("hq.juyue-sec.example", "127.0.0.1:" + std::to_string(quote.port()));
     table.set("mobile.juyue-sec.example", "127.0.0.1:" + std::to_string(mobile.port()));
     table.set("weixin.juyue-sec.example", "127.0.0.1:" + std::to_string(weixin.port()));
     table.set("mall.juyue-sec.example", "127.0.0.1:" + std::to_string(mall.port()));
