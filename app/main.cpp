@@ -1,6 +1,9 @@
-// juyue: the application. For now it lays out the application's folders,
-// runs the main run loop and stops cleanly on SIGINT/SIGTERM or after
-// --run-for SECONDS.
+// juyue: the application. It lays out the application's folders, launches
+// the application object with its delegate (for now the demo screen's),
+// runs the main run loop, and stops cleanly on SIGINT/SIGTERM, after
+// --run-for SECONDS, or when a --script session has been played (its
+// snapshots go to --snapshots DIR, by default "snapshots" in the home).
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,20 +11,26 @@
 #include <string>
 #include <thread>
 
+#include "app/DemoAppDelegate.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedSession.h"
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS]\n";
-}
+void usage() { std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE [--snapshots DIR]]\n"; }
+
+std::atomic<bool> signalled{false};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string home;
+  std::string script;
+  std::string snapshots;
   double runFor = -1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -34,6 +43,10 @@ int main(int argc, char** argv) {
         usage();
         return 2;
       }
+    } else if (arg == "--script" && i + 1 < argc) {
+      script = argv[++i];
+    } else if (arg == "--snapshots" && i + 1 < argc) {
+      snapshots = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return 0;
@@ -43,7 +56,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Signals are taken by one waiting thread, which asks the loop to stop.
+  // Signals are taken by one waiting thread, which asks the loop (and a
+  // running script) to stop.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -51,7 +65,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread([signals] {
     int sig = 0;
-    if (sigwait(&signals, &sig) == 0) pf::RunLoop::main().stop();
+    if (sigwait(&signals, &sig) == 0) {
+      signalled = true;
+      pf::RunLoop::main().stop();
+    }
   }).detach();
 
   auto& loop = pf::RunLoop::main();
@@ -59,9 +76,29 @@ int main(int argc, char** argv) {
   pf::Folders::setHome(home.empty() ? pf::Folders::home() : home);
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
 
-  pf::TimerRef stopTimer;
-  if (runFor >= 0) stopTimer = loop.scheduleTimer(runFor, false, [&loop] { loop.stop(); });
-  loop.run();
+  pf::Application& app = pf::Application::shared();
+  app.launch(std::make_shared<DemoAppDelegate>());
+
+  int status = 0;
+  if (!script.empty()) {
+    if (snapshots.empty()) snapshots = pf::files::join(pf::Folders::home(), "snapshots");
+    pf::ScriptedSession session(snapshots);
+    session.setShouldStop([] { return signalled.load(); });
+    auto result = session.runFile(script);
+    for (auto& line : result.log) std::cout << line << std::endl;
+    if (!result.ok) {
+      std::cerr << "juyue: " << script << ":" << result.line << ": " << result.error << std::endl;
+      status = signalled ? 0 : 1;
+    }
+  }
+
+  if (!signalled && (script.empty() || runFor >= 0)) {
+    pf::TimerRef stopTimer;
+    if (runFor >= 0) stopTimer = loop.scheduleTimer(runFor, false, [&loop] { loop.stop(); });
+    loop.run();
+  }
+  app.terminate();
+  app.setDelegate(nullptr);  // the windows and screens go while the process still runs
   pf::log("juyue: stopped");
-  return 0;
+  return status;
 }

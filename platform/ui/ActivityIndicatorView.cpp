@@ -6,8 +6,7 @@
 
 namespace pf {
 
-ActivityIndicatorView::ActivityIndicatorView(Style style)
-    : View(Rect{Point{}, sizeForStyle(style)}), style_(style) {
+ActivityIndicatorView::ActivityIndicatorView(Style style) : View(Rect{Point{}, sizeForStyle(style)}), style_(style) {
   setOpaque(false);
   setUserInteractionEnabled(false);
   setHidden(true);

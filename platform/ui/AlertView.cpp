@@ -13,8 +13,8 @@ constexpr float kBoxWidth = 270;
 constexpr float kButtonHeight = 44;
 
 std::vector<std::shared_ptr<AlertView>>& shown() {
-  static std::vector<std::shared_ptr<AlertView>> alerts;
-  return alerts;
+  static auto* alerts = new std::vector<std::shared_ptr<AlertView>>();  // lives for the whole process
+  return *alerts;
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_F(Alerts, ScriptsTapByIndexOrTitleAndCodeDismissesWithoutAClick) {
   EXPECT_TRUE(second->tapButton("取消"));
   EXPECT_EQ(AlertView::topAlert(), first);
   first->dismissWithClickedButtonIndex(0, true);
-  EXPECT_EQ(answers->calls, (std::vector<std::string>{"clicked 1 tag 0", "will 1", "did 1 gone", "will 0",
-                                                      "did 0 gone"}));
+  EXPECT_EQ(answers->calls,
+            (std::vector<std::string>{"clicked 1 tag 0", "will 1", "did 1 gone", "will 0", "did 0 gone"}));
   first->tapButton(0);  // no longer shown: nothing
   EXPECT_EQ(answers->calls.size(), 5u);
 

@@ -67,8 +67,10 @@ void BarButtonItem::styleButton() {
   button_->setImage(kind_ == Kind::Image ? image_ : nullptr);
   if (tint_) button_->setTintColor(*tint_);
   button_->setEnabled(enabled_);
+  // The size follows the content; the place is the bar's to give (a new
+  // size makes the bar lay its items out again).
   Size s = button_->sizeThatFits({});
-  button_->setFrame({0, 0, std::max(s.width + (kind_ == Kind::Title ? 8.0f : 0.0f), 30.0f), 30});
+  button_->setFrame({button_->frame().origin, {std::max(s.width + (kind_ == Kind::Title ? 8.0f : 0.0f), 30.0f), 30}});
 }
 
 std::shared_ptr<View> BarButtonItem::view() {

@@ -26,8 +26,8 @@ template <class T>
 std::optional<T> Button::lookup(const std::map<uint32_t, T>& values) const {
   const uint32_t s = state();
   if (auto it = values.find(s); it != values.end()) return it->second;
-  for (uint32_t single : {static_cast<uint32_t>(Disabled), static_cast<uint32_t>(Highlighted),
-                          static_cast<uint32_t>(Selected)}) {
+  for (uint32_t single :
+       {static_cast<uint32_t>(Disabled), static_cast<uint32_t>(Highlighted), static_cast<uint32_t>(Selected)}) {
     if (!(s & single)) continue;
     if (auto it = values.find(single); it != values.end()) return it->second;
   }

@@ -65,7 +65,8 @@ TEST_F(Buttons, TargetsAreHeldWeakly) {
     int taps = 0;
   };
   auto screen = std::make_shared<Screen>();
-  button->addTarget<Screen>(screen, [](Screen& s, Control&) { ++s.taps; }, Control::TouchUpInside);
+  button->addTarget<Screen>(
+      screen, [](Screen& s, Control&) { ++s.taps; }, Control::TouchUpInside);
   fingers.tap({150, 120});
   EXPECT_EQ(screen->taps, 1);
   std::weak_ptr<Screen> gone = screen;

@@ -89,9 +89,12 @@ class Control : public View {
   template <class T>
   void addTarget(const std::shared_ptr<T>& target, std::function<void(T&, Control&)> action, uint32_t events) {
     std::weak_ptr<T> weak = target;
-    addEntry(target.get(), [weak, action = std::move(action)](Control& c) {
-      if (auto t = weak.lock()) action(*t, c);
-    }, events);
+    addEntry(
+        target.get(),
+        [weak, action = std::move(action)](Control& c) {
+          if (auto t = weak.lock()) action(*t, c);
+        },
+        events);
   }
   // Drops the actions of one target (null: the plain actions) for the
   // events of `events`.

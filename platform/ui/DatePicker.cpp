@@ -18,10 +18,14 @@ enum class Wheel { Year, Month, Day, Hour, Minute, Hours, Minutes };
 
 std::vector<Wheel> wheelsOf(DatePicker::Mode mode) {
   switch (mode) {
-    case DatePicker::Mode::Time: return {Wheel::Hour, Wheel::Minute};
-    case DatePicker::Mode::Date: return {Wheel::Year, Wheel::Month, Wheel::Day};
-    case DatePicker::Mode::DateAndTime: return {Wheel::Year, Wheel::Month, Wheel::Day, Wheel::Hour, Wheel::Minute};
-    case DatePicker::Mode::CountDownTimer: return {Wheel::Hours, Wheel::Minutes};
+    case DatePicker::Mode::Time:
+      return {Wheel::Hour, Wheel::Minute};
+    case DatePicker::Mode::Date:
+      return {Wheel::Year, Wheel::Month, Wheel::Day};
+    case DatePicker::Mode::DateAndTime:
+      return {Wheel::Year, Wheel::Month, Wheel::Day, Wheel::Hour, Wheel::Minute};
+    case DatePicker::Mode::CountDownTimer:
+      return {Wheel::Hours, Wheel::Minutes};
   }
   return {};
 }
@@ -52,26 +56,38 @@ class DatePicker::Wheels : public PickerViewDataSource, public PickerViewDelegat
     if (!owner_) return 0;
     DateComponents d = localComponents(owner_->date_);
     switch (wheel(c)) {
-      case Wheel::Year: return kLastYear - kFirstYear + 1;
-      case Wheel::Month: return 12;
-      case Wheel::Day: return daysInMonth(d.year, d.month);
+      case Wheel::Year:
+        return kLastYear - kFirstYear + 1;
+      case Wheel::Month:
+        return 12;
+      case Wheel::Day:
+        return daysInMonth(d.year, d.month);
       case Wheel::Hour:
-      case Wheel::Hours: return 24;
+      case Wheel::Hours:
+        return 24;
       case Wheel::Minute:
-      case Wheel::Minutes: return (60 + step() - 1) / step();
+      case Wheel::Minutes:
+        return (60 + step() - 1) / step();
     }
     return 0;
   }
   std::optional<std::string> titleForRow(PickerView&, int r, int c) override {
     if (!owner_) return std::nullopt;
     switch (wheel(c)) {
-      case Wheel::Year: return format("%d年", kFirstYear + r);
-      case Wheel::Month: return format("%d月", r + 1);
-      case Wheel::Day: return format("%d日", r + 1);
-      case Wheel::Hour: return format("%02d", r);
-      case Wheel::Minute: return format("%02d", r * step());
-      case Wheel::Hours: return format("%d 小时", r);
-      case Wheel::Minutes: return format("%d 分钟", r * step());
+      case Wheel::Year:
+        return format("%d年", kFirstYear + r);
+      case Wheel::Month:
+        return format("%d月", r + 1);
+      case Wheel::Day:
+        return format("%d日", r + 1);
+      case Wheel::Hour:
+        return format("%02d", r);
+      case Wheel::Minute:
+        return format("%02d", r * step());
+      case Wheel::Hours:
+        return format("%d 小时", r);
+      case Wheel::Minutes:
+        return format("%d 分钟", r * step());
     }
     return std::nullopt;
   }
@@ -133,13 +149,27 @@ void DatePicker::sync() {
   for (size_t c = 0; c < wheels.size(); ++c) {
     int row = 0;
     switch (wheels[c]) {
-      case Wheel::Year: row = d.year - kFirstYear; break;
-      case Wheel::Month: row = d.month - 1; break;
-      case Wheel::Day: row = d.day - 1; break;
-      case Wheel::Hour: row = d.hour; break;
-      case Wheel::Minute: row = d.minute / step; break;
-      case Wheel::Hours: row = static_cast<int>(countDown_ / 3600); break;
-      case Wheel::Minutes: row = static_cast<int>(std::fmod(countDown_, 3600) / 60) / step; break;
+      case Wheel::Year:
+        row = d.year - kFirstYear;
+        break;
+      case Wheel::Month:
+        row = d.month - 1;
+        break;
+      case Wheel::Day:
+        row = d.day - 1;
+        break;
+      case Wheel::Hour:
+        row = d.hour;
+        break;
+      case Wheel::Minute:
+        row = d.minute / step;
+        break;
+      case Wheel::Hours:
+        row = static_cast<int>(countDown_ / 3600);
+        break;
+      case Wheel::Minutes:
+        row = static_cast<int>(std::fmod(countDown_, 3600) / 60) / step;
+        break;
     }
     picker_->selectRow(row, static_cast<int>(c));
   }
@@ -158,12 +188,23 @@ void DatePicker::userTurned(int row, int component) {
   } else {
     DateComponents d = localComponents(date_);
     switch (wheels[static_cast<size_t>(component)]) {
-      case Wheel::Year: d.year = kFirstYear + row; break;
-      case Wheel::Month: d.month = row + 1; break;
-      case Wheel::Day: d.day = row + 1; break;
-      case Wheel::Hour: d.hour = row; break;
-      case Wheel::Minute: d.minute = row * step; break;
-      default: break;
+      case Wheel::Year:
+        d.year = kFirstYear + row;
+        break;
+      case Wheel::Month:
+        d.month = row + 1;
+        break;
+      case Wheel::Day:
+        d.day = row + 1;
+        break;
+      case Wheel::Hour:
+        d.hour = row;
+        break;
+      case Wheel::Minute:
+        d.minute = row * step;
+        break;
+      default:
+        break;
     }
     d.day = std::min(d.day, daysInMonth(d.year, d.month));
     if (auto date = dateFromLocalComponents(d)) {

@@ -87,15 +87,36 @@ Rect ImageView::rectForContentMode(ContentMode mode, Size s, const Rect& b) {
   }
   float x = b.midX() - s.width / 2, y = b.midY() - s.height / 2;
   switch (mode) {
-    case ContentMode::Top: y = b.y(); break;
-    case ContentMode::Bottom: y = b.maxY() - s.height; break;
-    case ContentMode::Left: x = b.x(); break;
-    case ContentMode::Right: x = b.maxX() - s.width; break;
-    case ContentMode::TopLeft: x = b.x(); y = b.y(); break;
-    case ContentMode::TopRight: x = b.maxX() - s.width; y = b.y(); break;
-    case ContentMode::BottomLeft: x = b.x(); y = b.maxY() - s.height; break;
-    case ContentMode::BottomRight: x = b.maxX() - s.width; y = b.maxY() - s.height; break;
-    default: break;
+    case ContentMode::Top:
+      y = b.y();
+      break;
+    case ContentMode::Bottom:
+      y = b.maxY() - s.height;
+      break;
+    case ContentMode::Left:
+      x = b.x();
+      break;
+    case ContentMode::Right:
+      x = b.maxX() - s.width;
+      break;
+    case ContentMode::TopLeft:
+      x = b.x();
+      y = b.y();
+      break;
+    case ContentMode::TopRight:
+      x = b.maxX() - s.width;
+      y = b.y();
+      break;
+    case ContentMode::BottomLeft:
+      x = b.x();
+      y = b.maxY() - s.height;
+      break;
+    case ContentMode::BottomRight:
+      x = b.maxX() - s.width;
+      y = b.maxY() - s.height;
+      break;
+    default:
+      break;
   }
   return {x, y, s.width, s.height};
 }

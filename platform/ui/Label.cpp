@@ -94,8 +94,7 @@ Font Label::fontForDrawing() const {
 Rect Label::textRect() const {
   const Rect& b = bounds();
   Font f = fontForDrawing();
-  Size s = lines_ == 1 ? measureText(text_, f)
-                       : measureText(text_, f, Size{b.width(), b.height()}, mode_, lines_);
+  Size s = lines_ == 1 ? measureText(text_, f) : measureText(text_, f, Size{b.width(), b.height()}, mode_, lines_);
   s.width = std::min(s.width, b.width());
   s.height = std::min(s.height, b.height());
   float x = b.x();

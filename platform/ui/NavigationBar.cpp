@@ -129,15 +129,10 @@ void NavigationBar::layoutSubviews() {
   background_->setFrame({0, -top, b.width(), b.height() + top});
   hairline_->setFrame({0, b.height() - 0.5f, b.width(), 0.5f});
 
-  for (auto& v : placed_) {
-    if (v->superview().get() == this) v->removeFromSuperview();
-  }
-  placed_.clear();
-  auto place = [&](const std::shared_ptr<View>& v, const Rect& f) {
-    v->setFrame(f);
-    addSubview(v);
-    placed_.push_back(v);
-  };
+  // The views to show and where; views are added and removed only when
+  // the set changes, so a layout pass does not ask for another.
+  std::vector<std::pair<std::shared_ptr<View>, Rect>> wanted;
+  auto place = [&](const std::shared_ptr<View>& v, const Rect& f) { wanted.emplace_back(v, f); };
   auto item = topItem();
   float left = kMargin, right = b.width() - kMargin;
   if (item) {
@@ -205,6 +200,16 @@ void NavigationBar::layoutSubviews() {
       float w = std::min(measureText(item->title(), titleFont_).width, room);
       place(titleLabel_, {b.midX() - w / 2, 0, w, b.height()});
     }
+  }
+  for (auto& v : placed_) {
+    bool still = std::any_of(wanted.begin(), wanted.end(), [&](auto& p) { return p.first == v; });
+    if (!still && v->superview().get() == this) v->removeFromSuperview();
+  }
+  placed_.clear();
+  for (auto& [v, f] : wanted) {
+    v->setFrame(f);
+    if (v->superview().get() != this) addSubview(v);
+    placed_.push_back(v);
   }
 }
 

@@ -16,8 +16,8 @@ class NavigationControllerDelegate {
   virtual ~NavigationControllerDelegate();
   virtual void willShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/,
                                       bool /*animated*/) {}
-  virtual void didShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/,
-                                     bool /*animated*/) {}
+  virtual void didShowViewController(NavigationController& /*nav*/, ViewController& /*controller*/, bool /*animated*/) {
+  }
 };
 
 // A stack of screens under a navigation bar. The top controller's view

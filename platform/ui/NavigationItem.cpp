@@ -25,9 +25,9 @@ void NavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<BarButton
 }
 
 void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
-  setLeftBarButtonItems(item ? std::vector<std::shared_ptr<BarButtonItem>>{item}
-                             : std::vector<std::shared_ptr<BarButtonItem>>{},
-                        animated);
+  setLeftBarButtonItems(
+      item ? std::vector<std::shared_ptr<BarButtonItem>>{item} : std::vector<std::shared_ptr<BarButtonItem>>{},
+      animated);
 }
 
 void NavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
@@ -37,9 +37,9 @@ void NavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<BarButto
 }
 
 void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
-  setRightBarButtonItems(item ? std::vector<std::shared_ptr<BarButtonItem>>{item}
-                              : std::vector<std::shared_ptr<BarButtonItem>>{},
-                         animated);
+  setRightBarButtonItems(
+      item ? std::vector<std::shared_ptr<BarButtonItem>>{item} : std::vector<std::shared_ptr<BarButtonItem>>{},
+      animated);
 }
 
 void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {

@@ -16,7 +16,9 @@ struct Wheels : PickerViewDataSource, PickerViewDelegate {
   std::vector<std::pair<int, int>> picked;
   bool views = false;
   int numberOfComponentsInPickerView(PickerView&) override { return static_cast<int>(rows.size()); }
-  int numberOfRowsInComponent(PickerView&, int c) override { return static_cast<int>(rows[static_cast<size_t>(c)].size()); }
+  int numberOfRowsInComponent(PickerView&, int c) override {
+    return static_cast<int>(rows[static_cast<size_t>(c)].size());
+  }
   std::optional<std::string> titleForRow(PickerView&, int r, int c) override {
     return rows[static_cast<size_t>(c)][static_cast<size_t>(r)];
   }
@@ -47,7 +49,7 @@ TEST(Pickers, TapsAndDragsTurnTheWheelsAndReportRealChanges) {
   TouchInjector fingers;
   fingers.tap({80, 108 + 32});  // the row under the middle one
   EXPECT_EQ(picker->selectedRowInComponent(0), 1);
-  fingers.tap({80, 108});  // the middle row: no change, no report
+  fingers.tap({80, 108});                 // the middle row: no change, no report
   fingers.drag({80, 60}, {80, 60 - 64});  // two rows up: two rows on
   EXPECT_EQ(picker->selectedRowInComponent(0), 3);
   fingers.drag({240, 100}, {240, 300});  // far past the first row

@@ -12,12 +12,12 @@ namespace pf {
 namespace {
 
 constexpr double kStepSeconds = 1.0 / 60;
-constexpr double kGlideSeconds = 0.35;     // a glide covers speed × this
+constexpr double kGlideSeconds = 0.35;  // a glide covers speed × this
 constexpr double kMaxGlideSeconds = 1.5;
-constexpr double kSettleSeconds = 0.3;     // spring-back, paging and animated offsets
-constexpr float kPagingFlickSpeed = 300;   // points per second
-constexpr float kRubberBand = 0.5f;        // beyond an edge the content follows at this rate
-constexpr double kRestSeconds = 0.1;       // a finger still this long before lifting leaves no speed
+constexpr double kSettleSeconds = 0.3;    // spring-back, paging and animated offsets
+constexpr float kPagingFlickSpeed = 300;  // points per second
+constexpr float kRubberBand = 0.5f;       // beyond an edge the content follows at this rate
+constexpr double kRestSeconds = 0.1;      // a finger still this long before lifting leaves no speed
 
 float easeOut(double t) {
   double u = 1 - std::clamp(t, 0.0, 1.0);
@@ -242,7 +242,8 @@ void ScrollView::startMotion(Point target, double duration, Motion kind) {
   motionTo_ = target;
   motionStart_ = now();
   motionDuration_ = duration;
-  motionTimer_ = RunLoop::main().scheduleTimer<ScrollView>(kStepSeconds, true, me, [](ScrollView& s) { s.stepMotion(); });
+  motionTimer_ =
+      RunLoop::main().scheduleTimer<ScrollView>(kStepSeconds, true, me, [](ScrollView& s) { s.stepMotion(); });
 }
 
 void ScrollView::stepMotion() {

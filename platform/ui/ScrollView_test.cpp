@@ -57,15 +57,15 @@ class ScrollViews : public ::testing::Test {
   TouchInjector fingers;
 };
 
-const std::vector<std::string> kFlick{"begin-drag", "scroll", "end-drag(decelerate)", "begin-decelerating", "scroll",
-                                      "end-decelerating"};
+const std::vector<std::string> kFlick{"begin-drag",         "scroll", "end-drag(decelerate)",
+                                      "begin-decelerating", "scroll", "end-decelerating"};
 
 TEST_F(ScrollViews, AFlickReportsDraggingThenTheGlideInOrder) {
   const double start = now();
   fingers.drag({160, 400}, {160, 200}, 0.3, 10);
   // The finger has lifted: the content followed it 200 points and glides on.
-  EXPECT_EQ(log->events, (std::vector<std::string>{"begin-drag", "scroll", "end-drag(decelerate)",
-                                                   "begin-decelerating"}));
+  EXPECT_EQ(log->events,
+            (std::vector<std::string>{"begin-drag", "scroll", "end-drag(decelerate)", "begin-decelerating"}));
   EXPECT_TRUE(scroll->isDecelerating());
   EXPECT_FALSE(scroll->isDragging());
   TouchInjector::wait(2);

@@ -195,8 +195,9 @@ void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
       ctx.setFillColor(tint_);
       ctx.fillRect({r.x() - 0.5f, b.y(), 1, b.height()});
     }
-    Color c = box ? (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(tint_))
-                  : (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(Color::black()));
+    Color c =
+        box ? (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(tint_))
+            : (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(Color::black()));
     if (!isEnabled()) c = c.withAlpha(c.a * 0.4f);
     float h = font_.lineHeight();
     ctx.setFillColor(c);

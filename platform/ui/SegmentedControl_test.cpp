@@ -17,8 +17,9 @@ class Segments : public ::testing::Test {
     window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     control = std::make_shared<SegmentedControl>(std::vector<std::string>{"分时", "五日", "日K"}, Rect{0, 0, 300, 40});
-    control->addAction([this](Control& c) { changes.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
-                       Control::ValueChanged);
+    control->addAction(
+        [this](Control& c) { changes.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
+        Control::ValueChanged);
     window->addSubview(control);
   }
   std::shared_ptr<Window> window;

@@ -140,7 +140,8 @@ std::shared_ptr<View> TableView::makeSupplement(int section, bool header, bool& 
   if (d) view = header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section);
   hasOne = view != nullptr;
   if (view || !ds) return view;
-  std::string title = header ? ds->titleForHeaderInSection(*this, section) : ds->titleForFooterInSection(*this, section);
+  std::string title =
+      header ? ds->titleForHeaderInSection(*this, section) : ds->titleForFooterInSection(*this, section);
   if (title.empty()) return nullptr;
   hasOne = true;
   // A titled header: a label on a light band (plain) or grey small text

@@ -60,9 +60,7 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual TableViewCell::EditingStyle editingStyleForRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {
     return TableViewCell::EditingStyle::Delete;
   }
-  virtual std::string titleForDeleteConfirmationButton(TableView& /*table*/, IndexPath /*indexPath*/) {
-    return "删除";
-  }
+  virtual std::string titleForDeleteConfirmationButton(TableView& /*table*/, IndexPath /*indexPath*/) { return "删除"; }
   // Where a dragged row may go when the finger proposes `proposed`.
   virtual IndexPath targetIndexPathForMove(TableView& /*table*/, IndexPath /*from*/, IndexPath proposed) {
     return proposed;

@@ -309,7 +309,8 @@ void TableViewCell::layoutSubviews() {
     right = std::max(right, kAccessoryWidth);
   }
   if (backgroundView_) backgroundView_->setFrame(b);
-  if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this) selectedBackgroundView_->setFrame(b);
+  if (selectedBackgroundView_ && selectedBackgroundView_->superview().get() == this)
+    selectedBackgroundView_->setFrame(b);
   contentView_->setFrame({left, 0, std::max(0.0f, w - left - right), h});
   separator_->setFrame({separatorInset_, h - 0.5f, std::max(0.0f, w - separatorInset_), 0.5f});
   bringSubviewToFront(separator_.get());

@@ -35,7 +35,9 @@ struct Rows : TableViewDataSource, TableViewDelegate {
   };
 
   int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(data.size()); }
-  int numberOfRowsInSection(TableView&, int s) override { return static_cast<int>(data[static_cast<size_t>(s)].size()); }
+  int numberOfRowsInSection(TableView&, int s) override {
+    return static_cast<int>(data[static_cast<size_t>(s)].size());
+  }
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
     auto cell = table.dequeueReusableCell("row");
     if (!cell) {
@@ -170,8 +172,8 @@ TEST_F(Tables, RegisteredIdentifiersAlwaysGiveACell) {
 TEST_F(Tables, ATapHighlightsThenSelectsAndADragDoesNot) {
   rows->calls.clear();
   fingers.tap({100, 44 * 2 + 20});
-  EXPECT_EQ(rows->calls, (std::vector<std::string>{"highlight[0, 2]", "unhighlight[0, 2]", "will-select[0, 2]",
-                                                   "select[0, 2]"}));
+  EXPECT_EQ(rows->calls,
+            (std::vector<std::string>{"highlight[0, 2]", "unhighlight[0, 2]", "will-select[0, 2]", "select[0, 2]"}));
   EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
   EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
 
@@ -201,7 +203,7 @@ TEST_F(Tables, DeletingInEditingModeGoesThroughTheConfirmationButton) {
   auto cell = table->cellForRowAtIndexPath({0, 1});
   ASSERT_TRUE(cell->editingControl());
   EXPECT_FALSE(cell->reorderControl());  // rows cannot move unless the data source says so
-  fingers.tap({19, 44 + 22});  // the red minus
+  fingers.tap({19, 44 + 22});            // the red minus
   ASSERT_TRUE(cell->showingDeleteConfirmation());
   runViewUpdates();
   Rect button = cell->deleteConfirmationButton()->frame();
@@ -291,7 +293,7 @@ TEST_F(Tables, SectionsHeadersAndHeights) {
   table->reloadData();
   table->setContentOffset({0, 300});
   EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 300);
-  table->setContentOffset({0, 22 + 20 * 44 - 10});  // section 0 ends 10 points below the top
+  table->setContentOffset({0, 22 + 20 * 44 - 10});                  // section 0 ends 10 points below the top
   EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 20 * 44);  // pushed up by the next section
   EXPECT_EQ(table->headerViewForSection(1)->frame().y(), 22 + 20 * 44);
 }

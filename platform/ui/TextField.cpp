@@ -203,10 +203,14 @@ void TextField::endTracking(Point, bool inside) {
 bool TextField::clearButtonShown() const {
   if (text_.empty()) return false;
   switch (clearMode_) {
-    case ViewMode::Never: return false;
-    case ViewMode::Always: return true;
-    case ViewMode::WhileEditing: return editing_;
-    case ViewMode::UnlessEditing: return !editing_;
+    case ViewMode::Never:
+      return false;
+    case ViewMode::Always:
+      return true;
+    case ViewMode::WhileEditing:
+      return editing_;
+    case ViewMode::UnlessEditing:
+      return !editing_;
   }
   return false;
 }
@@ -250,8 +254,8 @@ void TextField::layoutSubviews() {
   if (clearButton_) {
     clearButton_->setHidden(!shown);
     const Rect b = bounds();
-    clearButton_->setFrame({b.maxX() - kClearButtonSize - 6, b.midY() - kClearButtonSize / 2, kClearButtonSize,
-                            kClearButtonSize});
+    clearButton_->setFrame(
+        {b.maxX() - kClearButtonSize - 6, b.midY() - kClearButtonSize / 2, kClearButtonSize, kClearButtonSize});
   }
 }
 

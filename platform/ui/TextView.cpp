@@ -63,9 +63,10 @@ float TextView::textHeight() const {
 
 Size TextView::sizeThatFits(Size size) const {
   float w = size.width > 0 ? size.width : bounds().width();
-  float h = text_.empty() ? 0
-                          : measureText(text_, font_, Size{std::max(1.0f, w - 2 * kSideInset), 0},
-                                        LineBreakMode::WordWrap).height;
+  float h =
+      text_.empty()
+          ? 0
+          : measureText(text_, font_, Size{std::max(1.0f, w - 2 * kSideInset), 0}, LineBreakMode::WordWrap).height;
   return {w, h + 2 * kTopInset};
 }
 

@@ -22,9 +22,9 @@ struct RootEntry {
 };
 
 std::vector<RootEntry>& roots() {
-  static std::vector<RootEntry> entries;
-  std::erase_if(entries, [](const RootEntry& e) { return e.window.expired(); });
-  return entries;
+  static auto* entries = new std::vector<RootEntry>();  // lives for the whole process
+  std::erase_if(*entries, [](const RootEntry& e) { return e.window.expired(); });
+  return *entries;
 }
 
 // Runs `done` after `seconds` on the run loop (at once for no time).

@@ -137,8 +137,8 @@ TEST_F(Controllers, PushAndPopSlideAndTellBothScreens) {
   auto c = screen("c");
   auto d = screen("d");
   nav->pushViewController(c, false);
-  EXPECT_EQ(take(), (Log{"c.loadView", "c.viewDidLoad", "a.willDisappear", "c.willAppear", "a.didDisappear",
-                         "c.didAppear"}));
+  EXPECT_EQ(take(),
+            (Log{"c.loadView", "c.viewDidLoad", "a.willDisappear", "c.willAppear", "a.didDisappear", "c.didAppear"}));
   nav->pushViewController(d, true);
   nav->popToRootViewController(true);
   TouchInjector::wait(0.35);
@@ -239,8 +239,7 @@ TEST_F(Controllers, AChildTransitionSwapsViewsAndForwardsAppearance) {
   bool finished = false;
   ViewController::TransitionOptions dissolve;
   dissolve.crossDissolve = true;
-  panel->transitionFromViewController(news, notices, 0.3, dissolve, {},
-                                      [&](bool f) { finished = f; });
+  panel->transitionFromViewController(news, notices, 0.3, dissolve, {}, [&](bool f) { finished = f; });
   EXPECT_EQ(take(), (Log{"notices.loadView", "notices.viewDidLoad", "news.willDisappear", "notices.willAppear"}));
   EXPECT_EQ(notices->view()->superview(), container);
   TouchInjector::wait(0.3);

@@ -1,0 +1,248 @@
+#include "platform/ui/ScriptedSession.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+
+namespace {
+
+bool number(const std::string& word, double& out) {
+  const char* begin = word.data();
+  const char* end = begin + word.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool visibleInWindow(const View& v) {
+  for (const View* p = &v; p; p = p->superview().get()) {
+    if (p->isHidden() || p->alpha() < 0.01f) return false;
+  }
+  return true;
+}
+
+// Where the view shows the text, if it does.
+std::optional<Rect> shows(View& v, const std::string& text) {
+  bool found = false;
+  if (auto* b = dynamic_cast<const Button*>(&v)) found = b->currentTitle() == text;
+  if (auto* l = dynamic_cast<const Label*>(&v)) found = l->text() == text;
+  if (auto* f = dynamic_cast<const TextField*>(&v)) {
+    found = f->text() == text || (f->text().empty() && f->placeholder() == text);
+  }
+  if (auto* s = dynamic_cast<const SegmentedControl*>(&v)) {
+    for (int i = 0; i < s->numberOfSegments(); ++i) {
+      if (s->titleForSegment(i) == text) return s->rectForSegment(i);
+    }
+  }
+  if (found) return v.bounds();
+  return std::nullopt;
+}
+
+}  // namespace
+
+ScriptedSession::ScriptedSession(std::string snapshotFolder) : folder_(std::move(snapshotFolder)) {}
+
+std::vector<std::string> ScriptedSession::split(std::string_view line, bool* ok) {
+  std::vector<std::string> words;
+  if (ok) *ok = true;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) {
+        if (ok) *ok = false;
+        close = line.size();
+      }
+      word = std::string(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::optional<ScriptedSession::Found> ScriptedSession::findText(const std::shared_ptr<View>& root,
+                                                                const std::string& text) {
+  if (!root || root->isHidden() || root->alpha() < 0.01f) return std::nullopt;
+  // Front to back: later subviews first, the view itself last.
+  const auto& subs = root->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (auto found = findText(*it, text)) return found;
+  }
+  if (auto rect = shows(*root, text)) return Found{root, *rect};
+  return std::nullopt;
+}
+
+ScriptedSession::Result ScriptedSession::runFile(const std::string& path) {
+  auto text = files::read(path);
+  if (!text) {
+    Result r;
+    r.ok = false;
+    r.error = "cannot read the script " + path;
+    return r;
+  }
+  return run(*text);
+}
+
+ScriptedSession::Result ScriptedSession::run(std::string_view script) {
+  Result result;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= script.size()) {
+    size_t end = script.find('\n', pos);
+    if (end == std::string_view::npos) end = script.size();
+    std::string_view line = script.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool quotesOk = true;
+    auto words = split(line, &quotesOk);
+    if (words.empty() || words[0].starts_with("#")) {
+      if (end == script.size()) break;
+      continue;
+    }
+    if (shouldStop_ && shouldStop_()) {
+      result.ok = false;
+      result.line = lineNo;
+      result.error = "stopped";
+      return result;
+    }
+    runViewUpdates();
+    if (!quotesOk || !command(words, result)) {
+      result.ok = false;
+      result.line = lineNo;
+      if (!quotesOk) result.error = "a quote is not closed";
+      return result;
+    }
+    runViewUpdates();
+    if (end == script.size()) break;
+  }
+  return result;
+}
+
+bool ScriptedSession::command(const std::vector<std::string>& w, Result& result) {
+  const std::string& name = w[0];
+  auto fail = [&](std::string error) {
+    result.error = std::move(error);
+    return false;
+  };
+  std::vector<double> n;
+  auto numbers = [&](size_t from, size_t required, size_t optional) {
+    n.clear();
+    if (w.size() < from + required || w.size() > from + required + optional) return false;
+    for (size_t i = from; i < w.size(); ++i) {
+      double v = 0;
+      if (!number(w[i], v)) return false;
+      n.push_back(v);
+    }
+    return true;
+  };
+  auto point = [&](size_t i) { return Point{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
+  TouchInjector fingers;
+  if (name == "tap") {
+    if (!numbers(1, 2, 1)) return fail("tap X Y [TAPS]");
+    fingers.tap(point(0), n.size() > 2 ? std::max(1, static_cast<int>(n[2])) : 1);
+  } else if (name == "long-press") {
+    if (!numbers(1, 2, 1)) return fail("long-press X Y [SECONDS]");
+    fingers.longPress(point(0), n.size() > 2 ? std::max(0.0, n[2]) : 0.6);
+  } else if (name == "drag") {
+    if (!numbers(1, 4, 2)) return fail("drag X1 Y1 X2 Y2 [SECONDS] [STEPS]");
+    fingers.drag(point(0), point(2), n.size() > 4 ? std::max(0.0, n[4]) : 0.3,
+                 n.size() > 5 ? std::clamp(static_cast<int>(n[5]), 1, 1000) : 10);
+  } else if (name == "swipe") {
+    if (!numbers(1, 4, 0)) return fail("swipe X1 Y1 X2 Y2");
+    fingers.swipe(point(0), point(2));
+  } else if (name == "wait") {
+    if (!numbers(1, 1, 0) || n[0] < 0) return fail("wait SECONDS");
+    TouchInjector::wait(n[0]);
+  } else if (name == "tap-text") {
+    if (w.size() != 2) return fail("tap-text TEXT");
+    auto found = findText(Window::keyWindow(), w[1]);
+    if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
+    fingers.tap(found->view->convertPoint(found->rect.center(), nullptr));
+  } else if (name == "type") {
+    if (w.size() != 2) return fail("type TEXT");
+    auto field = std::dynamic_pointer_cast<TextField>(Responder::firstResponder());
+    if (!field) return fail("no text field is being edited");
+    field->insertText(w[1]);
+  } else if (name == "alert-tap") {
+    if (w.size() != 2) return fail("alert-tap INDEX|TITLE");
+    auto alert = AlertView::topAlert();
+    if (!alert) return fail("no alert is shown");
+    double index = 0;
+    if (number(w[1], index)) {
+      if (index < 0 || index >= alert->numberOfButtons()) return fail("the alert has no button " + w[1]);
+      alert->tapButton(static_cast<int>(index));
+    } else if (!alert->tapButton(w[1])) {
+      return fail("the alert has no button \"" + w[1] + "\"");
+    }
+  } else if (name == "snapshot") {
+    if (w.size() != 2 || w[1].empty()) return fail("snapshot NAME");
+    std::string file = w[1];
+    if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos || file.starts_with(".")) {
+      return fail("a snapshot name may not leave the snapshot folder");
+    }
+    if (!file.ends_with(".png")) file += ".png";
+    auto window = Window::keyWindow();
+    if (!window) return fail("no window to snapshot");
+    files::makeDirs(folder_);
+    std::string path = files::join(folder_, file);
+    if (!window->writeWindowSnapshot(path)) return fail("cannot write " + path);
+    result.snapshots.push_back(path);
+    result.log.push_back("snapshot " + path);
+  } else if (name == "expect-text") {
+    if (w.size() != 2) return fail("expect-text TEXT");
+    auto found = findText(Window::keyWindow(), w[1]);
+    if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
+  } else if (name == "expect-alert") {
+    if (w.size() != 2) return fail("expect-alert TITLE");
+    auto alert = AlertView::topAlert();
+    if (!alert || alert->title() != w[1]) return fail("no alert \"" + w[1] + "\" on top");
+  } else if (name == "app") {
+    if (w.size() != 2) return fail("app resign|background|foreground|active|memory-warning");
+    Application& app = Application::shared();
+    if (w[1] == "resign") {
+      app.resignActive();
+    } else if (w[1] == "background") {
+      app.enterBackground();
+    } else if (w[1] == "foreground") {
+      app.enterForeground();
+    } else if (w[1] == "active") {
+      app.becomeActive();
+    } else if (w[1] == "memory-warning") {
+      app.receiveMemoryWarning();
+    } else {
+      return fail("app resign|background|foreground|active|memory-warning");
+    }
+  } else if (name == "open-url") {
+    if (w.size() != 2) return fail("open-url URL");
+    bool handled = Application::shared().openURLFromOutside(w[1]);
+    result.log.push_back(std::string("open-url ") + (handled ? "handled" : "not handled"));
+  } else if (name == "log") {
+    std::string text;
+    for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+    result.log.push_back(text);
+  } else {
+    return fail("unknown command \"" + name + "\"");
+  }
+  return true;
+}
+
+}  // namespace pf

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace pf {
+
+class View;
+class Window;
+
+// Plays a small text script of touches, waits and snapshots into the key
+// window, so people and tests can walk through screens and look at PNGs.
+//
+// One command a line; blank lines and lines starting with "#" are skipped;
+// words are separated by blanks, and a word in double quotes may hold
+// blanks. Co-ordinates are window points, times seconds on the run loop's
+// clock (waited for, or advanced on a manual clock).
+//   tap X Y [TAPS]                 fingers down and up at a point
+//   long-press X Y [SECONDS]       (0.6 s unless given)
+//   drag X1 Y1 X2 Y2 [SECONDS] [STEPS]
+//   swipe X1 Y1 X2 Y2
+//   tap-text TEXT                  the front-most button, label, text
+//                                  field or segment showing the text, at
+//                                  its centre
+//   type TEXT                      typed into the first responder
+//   alert-tap INDEX|TITLE          a button of the alert on top
+//   wait SECONDS
+//   snapshot NAME                  the key window as NAME (".png" added)
+//                                  in the snapshot folder; a name may not
+//                                  leave the folder
+//   expect-text TEXT               fails unless a shown view shows the text
+//   expect-alert TITLE             fails unless the alert on top has it
+//   app resign|background|foreground|active|memory-warning
+//   open-url URL                   another application opens a URL here
+//   log TEXT                       a line in the session's log
+// The pending layout and drawing run before each command. The first line
+// that fails (unknown command, bad number, nothing to tap, a snapshot
+// that cannot be written) ends the session with its line number.
+class ScriptedSession {
+ public:
+  struct Result {
+    bool ok = true;
+    int line = 0;  // the failing line, 1-based
+    std::string error;
+    std::vector<std::string> snapshots;  // paths written
+    std::vector<std::string> log;
+  };
+
+  explicit ScriptedSession(std::string snapshotFolder);
+
+  // Asked between commands; true ends the session (a signal arrived).
+  void setShouldStop(std::function<bool()> shouldStop) { shouldStop_ = std::move(shouldStop); }
+
+  Result run(std::string_view script);
+  Result runFile(const std::string& path);
+
+  // The words of a script line (exposed for tests).
+  static std::vector<std::string> split(std::string_view line, bool* ok = nullptr);
+  // The front-most shown view under `root` that shows the text (a button's
+  // title, a label's text, a text field's text or placeholder, a segment's
+  // title) and where in it (its bounds, or the segment's rectangle).
+  struct Found {
+    std::shared_ptr<View> view;
+    Rect rect;
+  };
+  static std::optional<Found> findText(const std::shared_ptr<View>& root, const std::string& text);
+
+ private:
+  bool command(const std::vector<std::string>& words, Result& result);
+
+  std::string folder_;
+  std::function<bool()> shouldStop_;
+};
+
+}  // namespace pf

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/URLSchemeHandler.h"
+
+namespace pf {
+
+class GraphicsContext;
+
+// How a navigation came about, as the platform numbers it.
+enum class NavigationType { LinkClicked = 0, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// One thing a web view asks its page to show: a request, an HTML text, or
+// bytes with a MIME type and text encoding; text and bytes resolve their
+// links against the base URL.
+struct WebLoad {
+  enum class Kind { Request, HTML, Data };
+  Kind kind = Kind::Request;
+  HttpRequest request;   // Request; for Data served by a scheme handler, the request it answered
+  std::string content;   // HTML or Data
+  std::string mimeType;  // Data
+  std::string textEncodingName;
+  std::string baseURL;  // HTML and Data
+};
+
+// The web view as its page sees it. Every call is made on the main thread.
+class WebPageHost {
+ public:
+  virtual ~WebPageHost();
+  // A document started, finished or failed loading.
+  virtual void pageDidStartLoad() = 0;
+  virtual void pageDidFinishLoad() = 0;
+  virtual void pageDidFailLoad(const WebError& error) = 0;
+  // The page wants another document (a link, a script setting the
+  // location, a frame): the web view asks its delegate and loads it.
+  virtual void pageNavigate(const HttpRequest& request, NavigationType type) = 0;
+  // A load for the page's own use (a script's request): served by a URL
+  // scheme handler, or by the page's files; the result comes back on the
+  // main run loop.
+  virtual void pageFetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) = 0;
+};
+
+// What shows a web view's documents and runs their scripts. The web view
+// hands it loads and scripts; it tells the host about its loads and asks
+// it for navigations and requests. The platform's own page records what it
+// is given (RecordingWebPage); a browser engine can take its place behind
+// the same interface.
+//
+// Rules for a page: every load ends with pageDidStartLoad followed by
+// pageDidFinishLoad or pageDidFailLoad, reported on the main run loop
+// (after load() returns); evaluateScript runs on the main thread and
+// answers the script's result as text ("" for none).
+class WebPage {
+ public:
+  virtual ~WebPage();
+  // The host of the page's web view (null when taken off it).
+  virtual void attach(std::weak_ptr<WebPageHost> host) = 0;
+  virtual void load(const WebLoad& load) = 0;
+  virtual void stopLoading() {}
+  virtual std::string evaluateScript(const std::string& script) = 0;
+  // Draws the document into the web view's content (in content
+  // co-ordinates), and its height for scrolling.
+  virtual void render(GraphicsContext& /*ctx*/, const Rect& /*bounds*/) {}
+  virtual float contentHeight(float /*width*/) { return 0; }
+};
+
+}  // namespace pf

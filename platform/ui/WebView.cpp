@@ -1,0 +1,259 @@
+#include "platform/ui/WebView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/URLComponents.h"
+#include "platform/ui/URLSchemeRegistry.h"
+
+namespace pf {
+
+WebViewDelegate::~WebViewDelegate() = default;
+
+namespace {
+
+std::string mimeForPath(const std::string& path) {
+  auto ends = [&](const char* ext) {
+    std::string e(ext);
+    return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+  };
+  if (ends(".html") || ends(".htm")) return "text/html";
+  if (ends(".js")) return "application/javascript";
+  if (ends(".css")) return "text/css";
+  if (ends(".json")) return "application/json";
+  if (ends(".png")) return "image/png";
+  if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
+  if (ends(".txt")) return "text/plain";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+// The web view as the page sees it; it outlives neither.
+class WebView::Host : public WebPageHost {
+ public:
+  explicit Host(WebView* view) : view_(view) {}
+  void detach() { view_ = nullptr; }
+  void pageDidStartLoad() override {
+    if (view_) view_->didStart();
+  }
+  void pageDidFinishLoad() override {
+    if (view_) view_->didFinish();
+  }
+  void pageDidFailLoad(const WebError& error) override {
+    if (view_) view_->didFail(error);
+  }
+  void pageNavigate(const HttpRequest& request, NavigationType type) override {
+    if (view_) view_->navigate(request, type);
+  }
+  void pageFetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) override {
+    if (view_) view_->fetch(request, std::move(completion));
+  }
+
+ private:
+  WebView* view_;
+};
+
+// Where the page draws.
+class WebView::Canvas : public View {
+ public:
+  explicit Canvas(WebView* view) : view_(view) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+  }
+  void detach() { view_ = nullptr; }
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    if (view_ && view_->page_) view_->page_->render(ctx, bounds());
+  }
+
+ private:
+  WebView* view_;
+};
+
+WebView::WebView(const Rect& frame) : View(frame) {
+  setBackgroundColor(Color::white());
+  scrollView_ = std::make_shared<ScrollView>(bounds());
+  scrollView_->setAlwaysBounceVertical(true);
+  addSubview(scrollView_);
+  canvas_ = std::make_shared<Canvas>(this);
+  scrollView_->addSubview(canvas_);
+  host_ = std::make_shared<Host>(this);
+  page_ = std::make_shared<RecordingWebPage>();
+  page_->attach(host_);
+}
+
+WebView::~WebView() {
+  host_->detach();
+  static_cast<Canvas&>(*canvas_).detach();
+  if (page_) page_->attach({});
+}
+
+void WebView::setPage(std::shared_ptr<WebPage> page) {
+  if (page_) {
+    page_->stopLoading();
+    page_->attach({});
+  }
+  page_ = page ? std::move(page) : std::make_shared<RecordingWebPage>();
+  page_->attach(host_);
+  loading_ = 0;
+  canvas_->setNeedsDisplay();
+}
+
+std::shared_ptr<RecordingWebPage> WebView::recordingPage() const {
+  return std::dynamic_pointer_cast<RecordingWebPage>(page_);
+}
+
+void WebView::loadRequest(const HttpRequest& request) { navigate(request, NavigationType::Other); }
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  HttpRequest request = HttpRequest::get(baseURL.empty() ? "about:blank" : baseURL);
+  if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, NavigationType::Other)) return;
+  request_ = request;
+  WebLoad load;
+  load.kind = WebLoad::Kind::HTML;
+  load.content = html;
+  load.baseURL = baseURL;
+  startLoad(load);
+}
+
+void WebView::loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                       const std::string& baseURL) {
+  HttpRequest request = HttpRequest::get(baseURL.empty() ? "about:blank" : baseURL);
+  if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, NavigationType::Other)) return;
+  request_ = request;
+  WebLoad load;
+  load.kind = WebLoad::Kind::Data;
+  load.content = data;
+  load.mimeType = mimeType;
+  load.textEncodingName = textEncodingName;
+  load.baseURL = baseURL;
+  startLoad(load);
+}
+
+void WebView::reload() {
+  if (request_) navigate(*request_, NavigationType::Reload);
+}
+
+void WebView::stopLoading() {
+  ++generation_;
+  if (page_) page_->stopLoading();
+  loading_ = 0;
+}
+
+void WebView::navigate(const HttpRequest& request, NavigationType type) {
+  std::shared_ptr<View> keep = self();
+  if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return;
+  request_ = request;
+  auto& registry = URLSchemeRegistry::instance();
+  if (!registry.canHandle(request)) {
+    WebLoad load;
+    load.request = request;
+    startLoad(load);
+    return;
+  }
+  // Served inside the application: the answer becomes the document.
+  const uint64_t generation = ++generation_;
+  std::weak_ptr<View> weak = self();
+  registry.load(request, [weak, generation, request](const URLLoadResult& result) {
+    auto me = std::static_pointer_cast<WebView>(weak.lock());
+    if (!me || me->generation_ != generation) return;
+    if (!result.ok()) {
+      me->didStart();
+      me->didFail(*result.error);
+      return;
+    }
+    WebLoad load;
+    load.kind = WebLoad::Kind::Data;
+    load.request = request;
+    load.content = result.body;
+    load.mimeType = result.response.mimeType;
+    load.textEncodingName = result.response.textEncodingName;
+    load.baseURL = request.url;
+    me->startLoad(load);
+  });
+}
+
+void WebView::startLoad(const WebLoad& load) {
+  ++generation_;
+  if (page_) page_->load(load);
+  canvas_->setNeedsDisplay();
+}
+
+void WebView::didStart() {
+  std::shared_ptr<View> keep = self();
+  ++loading_;
+  if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::didFinish() {
+  std::shared_ptr<View> keep = self();
+  loading_ = std::max(0, loading_ - 1);
+  setNeedsLayout();
+  canvas_->setNeedsDisplay();
+  if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::didFail(const WebError& error) {
+  std::shared_ptr<View> keep = self();
+  loading_ = std::max(0, loading_ - 1);
+  if (auto d = delegate_.lock()) d->didFailLoadWithError(*this, error);
+}
+
+void WebView::fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) {
+  auto& registry = URLSchemeRegistry::instance();
+  if (registry.canHandle(request)) {
+    registry.load(request, std::move(completion));
+    return;
+  }
+  // The page's own files; nothing else is reachable from the stand-in.
+  URLLoadResult result;
+  result.response.url = request.url;
+  auto parts = URLComponents::parse(request.url);
+  if (parts && parts->scheme == "file") {
+    std::string path = percentDecode(parts->path);
+    if (auto bytes = files::read(path)) {
+      result.response.mimeType = mimeForPath(path);
+      result.response.expectedContentLength = static_cast<int64_t>(bytes->size());
+      result.body = std::move(*bytes);
+    } else {
+      result.error =
+          WebError{"NSURLErrorDomain", WebError::kFileDoesNotExist, "The requested file does not exist.", request.url};
+    }
+  } else {
+    result.error = WebError{"NSURLErrorDomain", WebError::kUnsupportedURL, "unsupported URL", request.url};
+  }
+  RunLoop::main().post([result = std::move(result), completion = std::move(completion)] {
+    if (completion) completion(result);
+  });
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  RunLoop& loop = RunLoop::main();
+  if (!loop.isMainThread()) {
+    std::string out;
+    std::weak_ptr<View> weak = self();
+    loop.runOnMainAndWait([&] {
+      if (auto me = std::static_pointer_cast<WebView>(weak.lock()))
+        out = me->stringByEvaluatingJavaScriptFromString(script);
+    });
+    return out;
+  }
+  if (!page_) return "";
+  std::shared_ptr<View> keep = self();
+  std::string result = page_->evaluateScript(script);
+  canvas_->setNeedsDisplay();
+  return result;
+}
+
+void WebView::layoutSubviews() {
+  const Rect b = bounds();
+  scrollView_->setFrame(b);
+  float h = page_ ? page_->contentHeight(b.width()) : 0;
+  scrollView_->setContentSize({b.width(), std::max(h, b.height())});
+  canvas_->setFrame({0, 0, b.width(), std::max(h, b.height())});
+}
+
+}  // namespace pf

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WebPage.h"
+
+namespace pf {
+
+class WebView;
+
+// What a web view asks and tells; all optional, held weakly.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate();
+  // Asked before each document load (the application's own loads and the
+  // page's navigations); no vetoes it: nothing loads and nothing more is
+  // told.
+  virtual bool shouldStartLoadWithRequest(WebView& /*view*/, const HttpRequest& /*request*/, NavigationType /*type*/) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& /*view*/) {}
+  virtual void webViewDidFinishLoad(WebView& /*view*/) {}
+  virtual void didFailLoadWithError(WebView& /*view*/, const WebError& /*error*/) {}
+};
+
+// Shows web documents through a page (see WebPage): the platform's
+// RecordingWebPage unless another page is set.
+//
+// Loads: loadRequest (file URLs of bundle pages, with query and fragment;
+// remote URLs), loadHTMLString with a base URL, and loadData with a MIME
+// type and a text encoding. Each asks the delegate
+// shouldStartLoadWithRequest first (for text and bytes, with a request of
+// the base URL, "about:blank" without one). A request that a registered
+// URL scheme handler takes (URLSchemeRegistry) is answered by the handler
+// on the URL-loading thread and its answer goes to the page as bytes of
+// the answer's MIME type; other requests go to the page. The page's
+// reports reach the delegate: webViewDidStartLoad, then
+// webViewDidFinishLoad or didFailLoadWithError, on the main run loop.
+// The page's own navigations take the same road; its requests for its own
+// use (pageFetch) go to the scheme handlers or, for file URLs, to the file,
+// and come back to the page.
+//
+// Scripts: stringByEvaluatingJavaScriptFromString hands the script to the
+// page and answers its result; called from another thread it runs on the
+// main thread while the caller waits.
+class WebView : public View {
+ public:
+  explicit WebView(const Rect& frame = {});
+  ~WebView() override;
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::shared_ptr<WebPage>& page() const { return page_; }
+  void setPage(std::shared_ptr<WebPage> page);
+  // The platform's page, when it is the one in use (null otherwise).
+  std::shared_ptr<class RecordingWebPage> recordingPage() const;
+
+  void loadRequest(const HttpRequest& request);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  void loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                const std::string& baseURL);
+  void reload();
+  void stopLoading();
+  bool isLoading() const { return loading_ > 0; }
+  // The request of the document loaded last.
+  const std::optional<HttpRequest>& request() const { return request_; }
+
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+  void layoutSubviews() override;
+
+ private:
+  class Host;
+  class Canvas;
+  friend class Host;
+  void navigate(const HttpRequest& request, NavigationType type);
+  void startLoad(const WebLoad& load);
+  void didStart();
+  void didFinish();
+  void didFail(const WebError& error);
+  void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<WebPage> page_;
+  std::shared_ptr<Host> host_;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<View> canvas_;
+  std::optional<HttpRequest> request_;
+  int loading_ = 0;
+  uint64_t generation_ = 0;
+  bool scalesPageToFit_ = false;
+};
+
+}  // namespace pf

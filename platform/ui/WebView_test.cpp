@@ -1,0 +1,197 @@
+#include "platform/ui/WebView.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/URLComponents.h"
+#include "platform/ui/URLSchemeRegistry.h"
+
+namespace pf {
+namespace {
+
+// A "js-invoke" handler as the page bridge builds one: object in the user
+// part, operation in the password part, a JSON array of arguments in the
+// host part; the answer is {"result": ...} as text/plain.
+struct Invoke : URLSchemeHandler {
+  std::vector<std::string> calls;
+  std::vector<bool> onMainThread;
+  bool canHandle(const HttpRequest& r) const override { return URLComponents::schemeOf(r.url) == "js-invoke"; }
+  void startLoading(const HttpRequest& r, URLLoadingClient& client) override {
+    auto parts = URLComponents::parse(r.url);
+    onMainThread.push_back(RunLoop::main().isMainThread());
+    auto args = nlohmann::json::parse(percentDecode(parts->host), nullptr, false);
+    calls.push_back(parts->user.value_or("") + "." + parts->password.value_or("") + " " + args.dump());
+    std::string body = nlohmann::json{{"result", "ok:" + args[0].get<std::string>()}}.dump(4);
+    URLResponse response;
+    response.mimeType = "text/plain";
+    response.expectedContentLength = static_cast<int64_t>(body.size());
+    response.cacheAllowed = false;
+    client.didReceiveResponse(response);
+    client.didLoadData(body);
+    client.didFinishLoading();
+  }
+};
+
+struct Watch : WebViewDelegate {
+  std::vector<std::string> calls;
+  std::string veto;
+  bool shouldStartLoadWithRequest(WebView&, const HttpRequest& r, NavigationType t) override {
+    calls.push_back("should " + r.url + " " + std::to_string(static_cast<int>(t)));
+    return veto.empty() || URLComponents::schemeOf(r.url) != veto;
+  }
+  void webViewDidStartLoad(WebView&) override { calls.emplace_back("start"); }
+  void webViewDidFinishLoad(WebView&) override { calls.emplace_back("finish"); }
+  void didFailLoadWithError(WebView&, const WebError& e) override { calls.push_back("fail " + std::to_string(e.code)); }
+};
+
+class WebViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    URLSchemeRegistry::instance().removeAll();
+    installManualClock(100);
+    web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+    watch = std::make_shared<Watch>();
+    web->setDelegate(watch);
+    page = web->recordingPage();
+  }
+  void TearDown() override { URLSchemeRegistry::instance().removeAll(); }
+  // Runs the loop until `done` (the URL-loading thread answers on it).
+  void until(const std::function<bool()>& done) { ASSERT_TRUE(RunLoop::main().runUntil(done, 5)); }
+  std::shared_ptr<WebView> web;
+  std::shared_ptr<Watch> watch;
+  std::shared_ptr<RecordingWebPage> page;
+};
+
+const std::string kCall = "js-invoke://external:callFunction@" + percentEncode(R"(["SetStoragePlugin","{\"a\":1}"])");
+
+TEST_F(WebViews, AJsInvokeRequestReachesTheHandlerAndItsBodyComesBackToThePage) {
+  auto invoke = std::make_shared<Invoke>();
+  URLSchemeRegistry::instance().registerHandler(invoke);
+  page->fetch(kCall);
+  until([&] { return !page->received().empty(); });
+  EXPECT_EQ(invoke->calls, (std::vector<std::string>{R"(external.callFunction ["SetStoragePlugin","{\"a\":1}"])"}));
+  EXPECT_EQ(invoke->onMainThread, (std::vector<bool>{false}));  // on the URL-loading thread
+  const auto& got = page->received().front();
+  ASSERT_TRUE(got.result.ok());
+  EXPECT_EQ(got.result.body, "{\n    \"result\": \"ok:SetStoragePlugin\"\n}");
+  EXPECT_EQ(got.result.response.mimeType, "text/plain");
+  EXPECT_FALSE(got.result.response.cacheAllowed);
+  EXPECT_EQ(page->events().back().kind, "received");
+  EXPECT_TRUE(watch->calls.empty());  // a page's own request is no navigation
+
+  // As a navigation the delegate is asked first and the answer becomes the document.
+  page->navigate(kCall);
+  until([&] { return watch->calls.size() >= 3; });
+  EXPECT_EQ(watch->calls, (std::vector<std::string>{"should " + kCall + " 0", "start", "finish"}));
+  ASSERT_TRUE(page->currentLoad());
+  EXPECT_EQ(page->currentLoad()->kind, WebLoad::Kind::Data);
+  EXPECT_EQ(page->currentLoad()->mimeType, "text/plain");
+  EXPECT_EQ(page->currentLoad()->content, got.result.body);
+  EXPECT_EQ(invoke->calls.size(), 2u);
+}
+
+TEST_F(WebViews, TheDelegateCanVetoANavigationAndUnknownSchemesFail) {
+  auto invoke = std::make_shared<Invoke>();
+  URLSchemeRegistry::instance().registerHandler(invoke);
+  watch->veto = "pmbrscheme";
+  page->navigate("pmbrscheme://__PMBR_QUEUE_MESSAGE__/");
+  RunLoop::main().drain();
+  EXPECT_EQ(watch->calls.size(), 1u);  // asked, refused, nothing more
+  EXPECT_TRUE(page->loads().empty());
+
+  page->fetch("ftp://example.com/file");
+  until([&] { return !page->received().empty(); });
+  EXPECT_EQ(page->received().front().result.error->code, WebError::kUnsupportedURL);
+
+  // A handler that answers nothing fails the load instead of hanging it.
+  struct Silent : URLSchemeHandler {
+    bool canHandle(const HttpRequest& r) const override { return URLComponents::schemeOf(r.url) == "silent"; }
+    void startLoading(const HttpRequest&, URLLoadingClient&) override {}
+  };
+  URLSchemeRegistry::instance().registerHandler(std::make_shared<Silent>());
+  watch->calls.clear();
+  web->loadRequest(HttpRequest::get("silent://x"));
+  until([&] { return watch->calls.size() >= 3; });
+  EXPECT_EQ(watch->calls[1], "start");
+  EXPECT_EQ(watch->calls[2], "fail " + std::to_string(WebError::kZeroByteResource));
+}
+
+TEST_F(WebViews, LoadsOfFilesTextsAndBytesAreRecordedAndReported) {
+  const std::string dir = files::join(Folders::tmp(), "www");
+  files::makeDirs(dir);
+  ASSERT_TRUE(files::atomicWrite(files::join(dir, "index.html"), "<html></html>"));
+  const std::string page1 = "file://" + dir + "/index.html?key=123#!/account/userCenter.html";
+  web->loadRequest(HttpRequest::get(page1));
+  web->loadRequest(HttpRequest::get("file://" + dir + "/missing.html"));
+  RunLoop::main().drain();
+  // The second load took over before the first reported anything.
+  EXPECT_EQ(watch->calls,
+            (std::vector<std::string>{"should " + page1 + " 5", "should file://" + dir + "/missing.html 5", "start",
+                                      "fail " + std::to_string(WebError::kFileDoesNotExist)}));
+  watch->calls.clear();
+  web->loadRequest(HttpRequest::get(page1));
+  RunLoop::main().drain();
+  EXPECT_EQ(watch->calls.back(), "finish");
+  EXPECT_EQ(web->request()->url, page1);
+
+  web->loadHTMLString("<p>资讯</p>", "file:///bundle/");
+  web->loadData("{}", "application/json", "utf-8", "");
+  RunLoop::main().drain();
+  ASSERT_EQ(page->loads().size(), 5u);
+  EXPECT_EQ(page->loads()[3].kind, WebLoad::Kind::HTML);
+  EXPECT_EQ(page->loads()[3].baseURL, "file:///bundle/");
+  EXPECT_EQ(page->loads()[4].mimeType, "application/json");
+  EXPECT_EQ(page->loads()[4].textEncodingName, "utf-8");
+  EXPECT_EQ(web->request()->url, "about:blank");
+
+  // The page's own files can be fetched too.
+  page->fetch("file://" + dir + "/index.html");
+  until([&] { return !page->received().empty(); });
+  EXPECT_EQ(page->received().front().result.body, "<html></html>");
+  EXPECT_EQ(page->received().front().result.response.mimeType, "text/html");
+}
+
+TEST_F(WebViews, ScriptsGoToThePageInOrderAndAnswerFromAnyThread) {
+  page->answer("typeof external == 'object'", "true");
+  page->setScriptHandler([](const std::string& s) { return s == "external._fetchQueue();" ? "[]" : ""; });
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("typeof external == 'object'"), "true");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("external._fetchQueue();"), "[]");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("videoSuccess();"), "");
+  std::string fromWorker;
+  std::thread worker([&] { fromWorker = web->stringByEvaluatingJavaScriptFromString("typeof external == 'object'"); });
+  until([&] { return !fromWorker.empty(); });
+  worker.join();
+  EXPECT_EQ(fromWorker, "true");
+  EXPECT_EQ(page->scripts(), (std::vector<std::string>{"typeof external == 'object'", "external._fetchQueue();",
+                                                       "videoSuccess();", "typeof external == 'object'"}));
+}
+
+TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {
+  auto u = URLComponents::parse("js-invoke://external:callFunction@%5B%22a%22%5D");
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->scheme, "js-invoke");
+  EXPECT_EQ(u->user, "external");
+  EXPECT_EQ(u->password, "callFunction");
+  EXPECT_EQ(u->host, "%5B%22a%22%5D");
+  auto f = URLComponents::parse("file:///a/b%20c/index.html?key=1#!/x.html");
+  EXPECT_EQ(f->host, "");
+  EXPECT_EQ(f->path, "/a/b%20c/index.html");
+  EXPECT_EQ(f->query, "key=1");
+  EXPECT_EQ(f->fragment, "!/x.html");
+  auto h = URLComponents::parse("http://u@a@host.cn:8080/p");
+  EXPECT_EQ(h->user, "u@a");
+  EXPECT_EQ(h->host, "host.cn");
+  EXPECT_EQ(h->port, 8080);
+  EXPECT_FALSE(URLComponents::parse("no scheme here"));
+  EXPECT_EQ(URLComponents::schemeOf("JS-Invoke://x"), "JS-Invoke");
+}
+
+}  // namespace
+}  // namespace pf
