@@ -1,7 +1,12 @@
 #include "tools/demo_server/DemoModules.h"
 
+#include "tools/demo_server/FundServlet.h"
+#include "tools/demo_server/GGServlet.h"
 #include "tools/demo_server/InfoServer.h"
+#include "tools/demo_server/ProductionServlet.h"
 #include "tools/demo_server/QuoteServer.h"
+#include "tools/demo_server/TradeServlet.h"
+#include "tools/demo_server/WeizxServlet.h"
 
 namespace demo {
 
@@ -9,6 +14,11 @@ const std::vector<DemoModule>& demoModules() {
   static const std::vector<DemoModule> modules = {
       {"quote", &QuoteServer::start},
       {"info", &InfoServer::start},
+      {"production", &ProductionServlet::start},
+      {"weizx", &WeizxServlet::start},
+      {"trade", &TradeServlet::start},
+      {"fund", &FundServlet::start},
+      {"ggt", &GGServlet::start},
   };
   return modules;
 }
