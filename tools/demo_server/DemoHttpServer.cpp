@@ -187,12 +187,17 @@ struct DemoHttpServer::Impl {
       std::lock_guard lock(mutex);
       received.push_back(request);
       generation = releases;
-      if (auto it = routes.find(request.path); it != routes.end()) {
-        handler = it->second;
-      } else if (auto d = dispatches.find(request.path); d != dispatches.end()) {
-        number = request.param(d->second.param);
-        auto f = d->second.functions.find(number);
-        handler = f != d->second.functions.end() ? f->second : d->second.fallback;
+      // A servlet container ignores path parameters such as
+      // ";jsessionid=...": fall back to the path without them.
+      for (const std::string& path : {request.path, request.path.substr(0, request.path.find(';'))}) {
+        if (auto it = routes.find(path); it != routes.end()) {
+          handler = it->second;
+        } else if (auto d = dispatches.find(path); d != dispatches.end()) {
+          number = request.param(d->second.param);
+          auto f = d->second.functions.find(number);
+          handler = f != d->second.functions.end() ? f->second : d->second.fallback;
+        }
+        if (handler) break;
       }
     }
     arrived.notify_all();

@@ -75,6 +75,9 @@ TEST_F(DemoHttpServerTest, DispatchesByFunctionNumberAndPath) {
       {"/market/json", 404, "unknown "},
       {"/servlet/json?funcNo=1", 404, "no route for /servlet/json"},
       {"/ping?x=1", 200, "GET "},
+      // Path parameters such as a session id do not hide the route.
+      {"/market/json;jsessionid=ABC123?funcno=29999", 200, R"({"function":"29999"})"},
+      {"/ping;jsessionid=ABC123", 200, "GET "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pathAndQuery);
