@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Classes/AppEgine/Core/Other/EncryptHelper.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
@@ -376,4 +377,12 @@ bool VXCertLib::isPlainUserID(std::string_view userID) {
     if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
   }
   return true;
+}
+
+std::string VXCertLib::encodeWithBlowFish(std::string_view text, std::string_view key) {
+  return EncryptHelper::encodeWithBlowFishWithKey(text, key);
+}
+
+std::string VXCertLib::decodeWithBlowFish(std::string_view hex, std::string_view key) {
+  return EncryptHelper::decodeWithBlowFishWithkey(hex, key).value_or("");
 }

@@ -51,6 +51,12 @@ class VXCertLib {
   // Deletes the user's ".csr", ".key" and ".cer" files; other files stay.
   void clearAllCer(const std::string& userID);
 
+  // Blowfish text encipherment under a key of 1 to 56 bytes (ECB, blank
+  // padding, upper-case hexadecimal) and back, the pad blanks kept; another
+  // key, or hexadecimal that is not whole blocks, gives "".
+  static std::string encodeWithBlowFish(std::string_view text, std::string_view key);
+  static std::string decodeWithBlowFish(std::string_view hex, std::string_view key);
+
   // The text without any white-space or line-break character.
   static std::string removeNewLine(std::string_view text);
 

@@ -375,6 +375,17 @@ TEST(VXCertLib, RemoveNewLineRemovesEveryBlank) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(VXCertLib::removeNewLine(input), expected) << input;
 }
 
+TEST(VXCertLib, BlowfishTextRoundTripKeepsPadBlanksAndRefusesBadInput) {
+  std::string hex = VXCertLib::encodeWithBlowFish("证书abc", "cert-key");
+  EXPECT_EQ(hex.size(), 32u);  // 9 bytes padded to two blocks
+  EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(VXCertLib::decodeWithBlowFish(hex, "cert-key"), "证书abc       ");
+  EXPECT_NE(VXCertLib::decodeWithBlowFish(hex, "other-key"), "证书abc       ");
+  EXPECT_EQ(VXCertLib::encodeWithBlowFish("text", ""), "");
+  EXPECT_EQ(VXCertLib::encodeWithBlowFish("text", std::string(57, 'k')), "");
+  EXPECT_EQ(VXCertLib::decodeWithBlowFish(hex.substr(0, 24), "cert-key"), "");
+}
+
 TEST(VXCertLib, ShareGivesOneInstance) { EXPECT_EQ(VXCertLib::share(), VXCertLib::share()); }
 
 }  // namespace
