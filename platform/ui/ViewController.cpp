@@ -220,6 +220,7 @@ void ViewController::transitionFromViewController(const std::shared_ptr<ViewCont
 
 std::shared_ptr<ViewController> ViewController::presentationHost() {
   auto host = controllerSelf();
+  if (!host) return nullptr;
   while (auto p = host->parent_.lock()) host = p;
   return host;
 }
@@ -228,6 +229,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
                                            std::function<void()> completion) {
   if (!controller || controller.get() == this) return;
   auto host = presentationHost();
+  if (!host) {
+    log("ui: only a controller made with make_shared can present; refused");
+    return;
+  }
   if (host->presented_ || host->transitioning_) {
     log("ui: a controller that presents already (or is busy presenting) was asked to present another; refused");
     return;

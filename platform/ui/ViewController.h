@@ -15,7 +15,8 @@ class NavigationItem;
 class Window;
 
 // The controller of one screen (or part of one): owns a view, loaded
-// lazily, and hears when it comes and goes. Made with std::make_shared.
+// lazily, and hears when it comes and goes. Made with std::make_shared
+// (one made otherwise cannot present, contain or be contained).
 //
 // Lazy loading: view() loads the view on its first call, once: loadView()
 // (the default makes a plain view of the screen's bounds), then

@@ -75,6 +75,12 @@ TEST_F(Controllers, TheViewLoadsOnFirstAccessAndOnlyOnce) {
   ASSERT_TRUE(careful->view());
   EXPECT_EQ(careful->seen, nullptr);
   EXPECT_EQ(careful->loads, 1);
+
+  // One not made with make_shared still loads, and refuses to present.
+  Screen local("local", &log);
+  EXPECT_TRUE(local.view());
+  local.presentViewController(screen("other"), false);
+  EXPECT_EQ(take(), (Log{"local.loadView", "local.viewDidLoad"}));
 }
 
 TEST_F(Controllers, AWindowsRootAppearsAndItsChildrenHearOfIt) {
