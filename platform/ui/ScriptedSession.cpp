@@ -169,6 +169,11 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "swipe") {
     if (!numbers(1, 4, 0)) return fail("swipe X1 Y1 X2 Y2");
     fingers.swipe(point(0), point(2));
+  } else if (name == "pinch") {
+    if (!numbers(1, 4, 2) || n[2] <= 0 || n[3] <= 0) return fail("pinch X Y FROM TO [SECONDS] [STEPS]");
+    fingers.pinch(point(0), static_cast<float>(n[2]), static_cast<float>(n[3]),
+                  n.size() > 4 ? std::max(0.0, n[4]) : 0.3,
+                  n.size() > 5 ? std::clamp(static_cast<int>(n[5]), 1, 1000) : 10);
   } else if (name == "wait") {
     if (!numbers(1, 1, 0) || n[0] < 0) return fail("wait SECONDS");
     TouchInjector::wait(n[0]);

@@ -25,6 +25,9 @@ class Window;
 //   long-press X Y [SECONDS]       (0.6 s unless given)
 //   drag X1 Y1 X2 Y2 [SECONDS] [STEPS]
 //   swipe X1 Y1 X2 Y2
+//   pinch X Y FROM TO [SECONDS] [STEPS]
+//                                  two fingers either side of X Y along
+//                                  x, FROM points apart moving to TO
 //   tap-text TEXT                  the front-most button, label, text
 //                                  field or segment showing the text, at
 //                                  its centre

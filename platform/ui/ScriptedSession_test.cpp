@@ -8,6 +8,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -73,6 +75,27 @@ snapshot 02-typed.png
   EXPECT_EQ(result.log[1], "all done");
 }
 
+TEST_F(Sessions, GesturesReachTheRecognisersOfTheViewsUnderThem) {
+  auto chart = std::make_shared<View>(Rect{0, 250, 320, 200});
+  window->addSubview(chart);
+  std::vector<float> scales;
+  auto pinch = std::make_shared<PinchGestureRecognizer>();
+  pinch->addAction([&](GestureRecognizer& r) {
+    if (r.state() == GestureRecognizer::State::Ended) scales.push_back(static_cast<PinchGestureRecognizer&>(r).scale());
+  });
+  chart->addGestureRecognizer(pinch);
+  int pressed = 0;
+  auto press = std::make_shared<LongPressGestureRecognizer>();
+  press->addAction([&](GestureRecognizer& r) { pressed += r.state() == GestureRecognizer::State::Began; });
+  chart->addGestureRecognizer(press);
+  auto result = ScriptedSession(folder).run("pinch 160 350 40 120\npinch 160 350 100 50 0.5 20\nlong-press 100 300\n");
+  ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+  ASSERT_EQ(scales.size(), 2u);
+  EXPECT_NEAR(scales[0], 3.0f, 0.01f);
+  EXPECT_NEAR(scales[1], 0.5f, 0.01f);
+  EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(Sessions, TheFirstBadLineEndsTheSessionWithItsNumber) {
   struct Case {
     const char* script;
@@ -83,7 +106,8 @@ TEST_F(Sessions, TheFirstBadLineEndsTheSessionWithItsNumber) {
        {Case{"tap 1 2\n\nfly 3 4\n", 3, "unknown command \"fly\""}, Case{"tap x 2", 1, "tap X Y [TAPS]"},
         Case{"wait 1\ntap-text 没有", 2, "nothing shows \"没有\""}, Case{"alert-tap 0", 1, "no alert is shown"},
         Case{"snapshot ../outside", 1, "a snapshot name may not leave the snapshot folder"},
-        Case{"type abc", 1, "no text field is being edited"}, Case{"log \"open quote", 1, "a quote is not closed"}}) {
+        Case{"type abc", 1, "no text field is being edited"}, Case{"log \"open quote", 1, "a quote is not closed"},
+        Case{"pinch 160 300 0 80", 1, "pinch X Y FROM TO [SECONDS] [STEPS]"}}) {
     auto result = ScriptedSession(folder).run(c.script);
     EXPECT_FALSE(result.ok) << c.script;
     EXPECT_EQ(result.line, c.line) << c.script;
