@@ -305,6 +305,13 @@ std::optional<std::string> VXCertLib::sign(const std::string& content, int /*sig
     pf::log("-----EVP_PKEY_set1_RSA err------");
     return std::nullopt;
   }
+  // A key of another pair (a new request after the certificate was issued)
+  // would give a signature that never verifies.
+  if (X509_check_private_key(cert.get(), key.get()) != 1) {
+    ERR_clear_error();
+    pf::log("-----X509_check_private_key err------");
+    return std::nullopt;
+  }
 
   // No signed attributes (no signing time): the same text always gives the
   // same signature.

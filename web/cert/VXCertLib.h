@@ -45,7 +45,7 @@ class VXCertLib {
   // The Base64 (no line breaks) of a DER detached PKCS#7 signature over the
   // content's UTF-8 bytes with the user's key and certificate, SHA-1, no
   // signed attributes. Nothing when the user has no usable certificate or
-  // key. The sign type is not used.
+  // key, or the key is not the certificate's. The sign type is not used.
   std::optional<std::string> sign(const std::string& content, int signType, const std::string& userID);
 
   // Deletes the user's ".csr", ".key" and ".cer" files; other files stay.

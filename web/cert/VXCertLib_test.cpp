@@ -304,6 +304,14 @@ TEST_F(VXCertLibTest, SigningWithoutUsableFilesFailsExplicitly) {
   EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
   EXPECT_TRUE(logged("Open pri.key failed"));
 
+  // A key of another pair: a signature with it could never verify.
+  ossl::Pkey otherKey = makeKey("RSA");
+  ossl::Bio keyPem(BIO_new(BIO_s_mem()));
+  ASSERT_EQ(PEM_write_bio_PrivateKey(keyPem.get(), otherKey.get(), nullptr, nullptr, 0, nullptr, nullptr), 1);
+  ASSERT_TRUE(files::atomicWrite(file("pri.key"), ossl::memoryContents(keyPem.get())));
+  EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
+  EXPECT_TRUE(logged("-----X509_check_private_key err------"));
+
   // A damaged key, then a damaged certificate.
   ASSERT_TRUE(files::atomicWrite(file("pri.key"), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"));
   EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
