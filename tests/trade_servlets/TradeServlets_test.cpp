@@ -25,10 +25,9 @@ using tradetest::Call;
 using tradetest::RecordingDelegate;
 
 class TradeServletsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    for (auto start : {&demo::ProductionServlet::start,
-                       &demo::WeizxServlet::start, &demo::TradeServlet::start,
+    for (auto start : {&demo::ProductionServlet::start, &demo::WeizxServlet::start, &demo::TradeServlet::start,
                        &demo::FundServlet::start, &demo::GGServlet::start}) {
       start(environment_);
     }
@@ -39,9 +38,7 @@ protected:
     pf::HostTable::shared().clear();
   }
 
-  demo::DemoHttpServer &server(const char *host) {
-    return *environment_.findServer(host);
-  }
+  demo::DemoHttpServer &server(const char *host) { return *environment_.findServer(host); }
   std::vector<Call> take(const std::shared_ptr<RecordingDelegate> &delegate) {
     EXPECT_TRUE(tradetest::waitIdle());
     return std::exchange(delegate->calls, {});
@@ -53,31 +50,24 @@ protected:
   }
 
   demo::DemoEnvironment environment_{
-      11, demo::DemoClock::fixed(
-              *demo::DemoClock::parseChinaTime(demo::DemoClock::kDefaultTime))};
+      11, demo::DemoClock::fixed(*demo::DemoClock::parseChinaTime(demo::DemoClock::kDefaultTime))};
 };
 
 // The start-up checks as the application delegate answers them: the
 // binding state stored as "isActived", and the update alert for a version
 // above 6 with a download address.
 class StartupDelegate : public TradeServiceDelegate {
-public:
-  void getIsActivedState(bool success, const Message &,
-                         const Json &row) override {
-    if (success && row.is_object())
-      StorageUtil::setItemWithKey("isActived", row.value("flag", ""));
+ public:
+  void getIsActivedState(bool success, const Message &, const Json &row) override {
+    if (success && row.is_object()) StorageUtil::setItemWithKey("isActived", row.value("flag", ""));
   }
-  void doAutoUpdate(bool success, const Message &msg,
-                    const Json &row) override {
+  void doAutoUpdate(bool success, const Message &msg, const Json &row) override {
     updateUrl.clear();
     message = msg;
-    if (!success || !row.is_object())
-      return;
+    if (!success || !row.is_object()) return;
     updateUrl = row.value("download_url", "");
-    int32_t version =
-        NSMutableDictionaryDataRow::getIntWithKey(row, "versionsn");
-    if (version > 6 && !updateUrl.empty())
-      alertShown = true;
+    int32_t version = NSMutableDictionaryDataRow::getIntWithKey(row, "versionsn");
+    if (version > 6 && !updateUrl.empty()) alertShown = true;
   }
   std::string updateUrl;
   Message message;
@@ -100,13 +90,12 @@ TEST_F(TradeServletsTest, StartUpChecksBindingAndUpdate) {
   auto requests = server(demo::ProductionServlet::kHost).requests();
   ASSERT_EQ(requests.size(), 2u);
   std::sort(requests.begin(), requests.end(),
-            [](const demo::DemoRequest &a, const demo::DemoRequest &b) {
-              return a.query < b.query;
-            });
+            [](const demo::DemoRequest &a, const demo::DemoRequest &b) { return a.query < b.query; });
   EXPECT_EQ(requests[0].path, "/servlet/json");
   EXPECT_EQ(requests[0].query, "funcNo=901910&versionsn=6&chancel=2&type=2");
-  EXPECT_EQ(requests[1].query, "funcNo=901931&phone=13800138000&hardsn="
-                               "5F3C9A1E-7B2D-4C8A-9E61-0D4B2A7C3F10");
+  EXPECT_EQ(requests[1].query,
+            "funcNo=901931&phone=13800138000&hardsn="
+            "5F3C9A1E-7B2D-4C8A-9E61-0D4B2A7C3F10");
 }
 
 TEST_F(TradeServletsTest, StartUpChecksWithoutAStoredPhone) {
@@ -115,16 +104,14 @@ TEST_F(TradeServletsTest, StartUpChecksWithoutAStoredPhone) {
   auto service = TradeService::initWithDelegate(delegate);
   service->getIsActivedState("", "");
   // The update check fails too: no answer at all.
-  server(demo::ProductionServlet::kHost)
-      .fault("/servlet/json", "901910", demo::DemoFault::notJson());
+  server(demo::ProductionServlet::kHost).fault("/servlet/json", "901910", demo::DemoFault::notJson());
   service->doAutoUpdate(6);
   ASSERT_TRUE(tradetest::waitIdle());
   EXPECT_EQ(StorageUtil::getItemByKey("isActived"),
-            "1"); // a failed check changes nothing
+            "1");  // a failed check changes nothing
   EXPECT_FALSE(delegate->alertShown);
   EXPECT_EQ(delegate->message, TradeService::kNetworkMessage);
-  EXPECT_EQ(server(demo::ProductionServlet::kHost).lastRequest().param("phone"),
-            "");
+  EXPECT_EQ(server(demo::ProductionServlet::kHost).lastRequest().param("phone"), "");
 }
 
 TEST_F(TradeServletsTest, MicroNewsListAndArticle) {
@@ -145,8 +132,7 @@ TEST_F(TradeServletsTest, MicroNewsListAndArticle) {
   EXPECT_EQ(article.detail["title"], title);
   EXPECT_FALSE(article.detail["content"].get<std::string>().empty());
   auto request = server(demo::WeizxServlet::kHost).lastRequest();
-  EXPECT_EQ(request.query,
-            "funcNo=1000922&id=" + id + "&title=" + TradeRequest::value(title));
+  EXPECT_EQ(request.query, "funcNo=1000922&id=" + id + "&title=" + TradeRequest::value(title));
   EXPECT_EQ(request.param("title"), title);
 }
 
@@ -163,14 +149,12 @@ TEST_F(TradeServletsTest, TradingSession) {
 
   // Log in with the captcha's digits, and keep the session.
   trade->getTicketImg();
-  trade->doLoginWithEntrustWay("6", "1", demo::TradeDemoAccount::kFundAccount,
-                               demo::TradeDemoAccount::kPassword,
+  trade->doLoginWithEntrustWay("6", "1", demo::TradeDemoAccount::kFundAccount, demo::TradeDemoAccount::kPassword,
                                demo::captchaDigits(trade->mobileKey()));
   Call login = only(delegate);
   ASSERT_TRUE(login.success) << login.msg.value_or("");
   ASSERT_EQ(login.detail["tradeResults"].size(), 2u);
-  auto session =
-      TradeLoginResults::initWithCoder(login.detail["tradeResults"][0]);
+  auto session = TradeLoginResults::initWithCoder(login.detail["tradeResults"][0]);
   ASSERT_TRUE(session);
   TradeStoredItems::saveSession(*session);
 
@@ -179,27 +163,24 @@ TEST_F(TradeServletsTest, TradingSession) {
   ASSERT_TRUE(positions.success);
   ASSERT_GE(positions.detail.size(), 3u);
   Json first = positions.detail[0];
-  std::string code = first["stock_code"], type = first["exchange_type"],
-              account = first["stock_account"];
+  std::string code = first["stock_code"], type = first["exchange_type"], account = first["stock_account"];
 
   // The positions request sends its account and exchange type.
   trade->GetSecuritiesPositionsWithStockAccount(account, code, type);
   Call one = only(delegate);
   ASSERT_EQ(one.detail.size(), 1u);
   auto request = server(demo::TradeServlet::kHost).lastRequest();
-  EXPECT_EQ(request.path,
-            "/servlet/trade/json;jsessionid=" + session->jsessionid);
+  EXPECT_EQ(request.path, "/servlet/trade/json;jsessionid=" + session->jsessionid);
   EXPECT_EQ(request.query,
             "entrust_way=6&branch_no=3101&fund_account=31000012345&cust_code="
             "3100001234"
             "&op_station=2%7C%20%7C5F3C9A1E&password=&sessionid=" +
-                session->session_id + "&stock_account=" + account +
-                "&funcNo=301503&stock_code=" + code + "&exchange_type=" + type);
+                session->session_id + "&stock_account=" + account + "&funcNo=301503&stock_code=" + code +
+                "&exchange_type=" + type);
 
   // A buy below the market waits; it is listed as cancellable and cancelled.
   double price = std::stod(first["last_price"].get<std::string>());
-  std::string low =
-      demo::tradetext::fixed(std::round(price * 0.98 * 100) / 100);
+  std::string low = demo::tradetext::fixed(std::round(price * 0.98 * 100) / 100);
   trade->DoCommonDelegateWithEntrustBS("1", type, account, code, low, "100");
   Call placed = only(delegate);
   ASSERT_TRUE(placed.success) << placed.msg.value_or("");
@@ -232,8 +213,7 @@ TEST_F(TradeServletsTest, TradingSession) {
   StorageUtil::removeItem("userInfo");
   trade->GetCapitalAccountWithMoneyType("0");
   EXPECT_FALSE(only(delegate).success);
-  EXPECT_EQ(server(demo::TradeServlet::kHost).lastRequest().path,
-            "/servlet/trade/json;jsessionid=");
+  EXPECT_EQ(server(demo::TradeServlet::kHost).lastRequest().path, "/servlet/trade/json;jsessionid=");
 }
 
-} // namespace
+}  // namespace

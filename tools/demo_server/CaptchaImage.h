@@ -13,4 +13,4 @@ std::string captchaPng(std::string_view digits);
 // digits ("0000" when the key has none).
 std::string captchaDigits(std::string_view mobileKey);
 
-} // namespace demo
+}  // namespace demo

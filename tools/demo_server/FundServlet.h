@@ -25,7 +25,7 @@ namespace demo {
 //   302001 the companies holding the customer's accounts, 302004 the
 //   companies, 302030 opening an account.
 class FundServlet {
-public:
+ public:
   static constexpr const char *kHost = "trade.juyue-sec.example";
   static constexpr const char *kPath = "/servlet/trade/json";
   static constexpr double kStartingCash = 100000.00;
@@ -34,11 +34,10 @@ public:
     const char *code;
     const char *name;
     const char *company;
-    const char
-        *type; // "0" stock, "1" bond, "2" money market, "3" mixed, "4" index
-    const char *risk;   // "1" low ... "5" high
-    const char *status; // "0" open, "1" in its offer period
-    double nav;         // usual net asset value
+    const char *type;    // "0" stock, "1" bond, "2" money market, "3" mixed, "4" index
+    const char *risk;    // "1" low ... "5" high
+    const char *status;  // "0" open, "1" in its offer period
+    double nav;          // usual net asset value
   };
   static const std::vector<Fund> &funds();
 
@@ -49,7 +48,7 @@ public:
   nlohmann::json answer(const DemoRequest &request);
   static const std::vector<std::string> &functions();
 
-private:
+ private:
   using Json = nlohmann::json;
 
   struct Holding {
@@ -62,10 +61,10 @@ private:
     int date = 0;
     std::string time;
     const Fund *fund = nullptr;
-    std::string flag; // "020" subscription, "022" purchase, "024" redemption
+    std::string flag;  // "020" subscription, "022" purchase, "024" redemption
     double balance = 0;
     double shares = 0;
-    std::string status; // "2" reported, "6" cancelled, "8" confirmed
+    std::string status;  // "2" reported, "6" cancelled, "8" confirmed
   };
 
   Json holdings(const DemoRequest &r) const;
@@ -93,9 +92,9 @@ private:
   std::mutex mutex_;
   double cash_ = kStartingCash;
   std::vector<Holding> holdings_;
-  std::set<std::string> accounts_; // companies with the customer's account
+  std::set<std::string> accounts_;  // companies with the customer's account
   std::vector<Order> orders_;
   int nextEntrust_ = 5001;
 };
 
-} // namespace demo
+}  // namespace demo

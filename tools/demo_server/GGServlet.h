@@ -25,11 +25,11 @@ struct DemoSecurity;
 // (301606, 301607), earlier ones (301608, 301609) and cancellable orders
 // (301610).
 class GGServlet {
-public:
+ public:
   static constexpr const char *kHost = "ggt.juyue-sec.example";
   static constexpr const char *kPath = "/servlet/json";
-  static constexpr double kStartingCash = 150000.00; // yuan
-  static constexpr double kRate = 0.9236; // yuan per Hong Kong dollar
+  static constexpr double kStartingCash = 150000.00;  // yuan
+  static constexpr double kRate = 0.9236;             // yuan per Hong Kong dollar
 
   static void start(DemoEnvironment &environment);
 
@@ -40,14 +40,14 @@ public:
   // The price step of a Hong Kong share at a price.
   static double priceStep(double price);
 
-private:
+ private:
   using Json = nlohmann::json;
 
   struct Holding {
     const DemoSecurity *security = nullptr;
     double amount = 0;
     double enable = 0;
-    double cost = 0; // Hong Kong dollars
+    double cost = 0;  // Hong Kong dollars
     double boughtToday = 0;
     double soldToday = 0;
   };
@@ -59,7 +59,7 @@ private:
     std::string bs;
     double price = 0;
     double amount = 0;
-    std::string state; // "2" reported, "8" filled, "6" cancelled
+    std::string state;  // "2" reported, "8" filled, "6" cancelled
     double dealPrice = 0;
     double dealAmount = 0;
   };
@@ -82,7 +82,7 @@ private:
   TradeDemoAccount account_;
   uint64_t seed_;
   std::shared_ptr<const DemoMarket> market_;
-  std::vector<const DemoSecurity *> shares_; // the Hong Kong shares
+  std::vector<const DemoSecurity *> shares_;  // the Hong Kong shares
   std::mutex mutex_;
   double cash_ = kStartingCash;
   double frozen_ = 0;
@@ -91,4 +91,4 @@ private:
   int nextEntrust_ = 7001;
 };
 
-} // namespace demo
+}  // namespace demo

@@ -11,9 +11,8 @@ using Json = nlohmann::json;
 using Params = std::vector<std::pair<std::string, std::string>>;
 
 class GGServletTest : public ::testing::Test {
-protected:
-  std::shared_ptr<DemoClock> clock =
-      DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
+ protected:
+  std::shared_ptr<DemoClock> clock = DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
   std::shared_ptr<DemoMarket> market = std::make_shared<DemoMarket>(5, clock);
   GGServlet servlet{5, market};
   TradeDemoAccount account{5};
@@ -21,8 +20,7 @@ protected:
   Json call(Params params) {
     DemoRequest r;
     r.method = "GET";
-    r.path =
-        std::string(GGServlet::kPath) + ";jsessionid=" + account.jsessionid();
+    r.path = std::string(GGServlet::kPath) + ";jsessionid=" + account.jsessionid();
     r.params = {{"fund_account", TradeDemoAccount::kFundAccount},
                 {"cust_code", TradeDemoAccount::kCustCode},
                 {"sessionid", account.sessionId()}};
@@ -41,18 +39,13 @@ TEST_F(GGServletTest, PriceStepsFollowTheBands) {
 }
 
 TEST_F(GGServletTest, HoldingsTermsAndOrders) {
-  Json holdings = call({{"funcNo", "301605"},
-                        {"stock_account", ""},
-                        {"stock_code", ""},
-                        {"exchange_type", ""}});
+  Json holdings = call({{"funcNo", "301605"}, {"stock_account", ""}, {"stock_code", ""}, {"exchange_type", ""}});
   ASSERT_EQ(holdings["results"].size(), 2u);
   std::string code = holdings["results"][0]["stock_code"];
   const DemoSecurity &stock = *market->find("HK", code);
-  EXPECT_EQ(holdings["results"][0]["hold_amount"],
-            std::to_string(2 * stock.lotSize));
+  EXPECT_EQ(holdings["results"][0]["hold_amount"], std::to_string(2 * stock.lotSize));
 
-  Json terms =
-      call({{"funcNo", "301602"}, {"stock_code", code}, {"entrust_bs", "1"}});
+  Json terms = call({{"funcNo", "301602"}, {"stock_code", code}, {"entrust_bs", "1"}});
   ASSERT_EQ(terms["error_no"], "0");
   EXPECT_EQ(terms["results"][0]["buy_unit"], std::to_string(stock.lotSize));
   double price = std::stod(terms["results"][0]["price"].get<std::string>());
@@ -70,29 +63,24 @@ TEST_F(GGServletTest, HoldingsTermsAndOrders) {
     return out;
   };
   std::string crossing = fmt(std::ceil(price / step - 1e-9) * step);
-  EXPECT_EQ(call(with(crossing, std::to_string(stock.lotSize + 1)))["error_no"],
-            "-54");
-  EXPECT_EQ(call(with(fmt(std::ceil(price / step) * step + step / 2),
-                      std::to_string(stock.lotSize)))["error_no"],
+  EXPECT_EQ(call(with(crossing, std::to_string(stock.lotSize + 1)))["error_no"], "-54");
+  EXPECT_EQ(call(with(fmt(std::ceil(price / step) * step + step / 2), std::to_string(stock.lotSize)))["error_no"],
             "-57");
   std::string low = fmt(std::round(price * 0.97 / step) * step);
   Json waiting = call(with(low, std::to_string(stock.lotSize)));
   ASSERT_EQ(waiting["error_no"], "0") << waiting.dump();
   Json open = call({{"funcNo", "301610"}, {"entrust_bs", ""}});
   ASSERT_EQ(open["results"].size(), 1u);
-  EXPECT_EQ(call({{"funcNo", "301604"},
-                  {"entrust_no", waiting["results"][0]["entrust_no"]},
-                  {"batch_flag", "0"}})["error_no"],
-            "0");
-  EXPECT_EQ(call({{"funcNo", "301610"}, {"entrust_bs", ""}})["results"],
-            Json::array());
+  EXPECT_EQ(
+      call(
+          {{"funcNo", "301604"}, {"entrust_no", waiting["results"][0]["entrust_no"]}, {"batch_flag", "0"}})["error_no"],
+      "0");
+  EXPECT_EQ(call({{"funcNo", "301610"}, {"entrust_bs", ""}})["results"], Json::array());
 
   Json filled = call(with(crossing, std::to_string(stock.lotSize)));
   ASSERT_EQ(filled["error_no"], "0");
-  EXPECT_EQ(call({{"funcNo", "301607"}, {"entrust_bs", "1"}})["results"].size(),
-            1u);
-  EXPECT_EQ(call({{"funcNo", "301606"}, {"entrust_bs", ""}})["results"].size(),
-            2u);
+  EXPECT_EQ(call({{"funcNo", "301607"}, {"entrust_bs", "1"}})["results"].size(), 1u);
+  EXPECT_EQ(call({{"funcNo", "301606"}, {"entrust_bs", ""}})["results"].size(), 2u);
 }
 
 TEST_F(GGServletTest, LookupNeedsNoSessionAndHistoryIsEarlier) {
@@ -106,14 +94,10 @@ TEST_F(GGServletTest, LookupNeedsNoSessionAndHistoryIsEarlier) {
   lookup.params = {{"funcNo", "301605"}};
   EXPECT_EQ(servlet.answer(lookup)["error_no"], "-999");
 
-  Json history = call({{"funcNo", "301608"},
-                       {"entrust_bs", ""},
-                       {"begin_time", "20260101"},
-                       {"end_time", "20260316"}});
+  Json history = call({{"funcNo", "301608"}, {"entrust_bs", ""}, {"begin_time", "20260101"}, {"end_time", "20260316"}});
   ASSERT_EQ(history["error_no"], "0");
   EXPECT_FALSE(history["results"].empty());
-  for (const auto &row : history["results"])
-    EXPECT_LT(row["entrust_date"].get<std::string>(), "20260316");
+  for (const auto &row : history["results"]) EXPECT_LT(row["entrust_date"].get<std::string>(), "20260316");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ namespace demo {
 //   901910 update check: "versionsn", "chancel", "type" → one row with the
 //          latest "versionsn" and its "download_url".
 class ProductionServlet {
-public:
+ public:
   static constexpr const char *kHost = "mobile.juyue-sec.example";
   static constexpr const char *kPath = "/servlet/json";
   static constexpr int kLatestVersion = 7;
@@ -28,9 +28,9 @@ public:
 
   nlohmann::json answer(const DemoRequest &request) const;
 
-private:
+ private:
   nlohmann::json phoneBinding(const DemoRequest &request) const;
   nlohmann::json update(const DemoRequest &request) const;
 };
 
-} // namespace demo
+}  // namespace demo

@@ -51,7 +51,7 @@ struct TradeDemoAccount {
   // the path has none.
   static std::string pathSession(const std::string &path);
 
-private:
+ private:
   std::string jsessionid_;
   std::string sessionId_;
   std::string platformSession_;
@@ -73,20 +73,18 @@ int parseDate(const std::string &text);
 // most `limit` of the latest.
 std::vector<int> tradingDays(int begin, int end, size_t limit);
 
-} // namespace tradetext
+}  // namespace tradetext
 
 // The servlet replies of the demo trade servlets.
 nlohmann::json servletRows(nlohmann::json rows);
-nlohmann::json servletFailure(const std::string &errorNo,
-                              const std::string &errorInfo);
+nlohmann::json servletFailure(const std::string &errorNo, const std::string &errorInfo);
 // The reply to a request without a valid session.
 nlohmann::json sessionExpired();
 
 // Registers each function number on every path of the server, answered by
 // `answer` (modules that share a servlet path register their own numbers).
-void registerFunctions(
-    DemoHttpServer &server, const std::vector<std::string> &paths,
-    const std::vector<std::string> &numbers,
-    const std::function<nlohmann::json(const DemoRequest &)> &answer);
+void registerFunctions(DemoHttpServer &server, const std::vector<std::string> &paths,
+                       const std::vector<std::string> &numbers,
+                       const std::function<nlohmann::json(const DemoRequest &)> &answer);
 
-} // namespace demo
+}  // namespace demo

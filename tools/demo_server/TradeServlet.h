@@ -34,7 +34,7 @@ struct DemoSecurity;
 // (300101) and bank transfers (300200, 300203, 300202). Prices come from
 // the demo market; orders, cash and holdings live as long as the server.
 class TradeServlet {
-public:
+ public:
   static constexpr const char *kHost = "trade.juyue-sec.example";
   static constexpr const char *kTradePath = "/servlet/trade/json";
   static constexpr const char *kLoginPath = "/servlet/json";
@@ -52,25 +52,25 @@ public:
   static const std::vector<std::string> &tradeFunctions();
   static const std::vector<std::string> &loginFunctions();
 
-private:
+ private:
   using Json = nlohmann::json;
 
   struct Holding {
     const DemoSecurity *security = nullptr;
-    double amount = 0; // shares held
-    double enable = 0; // shares that may be sold now
+    double amount = 0;  // shares held
+    double enable = 0;  // shares that may be sold now
     double overnight = 0;
-    double cost = 0; // cost price
+    double cost = 0;  // cost price
   };
   struct Order {
     std::string entrustNo;
     int date = 0;
     std::string time;
     const DemoSecurity *security = nullptr;
-    std::string bs; // "1" buy, "2" sell
+    std::string bs;  // "1" buy, "2" sell
     double price = 0;
     double amount = 0;
-    std::string state; // "2" reported, "8" filled, "6" cancelled
+    std::string state;  // "2" reported, "8" filled, "6" cancelled
     double dealPrice = 0;
     double dealAmount = 0;
     double cancelAmount = 0;
@@ -81,7 +81,7 @@ private:
     int date = 0;
     std::string time;
     std::string bankCode;
-    std::string direction; // "1" bank to securities, "2" securities to bank
+    std::string direction;  // "1" bank to securities, "2" securities to bank
     double amount = 0;
   };
 
@@ -108,8 +108,7 @@ private:
   Json transfers(const DemoRequest &r) const;
   Json submitTransfer(const DemoRequest &r);
 
-  const DemoSecurity *findStock(const std::string &code,
-                                const std::string &exchangeType) const;
+  const DemoSecurity *findStock(const std::string &code, const std::string &exchangeType) const;
   double currentPrice(const DemoSecurity &security) const;
   Holding *holdingOf(const DemoSecurity &security);
   // Fills the order at the current price when its price crosses it.
@@ -123,7 +122,7 @@ private:
   TradeDemoAccount account_;
   uint64_t seed_;
   std::shared_ptr<const DemoMarket> market_;
-  std::vector<const DemoSecurity *> pool_; // what the history trades
+  std::vector<const DemoSecurity *> pool_;  // what the history trades
   std::mutex mutex_;
   double cash_ = kStartingCash;
   double frozen_ = 0;
@@ -134,4 +133,4 @@ private:
   int nextSerial_ = 88001;
 };
 
-} // namespace demo
+}  // namespace demo

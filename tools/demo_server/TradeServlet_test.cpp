@@ -12,9 +12,8 @@ using Json = nlohmann::json;
 using Params = std::vector<std::pair<std::string, std::string>>;
 
 class TradeServletTest : public ::testing::Test {
-protected:
-  std::shared_ptr<DemoClock> clock =
-      DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
+ protected:
+  std::shared_ptr<DemoClock> clock = DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
   std::shared_ptr<DemoMarket> market = std::make_shared<DemoMarket>(3, clock);
   TradeServlet servlet{3, market};
   const TradeDemoAccount &account = servlet.account();
@@ -37,19 +36,15 @@ protected:
                   {"password", ""},
                   {"sessionid", account.sessionId()}};
     all.insert(all.end(), params.begin(), params.end());
-    return plain(std::string(TradeServlet::kTradePath) +
-                     ";jsessionid=" + account.jsessionid(),
-                 all);
+    return plain(std::string(TradeServlet::kTradePath) + ";jsessionid=" + account.jsessionid(), all);
   }
   double cash() {
-    return std::stod(call({{"funcNo", "301504"},
-                           {"money_type", "0"}})["results"][0]["enable_balance"]
-                         .get<std::string>());
+    return std::stod(
+        call({{"funcNo", "301504"}, {"money_type", "0"}})["results"][0]["enable_balance"].get<std::string>());
   }
   const DemoSecurity &held() {
     Json first = call({{"funcNo", "301503"}})["results"][0];
-    return *market->find(first["exchange_type"] == "2" ? "SZ" : "SH",
-                         first["stock_code"].get<std::string>());
+    return *market->find(first["exchange_type"] == "2" ? "SZ" : "SH", first["stock_code"].get<std::string>());
   }
 };
 
@@ -64,12 +59,10 @@ TEST_F(TradeServletTest, LoginChecksAccountCaptchaAndPassword) {
   const std::string digits = captchaDigits(key);
   EXPECT_EQ(digits, "3645");
   const Case cases[] = {
-      {TradeDemoAccount::kFundAccount, TradeDemoAccount::kPassword, "3645",
-       "0"},
+      {TradeDemoAccount::kFundAccount, TradeDemoAccount::kPassword, "3645", "0"},
       {TradeDemoAccount::kCustCode, TradeDemoAccount::kPassword, "3645", "0"},
       {"39999999999", TradeDemoAccount::kPassword, "3645", "-60"},
-      {TradeDemoAccount::kFundAccount, TradeDemoAccount::kPassword, "0000",
-       "-62"},
+      {TradeDemoAccount::kFundAccount, TradeDemoAccount::kPassword, "0000", "-62"},
       {TradeDemoAccount::kFundAccount, "654321", "3645", "-61"},
   };
   for (const auto &c : cases) {
@@ -87,8 +80,7 @@ TEST_F(TradeServletTest, LoginChecksAccountCaptchaAndPassword) {
       ASSERT_EQ(reply["DataSet"].size(), 2u);
       EXPECT_EQ(reply["DataSet"][0]["jsessionid"], account.jsessionid());
       EXPECT_EQ(reply["DataSet"][0]["session_id"], account.sessionId());
-      EXPECT_EQ(reply["DataSet"][1]["stock_account"],
-                TradeDemoAccount::kShenzhenAccount);
+      EXPECT_EQ(reply["DataSet"][1]["stock_account"], TradeDemoAccount::kShenzhenAccount);
       EXPECT_TRUE(reply["DataSet1"].is_array());
       EXPECT_TRUE(reply["DataSet2"].is_array());
     }
@@ -106,24 +98,17 @@ TEST_F(TradeServletTest, CaptchaPictureIsAPng) {
 
 TEST_F(TradeServletTest, TradingNeedsTheSession) {
   Json reply = plain(std::string(TradeServlet::kTradePath) + ";jsessionid=",
-                     {{"funcNo", "301503"},
-                      {"sessionid", ""},
-                      {"fund_account", ""},
-                      {"cust_code", ""}});
+                     {{"funcNo", "301503"}, {"sessionid", ""}, {"fund_account", ""}, {"cust_code", ""}});
   EXPECT_EQ(reply["error_no"], "-999");
   EXPECT_EQ(reply["error_info"], "会话已失效，请重新登录");
   // Phone verification and the key need none.
-  EXPECT_EQ(
-      plain(TradeServlet::kTradePath,
-            {{"funcNo", "901932"}, {"phone", "13800138000"}})["error_info"],
-      "验证码已发送至138****8000");
-  EXPECT_EQ(plain(TradeServlet::kTradePath, {{"funcNo", "901933"},
-                                             {"phone", "13800138000"},
-                                             {"vcode", "246810"}})["error_no"],
+  EXPECT_EQ(plain(TradeServlet::kTradePath, {{"funcNo", "901932"}, {"phone", "13800138000"}})["error_info"],
+            "验证码已发送至138****8000");
+  EXPECT_EQ(plain(TradeServlet::kTradePath,
+                  {{"funcNo", "901933"}, {"phone", "13800138000"}, {"vcode", "246810"}})["error_no"],
             "0");
-  EXPECT_EQ(plain(TradeServlet::kTradePath, {{"funcNo", "901933"},
-                                             {"phone", "13800138000"},
-                                             {"vcode", "111111"}})["error_no"],
+  EXPECT_EQ(plain(TradeServlet::kTradePath,
+                  {{"funcNo", "901933"}, {"phone", "13800138000"}, {"vcode", "111111"}})["error_no"],
             "-3");
   Json key = plain(TradeServlet::kTradePath, {{"funcNo", "1000000"}});
   EXPECT_EQ(key["results"][0]["modulus"].get<std::string>().size(), 256u);
@@ -152,15 +137,11 @@ TEST_F(TradeServletTest, OrdersFillOrWaitAndCancelGivesTheMoneyBack) {
   EXPECT_EQ(open["results"][0]["entrust_no"], entrustNo);
   EXPECT_EQ(open["results"][0]["entrust_state_name"], "已报");
 
-  Json cancelled = call({{"funcNo", "301502"},
-                         {"entrust_no", entrustNo},
-                         {"batch_flag", "0"},
-                         {"exchange_type", ""}});
+  Json cancelled = call({{"funcNo", "301502"}, {"entrust_no", entrustNo}, {"batch_flag", "0"}, {"exchange_type", ""}});
   EXPECT_EQ(cancelled["error_no"], "0");
   EXPECT_DOUBLE_EQ(cash(), before);
   EXPECT_EQ(call({{"funcNo", "301515"}})["results"], Json::array());
-  EXPECT_EQ(call({{"funcNo", "301502"}, {"entrust_no", entrustNo}})["error_no"],
-            "-61");
+  EXPECT_EQ(call({{"funcNo", "301502"}, {"entrust_no", entrustNo}})["error_no"], "-61");
 
   // A sale at the market fills at once.
   Json sold = call({{"funcNo", "301501"},
@@ -175,8 +156,7 @@ TEST_F(TradeServletTest, OrdersFillOrWaitAndCancelGivesTheMoneyBack) {
   ASSERT_EQ(deals["results"].size(), 1u);
   EXPECT_EQ(deals["results"][0]["business_amount"], "100");
   EXPECT_GT(cash(), before);
-  EXPECT_EQ(call({{"funcNo", "301508"}, {"entrust_bs", ""}})["results"].size(),
-            2u);
+  EXPECT_EQ(call({{"funcNo", "301508"}, {"entrust_bs", ""}})["results"].size(), 2u);
 }
 
 TEST_F(TradeServletTest, OrdersAreChecked) {
@@ -189,40 +169,22 @@ TEST_F(TradeServletTest, OrdersAreChecked) {
   };
   const Case cases[] = {
       {"direction",
-       {{"entrust_bs", "3"},
-        {"stock_code", stock.code},
-        {"entrust_price", price},
-        {"entrust_amount", "100"}},
+       {{"entrust_bs", "3"}, {"stock_code", stock.code}, {"entrust_price", price}, {"entrust_amount", "100"}},
        "-50"},
       {"unknown code",
-       {{"entrust_bs", "1"},
-        {"stock_code", "999999"},
-        {"entrust_price", price},
-        {"entrust_amount", "100"}},
+       {{"entrust_bs", "1"}, {"stock_code", "999999"}, {"entrust_price", price}, {"entrust_amount", "100"}},
        "-1"},
       {"odd lot",
-       {{"entrust_bs", "1"},
-        {"stock_code", stock.code},
-        {"entrust_price", price},
-        {"entrust_amount", "150"}},
+       {{"entrust_bs", "1"}, {"stock_code", stock.code}, {"entrust_price", price}, {"entrust_amount", "150"}},
        "-54"},
       {"above the limit",
-       {{"entrust_bs", "1"},
-        {"stock_code", stock.code},
-        {"entrust_price", "99999"},
-        {"entrust_amount", "100"}},
+       {{"entrust_bs", "1"}, {"stock_code", stock.code}, {"entrust_price", "99999"}, {"entrust_amount", "100"}},
        "-51"},
       {"too dear",
-       {{"entrust_bs", "1"},
-        {"stock_code", stock.code},
-        {"entrust_price", price},
-        {"entrust_amount", "10000000"}},
+       {{"entrust_bs", "1"}, {"stock_code", stock.code}, {"entrust_price", price}, {"entrust_amount", "10000000"}},
        "-52"},
       {"more than held",
-       {{"entrust_bs", "2"},
-        {"stock_code", stock.code},
-        {"entrust_price", price},
-        {"entrust_amount", "9999900"}},
+       {{"entrust_bs", "2"}, {"stock_code", stock.code}, {"entrust_price", price}, {"entrust_amount", "9999900"}},
        "-53"},
   };
   for (const auto &c : cases) {
@@ -230,56 +192,32 @@ TEST_F(TradeServletTest, OrdersAreChecked) {
     params.insert(params.begin(), {"funcNo", "301501"});
     EXPECT_EQ(call(params)["error_no"], c.errorNo) << c.what;
   }
-  Json most = call({{"funcNo", "301514"},
-                    {"entrust_bs", "1"},
-                    {"stock_code", stock.code},
-                    {"entrust_price", price}});
-  double amount =
-      std::stod(most["results"][0]["stock_max_amount"].get<std::string>());
+  Json most = call({{"funcNo", "301514"}, {"entrust_bs", "1"}, {"stock_code", stock.code}, {"entrust_price", price}});
+  double amount = std::stod(most["results"][0]["stock_max_amount"].get<std::string>());
   EXPECT_GT(amount, 0);
   EXPECT_EQ(std::fmod(amount, 100), 0);
 }
 
 TEST_F(TradeServletTest, PositionsFilterByCodeAccountAndExchange) {
-  Json all = call({{"funcNo", "301503"},
-                   {"stock_account", ""},
-                   {"stock_code", ""},
-                   {"exchange_type", ""}});
+  Json all = call({{"funcNo", "301503"}, {"stock_account", ""}, {"stock_code", ""}, {"exchange_type", ""}});
   ASSERT_GE(all["results"].size(), 3u);
   std::string code = all["results"][0]["stock_code"];
-  EXPECT_EQ(
-      call({{"funcNo", "301503"}, {"stock_code", code}})["results"].size(), 1u);
-  size_t shanghai =
-      call({{"funcNo", "301503"}, {"exchange_type", "1"}})["results"].size();
-  size_t shenzhen =
-      call({{"funcNo", "301503"}, {"exchange_type", "2"}})["results"].size();
+  EXPECT_EQ(call({{"funcNo", "301503"}, {"stock_code", code}})["results"].size(), 1u);
+  size_t shanghai = call({{"funcNo", "301503"}, {"exchange_type", "1"}})["results"].size();
+  size_t shenzhen = call({{"funcNo", "301503"}, {"exchange_type", "2"}})["results"].size();
   EXPECT_EQ(shanghai + shenzhen, all["results"].size());
-  EXPECT_EQ(
-      call({{"funcNo", "301503"},
-            {"stock_account", TradeDemoAccount::kShenzhenAccount}})["results"]
-          .size(),
-      shenzhen);
+  EXPECT_EQ(call({{"funcNo", "301503"}, {"stock_account", TradeDemoAccount::kShenzhenAccount}})["results"].size(),
+            shenzhen);
 }
 
 TEST_F(TradeServletTest, HistoryAndTransfers) {
-  Json orders = call({{"funcNo", "301510"},
-                      {"entrust_bs", ""},
-                      {"begin_time", "20260101"},
-                      {"end_time", "20260316"}});
+  Json orders = call({{"funcNo", "301510"}, {"entrust_bs", ""}, {"begin_time", "20260101"}, {"end_time", "20260316"}});
   ASSERT_EQ(orders["error_no"], "0");
   EXPECT_GT(orders["results"].size(), 10u);
-  for (const auto &row : orders["results"])
-    EXPECT_LT(row["entrust_date"].get<std::string>(), "20260316");
-  Json deals = call({{"funcNo", "301511"},
-                     {"entrust_bs", "1"},
-                     {"begin_time", "20260101"},
-                     {"end_time", "20260316"}});
-  for (const auto &row : deals["results"])
-    EXPECT_EQ(row["entrust_bs"], "1");
-  EXPECT_EQ(call({{"funcNo", "301510"},
-                  {"begin_time", "2026-13-01"},
-                  {"end_time", "x"}})["error_no"],
-            "-2");
+  for (const auto &row : orders["results"]) EXPECT_LT(row["entrust_date"].get<std::string>(), "20260316");
+  Json deals = call({{"funcNo", "301511"}, {"entrust_bs", "1"}, {"begin_time", "20260101"}, {"end_time", "20260316"}});
+  for (const auto &row : deals["results"]) EXPECT_EQ(row["entrust_bs"], "1");
+  EXPECT_EQ(call({{"funcNo", "301510"}, {"begin_time", "2026-13-01"}, {"end_time", "x"}})["error_no"], "-2");
 
   double before = cash();
   Json submitted = call({{"funcNo", "300202"},
@@ -301,10 +239,7 @@ TEST_F(TradeServletTest, HistoryAndTransfers) {
   ASSERT_EQ(listed["results"].size(), 1u);
   EXPECT_EQ(listed["results"][0]["bank_name"], "中国工商银行");
   EXPECT_EQ(listed["results"][0]["tranamt"], "5000.00");
-  Json flow = call({{"funcNo", "301505"},
-                    {"money_type", "0"},
-                    {"begin_date", "20260316"},
-                    {"end_date", "20260316"}});
+  Json flow = call({{"funcNo", "301505"}, {"money_type", "0"}, {"begin_date", "20260316"}, {"end_date", "20260316"}});
   ASSERT_FALSE(flow["results"].empty());
   EXPECT_EQ(flow["results"].back()["occur_balance"], "5000.00");
   EXPECT_EQ(flow["results"].back()["enable_balance"], tradetext::fixed(cash()));
@@ -314,11 +249,7 @@ TEST_F(TradeServletTest, HistoryAndTransfers) {
                   {"tranamt", "1"},
                   {"fund_password", "000000"}})["error_no"],
             "-73");
-  EXPECT_EQ(call({{"funcNo", "300200"},
-                  {"bank_code", ""},
-                  {"money_type", "0"}})["results"]
-                .size(),
-            2u);
+  EXPECT_EQ(call({{"funcNo", "300200"}, {"bank_code", ""}, {"money_type", "0"}})["results"].size(), 2u);
   EXPECT_EQ(call({{"funcNo", "300101"},
                   {"passowrd_type", "2"},
                   {"password_old", "000000"},
@@ -326,4 +257,4 @@ TEST_F(TradeServletTest, HistoryAndTransfers) {
             "-1");
 }
 
-} // namespace
+}  // namespace

@@ -39,50 +39,40 @@ std::string format(const char *pattern, int month, int day) {
 
 std::string dashed(int date) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date / 10000,
-                date / 100 % 100, date % 100);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
   return buf;
 }
 
 int positiveInt(const DemoRequest &request, const char *name, int fallback) {
   long long value = request.intParam(name, fallback);
-  return value < 1 ? fallback
-                   : static_cast<int>(std::min<long long>(value, 1000));
+  return value < 1 ? fallback : static_cast<int>(std::min<long long>(value, 1000));
 }
 
-} // namespace
+}  // namespace
 
 void WeizxServlet::start(DemoEnvironment &environment) {
   auto servlet = std::make_shared<WeizxServlet>(environment.sharedClock());
   environment.server(kHost).dispatch(
-      kPath, "funcNo", [servlet](const DemoRequest &request) {
-        return DemoReply::json(servlet->answer(request));
-      });
+      kPath, "funcNo", [servlet](const DemoRequest &request) { return DemoReply::json(servlet->answer(request)); });
 }
 
-WeizxServlet::WeizxServlet(std::shared_ptr<const DemoClock> clock)
-    : clock_(std::move(clock)) {}
+WeizxServlet::WeizxServlet(std::shared_ptr<const DemoClock> clock) : clock_(std::move(clock)) {}
 
 Json WeizxServlet::answer(const DemoRequest &request) const {
   std::string funcNo = request.param("funcNo");
-  if (funcNo == "1000921")
-    return list(request);
-  if (funcNo == "1000922")
-    return article(request);
+  if (funcNo == "1000921") return list(request);
+  if (funcNo == "1000922") return article(request);
   return servletFailure("-999", "不支持的功能号:" + funcNo);
 }
 
 Json WeizxServlet::item(int newest) const {
   int day = chinaEpochDay(clock_->now()) - newest / kPerDay;
-  int slot = kPerDay - 1 - newest % kPerDay; // the afternoon piece is the newer
+  int slot = kPerDay - 1 - newest % kPerDay;  // the afternoon piece is the newer
   int date = dateOfEpochDay(day);
-  uint64_t pick = rnd::hash(static_cast<uint64_t>(day),
-                            {rnd::tag("weizx"), static_cast<uint64_t>(slot)});
-  const char *pattern = slot == 0 ? kMorning[pick % std::size(kMorning)]
-                                  : kAfternoon[pick % std::size(kAfternoon)];
+  uint64_t pick = rnd::hash(static_cast<uint64_t>(day), {rnd::tag("weizx"), static_cast<uint64_t>(slot)});
+  const char *pattern = slot == 0 ? kMorning[pick % std::size(kMorning)] : kAfternoon[pick % std::size(kAfternoon)];
   // Morning pieces carry the day's cover picture.
-  std::string image =
-      slot == 0 ? "/upload/weizx/" + std::to_string(date) + "/cover.jpg" : "";
+  std::string image = slot == 0 ? "/upload/weizx/" + std::to_string(date) + "/cover.jpg" : "";
   return {{"id", std::to_string(day * kPerDay + slot)},
           {"title", format(pattern, date / 100 % 100, date % 100)},
           {"publish_date", dashed(date)},
@@ -90,24 +80,19 @@ Json WeizxServlet::item(int newest) const {
 }
 
 std::optional<int> WeizxServlet::placeOf(const std::string &id) const {
-  if (id.empty() ||
-      !std::all_of(id.begin(), id.end(),
-                   [](unsigned char c) { return std::isdigit(c); }) ||
+  if (id.empty() || !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); }) ||
       id.size() > 9) {
     return std::nullopt;
   }
   int value = std::atoi(id.c_str());
   int newestDay = chinaEpochDay(clock_->now());
-  int newest =
-      (newestDay - value / kPerDay) * kPerDay + (kPerDay - 1 - value % kPerDay);
-  if (newest < 0 || newest >= kDays * kPerDay)
-    return std::nullopt;
+  int newest = (newestDay - value / kPerDay) * kPerDay + (kPerDay - 1 - value % kPerDay);
+  if (newest < 0 || newest >= kDays * kPerDay) return std::nullopt;
   return newest;
 }
 
 Json WeizxServlet::list(const DemoRequest &request) const {
-  if (request.param("weixin_pk") != kWeixinPk)
-    return servletFailure("-1", "公众号不存在");
+  if (request.param("weixin_pk") != kWeixinPk) return servletFailure("-1", "公众号不存在");
   int page = positiveInt(request, "curPage", 1);
   int perPage = positiveInt(request, "numPerPage", 10);
   int total = kDays * kPerDay;
@@ -126,20 +111,18 @@ Json WeizxServlet::list(const DemoRequest &request) const {
 
 Json WeizxServlet::article(const DemoRequest &request) const {
   auto place = placeOf(request.param("id"));
-  if (!place)
-    return servletFailure("-1", "文章不存在或已下线");
+  if (!place) return servletFailure("-1", "文章不存在或已下线");
   Json row = item(*place);
   std::string date = row["publish_date"];
   std::string picture = "/upload/weizx/" + date + "/p1.jpg";
-  row["content"] =
-      "<p>" + row["title"].get<std::string>() +
-      "</p><p>本文由澄川证券研究所整理，仅供参考，不构成投资建议。</p>"
-      "<p><img src=\"" +
-      picture +
-      "\" alt=\"\"/></p>"
-      "<p>市场有风险，投资需谨慎。</p>";
+  row["content"] = "<p>" + row["title"].get<std::string>() +
+                   "</p><p>本文由澄川证券研究所整理，仅供参考，不构成投资建议。</p>"
+                   "<p><img src=\"" +
+                   picture +
+                   "\" alt=\"\"/></p>"
+                   "<p>市场有风险，投资需谨慎。</p>";
   row["source"] = "澄川证券";
   return servletRows(Json::array({row}));
 }
 
-} // namespace demo
+}  // namespace demo

@@ -20,7 +20,7 @@ namespace demo {
 //   1000922 article: "id" (and "title") → one row with the article's
 //           "title", "publish_date", "content" (HTML) and "image_path".
 class WeizxServlet {
-public:
+ public:
   static constexpr const char *kHost = "weixin.juyue-sec.example";
   static constexpr const char *kPath = "/servlet/json";
   // The public account the application's list requests name.
@@ -34,7 +34,7 @@ public:
 
   nlohmann::json answer(const DemoRequest &request) const;
 
-private:
+ private:
   nlohmann::json list(const DemoRequest &request) const;
   nlohmann::json article(const DemoRequest &request) const;
   // The item of the n-th article from the newest (without its content).
@@ -46,4 +46,4 @@ private:
   std::shared_ptr<const DemoClock> clock_;
 };
 
-} // namespace demo
+}  // namespace demo

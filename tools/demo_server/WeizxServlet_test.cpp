@@ -18,9 +18,8 @@ DemoRequest request(std::vector<std::pair<std::string, std::string>> params) {
 }
 
 class WeizxServletTest : public ::testing::Test {
-protected:
-  std::shared_ptr<DemoClock> clock =
-      DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
+ protected:
+  std::shared_ptr<DemoClock> clock = DemoClock::fixed(*DemoClock::parseChinaTime("2026-03-16 14:05:00"));
   WeizxServlet servlet{clock};
 
   Json page(int curPage, int perPage) {
@@ -51,43 +50,30 @@ TEST_F(WeizxServletTest, PagesListTheNewestFirst) {
   std::set<std::string> ids;
   for (int p = 1; p <= 3; ++p) {
     Json reply = page(p, 10);
-    for (const auto &item : reply["results"][0]["data"])
-      ids.insert(item["id"].get<std::string>());
+    for (const auto &item : reply["results"][0]["data"]) ids.insert(item["id"].get<std::string>());
   }
   EXPECT_EQ(ids.size(), 28u);
-  EXPECT_EQ(servlet.answer(request({{"funcNo", "1000921"},
-                                    {"curPage", "1"},
-                                    {"weixin_pk", "other"}}))["error_no"],
+  EXPECT_EQ(servlet.answer(request({{"funcNo", "1000921"}, {"curPage", "1"}, {"weixin_pk", "other"}}))["error_no"],
             "-1");
 }
 
 TEST_F(WeizxServletTest, ArticlesOfTheListAndNoOthers) {
   Json item = page(1, 10)["results"][0]["data"][1];
-  Json article = servlet.answer(request(
-      {{"funcNo", "1000922"}, {"id", item["id"]}, {"title", item["title"]}}));
+  Json article = servlet.answer(request({{"funcNo", "1000922"}, {"id", item["id"]}, {"title", item["title"]}}));
   ASSERT_EQ(article["error_no"], "0");
   const Json &row = article["results"][0];
   EXPECT_EQ(row["title"], item["title"]);
   EXPECT_EQ(row["publish_date"], item["publish_date"]);
-  EXPECT_NE(row["content"].get<std::string>().find(
-                "<img src=\"/upload/weizx/2026-03-16/p1.jpg\""),
-            std::string::npos);
+  EXPECT_NE(row["content"].get<std::string>().find("<img src=\"/upload/weizx/2026-03-16/p1.jpg\""), std::string::npos);
 
   for (const char *id : {"", "abc", "1", "99999999999"}) {
-    EXPECT_EQ(servlet.answer(
-                  request({{"funcNo", "1000922"}, {"id", id}}))["error_no"],
-              "-1")
-        << id;
+    EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", id}}))["error_no"], "-1") << id;
   }
   // Articles older than the list's two weeks are gone.
   Json last = page(3, 10)["results"][0]["data"][7];
-  EXPECT_EQ(servlet.answer(request(
-                {{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"],
-            "0");
+  EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"], "0");
   clock->advance(86400);
-  EXPECT_EQ(servlet.answer(request(
-                {{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"],
-            "-1");
+  EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"], "-1");
 }
 
-} // namespace
+}  // namespace
