@@ -102,11 +102,15 @@ TEST_F(RSATest, GeneratingAgainReplacesTheStoredPair) {
   EXPECT_EQ(ossl::toDer(publicKey.get(), [](EVP_PKEY* k, unsigned char** out) { return i2d_PublicKey(k, out); }),
             *secondPublic);
 
+  std::vector<std::string> logs;
+  auto previous = pf::setLogSink([&](std::string_view line) { logs.emplace_back(line); });
   rsa_->deleteAsymmetricKeys();
   EXPECT_EQ(keychain.count(), 0u);
   EXPECT_FALSE(rsa_->getPublicKeyRef());
   EXPECT_EQ(rsa_->privateKeyBits(), std::nullopt);
   rsa_->deleteAsymmetricKeys();  // nothing to delete is no error
+  pf::setLogSink(previous);
+  EXPECT_TRUE(logs.empty()) << logs.front();
 }
 
 TEST_F(RSATest, PutKeyStoresOnceAndFindsByPersistentReference) {
