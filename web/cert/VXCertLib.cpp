@@ -210,11 +210,11 @@ int32_t VXCertLib::createPKCS10(std::string& pkcs10, const std::string& /*pwd*/,
       [&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1; });
   const std::string csrPath = userFile(userID, "client.csr");
   const std::string keyPath = userFile(userID, "pri.key");
-  if (!requestPem || !keyPem || !pf::files::atomicWrite(csrPath, *requestPem) ||
-      !pf::files::atomicWrite(keyPath, *keyPem)) {
-    // A request without its key (or the reverse) is of no use.
-    pf::files::remove(csrPath);
-    pf::files::remove(keyPath);
+  const bool requestWritten = requestPem && keyPem && pf::files::atomicWrite(csrPath, *requestPem);
+  if (!requestWritten || !pf::files::atomicWrite(keyPath, *keyPem)) {
+    // A request without its key is of no use. Only what was written here is
+    // removed: whatever blocked the write stays as it was.
+    if (requestWritten) pf::files::remove(csrPath);
     pf::log("Save Cert or Key File Error");
     return kCreateSaveFailed;
   }

@@ -137,6 +137,31 @@ TEST_F(VXCertLibTest, RequestCarriesTheSubjectAttributesAndKeyAndVerifies) {
   EXPECT_NE(second, pkcs10);
 }
 
+TEST_F(VXCertLibTest, RequestFailuresGiveTheirCodesAndLeaveTheOutput) {
+  // The user's folder cannot be made: a file stands in its place.
+  ASSERT_TRUE(files::atomicWrite(folder("bob"), "a file"));
+  std::string pkcs10 = "unchanged";
+  EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "bob"), VXCertLib::kCreateReadBackFailed);
+  EXPECT_TRUE(logged("Create File Error"));
+
+  // The request cannot be written: a folder holds its name. The key alone
+  // would be of no use, so it is not left behind.
+  ASSERT_TRUE(files::makeDirs(file("client.csr")));
+  EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateSaveFailed);
+  EXPECT_TRUE(logged("Save Cert or Key File Error"));
+  EXPECT_FALSE(files::exists(file("pri.key")));
+  EXPECT_TRUE(files::isDirectory(file("client.csr")));
+  EXPECT_EQ(pkcs10, "unchanged");
+
+  // The key cannot be written: the request written before it goes too.
+  ASSERT_TRUE(files::remove(file("client.csr")));
+  ASSERT_TRUE(files::atomicWrite(file("pri.key/kept"), "x"));
+  EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateSaveFailed);
+  EXPECT_FALSE(files::exists(file("client.csr")));
+  EXPECT_TRUE(files::exists(file("pri.key/kept")));
+  EXPECT_EQ(pkcs10, "unchanged");
+}
+
 TEST_F(VXCertLibTest, ImportWritesTheBundleAsAChainInOrder) {
   TestCA ca;
   ossl::Pkey key = makeKey();
