@@ -155,8 +155,7 @@ class ViewController : public Responder {
   // Window roots. The window keeps its root controller; its view fills
   // the window. On a visible window the old root disappears and the new
   // one appears at once; otherwise the new root appears when
-  // windowDidBecomeVisible is called (the application does so when it
-  // makes the window key and visible).
+  // windowDidBecomeVisible is called (Window::makeKeyAndVisible does so).
   static void setRootViewController(const std::shared_ptr<Window>& window,
                                     const std::shared_ptr<ViewController>& controller);
   static std::shared_ptr<ViewController> rootViewController(const Window* window);

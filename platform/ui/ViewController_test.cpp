@@ -106,9 +106,10 @@ TEST_F(Controllers, AWindowsRootAppearsAndItsChildrenHearOfIt) {
   ViewController::setRootViewController(hidden, later);
   EXPECT_EQ(take(), (Log{"later.loadView", "later.viewDidLoad"}));
   hidden->makeKeyAndVisible();
-  ViewController::windowDidBecomeVisible(hidden);
-  ViewController::windowDidBecomeVisible(hidden);  // once only
   EXPECT_EQ(take(), (Log{"later.willAppear", "later.didAppear"}));
+  hidden->makeKeyAndVisible();
+  ViewController::windowDidBecomeVisible(hidden);  // once only
+  EXPECT_TRUE(take().empty());
 }
 
 TEST_F(Controllers, PushAndPopSlideAndTellBothScreens) {

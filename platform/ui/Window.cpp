@@ -7,6 +7,7 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageContext.h"
+#include "platform/ui/ViewController.h"
 
 namespace pf {
 
@@ -43,6 +44,8 @@ Window::~Window() {
 void Window::makeKeyAndVisible() {
   setHidden(false);
   makeKeyWindow();
+  // A root controller set while the window was hidden appears now.
+  ViewController::windowDidBecomeVisible(std::static_pointer_cast<Window>(self()));
 }
 
 void Window::makeKeyWindow() { keyWindowRef = std::static_pointer_cast<Window>(self()); }

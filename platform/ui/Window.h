@@ -29,6 +29,8 @@ class Window : public View {
   explicit Window(const Rect& frame = Screen::bounds());
   ~Window() override;
 
+  // Shows the window (windows start hidden) and makes it the key window;
+  // its root view controller, if it has one, appears.
   void makeKeyAndVisible();
   void makeKeyWindow();
   bool isKeyWindow() const;
