@@ -57,11 +57,14 @@ TEST(NSStringTool, UnsignedIntNormalAndChineseTexts) {
 
 TEST(NSStringTool, EMail) {
   const Case cases[] = {
-      {"a@b.com", true},   {"li.si_2@mail.juyue.com.cn", true},
+      {"a@b.com", true},
+      {"li.si_2@mail.juyue.com.cn", true},
       {"@b.com", true},  // the name may be empty
-      {"ab.com", false},   {"a@b", false},
-      {"a@b.c", true},  // "[[...]{2,4}]" is one set in ICU (its members include "{", "2", ","), not a count  {"a
-                        // b@c.com", false},
+      {"ab.com", false},
+      {"a@b", false},
+      // "[[...]{2,4}]" is one set in ICU (its members include "{", "2" and ","), not a count.
+      {"a@b.c", true},
+      {"a b@c.com", false},
       {"张@b.com", false},
   };
   expectAll(NSStringTool::validateEMail, cases);
