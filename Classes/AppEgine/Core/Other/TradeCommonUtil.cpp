@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -28,6 +31,21 @@ std::optional<pf::Color> TradeCommonUtil::stringToColor(std::string_view text) {
 
 pf::ImagePtr TradeCommonUtil::imageWithColor(const pf::Color& color, pf::Size size) {
   return pf::Image::filled(color, size, 1);
+}
+
+void TradeCommonUtil::setUINavigationBarAppearance(const pf::Color& color, float fontSize) {
+  // The version is compared as text, as the bars of the old systems were.
+  const float height = pf::Device::systemVersion() < "7.0" ? 44.0f : 50.0f;
+  pf::NavigationBar::Appearance& look = pf::NavigationBar::appearance();
+  look.backgroundImage = imageWithColor(color, {1, height});
+  look.titleColor = pf::Color::white();
+  look.titleFont = pf::Font::boldSystemFont(fontSize);
+}
+
+void TradeCommonUtil::setExtraCellLineHidden(pf::TableView& table) {
+  auto footer = std::make_shared<pf::View>();
+  footer->setBackgroundColor(pf::Color::clear());
+  table.setTableFooterView(std::move(footer));
 }
 
 std::string TradeCommonUtil::stringify(const nlohmann::json& value) {

@@ -11,6 +11,10 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
+namespace pf {
+class TableView;
+}
+
 // Colour texts to colours, plain colour images, JSON texts to values and
 // back, fixed decimals, and the requests for the bundle's local web pages.
 class TradeCommonUtil {
@@ -24,6 +28,14 @@ class TradeCommonUtil {
   static std::optional<pf::Color> stringToColor(std::string_view text);
   // A new image of that size in points (scale 1) filled with the colour.
   static pf::ImagePtr imageWithColor(const pf::Color& color, pf::Size size);
+
+  // Styles every navigation bar made from now on: a background of the colour
+  // (44 points high below system version "7.0", else 50) and white titles in
+  // the bold system font of `fontSize`.
+  static void setUINavigationBarAppearance(const pf::Color& color, float fontSize);
+  // Gives the table an empty, clear footer view, so no separator lines are
+  // drawn for the empty rows below its last row.
+  static void setExtraCellLineHidden(pf::TableView& table);
 
   // Pretty-printed JSON of a dictionary or list; "" for null, for "" and
   // (with a log line) for any other value.

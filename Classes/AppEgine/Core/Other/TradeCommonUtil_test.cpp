@@ -4,8 +4,12 @@
 
 #include <set>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -31,6 +35,47 @@ TEST(TradeCommonUtil, ColourImages) {
   EXPECT_EQ(image->pixelWidth(), 1);
   EXPECT_EQ(image->pixelHeight(), 44);
   EXPECT_EQ(image->pixelAt(0, 43).hex(), "#1199ED");
+}
+
+// Bars made after the call take the colour as their background and white
+// bold titles; the background is 44 points high on systems before "7.0".
+TEST(TradeCommonUtil, NavigationBarLooks) {
+  const pf::NavigationBar::Appearance saved = pf::NavigationBar::appearance();
+  struct Case {
+    const char* version;
+    int height;
+  };
+  for (const Case& c : {Case{"6.1.3", 44}, Case{"7.0", 50}, Case{"8.4", 50}}) {
+    SCOPED_TRACE(c.version);
+    pf::Device::setSystemVersion(c.version);
+    TradeCommonUtil::setUINavigationBarAppearance(pf::Color::rgb255(17, 153, 237), 18);
+    pf::NavigationBar bar;
+    ASSERT_NE(bar.backgroundImage(), nullptr);
+    EXPECT_EQ(bar.backgroundImage()->pixelWidth(), 1);
+    EXPECT_EQ(bar.backgroundImage()->pixelHeight(), c.height);
+    EXPECT_EQ(bar.backgroundImage()->pixelAt(0, 0).hex(), "#1199ED");
+    EXPECT_EQ(bar.titleColor(), pf::Color::white());
+    EXPECT_EQ(bar.titleFont(), pf::Font::boldSystemFont(18));
+  }
+  pf::Device::setSystemVersion("7.0");
+  pf::NavigationBar::appearance() = saved;
+}
+
+// A plain table lines the empty space under its last row until it has a
+// footer view; the empty, clear one takes those lines away.
+TEST(TradeCommonUtil, NoSeparatorLinesBelowTheLastRow) {
+  pf::TableView table(pf::Rect{0, 0, 320, 480});
+  auto fillerLines = [&] {
+    pf::RecordingContext ctx;
+    table.drawRect(ctx, table.bounds());
+    return ctx.ops().size();
+  };
+  ASSERT_GT(fillerLines(), 0u);
+  TradeCommonUtil::setExtraCellLineHidden(table);
+  ASSERT_NE(table.tableFooterView(), nullptr);
+  EXPECT_EQ(table.tableFooterView()->backgroundColor(), pf::Color::clear());
+  EXPECT_TRUE(table.tableFooterView()->subviews().empty());
+  EXPECT_EQ(fillerLines(), 0u);
 }
 
 TEST(TradeCommonUtil, JsonBothWays) {
