@@ -295,6 +295,21 @@ TEST_F(HttpServiceFactoryTest, LongLivedCacheServesFor86399SecondsNot86400) {
   EXPECT_EQ(serverHits("/json"), 2u);
 }
 
+TEST_F(HttpServiceFactoryTest, TheThirtyFirstStoredReplyGrowsTheCacheAndLogsTheCleanUp) {
+  auto clock = pf::installManualClock(1'400'000'000);
+  auto d = std::make_shared<Recorder>();
+  for (int i = 0; i < 31; ++i) add(d, server_.url(pf::format("/json?i=%d", i)), "HQMODEL.TIME_DATA", 2, 1);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 31; }));
+  EXPECT_EQ(HttpCache::share()->count(), 31u) << "nothing had expired, so the map grew";
+  EXPECT_EQ(countLines("缓存到达上限[30]键-值,清理HTTPCache...."), 1u);
+
+  clock->advance(60);  // every stored reply has expired now
+  add(d, server_.url("/json?i=31"), "HQMODEL.TIME_DATA", 2, 1);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 32; }));
+  EXPECT_EQ(HttpCache::share()->count(), 1u) << "the expired ones were dropped before the store";
+  EXPECT_EQ(countLines("缓存到达上限[30]键-值,清理HTTPCache...."), 2u);
+}
+
 TEST_F(HttpServiceFactoryTest, BytesRequestsAlwaysGoOut) {
   auto d = std::make_shared<Recorder>();
   std::string url = server_.url("/json");
@@ -336,8 +351,8 @@ TEST_F(HttpServiceFactoryTest, CancelByDelegateOrByNameAndDelegate) {
   };
   const std::vector<Case> cases = {
       {"by delegate", [&](HttpServiceFactory& f) { f.cancelAllRequestForDataBackService(a.get()); }, 0, 2},
-      {"by name and delegate", [&](HttpServiceFactory& f) { f.cancelRequestByNameForDataBackService("x", a.get()); },
-       1, 2},
+      {"by name and delegate", [&](HttpServiceFactory& f) { f.cancelRequestByNameForDataBackService("x", a.get()); }, 1,
+       2},
       {"everything", [](HttpServiceFactory& f) { f.cancelAllRequest(); }, 0, 0},
   };
   for (const auto& c : cases) {
@@ -490,7 +505,8 @@ TEST_F(HttpServiceFactoryTest, ARequestAddedInACallbackQueuesBehindTheWaiting) {
     Chained(HttpServiceFactory& f, std::string url) : factory(f), url(std::move(url)) {}
     void httpServiceDataDidBack(const Json&, const std::string& name, const Json&) override {
       names.push_back(name);
-      if (name == "first") factory.addCommonRequestByPOSTUrl(url + "?n=again", nullptr, self.lock(), "again", nullptr, 0);
+      if (name == "first")
+        factory.addCommonRequestByPOSTUrl(url + "?n=again", nullptr, self.lock(), "again", nullptr, 0);
     }
     HttpServiceFactory& factory;
     std::string url;
