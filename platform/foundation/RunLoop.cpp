@@ -67,6 +67,7 @@ TimerRef RunLoop::addTimer(double interval, bool repeats, std::weak_ptr<void> ta
     timer->fireDate_ = clock_->now() + timer->interval_;
     timer->order_ = nextOrder_++;
     insertTimer(timer);
+    ++timerGeneration_;
   }
   wake_.notify_all();
   return timer;
@@ -179,8 +180,11 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
         }
       }
       if (wait > 0) {
+        // A timer scheduled from another thread meanwhile may be due
+        // sooner than the wait: wake for it too.
+        uint64_t generation = timerGeneration_;
         wake_.wait_for(lock, std::chrono::duration<double>(wait),
-                       [&] { return !tasks_.empty() || stopRequested_; });
+                       [&] { return !tasks_.empty() || stopRequested_ || timerGeneration_ != generation; });
       }
     }
     limit = nextOrder_;
@@ -192,10 +196,8 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
 }
 
 void RunLoop::run() {
-  {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = false;
-  }
+  // A stop() that came before run() (a signal during start-up) still ends
+  // this run at once; the request is used up when run() returns.
   for (;;) {
     {
       std::lock_guard lock(mutex_);

@@ -35,7 +35,7 @@ class Timer {
   double interval_ = 0;
   bool repeats_ = false;
   std::atomic<bool> valid_{true};
-  uint64_t order_ = 0;            // ties on the fire date keep scheduling order
+  uint64_t order_ = 0;  // ties on the fire date keep scheduling order
   bool hasTarget_ = false;
   std::weak_ptr<void> target_;
   const void* targetId_ = nullptr;  // identity for cancelPerforms
@@ -90,7 +90,8 @@ class RunLoop {
   // Runs until stop(); with the system clock it sleeps until the next timer
   // or posted task.
   void run();
-  // Thread-safe.
+  // Thread-safe. Ends the current run(), or the next one when no run() is
+  // under way, so a stop asked for just before the loop starts is not lost.
   void stop();
   // Runs one turn, first waiting up to `maxWaitSeconds` (real time) for work
   // when there is none. Returns true when something ran.
@@ -141,6 +142,7 @@ class RunLoop {
   std::vector<std::shared_ptr<Clock>> retiredClocks_;
   std::vector<TimerRef> timers_;  // sorted by (fireDate, order); main thread only
   uint64_t nextOrder_ = 0;
+  uint64_t timerGeneration_ = 0;  // bumped by every new timer: wakes a waiting loop
   std::vector<std::pair<uint64_t, Task>> observers_;
   uint64_t nextObserverId_ = 1;
 };

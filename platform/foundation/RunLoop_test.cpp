@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,10 +21,22 @@ class RunLoopTest : public ::testing::Test {
 
 TEST_F(RunLoopTest, TimersFireInFireDateOrderEachAtItsInstant) {
   std::vector<double> at;
-  loop.scheduleTimer(3, false, [&] { fired.push_back("c"); at.push_back(clock->now()); });
-  loop.scheduleTimer(1, false, [&] { fired.push_back("a"); at.push_back(clock->now()); });
-  loop.scheduleTimer(2, false, [&] { fired.push_back("b"); at.push_back(clock->now()); });
-  loop.scheduleTimer(2, false, [&] { fired.push_back("b2"); at.push_back(clock->now()); });
+  loop.scheduleTimer(3, false, [&] {
+    fired.push_back("c");
+    at.push_back(clock->now());
+  });
+  loop.scheduleTimer(1, false, [&] {
+    fired.push_back("a");
+    at.push_back(clock->now());
+  });
+  loop.scheduleTimer(2, false, [&] {
+    fired.push_back("b");
+    at.push_back(clock->now());
+  });
+  loop.scheduleTimer(2, false, [&] {
+    fired.push_back("b2");
+    at.push_back(clock->now());
+  });
   clock->advance(2.5);
   EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "b2"}));
   EXPECT_EQ(at, (std::vector<double>{1'000'001, 1'000'002, 1'000'002}));
@@ -79,8 +92,10 @@ TEST_F(RunLoopTest, TimerWithGoneTargetNeitherFiresNorKeepsItAlive) {
 TEST_F(RunLoopTest, DelayedPerformsCancelPerTargetAndKey) {
   auto a = std::make_shared<Screen>();
   auto b = std::make_shared<Screen>();
-  loop.performAfterDelay<Screen>(a, 1, [&](Screen&) { fired.push_back("a1"); }, "refresh");
-  loop.performAfterDelay<Screen>(a, 1, [&](Screen&) { fired.push_back("a2"); }, "hide");
+  loop.performAfterDelay<Screen>(
+      a, 1, [&](Screen&) { fired.push_back("a1"); }, "refresh");
+  loop.performAfterDelay<Screen>(
+      a, 1, [&](Screen&) { fired.push_back("a2"); }, "hide");
   loop.performAfterDelay<Screen>(b, 1, [&](Screen&) { fired.push_back("b"); });
   loop.cancelPerforms(a.get(), "refresh");
   clock->advance(1);
@@ -134,6 +149,47 @@ TEST_F(RunLoopTest, StopFromAnotherThreadEndsRun) {
   loop.run();
   stopper.join();
   SUCCEED();
+}
+
+TEST_F(RunLoopTest, StopBeforeRunIsNotLost) {
+  loop.reset();  // real clock
+  // Should run() miss the early stop, this ends it and fails the test.
+  bool timedOut = false;
+  loop.scheduleTimer(30, false, [&] {
+    timedOut = true;
+    loop.stop();
+  });
+  std::thread([&] { loop.stop(); }).join();
+  loop.run();
+  EXPECT_FALSE(timedOut);
+
+  // The stop was used up: the next run() runs until its own stop.
+  bool ran = false;
+  loop.post([&] {
+    ran = true;
+    loop.stop();
+  });
+  loop.run();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(timedOut);
+}
+
+TEST_F(RunLoopTest, TimerScheduledFromAnotherThreadWakesAWaitingLoop) {
+  loop.reset();  // real clock
+  std::atomic<bool> aboutToWait{false};
+  loop.addTurnObserver([&] { aboutToWait = true; });
+  bool fired = false;
+  std::thread worker([&] {
+    while (!aboutToWait) std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();  // let the loop go to sleep
+    loop.scheduleTimer(0, false, [&] { fired = true; });
+  });
+  loop.runOnce();
+  auto start = std::chrono::steady_clock::now();
+  while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) loop.runOnce(30);
+  worker.join();
+  EXPECT_TRUE(fired);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the loop slept past the timer";
 }
 
 TEST_F(RunLoopTest, TurnObserversRunAfterTasksOfTheTurn) {
