@@ -109,9 +109,15 @@ TEST(DispatchQueue, DestroyingFromItsOwnTaskDoesNotDeadlock) {
 TEST(OperationQueue, LimitAndCancellation) {
   OperationQueue queue("ops", 2);
   std::atomic<int> inside{0}, maxInside{0}, ran{0};
+  std::atomic<bool> release{false};
   std::vector<std::shared_ptr<Operation>> ops;
   for (int i = 0; i < 6; ++i) {
-    ops.push_back(queue.addOperation([&](const Operation&) {
+    ops.push_back(queue.addOperation([&, i](const Operation&) {
+      // The first two hold both places until the last operation is
+      // cancelled, so the cancel surely comes while it waits.
+      if (i < 2) {
+        while (!release) std::this_thread::yield();
+      }
       int now = ++inside;
       int seen = maxInside.load();
       while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {
@@ -122,6 +128,7 @@ TEST(OperationQueue, LimitAndCancellation) {
     }));
   }
   ops[5]->cancel();
+  release = true;
   queue.waitUntilAllOperationsAreFinished();
   EXPECT_LE(maxInside.load(), 2);
   EXPECT_EQ(ran.load(), 5);
