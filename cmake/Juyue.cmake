@@ -68,10 +68,12 @@ function(juyue_test)
   _juyue_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_testing)
   add_dependencies(${ARG_NAME} juyue_bundle)
+  # A test that hangs fails after five minutes instead of holding CI for
+  # CTest's default of 25.
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}")
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}" TIMEOUT 300)
 endfunction()
 
 # juyue_bench(NAME <name> SOURCES <files>... [DEPS <targets>...])
