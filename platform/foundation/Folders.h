@@ -15,7 +15,8 @@ std::string caches();
 std::string tmp();
 
 void setBundle(const std::string& bundle);
-// The bundle folder: JUYUE_BUNDLE when set, else the source tree's resources/.
+// The bundle folder: JUYUE_BUNDLE when set, else the build tree's copy of
+// resources/ (bundle/, where build-time files such as seed databases join it).
 std::string bundle();
 // A file of the bundle, by its path relative to the bundle folder.
 std::string bundlePath(const std::string& relative);
