@@ -13,9 +13,7 @@ double SystemClock::now() const {
 
 ManualClock::ManualClock(double start) : now_(start) {}
 
-void ManualClock::advance(double seconds) {
-  RunLoop::main().advanceManualClock(*this, now() + seconds);
-}
+void ManualClock::advance(double seconds) { RunLoop::main().advanceManualClock(*this, now() + seconds); }
 
 double now() { return RunLoop::main().clock().now(); }
 

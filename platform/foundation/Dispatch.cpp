@@ -124,20 +124,24 @@ void DispatchQueue::barrierAsync(Task task) { enqueue(std::move(task), true); }
 void DispatchQueue::sync(const Task& task) {
   std::promise<void> done;
   auto f = done.get_future();
-  enqueue([&] {
-    task();
-    done.set_value();
-  }, false);
+  enqueue(
+      [&] {
+        task();
+        done.set_value();
+      },
+      false);
   f.wait();
 }
 
 void DispatchQueue::barrierSync(const Task& task) {
   std::promise<void> done;
   auto f = done.get_future();
-  enqueue([&] {
-    task();
-    done.set_value();
-  }, true);
+  enqueue(
+      [&] {
+        task();
+        done.set_value();
+      },
+      true);
   f.wait();
 }
 

@@ -13,8 +13,8 @@ void NotificationCenter::addObserver(const void* observer, const std::string& na
   entries_.push_back({nextId_++, observer, false, {}, name, object, std::make_shared<Handler>(std::move(handler))});
 }
 
-void NotificationCenter::addObserver(const std::weak_ptr<void>& owner, const std::string& name,
-                                     const void* object, Handler handler) {
+void NotificationCenter::addObserver(const std::weak_ptr<void>& owner, const std::string& name, const void* object,
+                                     Handler handler) {
   auto locked = owner.lock();
   if (!locked) return;
   std::lock_guard lock(mutex_);

@@ -11,10 +11,9 @@ TEST(NotificationCenter, DeliversByNameAndSenderWithUserInfo) {
   auto& nc = NotificationCenter::defaultCenter();
   int sender = 0, other = 0, observer = 0;
   std::vector<std::string> got;
-  nc.addObserver(&observer, "kCenterWaitNotification", nullptr,
-                 [&](const Notification& n) {
-                   got.push_back("any:" + (n.userInfo.is_object() ? n.userInfo.value("kCenterWaitKeyIsShow", "") : ""));
-                 });
+  nc.addObserver(&observer, "kCenterWaitNotification", nullptr, [&](const Notification& n) {
+    got.push_back("any:" + (n.userInfo.is_object() ? n.userInfo.value("kCenterWaitKeyIsShow", "") : ""));
+  });
   nc.addObserver(&observer, "kCenterWaitNotification", &sender, [&](const Notification&) { got.push_back("sender"); });
   nc.addObserver(&observer, "", nullptr, [&](const Notification& n) { got.push_back("all:" + n.name); });
   nc.post("kCenterWaitNotification", &other, {{"kCenterWaitKeyIsShow", "1"}});
