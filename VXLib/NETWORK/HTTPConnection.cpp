@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
 
 using Json = nlohmann::json;
 
@@ -76,6 +77,7 @@ void HTTPConnection::clearRequest() {
   }
   tasks_.clear();
   numberOfURLConnection_ = 0;
+  pf::Application::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 bool HTTPConnection::requestIsExist(const Json& param) const { return find(param) != nullptr; }
@@ -99,6 +101,7 @@ void HTTPConnection::startURLConnection() {
     auto next = std::find_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->running; });
     if (next != tasks_.end()) start(*next);
   }
+  pf::Application::shared().setNetworkActivityIndicatorVisible(numberOfURLConnection_ > 0);
   pf::log(pf::format("正在处理的网络请求数：%u，等待处理的网络请求：%zu", numberOfURLConnection_,
                      tasks_.size() - numberOfURLConnection_));
 }

@@ -33,6 +33,7 @@ class HTTPConnectionDelegate {
 // A queue of plain URL connections. A task is identified by its parameter
 // dictionary (equal dictionaries are the same task); at most
 // maxNumberOfURLConnection tasks run at once, the others wait in list order.
+// The application's network-activity indicator shows while tasks run.
 // Use on the main thread; make it with std::make_shared.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
  public:
