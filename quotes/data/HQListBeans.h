@@ -44,6 +44,9 @@ class _NewShareDate_info_ : public HQNormalBean {
   const std::string& onFocus() const { return onFocus_; }
   void setOnFocus(std::string_view value);
   bool isOnFocus() const { return onFocus_ == "1"; }
+  // Removes the stored favourites copy "kStkPoolChoose", as the stock pool
+  // entries' reloadFocus does.
+  static void reloadFocus();
 
  protected:
   std::shared_ptr<DynModel> makeEmpty() const override { return std::make_shared<_NewShareDate_info_>(); }

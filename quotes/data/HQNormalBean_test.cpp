@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "quotes/data/HQListBeans.h"
 #include "quotes/data/_HQ_stock_info.h"
 
@@ -72,4 +73,11 @@ TEST(HQNormalBean, BlankTextsAreStoredEmptyAndCopiesKeepTheirClass) {
   // Only the dictionary travels.
   EXPECT_FALSE(typed->isOnFocus());
   EXPECT_NE(std::dynamic_pointer_cast<_HQ_stock_info>(_HQ_stock_info().copy()), nullptr);
+}
+
+TEST(HQNormalBean, NewShareReloadFocusDropsTheStoredFavouritesCopy) {
+  auto& defaults = pf::UserDefaults::standard();
+  defaults.setString("kStkPoolChoose", "SH:600000,SZ:000001");
+  _NewShareDate_info_::reloadFocus();
+  EXPECT_FALSE(defaults.contains("kStkPoolChoose"));
 }
