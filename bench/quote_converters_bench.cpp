@@ -68,6 +68,33 @@ void parseOnly(benchmark::State& state, const std::string& reply) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
 }
 
+// The JSON library's tokenizer alone: a SAX pass that builds nothing. No
+// parse through this library can beat it.
+struct NoOpSax {
+  using Json = nlohmann::json;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Json::number_integer_t) { return true; }
+  bool number_unsigned(Json::number_unsigned_t) { return true; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+  bool string(Json::string_t&) { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return true; }
+  bool key(Json::string_t&) { return true; }
+  bool end_object() { return true; }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+void saxOnly(benchmark::State& state, const std::string& reply) {
+  for (auto _ : state) {
+    NoOpSax sax;
+    benchmark::DoNotOptimize(nlohmann::json::sax_parse(reply, &sax));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
 template <class Bean>
 void convertOnly(benchmark::State& state, const std::string& reply,
                  void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
@@ -92,6 +119,7 @@ const std::string& pool() {
 
 void BM_KLineReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_KLineParseOnly(benchmark::State& state) { parseOnly(state, kLine()); }
+void BM_KLineSaxOnly(benchmark::State& state) { saxOnly(state, kLine()); }
 void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_StockPoolReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
 void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }
@@ -101,6 +129,7 @@ void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(
 
 BENCHMARK(BM_KLineReply);
 BENCHMARK(BM_KLineParseOnly);
+BENCHMARK(BM_KLineSaxOnly);
 BENCHMARK(BM_KLineConvertOnly);
 BENCHMARK(BM_StockPoolReply);
 BENCHMARK(BM_StockPoolParseOnly);
