@@ -1,7 +1,7 @@
 // The quote request service against the demo quote server on 127.0.0.1:
-// the URL each operation sends, the operation its reply reaches and the
-// beans it brings, the reply cache, the pool queue, cancellation, a screen
-// that is gone and the failure paths.
+// the URL and request name of each operation, the operation its reply
+// reaches and the beans it brings, the reply cache, the pool queue,
+// cancellation, a screen that is gone and the failure paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +90,7 @@ bool sortedBy(const std::vector<T>& beans, Key key, bool descending) {
 
 struct Operation {
   const char* title;
+  const char* requestName;
   std::function<void(_HQDataService_&)> send;
   bool onServlet;
   std::string query;  // exactly as the server received it
@@ -97,7 +98,7 @@ struct Operation {
   std::function<void(const ServiceCall&)> check;
 };
 
-TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
+TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlUnderItsNameAndGetsItsBeans) {
   const auto& pufa = security("SH", "600000");
   demo::DemoQuote pufaQuote = market->quote(pufa);
   std::vector<std::string> hk;
@@ -113,8 +114,9 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
     return true;
   };
 
+  auto other = std::make_shared<_HQDataService_>(recorder);
   const std::vector<Operation> operations = {
-      {"time line", [](auto& s) { s.getTimeDataByStk("600000", "SH", 0); }, false,
+      {"time line", "HQMODEL.TIME_DATA", [](auto& s) { s.getTimeDataByStk("600000", "SH", 0); }, false,
        "funcno=20001&version=1&stock_code=600000&market=SH&start=0", "TimeData",
        [&](const ServiceCall& c) {
          auto points = std::any_cast<std::vector<_HQ_stock_time>>(c.data);
@@ -126,7 +128,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_FLOAT_EQ(points.back().curPri, static_cast<float>(pufaQuote.price));
          EXPECT_FLOAT_EQ(points[100].avePri, static_cast<float>(expected[100].average));
        }},
-      {"day K-line", [](auto& s) { s.getKDateByStk("600000", "SH", 50); }, false,
+      {"day K-line", "HQMODEL.K_DATA_DAY", [](auto& s) { s.getKDateByStk("600000", "SH", 50); }, false,
        "funcno=20004&version=1&stock_code=600000&market=SH&type=day&count=50", "KData",
        [&](const ServiceCall& c) {
          auto bars = std::any_cast<std::vector<_HQ_stock_his>>(c.data);
@@ -140,7 +142,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_GE(bars.back().highPri, std::max(bars.back().startPri, bars.back().endPri));
          EXPECT_NEAR(bars.back().endPri, pufaQuote.prevClose, 0.001);
        }},
-      {"five days", [](auto& s) { s.getTimeFDateByStk("600000", "SH"); }, false,
+      {"five days", "HQMODEL.K_FIVEDATA_TIME", [](auto& s) { s.getTimeFDateByStk("600000", "SH"); }, false,
        "funcno=30002&version=1&stock_code=600000&market=SH", "TFData",
        [&](const ServiceCall& c) {
          auto points = std::any_cast<std::vector<_HQ_stock_time>>(c.data);
@@ -151,20 +153,20 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(points.size(), 4 * 241 + 186u);  // 09:30-11:30, 13:01-14:05
          EXPECT_FLOAT_EQ(points.back().lastEndPri, static_cast<float>(pufaQuote.prevClose));
        }},
-      {"week K-line", [](auto& s) { s.getKWeekByStk("600000", "SH", 10); }, false,
+      {"week K-line", "HQMODEL.K_DATA_WEEK", [](auto& s) { s.getKWeekByStk("600000", "SH", 10); }, false,
        "funcno=20004&version=1&stock_code=600000&market=SH&type=week&count=10", "KDataWeek",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 10u);
          EXPECT_FALSE(c.isSame);  // on a Monday last week's bar is the last
        }},
-      {"month K-line", [](auto& s) { s.getKMonthByStk("600000", "SH", 12); }, false,
+      {"month K-line", "HQMODEL.K_DATA_MONTH", [](auto& s) { s.getKMonthByStk("600000", "SH", 12); }, false,
        "funcno=20004&version=1&stock_code=600000&market=SH&type=month&count=12", "KDataMonth",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 12u);
          EXPECT_TRUE(c.isSame);  // March so far
          EXPECT_EQ(std::any_cast<std::vector<_HQ_stock_his>>(c.data).back().date, "20260313");
        }},
-      {"ex-rights", [](auto& s) { s.getStock_Ex_rightsByStockCode("600000", "SH"); }, false,
+      {"ex-rights", "HQMODEL_EX_RIGHT", [](auto& s) { s.getStock_Ex_rightsByStockCode("600000", "SH"); }, false,
        "funcno=30000&version=1&code=600000&market=SH", "Ex_rightsData",
        [&](const ServiceCall& c) {
          auto events = std::any_cast<std::vector<_HQ_stock_Ex_right>>(c.data);
@@ -175,22 +177,23 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_FLOAT_EQ(events[0].stkDividend, static_cast<float>(expected[0].dividend));
          EXPECT_EQ(events[0].stkCode, "600000");
        }},
-      {"ranking", [](auto& s) { s.getStocksSortBy(1, true, 20, 1, "0:2:9:18"); }, false,
+      {"ranking", "HQMODEL.STOCK_ORDER_DATA", [](auto& s) { s.getStocksSortBy(1, true, 20, 1, "0:2:9:18"); }, false,
        "funcno=21000&version=1&sort=1&order=0&curPage=1&rowOfPage=20&type=0:2:9:18", "StkSortData",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 20u);
          EXPECT_TRUE(sortedBy(stocks(c), changePer, true));
          EXPECT_TRUE(typesIn(c, {"0", "2", "9", "18"}));
        }},
-      {"fall ranking", [](auto& s) { s.getStocksSortByDieFu(99, false, 10, 1, "0:2"); }, false,
-       "funcno=21000&version=1&sort=1&order=1&curPage=1&rowOfPage=10&type=0:2", "StkSortDataDF",
+      {"fall ranking", "HQMODEL.STOCK_ORDER_DATA_DF", [](auto& s) { s.getStocksSortByDieFu(99, false, 10, 1, "0:2"); },
+       false, "funcno=21000&version=1&sort=1&order=1&curPage=1&rowOfPage=10&type=0:2", "StkSortDataDF",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 10u);
          EXPECT_TRUE(sortedBy(stocks(c), changePer, false));
          EXPECT_LT(stocks(c).front()->changePer(), 0);
          EXPECT_TRUE(typesIn(c, {"0", "2"}));
        }},
-      {"turnover ranking", [](auto& s) { s.getStocksSortByHuanShou(3, true, 5, 1, "0:1:2:9:10:18"); }, false,
+      {"turnover ranking", "HQMODEL.STOCK_ORDER_DATA_HS",
+       [](auto& s) { s.getStocksSortByHuanShou(3, true, 5, 1, "0:1:2:9:10:18"); }, false,
        "funcno=21000&version=1&sort=8&order=0&curPage=1&rowOfPage=5&type=0:1:2:9:10:18"
        "&field=22:24:2:10:11:9:12:14:6:23:21:3:1:31:40:8",
        "StkSortDataHS",
@@ -202,7 +205,8 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_TRUE(sortedBy(
              beans, [](const auto& b) { return b->huanshou(); }, true));
        }},
-      {"amplitude ranking", [](auto& s) { s.getStocksSortByZhenFu(0, true, 5, 2, "0:2:9:18"); }, false,
+      {"amplitude ranking", "HQMODEL.STOCK_ORDER_DATA_ZHF",
+       [](auto& s) { s.getStocksSortByZhenFu(0, true, 5, 2, "0:2:9:18"); }, false,
        "funcno=21000&version=1&sort=16&order=0&curPage=2&rowOfPage=5&type=0:2:9:18"
        "&field=22:24:2:10:11:9:12:14:6:23:21:3:16",
        "StkSortDataZHF",
@@ -215,14 +219,15 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          }
          EXPECT_TRUE(sortedBy(beans, changePer, true));
        }},
-      {"rise ranking", [](auto& s) { s.getStocksSortByZhangFu(8, true, 3, 1, "18"); }, false,
-       "funcno=21000&version=1&sort=1&order=0&curPage=1&rowOfPage=3&type=18", "StkSortDataZF",
+      {"rise ranking", "HQMODEL.STOCK_ORDER_DATA_ZF", [](auto& s) { s.getStocksSortByZhangFu(8, true, 3, 1, "18"); },
+       false, "funcno=21000&version=1&sort=1&order=0&curPage=1&rowOfPage=3&type=18", "StkSortDataZF",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 3u);
          EXPECT_TRUE(typesIn(c, {"18"}));
          EXPECT_TRUE(sortedBy(stocks(c), changePer, true));
        }},
-      {"quotes of a list", [](auto& s) { s.getStocksInfoByStkList("SH:000001|SZ:399001|SZ:399006"); }, false,
+      {"quotes of a list", "HQMODEL.STOCK_INFO_DATA",
+       [](auto& s) { s.getStocksInfoByStkList("SH:000001|SZ:399001|SZ:399006"); }, false,
        "funcno=20000&version=1&stock_list=SH:000001%7CSZ:399001%7CSZ:399006&field=22:24:2:10:11:9:12:14:6:23:21:3:1:31",
        "StksInfoData",
        [&](const ServiceCall& c) {
@@ -237,7 +242,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_FLOAT_EQ(beans[2]->changePer(), ratioX100(q.changeRatio()));
          EXPECT_FLOAT_EQ(beans[2]->lastEndPri(), static_cast<float>(q.prevClose));
        }},
-      {"finance", [](auto& s) { s.getFinanceInfoByStk("600000", "SH"); }, false,
+      {"finance", "HQMODEL.STOCK_FINANCE_DATA", [](auto& s) { s.getFinanceInfoByStk("600000", "SH"); }, false,
        "funcno=20008&version=1&stock_list=SH:600000", "FinanceInfoData",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<_HQ_finance>>(c.data);
@@ -245,7 +250,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(rows[0].season, 12);  // the annual report season
          EXPECT_FLOAT_EQ(rows[0].zgb, static_cast<float>(pufa.totalShares));
        }},
-      {"stock pool", [](auto& s) { s.getStockPool(); }, false,
+      {"stock pool", "HQMODEL.STOCK_POOL", [](auto& s) { s.getStockPool(); }, false,
        "funcno=20007&version=1&3&count=-1&q=&type=0:1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20:21:22:23:24:"
        "64:65:66",
        "PoolData",
@@ -258,14 +263,15 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(pool.back().market, "HK");
          EXPECT_EQ(pool.back().type, "-2");
        }},
-      {"Hong Kong pool", [](auto& s) { s.getHKStockPool(); }, false, "funcno=30008&version=1", "PoolData",
+      {"Hong Kong pool", "HQMODEL.HKSTOCK_POOL", [](auto& s) { s.getHKStockPool(); }, false, "funcno=30008&version=1",
+       "PoolData",
        [&](const ServiceCall& c) {
          auto pool = std::any_cast<std::vector<_HQ_stock_base>>(c.data);
          ASSERT_EQ(pool.size(), 45u);
          EXPECT_EQ(pool[0].stkCode, hk[0]);
          EXPECT_EQ(pool[0].market, "HK");
        }},
-      {"trade details", [](auto& s) { s.getStockTradeHisByCode("600000", "SH", 0); }, false,
+      {"trade details", "HQMODEL.TRADE_HIS", [](auto& s) { s.getStockTradeHisByCode("600000", "SH", 0); }, false,
        "funcno=20005&version=1&stock_code=600000&market=SH&start=0", "TradeHisData",
        [&](const ServiceCall& c) {
          auto trades = std::any_cast<std::vector<_HQ_trade_his>>(c.data);
@@ -276,7 +282,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_FLOAT_EQ(trades.back().pri, static_cast<float>(pufaQuote.price));
          for (const auto& t : trades) EXPECT_TRUE(t.flag == "0" || t.flag == "1");
        }},
-      {"order book", [](auto& s) { s.getstockTradeInfoByCode("600000", "SH"); }, false,
+      {"order book", "HQMODEL.TRADE_INFO", [](auto& s) { s.getstockTradeInfoByCode("600000", "SH"); }, false,
        "funcno=20003&version=1&stock_list=SH:600000", "TradeInfoData",
        [&](const ServiceCall& c) {
          auto books = std::any_cast<std::vector<_HQ_trade_info>>(c.data);
@@ -290,7 +296,8 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_GT(b.buy5Count, 0);
          EXPECT_EQ(b.pinyin, pufa.pinyin);
        }},
-      {"sector table", [](auto& s) { s.getBKBase(); }, false, "funcno=20101&version=1", "BkBaseInfoData",
+      {"sector table", "HQMODEL.STOCK_BK_BASE", [](auto& s) { s.getBKBase(); }, false, "funcno=20101&version=1",
+       "BkBaseInfoData",
        [&](const ServiceCall& c) {
          auto sectors = std::any_cast<std::vector<_HQ_bk_base>>(c.data);
          ASSERT_EQ(sectors.size(), market->sectors().size());
@@ -298,7 +305,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(sectors[0].bkType, "1");
          EXPECT_NE(sectors[0].stkList.find(','), std::string::npos);
        }},
-      {"sector quotes", [](auto& s) { s.getBKInfoByBK("BK0401|BK0412"); }, false,
+      {"sector quotes", "HQMODEL.STOCK_BK_INFO", [](auto& s) { s.getBKInfoByBK("BK0401|BK0412"); }, false,
        "funcno=20100&version=1&bk_list=BK0401%7CBK0412", "BkInfoData",
        [&](const ServiceCall& c) {
          auto sectors = std::any_cast<std::vector<_HQ_bk_info>>(c.data);
@@ -307,8 +314,9 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(sectors[1].bkName, "计算机");
          EXPECT_FALSE(sectors[1].stkName.empty());
        }},
-      {"sector members", [](auto& s) { s.getStocksSortByIsDESCOrderRowOfPageForPageForBK(1, true, 10, 1, "BK0412"); },
-       false, "funcno=21100&version=1&sort=1&order=0&curPage=1&rowOfPage=10&bk_code=BK0412", "BkStkSortData",
+      {"sector members", "HQMODEL.STOCK_BK_ORDER_DATA",
+       [](auto& s) { s.getStocksSortByIsDESCOrderRowOfPageForPageForBK(1, true, 10, 1, "BK0412"); }, false,
+       "funcno=21100&version=1&sort=1&order=0&curPage=1&rowOfPage=10&bk_code=BK0412", "BkStkSortData",
        [&](const ServiceCall& c) {
          const demo::DemoSector* sector = market->sector("BK0412");
          std::set<std::string> members;
@@ -316,14 +324,15 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          for (const auto& b : stocks(c)) EXPECT_TRUE(members.count(b->stkCode())) << b->stkCode();
          EXPECT_EQ(c.count, std::min<size_t>(10, members.size()));
        }},
-      {"server time", [](auto& s) { s.getTime(); }, false, "funcno=29999&version=1", "Time",
+      {"server time", "HQMODEL.STOCK_TIME", [](auto& s) { s.getTime(); }, false, "funcno=29999&version=1", "Time",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<_HQ_time>>(c.data);
          ASSERT_EQ(rows.size(), 1u);
          EXPECT_EQ(rows[0].HQDate, "20260316");
          EXPECT_EQ(rows[0].tranMTime, "20260316140500");
        }},
-      {"index members", [](auto& s) { s.getOrderStockListWithOrder(1, false, 20, 1, "000016"); }, false,
+      {"index members", "HQMODEL.STOCK_LIST", [](auto& s) { s.getOrderStockListWithOrder(1, false, 20, 1, "000016"); },
+       false,
        "funcno=21002&version=1&order=1&stockIndex=000016&curPage=1&rowOfPage=20"
        "&field=22:24:2:10:11:9:12:14:6:23:21:3:1&sort=1",
        "StockListData",
@@ -332,33 +341,35 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          for (const auto& b : stocks(c)) EXPECT_EQ(b->market(), "SH");
          EXPECT_TRUE(sortedBy(stocks(c), changePer, false));
        }},
-      {"treasury bonds", [](auto& s) { s.getPricebondViewWithListOfTypeConvertibleBondsByOrder(1, true, 20, 1); },
-       false,
+      {"treasury bonds", "TYPENATIONALBONDS",
+       [](auto& s) { s.getPricebondViewWithListOfTypeConvertibleBondsByOrder(1, true, 20, 1); }, false,
        "funcno=30003&version=1&sort=1&order=0&rowOfPage=20&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1&type=21",
        "BondListData_21",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 4u);
          EXPECT_TRUE(typesIn(c, {"6", "14"}));
        }},
-      {"corporate bonds", [](auto& s) { s.getPricebondViewWithListOfTypeNationalDebtByOrder(1, true, 20, 1); }, false,
+      {"corporate bonds", "TYPECORPORATE",
+       [](auto& s) { s.getPricebondViewWithListOfTypeNationalDebtByOrder(1, true, 20, 1); }, false,
        "funcno=30003&version=1&sort=1&order=0&rowOfPage=20&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1&type=22",
        "BondListData_22", [&](const ServiceCall& c) { EXPECT_EQ(c.count, 4u); }},
-      {"convertible bonds", [](auto& s) { s.getPricebondViewWithListOfTypeEnterpriseBondsByOrder(1, false, 2, 1); },
-       false,
+      {"convertible bonds", "TYPECONVERTIBLE",
+       [](auto& s) { s.getPricebondViewWithListOfTypeEnterpriseBondsByOrder(1, false, 2, 1); }, false,
        "funcno=30003&version=1&sort=1&order=1&rowOfPage=2&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1&type=23",
        "BondListData_23",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 2u);
          for (const auto& b : stocks(c)) EXPECT_NE(b->stkName().find("转债"), std::string::npos);
        }},
-      {"buy-backs", [](auto& s) { s.getPricebondViewWithListOfTypeBuyBackByOrder(1, true, 20, 1); }, false,
+      {"buy-backs", "TYPEBUY_BACK", [](auto& s) { s.getPricebondViewWithListOfTypeBuyBackByOrder(1, true, 20, 1); },
+       false,
        "funcno=30003&version=1&sort=1&order=0&rowOfPage=20&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1&type=24",
        "BondListData_24",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 4u);
          for (const auto& b : stocks(c)) EXPECT_LT(b->curPri(), 10);  // an interest rate
        }},
-      {"leading sectors", [](auto& s) { s.getUpLeadingPlate(1, true, 6, 1); }, false,
+      {"leading sectors", "HQMODEL.UP_LEADING_PLATE", [](auto& s) { s.getUpLeadingPlate(1, true, 6, 1); }, false,
        "funcno=30004&version=1&sort=1&order=0&curPage=1&rowOfPage=6&curPage=1"
        "&field=22:24:2:10:11:9:12:14:6:34:35:21:3:1:38:39:40",
        "UpLeadPlatData",
@@ -372,7 +383,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(rows[0]->stockName(), leader->name);
          EXPECT_FLOAT_EQ(rows[0]->stockPrice(), static_cast<float>(market->quote(*leader).price));
        }},
-      {"gainers", [](auto& s) { s.getPriceUpStockPlateByOrder(1, true, 5, 1); }, false,
+      {"gainers", "PRICEUPSTOCK", [](auto& s) { s.getPriceUpStockPlateByOrder(1, true, 5, 1); }, false,
        "funcno=21000&version=1&sort=1&order=0&rowOfPage=5&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1"
        "&type=0:2:9:18",
        "UpStockListData",
@@ -381,7 +392,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_TRUE(sortedBy(stocks(c), changePer, true));
          EXPECT_GT(stocks(c).front()->changePer(), 0);
        }},
-      {"losers", [](auto& s) { s.getPriceUpStockPlateByOrder_NO(1, false, 5, 1); }, false,
+      {"losers", "PRICEUPSTOCK_NO", [](auto& s) { s.getPriceUpStockPlateByOrder_NO(1, false, 5, 1); }, false,
        "funcno=21000&version=1&sort=1&order=1&rowOfPage=5&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1"
        "&type=0:2:9:18",
        "DownStockListData",
@@ -389,7 +400,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(c.count, 5u);
          EXPECT_TRUE(sortedBy(stocks(c), changePer, false));
        }},
-      {"inflows", [](auto& s) { s.getStockInflowsByorder(true, "", true, 10, 1); }, true,
+      {"inflows", "PRICEUPSTOCK_INFLOWS", [](auto& s) { s.getStockInflowsByorder(true, "", true, 10, 1); }, true,
        "funcNo=200401&sortType=0&trading_day=&ioType=1&rowofpage=10&curpage=1", "InFlowsListData",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<std::shared_ptr<_HQ_Flows_info_>>>(c.data);
@@ -399,7 +410,8 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
              rows, [](const auto& r) { return r->flowsMoney(); }, true));
          EXPECT_FALSE(rows[0]->stkMarket().empty());
        }},
-      {"outflows of a past day", [](auto& s) { s.getStockOutflowsByorder(true, "2026-03-13", false, 10, 1); }, true,
+      {"outflows of a past day", "PRICEUPSTOCK_OUTFLOWS",
+       [](auto& s) { s.getStockOutflowsByorder(true, "2026-03-13", false, 10, 1); }, true,
        "funcNo=200401&sortType=0&trading_day=2026-03-13&ioType=0&rowofpage=10&curpage=1", "OutFlowsListData",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<std::shared_ptr<_HQ_Flows_info_>>>(c.data);
@@ -411,7 +423,8 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_FLOAT_EQ(rows[0]->curPri(),
                          static_cast<float>(market->quoteOfDay(*s, market->dayIndexOfDate(20260313)).price));
        }},
-      {"new-share calendar", [](auto& s) { s.getNewShareDateData(); }, true, "funcNo=200200", "NewShareDateListData",
+      {"new-share calendar", "NEWSHAREDATE", [](auto& s) { s.getNewShareDateData(); }, true, "funcNo=200200",
+       "NewShareDateListData",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<std::shared_ptr<_NewShareDate_info_>>>(c.data);
          ASSERT_EQ(rows.size(), market->ipos().size());
@@ -419,7 +432,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_GT(rows[0]->stkPrice(), 0);
          EXPECT_EQ(rows.back()->stkFlag(), "1");
        }},
-      {"new-share quotes", [](auto& s) { s.getNewShareHQDataByOrder_NO(1, true, 20, 1); }, false,
+      {"new-share quotes", "NEWSHAREHQDATA", [](auto& s) { s.getNewShareHQDataByOrder_NO(1, true, 20, 1); }, false,
        "funcno=30005&version=1&sort=1&order=0&rowOfPage=20&curPage=1&field=22:24:2:10:11:9:12:14:6:23:21:3:1:31:40",
        "NewShareHQListData",
        [&](const ServiceCall& c) {
@@ -432,7 +445,8 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
            EXPECT_GT(b->curPri(), b->MarketCurPri());
          }
        }},
-      {"stock detail", [](auto& s) { s.getAll_PersonStockDetailByStkList("SH:600000"); }, false,
+      {"stock detail", "GETPERSONSTOCKDETAILALL", [](auto& s) { s.getAll_PersonStockDetailByStkList("SH:600000"); },
+       false,
        "funcno=20000&version=1&stock_list=SH:600000&field=22:24:2:10:11:9:12:14:6:23:21:3:1:31:8:13:32:18:19:27:15:16",
        "All_personDetailAllInfoData",
        [&](const ServiceCall& c) {
@@ -446,13 +460,13 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_NEAR(b->swingInfo(), (pufaQuote.high - pufaQuote.low) / pufaQuote.prevClose * 100, 0.006);
          EXPECT_NEAR(b->TTM(), pufaQuote.price / pufa.eps, 0.006);
        }},
-      {"30-day average", [](auto& s) { s.get30AverageBystockCode("600000", "SH"); }, false,
+      {"30-day average", "GETAVERAGEOF30", [](auto& s) { s.get30AverageBystockCode("600000", "SH"); }, false,
        "funcno=30007&version=1&stock_code=600000&market=SH", "averageOf30",
        [&](const ServiceCall& c) {
          EXPECT_TRUE(c.suc);
          EXPECT_DOUBLE_EQ(std::any_cast<Json>(c.data).get<double>(), market->averageVolume30(pufa));
        }},
-      {"new-share detail", [](auto& s) { s.getNewShareDateDetail("301651"); }, true,
+      {"new-share detail", "NEWSHAREDATE_Detail", [](auto& s) { s.getNewShareDateDetail("301651"); }, true,
        "funcNo=200200&applycodeonline=301651", "NewShareDateDetail",
        [&](const ServiceCall& c) {
          auto rows = std::any_cast<std::vector<std::shared_ptr<_NewShareDate_info_>>>(c.data);
@@ -461,14 +475,14 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
          EXPECT_EQ(rows[0]->stkName(), "星光储能");
          EXPECT_EQ(rows[0]->stkDate(), "2026-03-19");
        }},
-      {"Hong Kong list", [](auto& s) { s.getHKListDataWithRowOfPage(10, 1, true); }, false,
+      {"Hong Kong list", "HK_LIST_DATA", [](auto& s) { s.getHKListDataWithRowOfPage(10, 1, true); }, false,
        "funcno=51000&version=1&sort=1&order=0&curPage=1&rowOfPage=10&field=22:24:2:21:1", "HKlistData",
        [&](const ServiceCall& c) {
          EXPECT_EQ(c.count, 10u);
          EXPECT_TRUE(typesIn(c, {"-2"}));
          EXPECT_TRUE(sortedBy(stocks(c), changePer, true));
        }},
-      {"Hong Kong detail", [&](auto& s) { s.getHKDetailInfo(hk[0] + "|" + hk[1]); }, false,
+      {"Hong Kong detail", "HK_STOCK_DETAIL", [&](auto& s) { s.getHKDetailInfo(hk[0] + "|" + hk[1]); }, false,
        "funcno=50000&version=1&stock_list=" + hk[0] + "%7C" + hk[1] + "&field=22:24:2:10:11:9:12:14:6:1:16:3:4:5:41",
        "All_personDetailAllInfoData",
        [&](const ServiceCall& c) {
@@ -481,11 +495,27 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlAndGetsItsBeans) {
        }},
   };
 
+  auto factory = HttpServiceFactory::shareInstance();
   size_t calls = 0;
   for (const auto& op : operations) {
     SCOPED_TRACE(op.title);
     demo::DemoHttpServer& server = op.onServlet ? *servlet : *quotes;
+    // The request name: a request held at the server is cancelled by that
+    // name for this service, and by nothing else. The server starts empty so
+    // that the wait below sees this operation's request, not the last one's.
     server.clearRequests();
+    server.fault(op.onServlet ? QuoteServer::kServletPath : QuoteServer::kPath, demo::DemoFault::hold());
+    op.send(*service);
+    ASSERT_TRUE(server.waitForRequests(1, 30));
+    factory->cancelRequestByNameForDataBackService(std::string(op.requestName) + ".", service.get());
+    factory->cancelRequestByNameForDataBackService(op.requestName, other.get());
+    ASSERT_EQ(factory->operationCount(), 1u);
+    factory->cancelRequestByNameForDataBackService(op.requestName, service.get());
+    ASSERT_EQ(factory->operationCount(), 0u);
+    server.clearFaults();
+    server.releaseHeld();
+    server.clearRequests();
+
     op.send(*service);
     ASSERT_TRUE(waitForCalls(*recorder, ++calls));
     ASSERT_EQ(server.requestCount(), 1u);
