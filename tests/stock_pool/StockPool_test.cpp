@@ -205,6 +205,16 @@ TEST_F(StockPoolServerTest, EmptyPoolAsksAgainAfterAFailedFirstRefresh) {
 TEST_F(StockPoolServerTest, BundleSeedServesSearchBeforeTheFirstRefresh) {
   ASSERT_TRUE(
       pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), pf::files::join(pf::Folders::documents(), "HQ.sqlite")));
+  // The seed's stock table is exactly the one the pool itself creates, so
+  // the two cannot drift apart.
+  auto schemaOf = [](VXSqlSession& db) {
+    return db.queryString("SELECT sql FROM sqlite_master WHERE type='table' AND name=?", {HQPoolDB::kTableName});
+  };
+  VXSqlSession own("OwnSchema");
+  ASSERT_TRUE(own.updateSql(HQPoolDB::kCreateTableSQL));
+  EXPECT_FALSE(schemaOf(own).empty());
+  EXPECT_EQ(schemaOf(*HQPoolDB::session()), schemaOf(own));
+
   auto plain = _HQStockPool_::init();
   auto stocks = plain->getStocksInPool();
   EXPECT_FALSE(stocks->empty());
