@@ -71,7 +71,8 @@ double number(const std::string &text) {
 }
 
 std::string hhmmss(int minuteOfDay, int second = 0) {
-  char buf[8];
+  // Room for any int, so an odd minute can never cut the text short.
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d%02d%02d", minuteOfDay / 60, minuteOfDay % 60, second);
   return buf;
 }
