@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/LoopbackServer.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -65,7 +66,9 @@ class HTTPConnectionTest : public ::testing::Test {
 
 TEST_F(HTTPConnectionTest, ReportsResponseDataAndCollectedBody) {
   ASSERT_TRUE(connection->requestWebDataWithURL(server.url("/hello"), named("a"), true, false));
+  EXPECT_TRUE(pf::Application::shared().isNetworkActivityIndicatorVisible());
   ASSERT_TRUE(waitFor([&] { return delegate->saw("finish:a"); }));
+  EXPECT_FALSE(pf::Application::shared().isNetworkActivityIndicatorVisible());
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"response:a", "finish:a"}));
   EXPECT_EQ(delegate->status, 200);
   EXPECT_EQ(delegate->headers.value("Content-Type", ""), "text/plain");
