@@ -27,6 +27,10 @@ struct DemoRequest {
   long long intParam(std::string_view name, long long fallback) const;
 };
 
+// The highest page number a paged reply serves (a page past the data is
+// empty); a larger one is read as this, so page offsets cannot overflow.
+inline constexpr long long kMaxPage = 1'000'000;
+
 struct DemoReply {
   int status = 200;
   std::string body;

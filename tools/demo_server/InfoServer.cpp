@@ -375,7 +375,8 @@ DemoReply InfoServer::articleList(const DemoRequest& r) const {
   std::string type = r.param("type");
   if (type != "1" && type != "2" && type != "3") return servletError("-1", "参数type不正确");
   int t = type[0] - '0';
-  long long page = std::max(1LL, r.intParam("page", 1));
+  // Bounded, so that no page a client asks for overflows the offset.
+  long long page = std::clamp(r.intParam("page", 1), 1LL, kMaxPage);
   long long pageSize = std::clamp(r.intParam("pageSize", 20), 1LL, 100LL);
   Json rows = Json::array();
   // A code the demo market does not list simply has no articles.

@@ -70,6 +70,13 @@ TEST_F(InfoServerTest, ListsPageNewestFirstToTheirEnd) {
     }
     EXPECT_EQ(static_cast<int>(ids.size()), total);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+    // A page far past the end is empty, not an overflowed offset.
+    Json far = ask({{"funcNo", "1002005"},
+                    {"type", std::to_string(type)},
+                    {"stock_code", "600000"},
+                    {"page", "9223372036854775807"},
+                    {"pageSize", "100"}});
+    EXPECT_EQ(far["results"], Json::array());
   }
 }
 

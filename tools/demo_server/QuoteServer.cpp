@@ -83,7 +83,8 @@ struct Page {
 };
 
 Page pageOf(const DemoRequest& r, const char* pageKey, const char* rowsKey) {
-  long long page = std::max(1LL, r.intParam(pageKey, 1));
+  // Bounded, so that no page a client asks for overflows the offset.
+  long long page = std::clamp(r.intParam(pageKey, 1), 1LL, kMaxPage);
   long long rows = std::clamp(r.intParam(rowsKey, 20), 1LL, 1000LL);
   return {static_cast<size_t>((page - 1) * rows), static_cast<size_t>(rows)};
 }

@@ -96,6 +96,7 @@ TEST_F(QuoteServerTest, RankingsAreSortedThenPaged) {
   Json ascending = page("1", "3", "1");
   EXPECT_LE(ascending[0][1], ascending[1][1]);
   EXPECT_EQ(page("1000", "20", "0"), Json::array());
+  EXPECT_EQ(page("9223372036854775807", "1000", "0"), Json::array());  // no overflow
 }
 
 TEST(QuoteModuleTest, RepliesRepeatForTheSameSeedAndClock) {
