@@ -1,5 +1,6 @@
 #include "store/StorageUtil.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -39,7 +40,7 @@ bool StorageUtil::getBool(const std::string& key) { return pf::UserDefaults::sta
 nlohmann::json StorageUtil::loadCustomObjectWithKey(const std::string& key) {
   auto bytes = pf::UserDefaults::standard().data(key);
   if (!bytes) return nullptr;
-  nlohmann::json object = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json object = pf::parseJson(*bytes);
   if (object.is_discarded()) {
     pf::log("StorageUtil: the data under " + key + " is not an archived object");
     return nullptr;

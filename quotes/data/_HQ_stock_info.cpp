@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/foundation/Json.h"
 #include "store/NSMutableDictionaryDataRow.h"
 
 using Json = nlohmann::json;
@@ -79,7 +80,7 @@ std::string _HQ_stock_info::dataFromArray(const std::vector<std::shared_ptr<_HQ_
 
 std::vector<std::shared_ptr<_HQ_stock_info>> _HQ_stock_info::arrayFromData(std::string_view data) {
   std::vector<std::shared_ptr<_HQ_stock_info>> array;
-  Json archive = Json::parse(data, nullptr, false);
+  Json archive = pf::parseJson(data);
   if (!archive.is_array()) return array;
   for (const auto& coder : archive) {
     if (coder.is_object()) array.push_back(initWithCoder(coder));

@@ -6,6 +6,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/ui/NavigationBar.h"
@@ -58,7 +59,7 @@ std::string TradeCommonUtil::stringify(const nlohmann::json& value) {
 }
 
 nlohmann::json TradeCommonUtil::parseJson(std::string_view text) {
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json value = pf::parseJson(text);
   if (value.is_discarded()) return nullptr;
   return value;
 }
