@@ -111,13 +111,8 @@ uint32_t DLConnection::fileDownloadStatusWith(const std::string& path, const std
 uint32_t DLConnection::fileSizeOf(const std::string& path) {
   const std::string temp = tempPath(path);
   if (pf::files::exists(temp)) {
-    auto bytes = pf::files::read(temp);
-    if (!bytes || bytes->size() < kTrailerSize) return 0;
-    uint32_t total = 0;
-    for (size_t i = 0; i < kTrailerSize; ++i) {
-      total |= static_cast<uint32_t>(static_cast<unsigned char>((*bytes)[bytes->size() - kTrailerSize + i])) << (8 * i);
-    }
-    return total;
+    auto progress = SaveFileDataOperation::progressOf(path);
+    return progress ? progress->total : 0;
   }
   auto size = pf::files::size(path);
   if (!size) return 0;
@@ -166,18 +161,39 @@ void DLConnection::startFromWaitList() {
 
 void DLConnection::startItemRequest(const DLItem& item) {
   if (!httpDownload_->delegate()) httpDownload_->setDelegate(weak_from_this());
-  if (!pf::files::exists(tempPath(item.filepath))) {
+  auto progress = SaveFileDataOperation::progressOf(item.filepath);
+  // A temporary file too short to hold the total keeps nothing usable: start
+  // again with the size query, which replaces it.
+  if (!progress) {
     transfers_[item.filepath] = {kSizeQuery, 0};
     httpDownload_->requestWebDataWithRequest(pf::HttpRequest::head(item.url), requestParam(kSizeQuery, item), false,
                                              true);
     return;
   }
-  uint32_t from = receivedSizeOf(item.filepath);
+  if (progress->total > 0 && progress->received == progress->total) {
+    finishWithoutTransfer(item);
+    return;
+  }
+  auto from = static_cast<uint32_t>(std::min<uint64_t>(progress->received, std::numeric_limits<uint32_t>::max()));
   pf::HttpRequest request = pf::HttpRequest::get(item.url);
   request.headers.emplace_back("RANGE", pf::format("bytes=%u-", from));
   request.timeoutSeconds = HTTPConnection::kRequestTimeout;
   transfers_[item.filepath] = {kTransfer, from};
   httpDownload_->requestWebDataWithRequest(std::move(request), requestParam(kTransfer, item), false, true);
+}
+
+void DLConnection::finishWithoutTransfer(const DLItem& item) {
+  // Every byte is in the temporary file already (an earlier final move
+  // failed, or a pause dropped the final write); a range from the end would
+  // be refused, so only the final move is left to do.
+  removeTaskWithFilePath(item.filepath, item.url, marrDownloadItem_);
+  transfers_.erase(item.filepath);
+  auto writer = writers_.find(item.filepath);
+  if (writer != writers_.end()) {
+    submit(item, writer->second, {}, true);
+    writer->second.transferOver = true;
+  }
+  startFromWaitList();
 }
 
 Json DLConnection::requestParam(int type, const DLItem& item) { return {{"type", type}, {"task", item.toJson()}}; }

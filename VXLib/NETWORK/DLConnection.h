@@ -56,7 +56,8 @@ struct DLItem {
 // received size on ("RANGE: bytes=N-"). Received bytes are written on a
 // serial queue of the file, in batches: while one write runs, further bytes
 // gather and go in the next write. The finished file replaces the
-// destination in one step.
+// destination in one step. A temporary file that already holds every byte
+// is only moved into place; one too short to hold the total starts over.
 //
 // Use on the main thread; make it with std::make_shared.
 class DLConnection : public HTTPConnectionDelegate,
@@ -134,6 +135,9 @@ class DLConnection : public HTTPConnectionDelegate,
 
   void startFromWaitList();
   void startItemRequest(const DLItem& item);
+  // The item's bytes are all received: moves the file into place without a
+  // request, and reports it as any finished download.
+  void finishWithoutTransfer(const DLItem& item);
   static nlohmann::json requestParam(int type, const DLItem& item);
   bool isRunning(const DLItem& item) const;
   // Stops a running item after a failure: the request ends, what was

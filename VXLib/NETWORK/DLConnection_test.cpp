@@ -97,6 +97,7 @@ TEST_F(DLConnectionTest, DownloadStoppedAt600ResumesFromThereAndEndsIdentical) {
 
   dl->downloadFile(dest, url, {{"id", 7}});
   ASSERT_TRUE(waitFor([&] { return delegate->saw("failed:file.bin") && idle(dest, url); }));
+  const size_t reportsBeforeResume = delegate->received.size();
   EXPECT_EQ(delegate->sizes, std::vector<uint32_t>{1000});
   auto temp = pf::files::read(dest + ".temp");
   ASSERT_TRUE(temp);
@@ -114,6 +115,10 @@ TEST_F(DLConnectionTest, DownloadStoppedAt600ResumesFromThereAndEndsIdentical) {
   EXPECT_EQ(requests[0].method, "HEAD");
   EXPECT_EQ(requests[1].header("Range"), "bytes=0-");
   EXPECT_EQ(requests[2].header("Range"), "bytes=600-");
+  // The resumed bytes were appended after the 600 kept ones: a download that
+  // started the file again would report a smaller size first.
+  ASSERT_GT(delegate->received.size(), reportsBeforeResume);
+  for (size_t i = reportsBeforeResume; i < delegate->received.size(); ++i) EXPECT_GT(delegate->received[i], 600u) << i;
   EXPECT_TRUE(pf::files::read(dest) == body);
   EXPECT_FALSE(pf::files::exists(dest + ".temp"));
   EXPECT_EQ(delegate->received.back(), 1000u);
@@ -171,6 +176,55 @@ TEST_F(DLConnectionTest, FailedFinalMoveIsReportedAndTheTemporaryFileStillResume
   EXPECT_NE(delegate->lastError.find("cannot move"), std::string::npos);
   EXPECT_EQ(DLConnection::receivedSizeOf(dest), 1000u);
   EXPECT_EQ(DLConnection::fileSizeOf(dest), 1000u);
+
+  // Once the way is free, the next attempt only moves the file: every byte
+  // is there, and asking the server for the bytes after the last would fail.
+  ASSERT_TRUE(pf::files::remove(dest));
+  const size_t requestsBefore = server.requestCount();
+  delegate->events.clear();
+  dl->downloadFile(dest, server.url("/file.bin"));
+  ASSERT_TRUE(waitFor([&] { return !delegate->events.empty() && idle(dest, server.url("/file.bin")); }));
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"running:taken", "finished:taken"}));
+  EXPECT_EQ(server.requestCount(), requestsBefore);
+  EXPECT_TRUE(pf::files::read(dest) == body);
+  EXPECT_FALSE(pf::files::exists(dest + ".temp"));
+}
+
+// What a temporary file left by an earlier run makes the next download do.
+TEST_F(DLConnectionTest, LeftoverTemporaryFileDecidesWhereTheDownloadStarts) {
+  struct Case {
+    const char* name;
+    std::string temp;                   // the temporary file's contents
+    std::vector<std::string> requests;  // method and range header of each request
+  };
+  const Case cases[] = {
+      // All bytes and the total, as a failed final move or a pause that
+      // dropped the final write leaves it: only the move is left.
+      {"complete.bin", body + trailerOf(1000), {}},
+      // Too short to hold the total: nothing usable, start again.
+      {"empty.bin", "", {"HEAD ", "GET bytes=0-"}},
+      {"short.bin", "\x01\x02\x03", {"HEAD ", "GET bytes=0-"}},
+      {"halfway.bin", body.substr(0, 250) + trailerOf(1000), {"GET bytes=250-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string route = std::string("/") + c.name;
+    server.on(route, LoopbackReply::text(body));
+    server.clearRequests();
+    const std::string dest = path(c.name);
+    ASSERT_TRUE(pf::files::atomicWrite(dest + ".temp", c.temp));
+    dl->downloadFile(dest, server.url(route));
+    ASSERT_TRUE(waitFor([&] {
+      return (delegate->saw(std::string("finished:") + c.name) || delegate->saw(std::string("failed:") + c.name)) &&
+             idle(dest, server.url(route));
+    }));
+    EXPECT_FALSE(delegate->saw(std::string("failed:") + c.name)) << delegate->lastError;
+    std::vector<std::string> seen;
+    for (const auto& r : server.requests()) seen.push_back(r.method + " " + r.header("Range"));
+    EXPECT_EQ(seen, c.requests);
+    EXPECT_TRUE(pf::files::read(dest) == body);
+    EXPECT_FALSE(pf::files::exists(dest + ".temp"));
+  }
 }
 
 TEST_F(DLConnectionTest, UnusableRepliesFailWithoutTouchingTheFile) {

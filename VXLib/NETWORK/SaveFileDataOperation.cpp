@@ -62,6 +62,13 @@ SaveFileDataOperation::SaveFileDataOperation(std::string filePath, std::string u
 
 std::string SaveFileDataOperation::tempPathOf(const std::string& filePath) { return filePath + ".temp"; }
 
+std::optional<SaveFileDataOperation::Progress> SaveFileDataOperation::progressOf(const std::string& filePath) {
+  UniqueFd fd(::open(tempPathOf(filePath).c_str(), O_RDONLY | O_CLOEXEC));
+  Progress progress;
+  if (!fd.valid() || !readState(fd.get(), progress.received, progress.total)) return std::nullopt;
+  return progress;
+}
+
 void SaveFileDataOperation::main() {
   if ((!receivedData_.empty() || restart_) && !write()) return;
   if (fileEnd_) complete();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 class SaveFileDataOperation;
@@ -29,6 +30,15 @@ class SaveFileDataOperation {
 
   // The temporary file of a destination path.
   static std::string tempPathOf(const std::string& filePath);
+  // What a destination path's temporary file holds: the bytes received so
+  // far and the total its trailer records.
+  struct Progress {
+    uint64_t received = 0;
+    uint32_t total = 0;
+  };
+  // Read from the file's length and its last 4 bytes only; none when the
+  // temporary file is missing or too short to hold the total.
+  static std::optional<Progress> progressOf(const std::string& filePath);
 
   // The server sent the whole file instead of the requested range: drop the
   // bytes kept so far (keeping the total) before writing.
