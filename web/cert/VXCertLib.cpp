@@ -1,9 +1,12 @@
 #include "web/cert/VXCertLib.h"
 
+#include <fcntl.h>
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +30,68 @@ std::string userFile(const std::string& userID, const std::string& name) {
 std::string certFileName(int index) { return pf::format("cert0%d.cer", index); }
 
 void logRefused(const std::string& userID) { pf::log(pf::format("Refused user id \"%s\"", userID.c_str())); }
+
+void logCreateFileError(int error) {
+  pf::log(pf::format("error code = %s (%d)", std::strerror(error), error));
+  pf::log("Create File Error");
+}
+
+// One of the request's two files, opened (created or emptied) for writing
+// before the key is made. Unless it was written in full, the file is
+// removed when the object goes away.
+class OutputFile {
+ public:
+  // An owner-only file gets mode 0600 even when it existed before.
+  OutputFile(std::string path, bool ownerOnly) : path_(std::move(path)) {
+    const mode_t mode = ownerOnly ? 0600 : 0644;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    opened_ = fd_ >= 0;
+    if (opened_ && ownerOnly && ::fchmod(fd_, mode) != 0) {
+      const int error = errno;
+      remove();
+      errno = error;
+    }
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (!written_) remove();
+  }
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Writes the bytes and closes the file; false when any of it failed.
+  bool commit(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    ok = ::fsync(fd_) == 0 && ok;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    written_ = ok;
+    return ok;
+  }
+
+  // Removes the file, written or not. A path that could not be opened is
+  // left alone: whatever blocked it stays as it was.
+  void remove() {
+    if (fd_ >= 0) ::close(fd_);
+    if (opened_) ::unlink(path_.c_str());
+    fd_ = -1;
+    opened_ = written_ = false;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool opened_ = false;
+  bool written_ = false;
+};
 
 // Seeds the generator from the default random-state file when there is
 // one; the generator's own seeding stands otherwise.
@@ -188,12 +253,25 @@ int32_t VXCertLib::createPKCS10(std::string& pkcs10, const std::string& /*pwd*/,
   }
   errno = 0;
   if (!pf::files::makeDirs(userFolder(userID))) {
-    int error = errno;
-    pf::log(pf::format("error code = %s (%d)", std::strerror(error), error));
-    pf::log("Create File Error");
+    logCreateFileError(errno);
     return kCreateReadBackFailed;
   }
   clearAllCer(userID);
+
+  // Both files are opened before the key is made. A file that cannot be
+  // opened ends the request as one that cannot be read back.
+  const std::string csrPath = userFile(userID, "client.csr");
+  OutputFile csrFile(csrPath, false);
+  if (!csrFile.isOpen()) {
+    logCreateFileError(errno);
+    return kCreateReadBackFailed;
+  }
+  // The key is not encrypted: only the owner may read it.
+  OutputFile keyFile(userFile(userID, "pri.key"), true);
+  if (!keyFile.isOpen()) {
+    logCreateFileError(errno);
+    return kCreateReadBackFailed;
+  }
 
   seedFromRandomFile();
   ossl::Pkey key = makeRsaKey();
@@ -208,13 +286,10 @@ int32_t VXCertLib::createPKCS10(std::string& pkcs10, const std::string& /*pwd*/,
   // No cipher and no pass phrase: an RSA key is written as unencrypted PKCS#8.
   auto keyPem = toPem(
       [&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1; });
-  const std::string csrPath = userFile(userID, "client.csr");
-  const std::string keyPath = userFile(userID, "pri.key");
-  const bool requestWritten = requestPem && keyPem && pf::files::atomicWrite(csrPath, *requestPem);
-  if (!requestWritten || !pf::files::atomicWrite(keyPath, *keyPem)) {
-    // A request without its key is of no use. Only what was written here is
-    // removed: whatever blocked the write stays as it was.
-    if (requestWritten) pf::files::remove(csrPath);
+  if (!requestPem || !keyPem || !csrFile.commit(*requestPem) || !keyFile.commit(*keyPem)) {
+    // Neither file is kept: a request without its key is of no use.
+    csrFile.remove();
+    keyFile.remove();
     pf::log("Save Cert or Key File Error");
     return kCreateSaveFailed;
   }

@@ -11,7 +11,7 @@
 // certificate (or bundle) the certification service issues, signs texts
 // with a detached PKCS#7 signature and removes the user's files. Each user
 // has a folder under Documents named after the user id:
-//   "pri.key"     the private key, unencrypted PKCS#8 PEM
+//   "pri.key"     the private key, unencrypted PKCS#8 PEM, owner-only (0600)
 //   "client.csr"  the request, PEM
 //   "cert00.cer", "cert01.cer", ...  the user's certificate, then its issuers
 // User ids become folder names, so only plain names are accepted (see
@@ -21,9 +21,10 @@ class VXCertLib {
  public:
   // createPKCS10 results.
   static constexpr int32_t kCreateOK = 0;
-  static constexpr int32_t kCreateMakeFailed = 1;      // making the key or request
-  static constexpr int32_t kCreateSaveFailed = 2;      // writing the files, or a refused user id
-  static constexpr int32_t kCreateReadBackFailed = 3;  // the folder or the written request
+  static constexpr int32_t kCreateMakeFailed = 1;  // making the key or request
+  static constexpr int32_t kCreateSaveFailed = 2;  // writing the opened files, or a refused user id
+  static constexpr int32_t kCreateReadBackFailed =
+      3;  // the folder or a file cannot be opened, or the request read back
   // importCert results.
   static constexpr int32_t kImportOK = 0;
   static constexpr int32_t kImportNotCertificate = -1;  // neither a signed PKCS#7 nor a certificate

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
 #include <openssl/pem.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "platform/foundation/Files.h"
@@ -62,14 +69,27 @@ std::string attributeText(X509_REQ* req, int nid) {
                      static_cast<size_t>(ASN1_STRING_length(value->value.printablestring)));
 }
 
+// The file's permission bits in octal, "" when there is no file.
+std::string permissions(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? pf::format("%o", static_cast<unsigned>(st.st_mode & 07777)) : "";
+}
+
 TEST_F(VXCertLibTest, RequestCarriesTheSubjectAttributesAndKeyAndVerifies) {
   ASSERT_TRUE(files::atomicWrite(file("cert00.cer"), "old certificate"));
   ASSERT_TRUE(files::atomicWrite(file("pri.key"), "old key"));
   ASSERT_TRUE(files::atomicWrite(file("notes.txt"), "kept"));
 
+  // No umask: the modes are the component's own.
+  const mode_t previousMask = ::umask(0);
   std::string pkcs10;
-  ASSERT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateOK);
+  const int32_t code = lib_->createPKCS10(pkcs10, "908172", "alice");
+  ::umask(previousMask);
+  ASSERT_EQ(code, VXCertLib::kCreateOK);
   EXPECT_FALSE(files::exists(file("cert00.cer")));
+  // The unencrypted key is for the owner alone; the request is public.
+  EXPECT_EQ(permissions(file("pri.key")), "600");
+  EXPECT_EQ(permissions(file("client.csr")), "644");
   EXPECT_EQ(files::read(file("notes.txt")), "kept");
 
   // The output is the PEM body alone: no marker lines, no white space.
@@ -137,29 +157,60 @@ TEST_F(VXCertLibTest, RequestCarriesTheSubjectAttributesAndKeyAndVerifies) {
   EXPECT_NE(second, pkcs10);
 }
 
-TEST_F(VXCertLibTest, RequestFailuresGiveTheirCodesAndLeaveTheOutput) {
+TEST_F(VXCertLibTest, RequestFilesThatCannotBeOpenedEndAsUnreadable) {
   // The user's folder cannot be made: a file stands in its place.
   ASSERT_TRUE(files::atomicWrite(folder("bob"), "a file"));
   std::string pkcs10 = "unchanged";
   EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "bob"), VXCertLib::kCreateReadBackFailed);
   EXPECT_TRUE(logged("Create File Error"));
 
-  // The request cannot be written: a folder holds its name. The key alone
-  // would be of no use, so it is not left behind.
-  ASSERT_TRUE(files::makeDirs(file("client.csr")));
-  EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateSaveFailed);
-  EXPECT_TRUE(logged("Save Cert or Key File Error"));
-  EXPECT_FALSE(files::exists(file("pri.key")));
-  EXPECT_TRUE(files::isDirectory(file("client.csr")));
-  EXPECT_EQ(pkcs10, "unchanged");
+  // A folder holds the name of the request or of the key. What blocked the
+  // file stays; the other file is not left behind, nor is an old certificate.
+  const std::string isDirectory = pf::format("error code = %s (%d)", std::strerror(EISDIR), EISDIR);
+  for (const char* blocked : {"client.csr", "pri.key"}) {
+    SCOPED_TRACE(blocked);
+    logs_.clear();
+    ASSERT_TRUE(files::atomicWrite(file(std::string(blocked) + "/kept"), "x"));
+    ASSERT_TRUE(files::atomicWrite(file("cert00.cer"), "old certificate"));
+    EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateReadBackFailed);
+    EXPECT_TRUE(logged(isDirectory));
+    EXPECT_TRUE(logged("Create File Error"));
+    EXPECT_FALSE(logged("Save Cert or Key File Error"));
+    EXPECT_EQ(files::list(folder()), (std::vector<std::string>{blocked}));
+    EXPECT_TRUE(files::exists(file(std::string(blocked) + "/kept")));
+    EXPECT_EQ(pkcs10, "unchanged");
+    ASSERT_TRUE(files::remove(file(blocked)));
+  }
+}
 
-  // The key cannot be written: the request written before it goes too.
-  ASSERT_TRUE(files::remove(file("client.csr")));
-  ASSERT_TRUE(files::atomicWrite(file("pri.key/kept"), "x"));
-  EXPECT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateSaveFailed);
-  EXPECT_FALSE(files::exists(file("client.csr")));
-  EXPECT_TRUE(files::exists(file("pri.key/kept")));
-  EXPECT_EQ(pkcs10, "unchanged");
+TEST_F(VXCertLibTest, RequestFilesThatCannotBeWrittenAreNotKept) {
+  // The files open, but the file size limit stops the writing: first of the
+  // request (about 600 bytes), then of the key alone (about 900 bytes). The
+  // limit is set in a child process so that it binds nothing else.
+  struct Case {
+    const char* name;
+    rlim_t limit;
+  };
+  for (const Case& c : {Case{"request", 64}, Case{"key", 800}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(files::atomicWrite(file("cert00.cer"), "old certificate"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.limit, c.limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+      std::string pkcs10 = "unchanged";
+      const int32_t code = lib_->createPKCS10(pkcs10, "908172", "alice");
+      const bool told = logged("Save Cert or Key File Error") && !logged("Create File Error");
+      ::_exit(pkcs10 == "unchanged" && told ? code : 101);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), VXCertLib::kCreateSaveFailed);
+    EXPECT_EQ(files::list(folder()), std::vector<std::string>{});
+  }
 }
 
 TEST_F(VXCertLibTest, ImportWritesTheBundleAsAChainInOrder) {
