@@ -54,6 +54,14 @@ std::optional<std::string> transformBlock(EVP_PKEY* key, Operation op, const std
       break;
   }
   if (ready <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0) return std::nullopt;
+  if (op == Operation::privateDecrypt) {
+    // From OpenSSL 3.2 on a block with bad padding decrypts to made-up bytes
+    // ("implicit rejection") instead of failing; a damaged block must fail.
+    // OpenSSL 3.0 has no such option and always fails: its refusal is ignored.
+    ERR_set_mark();
+    EVP_PKEY_CTX_ctrl_str(ctx.get(), "rsa_pkcs1_implicit_rejection", "0");
+    ERR_pop_to_mark();
+  }
   const auto* in = reinterpret_cast<const unsigned char*>(input.data());
   auto run = [&](unsigned char* out, size_t* outLength) {
     switch (op) {
