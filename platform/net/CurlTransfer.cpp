@@ -45,6 +45,18 @@ std::string urlPart(CURLU* url, CURLUPart part) {
 
 }  // namespace
 
+std::string urlForMessage(std::string_view url) {
+  // Trade requests carry passwords and session ids in the query and in
+  // ";jsessionid=" path parameters, user names and passwords may sit before
+  // the host: an error text (which ends up in the log) keeps none of them.
+  url = url.substr(0, url.find_first_of("?#;"));
+  size_t schemeEnd = url.find("://");
+  size_t authority = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  size_t at = url.substr(0, url.find('/', authority)).rfind('@');
+  if (at == std::string_view::npos || at < authority) return std::string(url);
+  return std::string(url.substr(0, authority)) + std::string(url.substr(at + 1));
+}
+
 std::optional<UrlParts> splitHttpUrl(const std::string& url) {
   CurlUrl handle(curl_url());
   if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
@@ -61,7 +73,7 @@ std::optional<HttpError> CurlTransfer::prepare(CURLSH* share) {
   const HttpRequest& request = task_->request_;
   const std::string& url = task_->url_;
   auto parts = splitHttpUrl(url);
-  if (!parts) return invalid("not an http or https URL: " + url);
+  if (!parts) return invalid("not an http or https URL: " + urlForMessage(url));
   if (request.method != HttpMethod::Post && (!request.form.empty() || !request.parts.empty()))
     return invalid("a GET or HEAD request carries no form");
   if (!request.form.empty() && !request.parts.empty()) return invalid("a request has either form fields or parts");
@@ -246,8 +258,9 @@ void CurlTransfer::complete(CURLcode code) {
 
 void CurlTransfer::timeOut() {
   HttpResult result;
-  result.error = HttpError{HttpError::Kind::Timeout, format("The request timed out: nothing moved for %g s (%s)",
-                                                            task_->request_.timeoutSeconds, task_->url_.c_str())};
+  result.error =
+      HttpError{HttpError::Kind::Timeout, format("The request timed out: nothing moved for %g s (%s)",
+                                                 task_->request_.timeoutSeconds, urlForMessage(task_->url_).c_str())};
   task_->postResult(std::move(result));
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/net/HttpClient.h"
 
@@ -34,6 +35,10 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 using CurlText = std::unique_ptr<char, CurlFreeDeleter>;
+
+// The URL for an error text: scheme, host and path, without the user
+// part, path parameters, query or fragment (they carry secrets).
+std::string urlForMessage(std::string_view url);
 
 // A URL split by curl's parser; nothing when it is not an http(s) URL.
 struct UrlParts {

@@ -181,6 +181,46 @@ TEST_F(HttpClientTest, TransportErrorsAreFailuresWithAText) {
   EXPECT_NE(refused.error->message.find("connect"), std::string::npos) << refused.error->message;
 }
 
+// Trade requests carry passwords and session ids in the query and the path
+// parameters; failures are logged with their error text.
+TEST_F(HttpClientTest, ErrorTextsCarryNoQueryPathParametersOrUserPart) {
+  const std::string secrets = ";jsessionid=J1S1?password=Pw1Secret&sessionid=Sid1Secret#Frag1Secret";
+  server.on("/slow;jsessionid=J1S1", LoopbackReply::text("late").delayed(30));
+  server.on("/cut;jsessionid=J1S1", LoopbackReply::text(std::string(1000, 'a')).droppedAfter(10));
+  int closedPort;
+  {
+    LoopbackServer gone;
+    closedPort = gone.port();
+  }
+  const std::string base = "127.0.0.1:" + std::to_string(server.port());
+  struct Case {
+    std::string url;
+    HttpError::Kind kind;
+    std::string shown;  // what the text names of the URL; "" for nothing
+  };
+  const std::vector<Case> cases = {
+      {"http://User1Secret:Pw2Secret@" + base + "/slow" + secrets, HttpError::Kind::Timeout,
+       "(http://" + base + "/slow)"},
+      {"http://" + base + "/cut" + secrets, HttpError::Kind::Transport, ""},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/x" + secrets, HttpError::Kind::Transport, ""},
+      {"ftp://User1Secret:Pw2Secret@127.0.0.1/file" + secrets, HttpError::Kind::InvalidRequest, "ftp://127.0.0.1/file"},
+      {"no url" + secrets, HttpError::Kind::InvalidRequest, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpRequest request = HttpRequest::get(c.url);
+    request.timeoutSeconds = c.kind == HttpError::Kind::Timeout ? 0.2 : kWait;
+    HttpResult result = fetch(request);
+    ASSERT_FALSE(result.finished());
+    EXPECT_EQ(result.error->kind, c.kind) << result.error->message;
+    EXPECT_EQ(result.error->message.find("Secret"), std::string::npos) << result.error->message;
+    EXPECT_EQ(result.error->message.find("J1S1"), std::string::npos) << result.error->message;
+    if (!c.shown.empty()) {
+      EXPECT_NE(result.error->message.find(c.shown), std::string::npos) << result.error->message;
+    }
+  }
+}
+
 TEST_F(HttpClientTest, ServerCertificatesAreVerified) {
   std::string dir = testing::sourceDir() + "/platform/net/testdata/";
   LoopbackServer tls(LoopbackServer::Tls{dir + "selfsigned-cert.pem", dir + "selfsigned-key.pem"});
