@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -61,14 +62,17 @@ DispatchQueue& DispatchQueue::global() {
 
 DispatchQueue::~DispatchQueue() {
   std::vector<std::thread> threads;
+  std::deque<State::Item> dropped;
   {
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
-    state_->items.clear();
+    dropped.swap(state_->items);
     state_->owner = nullptr;
     threads.swap(state_->threads);
   }
   state_->cv.notify_all();
+  // Dropped outside the lock: their captures may enqueue or wake sync callers.
+  dropped.clear();
   for (auto& t : threads) {
     // The last owner may drop the queue from inside one of its own tasks.
     if (t.get_id() == std::this_thread::get_id()) {
@@ -108,7 +112,7 @@ void workerLoop(std::shared_ptr<DispatchQueue::State> s) {
 void DispatchQueue::enqueue(Task task, bool barrier) {
   {
     std::lock_guard lock(state_->mutex);
-    if (state_->stopped) return;
+    if (state_->stopped) return;  // `task` is dropped after the lock is let go
     state_->items.push_back({std::move(task), barrier});
     // Start a thread when every existing one is busy and the limit allows.
     if (state_->idleThreads == 0 && static_cast<int>(state_->threads.size()) < state_->maxThreads) {
@@ -118,32 +122,48 @@ void DispatchQueue::enqueue(Task task, bool barrier) {
   state_->cv.notify_all();
 }
 
+void DispatchQueue::setMaxThreads(int n) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopped) return;
+    state_->maxThreads = n < 1 ? 1 : n;
+    // Threads for what may run now under a raised limit: enqueue() only
+    // starts them as new work arrives.
+    size_t wanted =
+        std::min(static_cast<size_t>(state_->maxThreads), static_cast<size_t>(state_->running) + state_->items.size());
+    while (state_->threads.size() < wanted) state_->threads.emplace_back(workerLoop, state_);
+  }
+  state_->cv.notify_all();
+}
+
 void DispatchQueue::async(Task task) { enqueue(std::move(task), false); }
 void DispatchQueue::barrierAsync(Task task) { enqueue(std::move(task), true); }
 
-void DispatchQueue::sync(const Task& task) {
-  std::promise<void> done;
-  auto f = done.get_future();
+namespace {
+// Travels inside a sync task. Whichever way the task ends (run, or dropped
+// by cancelPending(), the queue's end or an enqueue after it), the last
+// copy releases the waiting caller with whether it ran.
+struct SyncTicket {
+  std::promise<bool> done;
+  bool ran = false;
+  ~SyncTicket() { done.set_value(ran); }
+};
+}  // namespace
+
+bool DispatchQueue::runSync(const Task& task, bool barrier) {
+  auto ticket = std::make_shared<SyncTicket>();
+  auto ran = ticket->done.get_future();
   enqueue(
-      [&] {
+      [&task, ticket = std::move(ticket)] {
         task();
-        done.set_value();
+        ticket->ran = true;
       },
-      false);
-  f.wait();
+      barrier);
+  return ran.get();
 }
 
-void DispatchQueue::barrierSync(const Task& task) {
-  std::promise<void> done;
-  auto f = done.get_future();
-  enqueue(
-      [&] {
-        task();
-        done.set_value();
-      },
-      true);
-  f.wait();
-}
+bool DispatchQueue::sync(const Task& task) { return runSync(task, false); }
+bool DispatchQueue::barrierSync(const Task& task) { return runSync(task, true); }
 
 void DispatchQueue::cancelPending() {
   std::deque<State::Item> dropped;
@@ -159,23 +179,24 @@ void DispatchQueue::waitIdle() {
   state_->cv.wait(lock, [&] { return state_->items.empty() && state_->running == 0; });
 }
 
+size_t DispatchQueue::pendingCount() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->items.size();
+}
+
 bool DispatchQueue::isCurrent() const { return tCurrentQueue == this; }
 
 std::string DispatchQueue::currentLabel() { return tCurrentLabel ? *tCurrentLabel : std::string(); }
 
 OperationQueue::OperationQueue(std::string label, int maxConcurrentOperations)
-    : label_(std::move(label)), max_(maxConcurrentOperations < 1 ? 1 : maxConcurrentOperations) {
-  queue_ = DispatchQueue::makeConcurrent(label_, max_);
-}
+    : label_(std::move(label)),
+      max_(maxConcurrentOperations < 1 ? 1 : maxConcurrentOperations),
+      queue_(DispatchQueue::makeConcurrent(label_, max_)) {}
 
 void OperationQueue::setMaxConcurrentOperationCount(int n) {
   n = n < 1 ? 1 : n;
-  if (n == max_) return;
-  // Work already queued finishes on the old queue; new work uses the new limit.
   max_ = n;
-  auto old = queue_;
-  queue_ = DispatchQueue::makeConcurrent(label_, max_);
-  DispatchQueue::global().async([old] { old->waitIdle(); });
+  queue_->setMaxThreads(n);
 }
 
 std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void(const Operation&)> body) {

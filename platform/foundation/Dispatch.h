@@ -30,14 +30,19 @@ class DispatchQueue {
   void async(Task task);
   void barrierAsync(Task task);
   // Wait for the task to finish. Never call them from a task of the same
-  // queue (a serial or barrier wait on yourself cannot finish).
-  void sync(const Task& task);
-  void barrierSync(const Task& task);
+  // queue (a serial or barrier wait on yourself cannot finish). A task that
+  // cancelPending() or the queue's end drops before it starts never runs;
+  // the caller then returns at once with false (true when it ran).
+  bool sync(const Task& task);
+  bool barrierSync(const Task& task);
 
-  // Drops every task not yet started; running tasks finish.
+  // Drops every task not yet started (waiting sync callers return false);
+  // running tasks finish.
   void cancelPending();
   // Blocks until nothing is queued or running (tests).
   void waitIdle();
+  // Tasks queued and not yet started (tests).
+  size_t pendingCount() const;
 
   bool isCurrent() const;
   const std::string& label() const { return label_; }
@@ -47,8 +52,12 @@ class DispatchQueue {
   struct State;  // shared with the worker threads
 
  private:
+  friend class OperationQueue;
   DispatchQueue(std::string label, int maxThreads);
   void enqueue(Task task, bool barrier);
+  bool runSync(const Task& task, bool barrier);
+  // A new limit on concurrent tasks; tasks already queued follow it too.
+  void setMaxThreads(int n);
 
   std::string label_;
   std::shared_ptr<State> state_;
@@ -68,6 +77,8 @@ class Operation {
 class OperationQueue {
  public:
   explicit OperationQueue(std::string label, int maxConcurrentOperations = 1);
+  // Thread-safe. Operations already waiting start under the new limit;
+  // running ones finish.
   void setMaxConcurrentOperationCount(int n);
   int maxConcurrentOperationCount() const { return max_; }
   std::shared_ptr<Operation> addOperation(std::function<void(const Operation&)> body);
@@ -77,8 +88,9 @@ class OperationQueue {
 
  private:
   std::string label_;
-  int max_;
-  std::shared_ptr<DispatchQueue> queue_;
+  std::atomic<int> max_;
+  // One queue for the queue's whole life, so waiting covers every operation.
+  const std::shared_ptr<DispatchQueue> queue_;
   std::shared_ptr<std::atomic<size_t>> pending_ = std::make_shared<std::atomic<size_t>>(0);
   std::mutex mutex_;
   std::vector<std::weak_ptr<Operation>> operations_;

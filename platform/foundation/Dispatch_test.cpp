@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,50 @@ TEST(DispatchQueue, CancelPendingDropsWaitingWork) {
   EXPECT_EQ(ran.load(), 1);
 }
 
+// A sync caller whose task is dropped before it starts returns (false) at
+// once, without the task: dropped by cancelPending() or by the queue's end,
+// while the task ahead of it still runs.
+TEST(DispatchQueue, DroppedSyncWorkReleasesItsCaller) {
+  struct Case {
+    const char* what;
+    bool barrier;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"sync, cancelled", false, false}, Case{"barrierSync, cancelled", true, false},
+                        Case{"sync, queue destroyed", false, true}, Case{"barrierSync, queue destroyed", true, true}}) {
+    SCOPED_TRACE(c.what);
+    auto q = DispatchQueue::makeConcurrent("drop", 2);
+    auto* raw = q.get();
+    std::atomic<bool> started{false}, release{false}, ran{false};
+    q->barrierAsync([&] {
+      started = true;
+      while (!release) std::this_thread::yield();
+    });
+    while (!started) std::this_thread::yield();
+    std::optional<bool> answer;
+    std::thread caller([&] {
+      auto task = [&] { ran = true; };
+      answer = c.barrier ? raw->barrierSync(task) : raw->sync(task);
+    });
+    while (raw->pendingCount() == 0) std::this_thread::yield();
+    std::thread destroyer;
+    if (c.destroy) {
+      destroyer = std::thread([&] { q.reset(); });  // waits for the running task
+    } else {
+      q->cancelPending();
+    }
+    caller.join();  // returns while the task ahead still runs
+    release = true;
+    if (destroyer.joinable()) destroyer.join();
+    EXPECT_EQ(answer, false);
+    EXPECT_FALSE(ran.load());
+    if (q) {
+      EXPECT_TRUE(q->sync([&] { ran = true; })) << "the queue still works after a cancel";
+      EXPECT_TRUE(ran.load());
+    }
+  }
+}
+
 TEST(DispatchQueue, DestroyingFromItsOwnTaskDoesNotDeadlock) {
   auto q = DispatchQueue::makeSerial("self");
   std::atomic<bool> done{false};
@@ -133,6 +178,48 @@ TEST(OperationQueue, LimitAndCancellation) {
   EXPECT_LE(maxInside.load(), 2);
   EXPECT_EQ(ran.load(), 5);
   EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+// A new limit also holds for operations already waiting, and waiting for
+// the queue covers the operations added before the change.
+TEST(OperationQueue, NewLimitAppliesToWaitingOperations) {
+  OperationQueue queue("ops", 1);
+  std::atomic<bool> secondStarted{false}, sawSecond{false};
+  std::atomic<int> finished{0}, inside{0}, maxInside{0};
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  queue.addOperation([&](const Operation&) {
+    // Holds the only place until the waiting second operation runs beside
+    // it, and is still busy when the later ones are done.
+    while (!secondStarted && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    sawSecond = secondStarted.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ++finished;
+  });
+  queue.addOperation([&](const Operation&) {
+    secondStarted = true;
+    ++finished;
+  });
+  queue.setMaxConcurrentOperationCount(2);
+  EXPECT_EQ(queue.maxConcurrentOperationCount(), 2);
+  for (int i = 0; i < 4; ++i) queue.addOperation([&](const Operation&) { ++finished; });
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(sawSecond.load());
+  EXPECT_EQ(finished.load(), 6);
+  EXPECT_EQ(queue.operationCount(), 0u);
+
+  queue.setMaxConcurrentOperationCount(1);
+  for (int i = 0; i < 6; ++i) {
+    queue.addOperation([&](const Operation&) {
+      int now = ++inside;
+      int seen = maxInside.load();
+      while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      --inside;
+    });
+  }
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(maxInside.load(), 1);
 }
 
 }  // namespace
