@@ -51,6 +51,12 @@ TimerRef RunLoop::scheduleTimer(double interval, bool repeats, Task action) {
   return addTimer(interval, repeats, {}, nullptr, [action = std::move(action)](void*) { action(); }, false, {});
 }
 
+TimerRef RunLoop::refusedTimer() {
+  auto timer = std::make_shared<Timer>();
+  timer->valid_ = false;
+  return timer;
+}
+
 TimerRef RunLoop::addTimer(double interval, bool repeats, std::weak_ptr<void> target, const void* targetId,
                            std::function<void(void*)> action, bool isPerform, std::string key) {
   auto timer = std::make_shared<Timer>();

@@ -69,20 +69,24 @@ class RunLoop {
   void runOnMainAndWait(const Task& task);
 
   // Timers. The plain form owns nothing; the target forms call the action
-  // only while the target is alive.
+  // only while the target is alive. A null target schedules nothing: the
+  // timer returned is already invalid.
   TimerRef scheduleTimer(double interval, bool repeats, Task action);
   template <class T>
   TimerRef scheduleTimer(double interval, bool repeats, const std::shared_ptr<T>& target,
                          std::function<void(T&)> action) {
+    if (!target) return refusedTimer();
     return addTimer(interval, repeats, target, target.get(), wrap<T>(std::move(action)), false, {});
   }
 
   // performSelector:withObject:afterDelay: — a delay of 0 runs in the next
-  // turn. cancelPerforms(target) drops all of a target's pending performs,
-  // cancelPerforms(target, key) only those posted under that key.
+  // turn; a null target performs nothing. cancelPerforms(target) drops all
+  // of a target's pending performs, cancelPerforms(target, key) only those
+  // posted under that key.
   template <class T>
   void performAfterDelay(const std::shared_ptr<T>& target, double delay, std::function<void(T&)> action,
                          std::string key = {}) {
+    if (!target) return;
     addTimer(delay, false, target, target.get(), wrap<T>(std::move(action)), true, std::move(key));
   }
   void cancelPerforms(const void* target, const std::string& key = {});
@@ -124,6 +128,7 @@ class RunLoop {
   static std::function<void(void*)> wrap(std::function<void(T&)> action) {
     return [action = std::move(action)](void* p) { action(*static_cast<T*>(p)); };
   }
+  static TimerRef refusedTimer();
   TimerRef addTimer(double interval, bool repeats, std::weak_ptr<void> target, const void* targetId,
                     std::function<void(void*)> action, bool isPerform, std::string key);
   void insertTimer(const TimerRef& timer);

@@ -89,6 +89,21 @@ TEST_F(RunLoopTest, TimerWithGoneTargetNeitherFiresNorKeepsItAlive) {
   EXPECT_FALSE(t->isValid());
 }
 
+TEST_F(RunLoopTest, NullTargetSchedulesNothing) {
+  std::shared_ptr<Screen> none;
+  int calls = 0;
+  TimerRef once = loop.scheduleTimer<Screen>(0, false, none, [&](Screen&) { ++calls; });
+  TimerRef repeating = loop.scheduleTimer<Screen>(1, true, none, [&](Screen&) { ++calls; });
+  loop.performAfterDelay<Screen>(none, 0, [&](Screen&) { ++calls; });
+  ASSERT_TRUE(once && repeating);
+  EXPECT_FALSE(once->isValid());
+  EXPECT_FALSE(repeating->isValid());
+  EXPECT_EQ(loop.pendingTimerCount(), 0u);
+  loop.drain();
+  clock->advance(5);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(RunLoopTest, DelayedPerformsCancelPerTargetAndKey) {
   auto a = std::make_shared<Screen>();
   auto b = std::make_shared<Screen>();
