@@ -2,28 +2,50 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace pf {
 namespace {
-std::mutex& sinkMutex() {
-  static std::mutex m;
+// Guards the sink and serialises its calls, so a sink need not be
+// thread-safe and a replaced one is no longer running once setLogSink()
+// returns (its captures may then go). Recursive: a sink may replace the sink.
+std::recursive_mutex& sinkMutex() {
+  static std::recursive_mutex m;
   return m;
 }
-LogSink& sink() {
-  static LogSink s;
+std::shared_ptr<const LogSink>& sink() {
+  static std::shared_ptr<const LogSink> s;
   return s;
+}
+// Set while this thread runs the sink: a line it logs goes to the console
+// instead of back into the sink (no re-entry, no endless recursion).
+thread_local bool tInSink = false;
+
+void writeToConsole(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
 }
 }  // namespace
 
 void log(std::string_view line) {
-  std::lock_guard lock(sinkMutex());
-  if (sink()) {
-    sink()(line);
+  if (tInSink) {
+    writeToConsole(line);
     return;
   }
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
+  std::unique_lock lock(sinkMutex());
+  // A copy: the sink stays alive while it runs even if it replaces itself.
+  std::shared_ptr<const LogSink> current = sink();
+  if (!current) {
+    lock.unlock();
+    writeToConsole(line);
+    return;
+  }
+  struct InSink {
+    InSink() { tInSink = true; }
+    ~InSink() { tInSink = false; }
+  } inSink;
+  (*current)(line);
 }
 
 std::string format(const char* fmt, ...) {
@@ -45,9 +67,9 @@ std::string format(const char* fmt, ...) {
 
 LogSink setLogSink(LogSink s) {
   std::lock_guard lock(sinkMutex());
-  LogSink previous = std::move(sink());
-  sink() = std::move(s);
-  return previous;
+  std::shared_ptr<const LogSink> previous = std::move(sink());
+  if (s) sink() = std::make_shared<const LogSink>(std::move(s));
+  return previous ? *previous : LogSink();
 }
 
 }  // namespace pf

@@ -14,7 +14,10 @@ void log(std::string_view line);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces where log lines go (tests capture them); an empty sink restores
-// the console. Returns the previous sink.
+// the console. Returns the previous sink, which no other thread is running
+// any more. The sink is called for one line at a time. A line it logs
+// itself goes to the console; it may replace the sink, but must not wait
+// for another thread that logs.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setLogSink(LogSink sink);
 
