@@ -108,21 +108,25 @@ void PriceCach::writeList(const Beans& list, int32_t selectType, int32_t groupPo
     updateDate_ = pf::formatNow("yyyy-MM-dd");
     updateTime_ = pf::formatNow("HH:mm:ss");
   }
-  // One transaction: a failed write keeps the old list whole.
-  VXSqlStatus status = sqliteUtil_->getSqlSession()->runInTransaction([&] {
-    if (!deleteCachSelectType(selectType, groupPosition)) return false;
+  // One transaction: a failed write keeps the old list whole. Every
+  // statement runs on the session that began it; with per-call sessions
+  // (session cache off) another connection would wait for its lock.
+  auto session = sqliteUtil_->getSqlSession();
+  const VXSqlTemplate sql(session);
+  VXSqlStatus status = session->runInTransaction([&] {
+    if (!deleteList(sql, selectType, groupPosition)) return false;
     for (const auto& bean : list) {
       if (!bean) continue;
       VXSqlStatus written;
       switch (selectType) {
         case 0:
-          written = cachSzShModuleSql(*bean, groupPosition);
+          written = cachSzShModuleSql(sql, *bean, groupPosition);
           break;
         case 1:
-          written = cachNewShareModuleSql(*bean, groupPosition);
+          written = cachNewShareModuleSql(sql, *bean, groupPosition);
           break;
         case 2:
-          written = cachBondModuleSql(*bean, groupPosition);
+          written = cachBondModuleSql(sql, *bean, groupPosition);
           break;
         default:
           break;
@@ -151,11 +155,28 @@ PriceCach::Beans PriceCach::queryHQ(int32_t selectType, int32_t groupPosition) c
 }
 
 VXSqlStatus PriceCach::deleteCachSelectType(int32_t selectType, int32_t groupPosition) const {
-  return sqliteUtil_->deleteTable(kTableName, {"selectType", "groupPosition"},
-                                  {std::to_string(selectType), std::to_string(groupPosition)});
+  return deleteList(*sqliteUtil_, selectType, groupPosition);
+}
+
+VXSqlStatus PriceCach::deleteList(const VXSqlTemplate& sql, int32_t selectType, int32_t groupPosition) const {
+  return sql.deleteTable(kTableName, {"selectType", "groupPosition"},
+                         {std::to_string(selectType), std::to_string(groupPosition)});
 }
 
 VXSqlStatus PriceCach::cachSzShModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  return cachSzShModuleSql(*sqliteUtil_, bean, groupPosition);
+}
+
+VXSqlStatus PriceCach::cachNewShareModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  return cachNewShareModuleSql(*sqliteUtil_, bean, groupPosition);
+}
+
+VXSqlStatus PriceCach::cachBondModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+  return cachBondModuleSql(*sqliteUtil_, bean, groupPosition);
+}
+
+VXSqlStatus PriceCach::cachSzShModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean,
+                                         int32_t groupPosition) const {
   RowBuilder row;
   if (groupPosition >= 0 && groupPosition <= 3) {
     row.add("stkCode", bean.stkCode())
@@ -186,10 +207,11 @@ VXSqlStatus PriceCach::cachSzShModuleSql(const HQNormalBean& bean, int32_t group
     return {};  // no writer for this group: nothing is stored
   }
   row.add("updateDate", updateDate()).add("updateTime", updateTime());
-  return InsertObj(row.columns, row.values);
+  return insertPairs(sql, kTableName, row.columns, row.values);
 }
 
-VXSqlStatus PriceCach::cachNewShareModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+VXSqlStatus PriceCach::cachNewShareModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean,
+                                             int32_t groupPosition) const {
   RowBuilder row;
   if (groupPosition == 1) {
     row.add("stkCode", bean.stkCode())
@@ -224,10 +246,11 @@ VXSqlStatus PriceCach::cachNewShareModuleSql(const HQNormalBean& bean, int32_t g
     return {};
   }
   row.add("updateDate", updateDate()).add("updateTime", updateTime());
-  return InsertObj(row.columns, row.values);
+  return insertPairs(sql, kTableName, row.columns, row.values);
 }
 
-VXSqlStatus PriceCach::cachBondModuleSql(const HQNormalBean& bean, int32_t groupPosition) const {
+VXSqlStatus PriceCach::cachBondModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean,
+                                         int32_t groupPosition) const {
   RowBuilder row;
   row.add("stkCode", bean.stkCode())
       .add("stkName", bean.stkName())
@@ -241,7 +264,7 @@ VXSqlStatus PriceCach::cachBondModuleSql(const HQNormalBean& bean, int32_t group
       .add("groupPosition", std::to_string(groupPosition))
       .add("updateDate", updateDate())
       .add("updateTime", updateTime());
-  return InsertObj(row.columns, row.values);
+  return insertPairs(sql, kTableName, row.columns, row.values);
 }
 
 VXSqlStatus PriceCach::InsertObj(const std::vector<std::string>& columns,

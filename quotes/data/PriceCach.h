@@ -62,6 +62,12 @@ class PriceCach : public std::enable_shared_from_this<PriceCach> {
 
  private:
   void writeList(const Beans& list, int32_t selectType, int32_t groupPosition);
+  // The writers on a given template: a list write passes one bound to the
+  // session that holds its transaction.
+  VXSqlStatus deleteList(const VXSqlTemplate& sql, int32_t selectType, int32_t groupPosition) const;
+  VXSqlStatus cachSzShModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean, int32_t groupPosition) const;
+  VXSqlStatus cachNewShareModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean, int32_t groupPosition) const;
+  VXSqlStatus cachBondModuleSql(const VXSqlTemplate& sql, const HQNormalBean& bean, int32_t groupPosition) const;
 
   std::shared_ptr<VXSqlTemplate> sqliteUtil_;
   std::shared_ptr<pf::DispatchQueue> queue_;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
+#include "quotes/data/HQTestSupport.h"
 #include "store/VXSqlDBManager.h"
 
 namespace {
@@ -24,6 +25,7 @@ class PriceCachTest : public testing::Test {
   }
   void TearDown() override {
     PriceCach::resetInstance();
+    VXSqlDBManager::shareInstance()->isUseDBCache(true);
     VXSqlDBManager::shareInstance()->clearAllCacheDB();
   }
 
@@ -142,6 +144,32 @@ TEST_F(PriceCachTest, EachSelectTypeAndGroupWritesItsColumns) {
     EXPECT_EQ(filled, c.columns);
     EXPECT_EQ(rows->front().at("selecttype"), std::to_string(c.selectType));
     EXPECT_EQ(rows->front().at("groupposition"), std::to_string(c.group));
+  }
+}
+
+// A list write is one transaction on one connection, whether the cache's
+// template shares the database's session or opens one per call: the list is
+// written whole, and a row that fails takes the whole write back.
+TEST_F(PriceCachTest, AListWriteIsOneTransactionWithOrWithoutTheSessionCache) {
+  for (bool useCache : {true, false}) {
+    SCOPED_TRACE(useCache ? "session cache on" : "session cache off");
+    PriceCach::resetInstance();
+    VXSqlDBManager::shareInstance()->clearAllCacheDB();
+    VXSqlDBManager::shareInstance()->isUseDBCache(useCache);
+    cache = PriceCach::instance();
+    ASSERT_TRUE(cache->deleteCachSelectType(2, 0));
+
+    write({bond("019001", 1), bond("019002", 2)}, 2, 0);
+    EXPECT_EQ(codes(2, 0), (std::vector<std::string>{"019001", "019002"}));
+
+    ASSERT_TRUE(cache->sqliteUtil()->updateSql(
+        "create trigger refuse_bad before insert on t_pricelist_info when new.stkCode = 'bad' "
+        "begin select raise(abort, 'refused'); end"));
+    hqtest::LogCapture log;
+    write({bond("019003", 3), bond("bad", 4)}, 2, 0);
+    EXPECT_EQ(codes(2, 0), (std::vector<std::string>{"019001", "019002"})) << "the old list stays whole";
+    EXPECT_EQ(log.count("行情列表缓存写入失败[2,0]"), 1u);
+    ASSERT_TRUE(cache->sqliteUtil()->updateSql("drop trigger refuse_bad"));
   }
 }
 

@@ -98,9 +98,13 @@ VXSqlStatus PriceChooseCach::cachChooseHQStock(const std::shared_ptr<_HQ_stock_i
 
 VXSqlStatus PriceChooseCach::insertCachChooseHQList(const Beans& list) const {
   if (list.empty()) return {};
-  return sqliteUtil_->getSqlSession()->runInTransaction([&] {
+  // Every statement on the session that began the transaction: with
+  // per-call sessions (session cache off) another connection would wait
+  // for its lock.
+  auto session = sqliteUtil_->getSqlSession();
+  return session->runInTransaction([&] {
     for (const auto& bean : list) {
-      if (bean && !cachChooseHQStock(bean)) return false;
+      if (bean && !session->insertTable(kTableName, rowOf(*bean))) return false;
     }
     return true;
   });

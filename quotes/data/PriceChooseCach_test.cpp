@@ -14,6 +14,7 @@ class PriceChooseCachTest : public testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
+    VXSqlDBManager::shareInstance()->isUseDBCache(true);
     VXSqlDBManager::shareInstance()->clearAllCacheDB();
     PriceChooseCach::resetInstance();
   }
@@ -68,6 +69,30 @@ TEST_F(PriceChooseCachTest, FavouritesKeepTheirListOrder) {
   ASSERT_TRUE(store->deleteAll());
   EXPECT_TRUE(store->queryChooseHQ().empty());
   EXPECT_TRUE(store->insertCachChooseHQList({}));
+}
+
+// Writing a list is one transaction on one connection, whether the store's
+// template shares the database's session or opens one per call: the list is
+// stored whole, and a row that fails takes the whole write back.
+TEST_F(PriceChooseCachTest, AListWriteIsOneTransactionWithOrWithoutTheSessionCache) {
+  for (bool useCache : {true, false}) {
+    SCOPED_TRACE(useCache ? "session cache on" : "session cache off");
+    reset();
+    VXSqlDBManager::shareInstance()->isUseDBCache(useCache);
+    auto store = PriceChooseCach::instance();
+    ASSERT_TRUE(store->deleteAll());
+
+    ASSERT_TRUE(store->insertCachChooseHQList({stock("SH", "600000", "浦发银行"), stock("SZ", "000001", "平安银行")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"浦发银行", "平安银行"}));
+
+    ASSERT_TRUE(store->sqliteUtil()->updateSql(
+        "create trigger refuse_bad before insert on t_choose_pricelist_info when new.stkCode = 'bad' "
+        "begin select raise(abort, 'refused'); end"));
+    EXPECT_FALSE(store->insertCachChooseHQList(
+        {stock("HK", "00700", "腾讯控股"), stock("SH", "600000", "浦发银行"), stock("SZ", "bad", "坏")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"浦发银行", "平安银行"})) << "the old list stays whole, in its order";
+    ASSERT_TRUE(store->sqliteUtil()->updateSql("drop trigger refuse_bad"));
+  }
 }
 
 // Keyed by market and code, a renamed security is updated and removed like
