@@ -5,6 +5,7 @@
 
 #include "Classes/AppEgine/Core/Other/ValueText.h"
 #include "VXLib/NETWORK/HttpCache.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -29,9 +30,10 @@ std::shared_ptr<HttpServiceFactory>& single() {
   return s;
 }
 
-// A reply of type 2 is a dictionary or a list; anything else is no reply.
+// A reply of type 2 is a dictionary or a list; anything else, nesting too
+// deep to handle safely included, is no reply.
 Json parseReply(const std::string& text) {
-  Json value = Json::parse(text, nullptr, false);
+  Json value = pf::parseJson(text);
   if (value.is_object() || value.is_array()) return value;
   return nullptr;
 }
@@ -63,7 +65,8 @@ void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const
     // Bytes are never cached, so a bytes request always goes out.
     if (backType != kReplyBytes) {
       if (auto item = HttpCache::share()->getCacheByUrl(url)) {
-        if (delegate && backType == kReplyJson) delegate->httpServiceDataDidBack(parseReply(item->data), name, userInfo);
+        if (delegate && backType == kReplyJson)
+          delegate->httpServiceDataDidBack(parseReply(item->data), name, userInfo);
         if (delegate && backType == kReplyText) delegate->httpServiceDataDidBack(item->data, name, userInfo);
         return;
       }
@@ -73,8 +76,8 @@ void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const
     // so only a request for the very same URL counts as a twin.
     for (const auto& running : running_) {
       if (!running->cancelled && running->name == name && running->delegate == delegate && running->url == url) {
-        pf::log(pf::format("重复请求【%s】，不予处理。剩余http个数：%d", name.c_str(),
-                           static_cast<int>(operationCount())));
+        pf::log(
+            pf::format("重复请求【%s】，不予处理。剩余http个数：%d", name.c_str(), static_cast<int>(operationCount())));
         return;
       }
     }
@@ -125,17 +128,17 @@ void HttpServiceFactory::startWaiting() {
 void HttpServiceFactory::start(const std::shared_ptr<Request>& request) {
   std::weak_ptr<HttpServiceFactory> self = weak_from_this();
   std::weak_ptr<Request> weakRequest = request;
-  request->task = pf::HttpClient::shared().send(
-      pf::HttpRequest::formRequest(request->url, request->form), [self, weakRequest](const pf::HttpResult& result) {
-        auto factory = self.lock();
-        auto request = weakRequest.lock();
-        if (!factory || !request) return;
-        if (result.finished()) {
-          factory->requestFinished(request, result.response);
-        } else {
-          factory->requestFailed(request, *result.error);
-        }
-      });
+  request->task = pf::HttpClient::shared().send(pf::HttpRequest::formRequest(request->url, request->form),
+                                                [self, weakRequest](const pf::HttpResult& result) {
+                                                  auto factory = self.lock();
+                                                  auto request = weakRequest.lock();
+                                                  if (!factory || !request) return;
+                                                  if (result.finished()) {
+                                                    factory->requestFinished(request, result.response);
+                                                  } else {
+                                                    factory->requestFailed(request, *result.error);
+                                                  }
+                                                });
 }
 
 bool HttpServiceFactory::finish(const std::shared_ptr<Request>& request) {

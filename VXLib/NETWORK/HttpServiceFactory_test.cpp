@@ -434,6 +434,8 @@ TEST_F(HttpServiceFactoryTest, OnlyGoodRepliesAreCached) {
   server_.on("/error", LoopbackReply::withStatus(500, "<html><body>Internal Server Error</body></html>", "text/html"));
   server_.on("/envelope", LoopbackReply::withStatus(503, R"({"errorNo":-1,"errorInfo":"busy"})", "application/json"));
   server_.on("/notjson", LoopbackReply::text("<html>maintenance</html>", "text/html"));
+  // Parses as JSON, but nests far too deep to be handled safely.
+  server_.on("/deep", LoopbackReply::text(std::string(200'000, '[') + std::string(200'000, ']'), "application/json"));
   struct Case {
     const char* path;
     int32_t backType;
@@ -444,6 +446,7 @@ TEST_F(HttpServiceFactoryTest, OnlyGoodRepliesAreCached) {
       {"/error", 0, "<html><body>Internal Server Error</body></html>"},
       {"/envelope", 2, {{"errorNo", -1}, {"errorInfo", "busy"}}},
       {"/notjson", 2, nullptr},
+      {"/deep", 2, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " type " + std::to_string(c.backType));

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -77,6 +78,8 @@ void UserDefaults::loadLocked() {
   std::optional<std::string> text = files::isDirectory(path_) ? std::nullopt : files::read(path_);
   if (!text) {
     why = "cannot be read";
+  } else if (jsonNestingDepth(*text) > kMaxJsonDepth) {
+    why = "nested too deep";
   } else {
     try {
       json parsed = json::parse(*text);

@@ -151,6 +151,16 @@ TEST(UserDefaults, MalformedFileIsReportedKeptAndReplacedByAnEmptyStore) {
   EXPECT_EQ(files::read(path + ".corrupt.1"), "[1, 2]");
   EXPECT_EQ(files::read(path + ".corrupt"), broken);
   EXPECT_EQ(log.lines.size(), 2u);
+
+  // So is a dictionary nested too deep to be handled without overflowing
+  // the stack.
+  const std::string deep = "{\"a\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  ASSERT_TRUE(files::atomicWrite(path, deep));
+  UserDefaults deepStore(path);
+  EXPECT_EQ(deepStore.dictionaryRepresentation(), json::object());
+  EXPECT_EQ(files::read(path + ".corrupt.2"), deep);
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[2].find("nested too deep"), std::string::npos);
 }
 
 TEST(UserDefaults, FailedWriteIsReportedAndTheValueKept) {
