@@ -2,6 +2,20 @@
 
 namespace pf {
 
+BarButtonItem::Appearance& BarButtonItem::appearance() {
+  static Appearance shared;
+  return shared;
+}
+
+void BarButtonItem::styleBackButton(Button& button) {
+  const Appearance& a = appearance();
+  if (a.titleFont) button.titleLabel()->setFont(*a.titleFont);
+  if (a.backButtonBackgroundImage) button.setBackgroundImage(a.backButtonBackgroundImage);
+  // Opposite insets of equal size move the title without narrowing it.
+  const Point d = a.backButtonTitleOffset;
+  if (d.x != 0 || d.y != 0) button.setTitleEdgeInsets({d.y, d.x, -d.y, -d.x});
+}
+
 BarButtonItem::BarButtonItem(Kind kind) : kind_(kind) {}
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<View> view) {
@@ -78,7 +92,9 @@ std::shared_ptr<View> BarButtonItem::view() {
   if (isSpace()) return nullptr;
   if (!button_) {
     button_ = std::make_shared<Button>(Button::Type::System);
-    button_->titleLabel()->setFont(Font::systemFont(17));
+    const Appearance& a = appearance();
+    button_->titleLabel()->setFont(a.titleFont.value_or(Font::systemFont(17)));
+    if (a.backgroundImage) button_->setBackgroundImage(a.backgroundImage);
     std::weak_ptr<BarButtonItem> weak = weak_from_this();
     button_->addAction(
         [weak](Control&) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
 namespace pf {
@@ -15,10 +17,25 @@ namespace pf {
 // button the item makes on first use (view()); a tap on it, or trigger(),
 // runs the action. A fixed space with a negative width pulls the items
 // beyond it towards the bar's edge.
+//
+// appearance() holds the looks every item button and every bar's back
+// button start with when they are made (the application styles them all
+// this way at launch).
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
  public:
   enum class Kind { CustomView, Title, Image, FixedSpace, FlexibleSpace };
   using Action = std::function<void(BarButtonItem&)>;
+
+  struct Appearance {
+    ImagePtr backgroundImage;            // item buttons, normal state
+    ImagePtr backButtonBackgroundImage;  // back buttons, normal state
+    Point backButtonTitleOffset;         // moves the back button's title
+    std::optional<Font> titleFont;       // item and back buttons
+  };
+  static Appearance& appearance();
+  // Gives a bar's back button the back-button looks of appearance(); the
+  // bar calls it when it makes its back button.
+  static void styleBackButton(Button& button);
 
   static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
   static std::shared_ptr<BarButtonItem> withTitle(std::string title, Action action = {});

@@ -38,6 +38,7 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
   titleLabel_->setTextAlignment(TextAlignment::Center);
   backButton_ = std::make_shared<Button>(Button::Type::System);
   backButton_->titleLabel()->setFont(Font::systemFont(17));
+  BarButtonItem::styleBackButton(*backButton_);
   backButton_->addAction(
       [this](Control&) {
         if (backAction_) {

@@ -4,8 +4,33 @@
 
 namespace pf {
 
+namespace {
+
+template <class Key>
+void setOrErase(std::map<Key, ImagePtr>& images, const Key& key, ImagePtr image) {
+  if (image) {
+    images[key] = std::move(image);
+  } else {
+    images.erase(key);
+  }
+}
+
+template <class Key, class Value>
+std::optional<Value> find(const std::map<Key, Value>& values, const Key& key) {
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+SegmentedControl::Appearance& SegmentedControl::appearance() {
+  static Appearance shared;
+  return shared;
+}
+
 SegmentedControl::SegmentedControl(std::vector<std::string> titles, const Rect& frame)
-    : Control(frame), titles_(std::move(titles)) {
+    : Control(frame), titles_(std::move(titles)), looks_(appearance()) {
   setOpaque(false);
   indicator_ = std::make_shared<View>();
   indicator_->setUserInteractionEnabled(false);
@@ -98,6 +123,37 @@ void SegmentedControl::setSelectionIndicatorLocation(IndicatorLocation location)
 
 void SegmentedControl::setSelectionIndicatorColor(const Color& color) { indicator_->setBackgroundColor(color); }
 
+void SegmentedControl::setBackgroundImage(ImagePtr image, uint32_t state) {
+  setOrErase(looks_.backgroundImages, state, std::move(image));
+  setNeedsDisplay();
+}
+
+ImagePtr SegmentedControl::backgroundImageForState(uint32_t state) const {
+  return find(looks_.backgroundImages, state).value_or(nullptr);
+}
+
+void SegmentedControl::setDividerImage(ImagePtr image, uint32_t leftState, uint32_t rightState) {
+  setOrErase(looks_.dividerImages, {leftState, rightState}, std::move(image));
+  setNeedsDisplay();
+}
+
+ImagePtr SegmentedControl::dividerImage(uint32_t leftState, uint32_t rightState) const {
+  return find(looks_.dividerImages, {leftState, rightState}).value_or(nullptr);
+}
+
+void SegmentedControl::setTitleTextAttributes(std::optional<TitleAttributes> attributes, uint32_t state) {
+  if (attributes) {
+    looks_.titleAttributes[state] = std::move(*attributes);
+  } else {
+    looks_.titleAttributes.erase(state);
+  }
+  setNeedsDisplay();
+}
+
+std::optional<SegmentedControl::TitleAttributes> SegmentedControl::titleTextAttributes(uint32_t state) const {
+  return find(looks_.titleAttributes, state);
+}
+
 Rect SegmentedControl::rectForSegment(int segment) const {
   const Rect b = bounds();
   if (segment < 0 || segment >= numberOfSegments()) return Rect{};
@@ -173,7 +229,9 @@ void SegmentedControl::endTracking(Point p, bool) {
 void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
   const Rect b = bounds();
   const int n = numberOfSegments();
-  const bool box = style_ == SelectionStyle::Box;
+  const bool imaged = !looks_.backgroundImages.empty();
+  const bool box = style_ == SelectionStyle::Box && !imaged;
+  auto stateOf = [&](int i) -> uint32_t { return i == selected_ ? Selected : Normal; };
   if (box) {
     ctx.setStrokeColor(tint_);
     ctx.setLineWidth(1);
@@ -182,8 +240,12 @@ void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
   }
   for (int i = 0; i < n; ++i) {
     Rect r = rectForSegment(i);
+    const uint32_t state = stateOf(i);
     bool on = i == selected_ || i == pressed_;
-    if (box && on) {
+    if (imaged) {
+      ImagePtr image = backgroundImageForState(state);
+      ctx.drawImage(image ? image : backgroundImageForState(Normal), r);
+    } else if (box && on) {
       ctx.saveState();
       ctx.addRoundedRect(b.insetBy(0.5f, 0.5f), 4);
       ctx.clip();
@@ -191,18 +253,25 @@ void SegmentedControl::drawRect(GraphicsContext& ctx, const Rect&) {
       ctx.fillRect(r);
       ctx.restoreState();
     }
-    if (box && i > 0) {
-      ctx.setFillColor(tint_);
-      ctx.fillRect({r.x() - 0.5f, b.y(), 1, b.height()});
+    if (i > 0) {
+      if (ImagePtr divider = dividerImage(stateOf(i - 1), state)) {
+        const float w = divider->size().width;
+        ctx.drawImage(divider, {r.x() - w / 2, b.y(), w, b.height()});
+      } else if (box) {
+        ctx.setFillColor(tint_);
+        ctx.fillRect({r.x() - 0.5f, b.y(), 1, b.height()});
+      }
     }
-    Color c =
-        box ? (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(tint_))
-            : (i == selected_ ? selectedTitleColor_.value_or(Color::white()) : titleColor_.value_or(Color::black()));
+    const std::optional<TitleAttributes> attributes = titleTextAttributes(state);
+    Color c = i == selected_ ? selectedTitleColor_.value_or(Color::white())
+                             : titleColor_.value_or(style_ == SelectionStyle::Box ? tint_ : Color::black());
+    if (attributes && attributes->textColor) c = *attributes->textColor;
+    const Font& font = attributes && attributes->font ? *attributes->font : font_;
     if (!isEnabled()) c = c.withAlpha(c.a * 0.4f);
-    float h = font_.lineHeight();
+    float h = font.lineHeight();
     ctx.setFillColor(c);
     ctx.drawText(titles_[static_cast<size_t>(i)], Rect{r.x() + 2, r.midY() - h / 2, std::max(0.0f, r.width() - 4), h},
-                 font_, LineBreakMode::TruncateTail, TextAlignment::Center, 1);
+                 font, LineBreakMode::TruncateTail, TextAlignment::Center, 1);
   }
 }
 

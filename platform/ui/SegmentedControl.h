@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 
 namespace pf {
 
@@ -24,11 +28,35 @@ namespace pf {
 // titleColor and selectedTitleColor, and marks the selected segment with a
 // stripe of selectionIndicatorHeight points across its width along the top
 // or bottom edge, which slides to a newly tapped segment in 0.2 s.
+//
+// Images and title attributes, by control state (a segment is Selected or
+// Normal): once any background image is given, images replace the Box
+// style's border and fills, and each segment draws the image of its state
+// (Normal's when its state has none) stretched over its rectangle. Where two
+// segments meet, the divider image given for their pair of states (left,
+// right) is drawn at its own width centred on the line, in place of the
+// Box style's tint line. The title attributes of a state give the colour
+// and font of the titles in exactly that state, before the ones set above.
+// Titles are drawn without shadow. appearance() holds the images and
+// attributes every new control starts with (the application styles all its
+// controls this way).
 class SegmentedControl : public Control {
  public:
   static constexpr int NoSegment = -1;
   enum class SelectionStyle { Box, Stripe };
   enum class IndicatorLocation { Top, Bottom };
+
+  struct TitleAttributes {
+    std::optional<Color> textColor;
+    std::optional<Font> font;
+    bool operator==(const TitleAttributes&) const = default;
+  };
+  struct Appearance {
+    std::map<uint32_t, ImagePtr> backgroundImages;                    // by state
+    std::map<std::pair<uint32_t, uint32_t>, ImagePtr> dividerImages;  // by (left, right) state
+    std::map<uint32_t, TitleAttributes> titleAttributes;              // by state
+  };
+  static Appearance& appearance();
 
   explicit SegmentedControl(std::vector<std::string> titles = {}, const Rect& frame = {});
 
@@ -59,6 +87,15 @@ class SegmentedControl : public Control {
   void setSelectionIndicatorHeight(float height);
   void setSelectionIndicatorLocation(IndicatorLocation location);
   void setSelectionIndicatorColor(const Color& color);
+
+  // Null (or nothing) removes what the state had. The getters answer what
+  // was given for exactly that state.
+  void setBackgroundImage(ImagePtr image, uint32_t state = Normal);
+  ImagePtr backgroundImageForState(uint32_t state) const;
+  void setDividerImage(ImagePtr image, uint32_t leftState, uint32_t rightState);
+  ImagePtr dividerImage(uint32_t leftState, uint32_t rightState) const;
+  void setTitleTextAttributes(std::optional<TitleAttributes> attributes, uint32_t state = Normal);
+  std::optional<TitleAttributes> titleTextAttributes(uint32_t state) const;
 
   // The segment's rectangle in the bounds.
   Rect rectForSegment(int segment) const;
@@ -92,6 +129,7 @@ class SegmentedControl : public Control {
   IndicatorLocation indicatorLocation_ = IndicatorLocation::Bottom;
   std::shared_ptr<View> indicator_;
   bool slideIndicator_ = false;
+  Appearance looks_;
 };
 
 }  // namespace pf

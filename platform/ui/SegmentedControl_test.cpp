@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -71,6 +72,39 @@ TEST_F(Segments, TheStripeMarksTheSelectedSegmentAndSlidesToANewOne) {
   control->removeSegment(2);
   runViewUpdates();
   EXPECT_TRUE(control->selectionIndicator()->isHidden());
+}
+
+// Background images take the place of the box: a segment whose state has
+// no image of its own shows the normal one, and a divider is drawn only
+// between segments whose pair of states it was given for. New controls
+// start with the shared appearance.
+TEST_F(Segments, ImagesReplaceTheBoxLooks) {
+  const SegmentedControl::Appearance saved = SegmentedControl::appearance();
+  const ImagePtr grey = Image::filled(Color::rgb255(204, 204, 204), {1, 29});
+  const ImagePtr red = Image::filled(Color::rgb255(220, 0, 31), {2, 29});
+  SegmentedControl::appearance().backgroundImages = {{Control::Normal, grey}};
+  SegmentedControl::appearance().dividerImages = {{{Control::Selected, Control::Normal}, red}};
+  auto styled = std::make_shared<SegmentedControl>(std::vector<std::string>{"a", "b", "c"}, Rect{0, 0, 300, 40});
+  SegmentedControl::appearance() = saved;
+  styled->setTitleTextAttributes(SegmentedControl::TitleAttributes{Color::white(), std::nullopt}, Control::Selected);
+  styled->setSelectedSegmentIndex(0);
+
+  RecordingContext ctx;
+  styled->drawRect(ctx, styled->bounds());
+  std::vector<std::pair<Rect, ImagePtr>> images;
+  for (const DrawOp* op : ctx.ofKind(DrawOp::Kind::Image)) images.emplace_back(op->imageRect, op->image);
+  EXPECT_EQ(images,
+            (std::vector<std::pair<Rect, ImagePtr>>{
+                {{0, 0, 100, 40}, grey}, {{100, 0, 100, 40}, grey}, {{99, 0, 2, 40}, red}, {{200, 0, 100, 40}, grey}}));
+  EXPECT_TRUE(ctx.ofKind(DrawOp::Kind::Stroke).empty());  // no box border
+  EXPECT_EQ(ctx.findText("a")->color(), Color::white());
+  EXPECT_EQ(ctx.findText("b")->color(), styled->tintColor());
+  EXPECT_EQ(ctx.findText("b")->font, styled->titleFont());
+
+  // The control the fixture made before has none of it.
+  RecordingContext plain;
+  control->drawRect(plain, control->bounds());
+  EXPECT_TRUE(plain.ofKind(DrawOp::Kind::Image).empty());
 }
 
 }  // namespace
