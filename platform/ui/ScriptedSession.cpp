@@ -26,6 +26,18 @@ bool number(const std::string& word, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// Bounds on a script's numbers: a slip (tap 1 1 1e9, wait 86400) fails its
+// line instead of tapping or waiting for ever, and every number fits the
+// int or float it becomes.
+constexpr double kMaxMagnitude = 1e6;
+constexpr double kMaxSeconds = 600;
+constexpr int kMaxTaps = 10;
+constexpr int kMaxSteps = 1000;
+
+bool whole(double v, int lo, int hi) { return v >= lo && v <= hi && v == std::floor(v); }
+
+bool seconds(double v) { return v >= 0 && v <= kMaxSeconds; }
+
 bool visibleInWindow(const View& v) {
   for (const View* p = &v; p; p = p->superview().get()) {
     if (p->isHidden() || p->alpha() < 0.01f) return false;
@@ -149,33 +161,42 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (w.size() < from + required || w.size() > from + required + optional) return false;
     for (size_t i = from; i < w.size(); ++i) {
       double v = 0;
-      if (!number(w[i], v)) return false;
+      if (!number(w[i], v) || std::fabs(v) > kMaxMagnitude) return false;
       n.push_back(v);
     }
     return true;
   };
   auto point = [&](size_t i) { return Point{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
+  const std::string badTaps = "TAPS must be a whole number from 1 to " + std::to_string(kMaxTaps);
+  const std::string badSeconds = "SECONDS must be from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
+  const std::string badSteps = "STEPS must be a whole number from 1 to " + std::to_string(kMaxSteps);
+  auto secondsAt = [&](size_t i, double otherwise) { return n.size() > i ? n[i] : otherwise; };
+  auto stepsAt = [&](size_t i) { return n.size() > i ? static_cast<int>(n[i]) : 10; };
   TouchInjector fingers;
   if (name == "tap") {
     if (!numbers(1, 2, 1)) return fail("tap X Y [TAPS]");
-    fingers.tap(point(0), n.size() > 2 ? std::max(1, static_cast<int>(n[2])) : 1);
+    if (n.size() > 2 && !whole(n[2], 1, kMaxTaps)) return fail(badTaps);
+    fingers.tap(point(0), n.size() > 2 ? static_cast<int>(n[2]) : 1);
   } else if (name == "long-press") {
     if (!numbers(1, 2, 1)) return fail("long-press X Y [SECONDS]");
-    fingers.longPress(point(0), n.size() > 2 ? std::max(0.0, n[2]) : 0.6);
+    if (!seconds(secondsAt(2, 0.6))) return fail(badSeconds);
+    fingers.longPress(point(0), secondsAt(2, 0.6));
   } else if (name == "drag") {
     if (!numbers(1, 4, 2)) return fail("drag X1 Y1 X2 Y2 [SECONDS] [STEPS]");
-    fingers.drag(point(0), point(2), n.size() > 4 ? std::max(0.0, n[4]) : 0.3,
-                 n.size() > 5 ? std::clamp(static_cast<int>(n[5]), 1, 1000) : 10);
+    if (!seconds(secondsAt(4, 0.3))) return fail(badSeconds);
+    if (n.size() > 5 && !whole(n[5], 1, kMaxSteps)) return fail(badSteps);
+    fingers.drag(point(0), point(2), secondsAt(4, 0.3), stepsAt(5));
   } else if (name == "swipe") {
     if (!numbers(1, 4, 0)) return fail("swipe X1 Y1 X2 Y2");
     fingers.swipe(point(0), point(2));
   } else if (name == "pinch") {
     if (!numbers(1, 4, 2) || n[2] <= 0 || n[3] <= 0) return fail("pinch X Y FROM TO [SECONDS] [STEPS]");
-    fingers.pinch(point(0), static_cast<float>(n[2]), static_cast<float>(n[3]),
-                  n.size() > 4 ? std::max(0.0, n[4]) : 0.3,
-                  n.size() > 5 ? std::clamp(static_cast<int>(n[5]), 1, 1000) : 10);
+    if (!seconds(secondsAt(4, 0.3))) return fail(badSeconds);
+    if (n.size() > 5 && !whole(n[5], 1, kMaxSteps)) return fail(badSteps);
+    fingers.pinch(point(0), static_cast<float>(n[2]), static_cast<float>(n[3]), secondsAt(4, 0.3), stepsAt(5));
   } else if (name == "wait") {
-    if (!numbers(1, 1, 0) || n[0] < 0) return fail("wait SECONDS");
+    if (!numbers(1, 1, 0)) return fail("wait SECONDS");
+    if (!seconds(n[0])) return fail(badSeconds);
     TouchInjector::wait(n[0]);
   } else if (name == "tap-text") {
     if (w.size() != 2) return fail("tap-text TEXT");
@@ -193,7 +214,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (!alert) return fail("no alert is shown");
     double index = 0;
     if (number(w[1], index)) {
-      if (index < 0 || index >= alert->numberOfButtons()) return fail("the alert has no button " + w[1]);
+      if (!whole(index, 0, alert->numberOfButtons() - 1)) return fail("the alert has no button " + w[1]);
       alert->tapButton(static_cast<int>(index));
     } else if (!alert->tapButton(w[1])) {
       return fail("the alert has no button \"" + w[1] + "\"");

@@ -20,7 +20,9 @@ class Window;
 // One command a line; blank lines and lines starting with "#" are skipped;
 // words are separated by blanks, and a word in double quotes may hold
 // blanks. Co-ordinates are window points, times seconds on the run loop's
-// clock (waited for, or advanced on a manual clock).
+// clock (waited for, or advanced on a manual clock). Numbers lie within
+// ±1e6, seconds from 0 to 600; TAPS (1 to 10), STEPS (1 to 1000) and an
+// alert's button INDEX are whole numbers.
 //   tap X Y [TAPS]                 fingers down and up at a point
 //   long-press X Y [SECONDS]       (0.6 s unless given)
 //   drag X1 Y1 X2 Y2 [SECONDS] [STEPS]
@@ -43,8 +45,9 @@ class Window;
 //   open-url URL                   another application opens a URL here
 //   log TEXT                       a line in the session's log
 // The pending layout and drawing run before each command. The first line
-// that fails (unknown command, bad number, nothing to tap, a snapshot
-// that cannot be written) ends the session with its line number.
+// that fails (unknown command, bad or out-of-bounds number, nothing to
+// tap, a snapshot that cannot be written) ends the session with its line
+// number.
 class ScriptedSession {
  public:
   struct Result {

@@ -107,12 +107,28 @@ TEST_F(Sessions, TheFirstBadLineEndsTheSessionWithItsNumber) {
         Case{"wait 1\ntap-text 没有", 2, "nothing shows \"没有\""}, Case{"alert-tap 0", 1, "no alert is shown"},
         Case{"snapshot ../outside", 1, "a snapshot name may not leave the snapshot folder"},
         Case{"type abc", 1, "no text field is being edited"}, Case{"log \"open quote", 1, "a quote is not closed"},
-        Case{"pinch 160 300 0 80", 1, "pinch X Y FROM TO [SECONDS] [STEPS]"}}) {
+        Case{"pinch 160 300 0 80", 1, "pinch X Y FROM TO [SECONDS] [STEPS]"},
+        // Counts are whole and bounded, times bounded: a slip must not tap
+        // or wait for ever.
+        Case{"tap 1 2 11", 1, "TAPS must be a whole number from 1 to 10"},
+        Case{"tap 1 2 2.5", 1, "TAPS must be a whole number from 1 to 10"},
+        Case{"tap 1 2 0", 1, "TAPS must be a whole number from 1 to 10"}, Case{"tap 1 2 1e9", 1, "tap X Y [TAPS]"},
+        Case{"tap 1e300 2", 1, "tap X Y [TAPS]"}, Case{"wait 86400", 1, "SECONDS must be from 0 to 600"},
+        Case{"wait -1", 1, "SECONDS must be from 0 to 600"},
+        Case{"long-press 1 2 601", 1, "SECONDS must be from 0 to 600"},
+        Case{"drag 0 0 10 10 1e5", 1, "SECONDS must be from 0 to 600"},
+        Case{"drag 0 0 10 10 0.3 2.5", 1, "STEPS must be a whole number from 1 to 1000"},
+        Case{"pinch 160 300 40 80 0.3 1e5", 1, "STEPS must be a whole number from 1 to 1000"},
+        Case{"tap-text 提示\nalert-tap 1.5", 2, "the alert has no button 1.5"},
+        Case{"tap-text 提示\nalert-tap 2", 2, "the alert has no button 2"},
+        Case{"tap-text 提示\nalert-tap -1", 2, "the alert has no button -1"}}) {
+    AlertView::dismissAllSilently();
     auto result = ScriptedSession(folder).run(c.script);
     EXPECT_FALSE(result.ok) << c.script;
     EXPECT_EQ(result.line, c.line) << c.script;
     EXPECT_EQ(result.error, c.error) << c.script;
   }
+  EXPECT_TRUE(answers->clicked.empty());  // no refused index tapped a button
   EXPECT_FALSE(files::exists(files::join(Folders::tmp(), "outside.png")));
   ScriptedSession stopped(folder);
   stopped.setShouldStop([] { return true; });
