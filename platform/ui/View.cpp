@@ -166,9 +166,12 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
   Window* newWindow = windowOf(this);
   view->willMoveToSuperview(this);
   if (oldWindow != newWindow) view->moveToWindow(newWindow, true);
+  if (view->superview_ == this) return;  // a hook put it here itself
   if (View* old = view->superview_) {
     old->willRemoveSubview(view.get());
-    old->subviews_.erase(std::find(old->subviews_.begin(), old->subviews_.end(), view));
+    // A hook may have taken the view out already.
+    auto it = std::find(old->subviews_.begin(), old->subviews_.end(), view);
+    if (it != old->subviews_.end()) old->subviews_.erase(it);
   }
   view->superview_ = this;
   subviews_.insert(subviews_.begin() + static_cast<ptrdiff_t>(std::min(index, subviews_.size())), keep);
@@ -201,13 +204,18 @@ void View::removeFromSuperview() {
   View* parent = superview_;
   if (!parent) return;
   std::shared_ptr<View> keep = self();
+  // The hooks below may move the view themselves (remove it, or add it
+  // elsewhere); that move is then the whole of this one.
   willMoveToSuperview(nullptr);
+  if (superview_ != parent) return;
   const View* root = this;
   while (root->superview_) root = root->superview_;
   Window* oldWindow = root->isWindow_ ? static_cast<Window*>(const_cast<View*>(root)) : nullptr;
   if (oldWindow) moveToWindow(nullptr, true);
+  if (superview_ != parent) return;
   parent->willRemoveSubview(this);
   auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](auto& v) { return v.get() == this; });
+  if (superview_ != parent || it == parent->subviews_.end()) return;
   std::shared_ptr<View> held = *it;  // keeps the view alive to the end even when nothing else does
   parent->subviews_.erase(it);
   superview_ = nullptr;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <numbers>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/RecordingContext.h"
@@ -104,6 +107,74 @@ TEST(View, MoveHooksRunInOrder) {
   child->removeFromSuperview();
   EXPECT_EQ(log, (std::vector<std::string>{"child.willLeave", "child.willLeaveWindow", "child.didMoveToWindow",
                                            "child.didMove"}));
+}
+
+// A view whose move hook, once armed, moves the view itself: out of its
+// superview, or into `moveTo`.
+class Restless : public View {
+ public:
+  enum class Hook { Superview, Window };
+  Hook hook = Hook::Superview;
+  std::shared_ptr<View> moveTo;
+  bool armed = false;
+  void willMoveToSuperview(View*) override {
+    if (hook == Hook::Superview) act();
+  }
+  void willMoveToWindow(Window*) override {
+    if (hook == Hook::Window) act();
+  }
+
+ private:
+  void act() {
+    if (!std::exchange(armed, false)) return;
+    if (moveTo) {
+      moveTo->addSubview(self());
+    } else {
+      removeFromSuperview();
+    }
+  }
+};
+
+TEST(View, AMoveHookThatMovesTheViewItselfHasTheLastWord) {
+  enum class Where { Nowhere, Parent, Target, Elsewhere };
+  struct Case {
+    const char* name;
+    bool addToTarget;  // else removeFromSuperview
+    Restless::Hook hook;
+    Where hookMovesTo;  // Nowhere: the hook removes it
+    Where endsIn;
+  };
+  using H = Restless::Hook;
+  for (Case c : {Case{"remove, hook removes", false, H::Superview, Where::Nowhere, Where::Nowhere},
+                 Case{"remove, window hook removes", false, H::Window, Where::Nowhere, Where::Nowhere},
+                 Case{"remove, hook moves elsewhere", false, H::Superview, Where::Elsewhere, Where::Elsewhere},
+                 Case{"add, hook removes", true, H::Superview, Where::Nowhere, Where::Target},
+                 Case{"add, window hook removes", true, H::Window, Where::Nowhere, Where::Target},
+                 Case{"add, hook adds it there itself", true, H::Superview, Where::Target, Where::Target}}) {
+    auto window = std::make_shared<Window>();
+    auto parent = std::make_shared<View>();
+    window->addSubview(parent);  // the target and elsewhere are off the window
+    auto target = std::make_shared<View>(), elsewhere = std::make_shared<View>();
+    auto v = std::make_shared<Restless>();
+    parent->addSubview(v);
+    std::map<Where, std::shared_ptr<View>> places{
+        {Where::Nowhere, nullptr}, {Where::Parent, parent}, {Where::Target, target}, {Where::Elsewhere, elsewhere}};
+    v->hook = c.hook;
+    v->moveTo = places[c.hookMovesTo];
+    v->armed = true;
+    if (c.addToTarget) {
+      target->addSubview(v);
+    } else {
+      v->removeFromSuperview();
+    }
+    EXPECT_FALSE(v->armed) << c.name;  // the hook ran
+    EXPECT_EQ(v->superview(), places[c.endsIn]) << c.name;
+    for (auto& [where, place] : places) {
+      if (!place) continue;
+      auto held = std::count(place->subviews().begin(), place->subviews().end(), v);
+      EXPECT_EQ(held, where == c.endsIn ? 1 : 0) << c.name;
+    }
+  }
 }
 
 TEST(View, TagsAndInteractionFlags) {
