@@ -253,6 +253,14 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     show(oldTop, newTop, animated, forward || !oldTop, leaving);
     return;
   }
+  if (!newTop && oldTop && isViewLoaded() && oldTop->isViewLoaded()) {
+    // Nothing takes the old top's place, so there is nothing to slide to:
+    // it leaves at once, and says so while this controller is on screen.
+    const bool onScreen = appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing;
+    if (onScreen) oldTop->beginAppearanceTransition(false, false);
+    if (oldTop->view()->superview() == view()) oldTop->view()->removeFromSuperview();
+    if (onScreen) oldTop->endAppearanceTransition();
+  }
   syncBarItems();
   for (auto& c : leaving) {
     c->willMoveToParentViewController(nullptr);

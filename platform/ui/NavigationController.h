@@ -27,7 +27,8 @@ class NavigationControllerDelegate {
 //
 // push, pop, popToRoot, popTo and setViewControllers change the stack at
 // once; the views follow with a 0.35 s slide when animated (right to left
-// for a push, back for a pop), at once otherwise. The appearance calls of
+// for a push, back for a pop), at once otherwise; an empty list takes the
+// top's view away at once, with nothing to slide to. The appearance calls of
 // the leaving and coming top controllers follow the rule of ViewController
 // while this controller is on screen; controllers between them that never
 // showed get none. Pushed controllers become children; popped ones are

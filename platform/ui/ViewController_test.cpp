@@ -6,6 +6,7 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -164,6 +165,126 @@ TEST_F(Controllers, PushAndPopSlideAndTellBothScreens) {
   fingers.tap(back->convertPoint(back->bounds().center(), nullptr));
   TouchInjector::wait(0.35);
   EXPECT_EQ(take(), (Log{"b.willDisappear", "a.willAppear", "b.didDisappear", "a.didAppear"}));
+}
+
+TEST_F(Controllers, SettingTheWholeStackShowsOnlyItsTop) {
+  using Stack = std::vector<std::shared_ptr<ViewController>>;
+  auto a = screen("a");
+  auto nav = std::make_shared<NavigationController>(a);
+  ViewController::setRootViewController(window, nav);
+  take();
+  auto b = screen("b");
+  b->setTitle("首页");
+  auto c = screen("c");
+  nav->setViewControllers({b, nullptr, c, b});  // no nulls, no repeats
+  EXPECT_EQ(take(),
+            (Log{"c.loadView", "c.viewDidLoad", "a.willDisappear", "c.willAppear", "a.didDisappear", "c.didAppear"}));
+  EXPECT_EQ(nav->viewControllers(), (Stack{b, c}));
+  EXPECT_EQ(nav->childViewControllers(), (Stack{b, c}));
+  EXPECT_FALSE(b->isViewLoaded());  // below the top: never shown
+  EXPECT_EQ(b->navigationController(), nav);
+  EXPECT_EQ(a->parentViewController(), nullptr);
+  EXPECT_EQ(a->view()->superview(), nullptr);
+  EXPECT_EQ(c->view()->superview(), nav->view());
+  EXPECT_EQ(c->view()->frame(), nav->contentFrame());
+  runViewUpdates();
+  ASSERT_TRUE(nav->navigationBar()->backButton());
+  EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "‹ 首页");
+
+  // The same top stays without a word while the screens under it change.
+  a->setTitle("行情");
+  nav->setViewControllers({a, c});
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(a->parentViewController(), nav);
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  runViewUpdates();
+  EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "‹ 行情");
+
+  // A new top slides in like a push; the old one leaves when the slide ends.
+  auto d = screen("d");
+  nav->setViewControllers({a, d}, true);
+  EXPECT_EQ(take(), (Log{"d.loadView", "d.viewDidLoad", "c.willDisappear", "d.willAppear"}));
+  EXPECT_EQ(c->parentViewController(), nav);
+  TouchInjector::wait(NavigationController::kSlideSeconds);
+  EXPECT_EQ(take(), (Log{"c.didDisappear", "d.didAppear"}));
+  EXPECT_EQ(c->parentViewController(), nullptr);
+  EXPECT_EQ(c->view()->superview(), nullptr);
+
+  // An empty stack takes the top's view away at once and says so.
+  nav->setViewControllers({}, true);
+  EXPECT_EQ(take(), (Log{"d.willDisappear", "d.didDisappear"}));
+  EXPECT_EQ(nav->topViewController(), nullptr);
+  EXPECT_EQ(d->view()->superview(), nullptr);
+  EXPECT_TRUE(nav->childViewControllers().empty());
+  EXPECT_TRUE(nav->navigationBar()->items().empty());
+  TouchInjector::wait(1);
+  EXPECT_TRUE(log.empty());
+  nav->pushViewController(a, false);
+  EXPECT_EQ(take(), (Log{"a.willAppear", "a.didAppear"}));
+  EXPECT_EQ(a->view()->superview(), nav->view());
+}
+
+TEST_F(Controllers, HidingTheNavigationBarGivesItsRoomToTheContent) {
+  StatusBar::reset();
+  const Rect whole{0, 0, 320, 480};
+  const Rect barShown{0, 20, 320, 44};
+  const Rect barAway{0, -44, 320, 44};  // above the screen, status bar and all
+  struct Case {
+    bool translucent;
+    bool animated;
+    Rect contentUnderShownBar;
+  };
+  for (Case c : {Case{false, false, {0, 64, 320, 416}}, Case{false, true, {0, 64, 320, 416}}, Case{true, false, whole},
+                 Case{true, true, whole}}) {
+    SCOPED_TRACE(std::string(c.translucent ? "translucent" : "opaque") + (c.animated ? ", animated" : ""));
+    auto a = screen("a");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto bar = nav->navigationBar();
+    bar->setTranslucent(c.translucent);
+    ViewController::setRootViewController(window, nav);
+    runViewUpdates();
+    EXPECT_EQ(a->view()->frame(), c.contentUnderShownBar);
+    EXPECT_EQ(bar->frame(), barShown);
+
+    // Hiding: the content takes the room at once; an animated bar slides up
+    // out of sight before it hides.
+    nav->setNavigationBarHidden(true, c.animated);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(nav->contentFrame(), whole);
+    EXPECT_EQ(a->view()->frame(), whole);
+    EXPECT_EQ(bar->isHidden(), !c.animated);
+    if (c.animated) {
+      EXPECT_EQ(bar->presentation().frame(), barShown);
+      EXPECT_EQ(bar->frame(), barAway);
+    }
+    TouchInjector::wait(0.3);
+    EXPECT_TRUE(bar->isHidden());
+    runViewUpdates();
+    EXPECT_EQ(a->view()->frame(), whole);  // a layout pass keeps it
+
+    // Showing: the bar is back at once, sliding down when animated.
+    nav->setNavigationBarHidden(false, c.animated);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->frame(), barShown);
+    if (c.animated) {
+      EXPECT_EQ(bar->presentation().frame(), barAway);
+    }
+    EXPECT_EQ(a->view()->frame(), c.contentUnderShownBar);
+    TouchInjector::wait(0.3);
+    EXPECT_EQ(bar->presentation().frame(), barShown);
+    EXPECT_FALSE(bar->isHidden());
+    runViewUpdates();
+    EXPECT_EQ(a->view()->frame(), c.contentUnderShownBar);
+  }
+
+  // Hidden before the view loads: the view comes without the bar.
+  auto b = screen("b");
+  auto nav = std::make_shared<NavigationController>(b);
+  nav->navigationBar()->setTranslucent(false);
+  nav->setNavigationBarHidden(true);
+  ViewController::setRootViewController(window, nav);
+  EXPECT_TRUE(nav->navigationBar()->isHidden());
+  EXPECT_EQ(b->view()->frame(), whole);
 }
 
 TEST_F(Controllers, AStackOffScreenChangesWithoutAppearanceCalls) {

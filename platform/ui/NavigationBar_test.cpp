@@ -1,0 +1,184 @@
+#include "platform/ui/NavigationBar.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+namespace {
+
+using Items = std::vector<std::shared_ptr<BarButtonItem>>;
+
+std::shared_ptr<BarButtonItem> box(float width, float height) {
+  return BarButtonItem::withCustomView(std::make_shared<View>(Rect{0, 0, width, height}));
+}
+
+std::shared_ptr<BarButtonItem> space(float width) { return BarButtonItem::fixedSpace(width); }
+
+// A 320-point bar under the status bar, in a window so layout passes run.
+class Bars : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_shared<Window>();
+    bar = std::make_shared<NavigationBar>();
+    window->addSubview(bar);
+  }
+  // Frames of the items' views, left items then right ones, spaces left out.
+  std::vector<Rect> frames(const std::shared_ptr<NavigationItem>& item) {
+    std::vector<Rect> out;
+    for (auto* list : {&item->leftBarButtonItems(), &item->rightBarButtonItems()}) {
+      for (auto& bi : *list) {
+        auto v = bi->view();
+        if (!v) continue;
+        EXPECT_EQ(v->superview(), bar);
+        out.push_back(v->frame());
+      }
+    }
+    return out;
+  }
+  std::shared_ptr<Window> window;
+  std::shared_ptr<NavigationBar> bar;
+};
+
+TEST_F(Bars, ItemsLineUpFromTheEdgesAndFixedSpacesMoveThem) {
+  auto wide = box(40, 30);
+  wide->setWidth(60);  // the item's width wins over its view's
+  struct Case {
+    const char* name;
+    Items left, right;
+    std::vector<Rect> frames;
+  };
+  for (Case c : {
+           Case{"left items from the margin, 8 apart",
+                {box(40, 30), box(30, 20)},
+                {},
+                {{16, 7, 40, 30}, {64, 12, 30, 20}}},
+           Case{"right items from the margin, the first outermost",
+                {},
+                {box(50, 30), box(30, 30)},
+                {{254, 7, 50, 30}, {216, 7, 30, 30}}},
+           Case{"-11 pulls the left item towards the edge", {space(-11), box(40, 30)}, {}, {{5, 7, 40, 30}}},
+           Case{"-5 pulls the right item towards the edge", {}, {space(-5), box(50, 30)}, {{259, 7, 50, 30}}},
+           Case{"a space between left items adds its width",
+                {box(40, 30), space(10), box(30, 30)},
+                {},
+                {{16, 7, 40, 30}, {74, 7, 30, 30}}},
+           Case{"a negative space between right items narrows their gap",
+                {},
+                {box(50, 30), space(-5), box(30, 30)},
+                {{254, 7, 50, 30}, {221, 7, 30, 30}}},
+           Case{"a flexible space takes no room",
+                {box(40, 30), BarButtonItem::flexibleSpace(), box(30, 30)},
+                {},
+                {{16, 7, 40, 30}, {64, 7, 30, 30}}},
+           Case{"an item's own width", {wide}, {}, {{16, 7, 60, 30}}},
+       }) {
+    auto item = std::make_shared<NavigationItem>("行情");
+    item->setLeftBarButtonItems(c.left);
+    item->setRightBarButtonItems(c.right);
+    bar->setItems({item});
+    runViewUpdates();
+    EXPECT_EQ(frames(item), c.frames) << c.name;
+    EXPECT_EQ(bar->backButton(), nullptr) << c.name;
+  }
+
+  // Items of an item that left the bar leave with it.
+  auto gone = bar->topItem();
+  auto next = std::make_shared<NavigationItem>("自选");
+  bar->setItems({next});
+  runViewUpdates();
+  for (auto& bi : gone->leftBarButtonItems()) {
+    if (auto v = bi->view()) {
+      EXPECT_EQ(v->superview(), nullptr);
+    }
+  }
+}
+
+TEST_F(Bars, TheTitleViewIsCentredAndATitleKeepsClearOfTheItems) {
+  auto item = std::make_shared<NavigationItem>("行情");
+  auto titleView = std::make_shared<View>(Rect{0, 0, 100, 30});
+  item->setTitleView(titleView);
+  item->setLeftBarButtonItem(box(120, 30));
+  bar->setItems({item});
+  runViewUpdates();
+  EXPECT_EQ(titleView->superview(), bar);
+  EXPECT_EQ(titleView->frame(), (Rect{110, 7, 100, 30}));  // centred on the bar, whatever the items
+  EXPECT_EQ(bar->titleLabel(), nullptr);
+
+  // Without a title view the title is centred in its measured width...
+  item->setTitleView(nullptr);
+  item->setLeftBarButtonItems({});
+  runViewUpdates();
+  EXPECT_EQ(titleView->superview(), nullptr);
+  auto label = bar->titleLabel();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "行情");
+  const float w = measureText("行情", bar->titleFont()).width;
+  EXPECT_EQ(label->frame(), (Rect{160 - w / 2, 0, w, 44}));
+
+  // ... and narrowed to stay 4 points clear of an item that reaches near
+  // the middle (the left item ends at 136: 20 points either side of 160).
+  item->setTitle("上海证券交易所综合指数");
+  item->setLeftBarButtonItem(box(120, 30));
+  runViewUpdates();
+  EXPECT_EQ(bar->titleLabel()->frame(), (Rect{140, 0, 40, 44}));
+}
+
+TEST_F(Bars, TheBackButtonTakesItsTitleFromTheItemBelow) {
+  struct Case {
+    const char* name;
+    std::string belowTitle;
+    std::optional<std::string> belowBackTitle;  // the item below has a back item
+    bool topHasLeftItem = false;
+    bool topHidesBack = false;
+    std::optional<std::string> shown;  // the back button's title, if one shows
+  };
+  for (Case c : {
+           Case{"the back item's title", "首页", "行情", false, false, "‹ 行情"},
+           Case{"else the item's title", "首页", std::nullopt, false, false, "‹ 首页"},
+           Case{"else 返回", "", std::nullopt, false, false, "‹ 返回"},
+           Case{"a left item takes its place", "首页", std::nullopt, true, false, std::nullopt},
+           Case{"the top item hides it", "首页", std::nullopt, false, true, std::nullopt},
+       }) {
+    auto below = std::make_shared<NavigationItem>(c.belowTitle);
+    if (c.belowBackTitle) below->setBackBarButtonItem(BarButtonItem::withTitle(*c.belowBackTitle));
+    auto top = std::make_shared<NavigationItem>("详情");
+    if (c.topHasLeftItem) top->setLeftBarButtonItem(box(40, 30));
+    top->setHidesBackButton(c.topHidesBack);
+    bar->setItems({below, top});
+    runViewUpdates();
+    auto back = bar->backButton();
+    if (!c.shown) {
+      EXPECT_EQ(back, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(back->currentTitle(), *c.shown) << c.name;
+    EXPECT_EQ(back->frame().x(), 8) << c.name;
+    EXPECT_EQ(back->frame().height(), 30) << c.name;
+  }
+
+  // A single item has nothing to go back to; a tap on the button runs the
+  // back action.
+  int backs = 0;
+  bar->setBackAction([&] { ++backs; });
+  bar->setItems({std::make_shared<NavigationItem>("首页")});
+  runViewUpdates();
+  EXPECT_EQ(bar->backButton(), nullptr);
+  bar->pushItem(std::make_shared<NavigationItem>("详情"));
+  runViewUpdates();
+  ASSERT_TRUE(bar->backButton());
+  bar->backButton()->sendActionsForControlEvents(Control::TouchUpInside);
+  EXPECT_EQ(backs, 1);
+  bar->popItem();
+  runViewUpdates();
+  EXPECT_EQ(bar->backButton(), nullptr);
+}
+
+}  // namespace
+}  // namespace pf
