@@ -17,6 +17,16 @@ constexpr size_t kMaxPooled = 32;
 
 float usable(float h, float fallback) { return std::isfinite(h) && h >= 0 ? h : fallback; }
 
+// The table's own header or footer for a section title: a band with the
+// title's label, which the table lays out (a delegate's view lays out its
+// own subviews).
+class TitleBand : public View {
+ public:
+  TitleBand() { addSubview(label); }
+  void placeLabel(float width, float height) { label->setFrame({15, 0, std::max(0.0f, width - 30), height}); }
+  const std::shared_ptr<Label> label = std::make_shared<Label>();
+};
+
 }  // namespace
 
 TableViewDataSource::~TableViewDataSource() = default;
@@ -146,10 +156,9 @@ std::shared_ptr<View> TableView::makeSupplement(int section, bool header, bool& 
   hasOne = true;
   // A titled header: a label on a light band (plain) or grey small text
   // over the grouped background.
-  auto band = std::make_shared<View>();
-  auto label = std::make_shared<Label>();
+  auto band = std::make_shared<TitleBand>();
+  auto& label = band->label;
   label->setText(std::move(title));
-  label->setTag(1);
   if (style_ == Style::Plain) {
     band->setBackgroundColor(Color::rgb255(247, 247, 247));
     label->setFont(Font::boldSystemFont(14));
@@ -157,7 +166,6 @@ std::shared_ptr<View> TableView::makeSupplement(int section, bool header, bool& 
     label->setFont(Font::systemFont(14));
     label->setTextColor(Color::rgb255(109, 109, 114));
   }
-  band->addSubview(label);
   return band;
 }
 
@@ -336,9 +344,7 @@ void TableView::placeSupplements() {
         float y = L.top;
         if (style_ == Style::Plain) y = std::max(L.top, std::min(pinTop, L.footerTop - L.headerHeight));
         header->setFrame({0, y, w, L.headerHeight});
-        if (auto label = header->viewWithTag(1); label && label != header) {
-          label->setFrame({15, 0, std::max(0.0f, w - 30), L.headerHeight});
-        }
+        if (auto band = std::dynamic_pointer_cast<TitleBand>(header)) band->placeLabel(w, L.headerHeight);
         if (header->superview().get() != this) addSubview(header);
         bringSubviewToFront(header.get());
       } else if (header->superview().get() == this) {
@@ -349,9 +355,7 @@ void TableView::placeSupplements() {
     if (footer) {
       if (onScreen && L.footerHeight > 0) {
         footer->setFrame({0, L.footerTop, w, L.footerHeight});
-        if (auto label = footer->viewWithTag(1); label && label != footer) {
-          label->setFrame({15, 0, std::max(0.0f, w - 30), L.footerHeight});
-        }
+        if (auto band = std::dynamic_pointer_cast<TitleBand>(footer)) band->placeLabel(w, L.footerHeight);
         if (footer->superview().get() != this) addSubview(footer);
       } else if (footer->superview().get() == this) {
         footer->removeFromSuperview();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -296,6 +299,151 @@ TEST_F(Tables, SectionsHeadersAndHeights) {
   table->setContentOffset({0, 22 + 20 * 44 - 10});                  // section 0 ends 10 points below the top
   EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 20 * 44);  // pushed up by the next section
   EXPECT_EQ(table->headerViewForSection(1)->frame().y(), 22 + 20 * 44);
+}
+
+TEST_F(Tables, TheTableHeaderAndFooterViewsFrameTheRows) {
+  rows->data = {numbered(3)};
+  auto header = std::make_shared<View>(Rect{0, 0, 100, 50});
+  auto footer = std::make_shared<View>(Rect{0, 0, 100, 30});
+  table->setTableHeaderView(header);
+  table->setTableFooterView(footer);
+  runViewUpdates();
+  EXPECT_EQ(header->superview(), table);
+  EXPECT_EQ(footer->superview(), table);
+  EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 50}));  // as wide as the table, its own height
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), (Rect{0, 50, 320, 44}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame(), (Rect{0, 50, 320, 44}));
+  EXPECT_EQ(footer->frame(), (Rect{0, 50 + 3 * 44, 320, 30}));
+  EXPECT_EQ(table->contentSize().height, 50 + 3 * 44 + 30);
+  EXPECT_EQ(table->indexPathForRowAtPoint({10, 25}), std::nullopt);  // on the header view
+
+  // A taller header moves rows and footer down; the one it replaces leaves.
+  auto taller = std::make_shared<View>(Rect{0, 0, 320, 80});
+  table->setTableHeaderView(taller);
+  runViewUpdates();
+  EXPECT_EQ(header->superview(), nullptr);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().y(), 80);
+  EXPECT_EQ(footer->frame().y(), 80 + 3 * 44);
+
+  // Without them the rows start at the top and end the content.
+  table->setTableHeaderView(nullptr);
+  table->setTableFooterView(nullptr);
+  runViewUpdates();
+  EXPECT_EQ(taller->superview(), nullptr);
+  EXPECT_EQ(footer->superview(), nullptr);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().y(), 0);
+  EXPECT_EQ(table->contentSize().height, 3 * 44);
+}
+
+TEST_F(Tables, TheDelegatesSectionViewsTakeThePlaceOfTitles) {
+  struct Headed : Rows {
+    std::map<int, std::shared_ptr<View>> headers, footers;
+    std::map<int, float> headerHeights;
+    std::string titleForHeaderInSection(TableView&, int s) override { return "标题" + std::to_string(s); }
+    std::shared_ptr<View> viewForHeaderInSection(TableView&, int s) override {
+      return headers.count(s) ? headers[s] : nullptr;
+    }
+    std::shared_ptr<View> viewForFooterInSection(TableView&, int s) override {
+      return footers.count(s) ? footers[s] : nullptr;
+    }
+    float heightForHeaderInSection(TableView&, int s) override {
+      return headerHeights.count(s) ? headerHeights[s] : kUseDefault;
+    }
+  };
+  auto headed = std::make_shared<Headed>();
+  headed->data = {numbered(2), numbered(2), numbered(2)};
+  auto first = std::make_shared<View>(), second = std::make_shared<View>(), footer = std::make_shared<View>();
+  // A subview of the delegate's view keeps the frame its owner gave it,
+  // whatever its tag.
+  auto badge = std::make_shared<Label>(Rect{200, 5, 100, 12});
+  badge->setTag(1);
+  first->addSubview(badge);
+  headed->headers = {{0, first}, {1, second}};
+  headed->footers = {{1, footer}};
+  headed->headerHeights = {{0, 40}};
+  table->setDataSource(headed);
+  table->setDelegate(headed);
+  runViewUpdates();
+  // Section 0: the delegate's header 40 high, rows at 40 and 84, no footer
+  // in a plain table; section 1: header and footer views 22 high; section
+  // 2: a band with the title.
+  EXPECT_EQ(table->headerViewForSection(0), first);
+  EXPECT_EQ(first->frame(), (Rect{0, 0, 320, 40}));
+  EXPECT_EQ(badge->frame(), (Rect{200, 5, 100, 12}));
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), (Rect{0, 84, 320, 44}));
+  EXPECT_EQ(table->footerViewForSection(0), nullptr);
+  EXPECT_EQ(table->headerViewForSection(1), second);
+  EXPECT_EQ(second->frame(), (Rect{0, 128, 320, 22}));
+  EXPECT_EQ(table->footerViewForSection(1), footer);
+  EXPECT_EQ(footer->frame(), (Rect{0, 150 + 2 * 44, 320, 22}));
+  auto band = table->headerViewForSection(2);
+  ASSERT_TRUE(band);
+  EXPECT_EQ(band->frame(), (Rect{0, 260, 320, 22}));
+  ASSERT_EQ(band->subviews().size(), 1u);
+  auto title = std::dynamic_pointer_cast<Label>(band->subviews()[0]);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "标题2");
+  EXPECT_EQ(title->frame(), (Rect{15, 0, 290, 22}));
+
+  // A view given no height does not show, and takes no room.
+  headed->headerHeights[1] = 0;
+  table->reloadData();
+  EXPECT_EQ(table->headerViewForSection(1), nullptr);
+  EXPECT_EQ(second->superview(), nullptr);
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 128);
+}
+
+TEST_F(Tables, APlainTableLinesTheEmptyRowsBelowItsLastRowUnlessAFooterViewEndsIt) {
+  // The y of each line drawn under the rows, in content co-ordinates.
+  auto lines = [](TableView& t) {
+    RecordingContext ctx;
+    t.drawRect(ctx, t.bounds());
+    std::vector<float> ys;
+    for (auto* op : ctx.ofKind(DrawOp::Kind::Fill)) {
+      EXPECT_EQ(op->bounds(), (Rect{15, op->bounds().y(), 305, 0.5f}));
+      ys.push_back(op->bounds().y() + 0.5f);
+    }
+    return ys;
+  };
+  struct Case {
+    const char* name;
+    int rows;
+    TableView::Style style = TableView::Style::Plain;
+    float rowHeight = 44;
+    float headerHeight = 0;  // of a table header view
+    bool footerView = false;
+    bool noSeparators = false;
+    std::vector<float> lines;
+  };
+  for (Case c : {
+           Case{"a line where each empty row would end",
+                3,
+                {},
+                44,
+                0,
+                false,
+                false,
+                {176, 220, 264, 308, 352, 396, 440}},
+           Case{"spaced by the table's row height", 3, {}, 60, 0, false, false, {240, 300, 360, 420}},
+           Case{"below a table header view", 3, {}, 44, 50, false, false, {226, 270, 314, 358, 402}},
+           Case{"rows fill the table", 20, {}, 44, 0, false, false, {}},
+           Case{"a footer view", 3, {}, 44, 0, true, false, {}},
+           Case{"no separators", 3, {}, 44, 0, false, true, {}},
+           Case{"grouped", 3, TableView::Style::Grouped, 44, 0, false, false, {}},
+       }) {
+    auto data = std::make_shared<Rows>();
+    data->data = {numbered(c.rows)};
+    auto t = std::make_shared<TableView>(Rect{0, 0, 320, 440}, c.style);
+    t->setRowHeight(c.rowHeight);
+    if (c.headerHeight > 0) t->setTableHeaderView(std::make_shared<View>(Rect{0, 0, 320, c.headerHeight}));
+    if (c.footerView) t->setTableFooterView(std::make_shared<View>(Rect{0, 0, 320, 30}));
+    if (c.noSeparators) t->setSeparatorStyle(TableView::SeparatorStyle::None);
+    t->setDataSource(data);
+    window->addSubview(t);
+    runViewUpdates();
+    EXPECT_EQ(lines(*t), c.lines) << c.name;
+    t->removeFromSuperview();
+  }
 }
 
 TEST_F(Tables, ADataSourceWithoutACellGetsAnEmptyRowAndAGoneDataSourceEmptiesTheTable) {
