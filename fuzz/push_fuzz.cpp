@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kMaxAttrDepth = 32;
+
 int32_t readI32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
@@ -60,7 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mustDump(package->attrArray);
   }
 
-  auto attrs = nlohmann::json::parse(stream, nullptr, false);
+  // Attributes to send are built by the client (a flat list of a word, a
+  // count and stock codes), never read from outside: values nested deeper
+  // than any it builds are dropped, or the harness's own copy of a
+  // "[[[[..." text would overflow the stack.
+  auto attrs = nlohmann::json::parse(
+      stream, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= kMaxAttrDepth; }, false);
   if (!attrs.is_discarded()) {
     for (int32_t type : {0, 2, 98, 100, 102, static_cast<int32_t>(data[0])}) {
       std::string bytes = IMNetworkDelegate::convertPkg2NSData(IMProtocolPackage::initWithType(type, attrs));
