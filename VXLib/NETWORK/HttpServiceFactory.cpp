@@ -128,17 +128,18 @@ void HttpServiceFactory::startWaiting() {
 void HttpServiceFactory::start(const std::shared_ptr<Request>& request) {
   std::weak_ptr<HttpServiceFactory> self = weak_from_this();
   std::weak_ptr<Request> weakRequest = request;
-  request->task = pf::HttpClient::shared().send(pf::HttpRequest::formRequest(request->url, request->form),
-                                                [self, weakRequest](const pf::HttpResult& result) {
-                                                  auto factory = self.lock();
-                                                  auto request = weakRequest.lock();
-                                                  if (!factory || !request) return;
-                                                  if (result.finished()) {
-                                                    factory->requestFinished(request, result.response);
-                                                  } else {
-                                                    factory->requestFailed(request, *result.error);
-                                                  }
-                                                });
+  pf::HttpRequest http = pf::HttpRequest::formRequest(request->url, request->form);
+  http.persistentConnection = false;  // every request on a connection of its own
+  request->task = pf::HttpClient::shared().send(std::move(http), [self, weakRequest](const pf::HttpResult& result) {
+    auto factory = self.lock();
+    auto request = weakRequest.lock();
+    if (!factory || !request) return;
+    if (result.finished()) {
+      factory->requestFinished(request, result.response);
+    } else {
+      factory->requestFailed(request, *result.error);
+    }
+  });
 }
 
 bool HttpServiceFactory::finish(const std::shared_ptr<Request>& request) {

@@ -153,6 +153,21 @@ TEST_F(HttpServiceFactoryTest, EmptyFormSendsGetAndFieldsSendPost) {
   }
 }
 
+TEST_F(HttpServiceFactoryTest, EveryRequestOpensAConnectionOfItsOwn) {
+  // A server that would keep a connection open for the next request.
+  LoopbackServer keeping{LoopbackServer::KeepConnections{}};
+  keeping.on("/q", LoopbackReply::text("ok"));
+  auto d = std::make_shared<Recorder>();
+  for (size_t i = 1; i <= 3; ++i) {
+    add(d, keeping.url("/q?n=" + std::to_string(i)), "q", 0, 0);
+    ASSERT_TRUE(waitFor([&] { return d->calls.size() == i; }));
+  }
+  auto requests = keeping.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[1].remotePort, requests[0].remotePort);
+  EXPECT_NE(requests[2].remotePort, requests[1].remotePort);
+}
+
 TEST_F(HttpServiceFactoryTest, RepliesComeBackByTypeWithNameAndInfo) {
   auto d = std::make_shared<Recorder>();
   Json info = {{"kResponseEncodeKey", "UTF8"}, {"page", 2}};

@@ -112,6 +112,10 @@ std::optional<HttpError> CurlTransfer::prepare(CURLSH* share) {
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (!request.persistentConnection) {
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  }
   // A proxy from the environment must not catch the local servers.
   if (parts->host == "127.0.0.1" || parts->host == "localhost" || parts->host == "[::1]")
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");

@@ -71,6 +71,22 @@ TEST_F(HttpClientTest, GetSendsNoBodyAndFormPostSendsEncodedFields) {
   EXPECT_EQ(seen.param("jsonContent"), "{\"a\":1}");
 }
 
+TEST_F(HttpClientTest, ConnectionsAreKeptForReuseUnlessARequestAsksForItsOwn) {
+  LoopbackServer keeping{LoopbackServer::KeepConnections{}};
+  keeping.on("/q", LoopbackReply::text("ok"));
+  auto portOf = [&](bool persistent) {
+    HttpRequest request = HttpRequest::get(keeping.url("/q"));
+    request.persistentConnection = persistent;
+    EXPECT_TRUE(fetch(std::move(request)).finished());
+    return keeping.lastRequest().remotePort;
+  };
+  int first = portOf(true);
+  EXPECT_EQ(portOf(true), first);  // the kept connection again
+  int own = portOf(false);
+  EXPECT_NE(own, first);
+  EXPECT_NE(portOf(false), own);  // and that one was closed after its reply
+}
+
 TEST_F(HttpClientTest, MultipartPostDeliversTextPartsAndTheFile) {
   server.on("/upload", LoopbackReply::text("{\"error_no\":\"0\"}", "application/json"));
   std::string photo = files::join(Folders::documents(), "u1_3.jpg");

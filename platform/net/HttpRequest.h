@@ -38,6 +38,9 @@ struct HttpRequest {
   FormFields cookies;
   // The request fails when nothing is sent or received for this long.
   double timeoutSeconds = 10;
+  // False: the request opens a connection of its own and closes it after
+  // the reply, instead of reusing one the client keeps open.
+  bool persistentConnection = true;
 
   static HttpRequest get(std::string url);
   static HttpRequest head(std::string url);

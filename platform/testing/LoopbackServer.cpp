@@ -27,6 +27,7 @@ RecordedRequest record(const httplib::Request& req) {
   if (q != std::string::npos) r.query = req.target.substr(q + 1);
   for (const auto& [name, value] : req.headers) r.headers.emplace_back(name, value);
   r.body = req.body;
+  r.remotePort = req.remote_port;
   for (const auto& [name, value] : req.params) r.params.emplace_back(name, value);
   for (const auto& [key, file] : req.files)
     r.parts.push_back({file.name, file.filename, file.content_type, file.content});
@@ -88,7 +89,7 @@ LoopbackReply LoopbackReply::droppedAfter(size_t bytes) const {
 }
 
 struct LoopbackServer::Impl {
-  explicit Impl(const Tls* tls) {
+  Impl(const Tls* tls, bool keepConnections) {
     if (tls) {
       server = std::make_unique<httplib::SSLServer>(tls->certFile.c_str(), tls->keyFile.c_str());
       scheme = "https";
@@ -99,9 +100,9 @@ struct LoopbackServer::Impl {
     // Enough workers that tests holding many delayed requests (the request
     // queue runs ten at once) never starve the server.
     server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    // One request per connection: an idle keep-alive connection would hold
-    // up stop() for its whole time-out.
-    server->set_keep_alive_max_count(1);
+    // One request per connection unless asked otherwise: an idle kept
+    // connection holds up stop() for its time-out of a second.
+    server->set_keep_alive_max_count(keepConnections ? 100 : 1);
     server->set_keep_alive_timeout(1);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server->Get(".*", handler);
@@ -200,8 +201,9 @@ struct LoopbackServer::Impl {
   std::vector<RecordedRequest> received;
 };
 
-LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>(nullptr)) {}
-LoopbackServer::LoopbackServer(const Tls& tls) : impl_(std::make_unique<Impl>(&tls)) {}
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>(nullptr, false)) {}
+LoopbackServer::LoopbackServer(KeepConnections) : impl_(std::make_unique<Impl>(nullptr, true)) {}
+LoopbackServer::LoopbackServer(const Tls& tls) : impl_(std::make_unique<Impl>(&tls, false)) {}
 LoopbackServer::~LoopbackServer() = default;
 
 int LoopbackServer::port() const { return impl_->port; }

@@ -29,6 +29,8 @@ struct RecordedRequest {
   // Decoded query parameters and form fields.
   std::vector<std::pair<std::string, std::string>> params;
   std::vector<RecordedPart> parts;
+  // The client's port: requests on one kept-open connection share it.
+  int remotePort = 0;
 
   // First header value by name (any case), "" when absent.
   std::string header(std::string_view name) const;
@@ -71,7 +73,12 @@ class LoopbackServer {
     std::string keyFile;
   };
 
+  // Keeps connections open between requests, for tests of connection
+  // reuse; stopping such a server may wait a second for an idle one.
+  struct KeepConnections {};
+
   LoopbackServer();
+  explicit LoopbackServer(KeepConnections);
   explicit LoopbackServer(const Tls& tls);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
