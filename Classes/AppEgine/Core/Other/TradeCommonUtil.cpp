@@ -9,12 +9,32 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 
 namespace {
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The version is compared as text, as the looks of the old systems were
+// chosen ("10.0" therefore counts as below "7.0").
+bool isBeforeSeven() { return pf::Device::systemVersion() < "7.0"; }
+
+// The segmented-control looks of the systems before 7.0, as one record.
+pf::SegmentedControl::Appearance segmentLooks(const pf::Color& selectedColor, const pf::Color& normalColor,
+                                              const pf::Color& selectedTextColor, const pf::Color& normalTextColor) {
+  using Segments = pf::SegmentedControl;
+  const pf::ImagePtr selected = TradeCommonUtil::imageWithColor(selectedColor, {1, 29});
+  const pf::ImagePtr normal = TradeCommonUtil::imageWithColor(normalColor, {1, 29});
+  Segments::Appearance looks;
+  looks.backgroundImages = {{Segments::Selected, selected}, {Segments::Normal, normal}};
+  looks.dividerImages = {{{Segments::Normal, Segments::Selected}, selected}};
+  looks.titleAttributes = {{Segments::Normal, {normalTextColor, pf::Font::systemFont(14)}},
+                           {Segments::Selected, {selectedTextColor, pf::Font::systemFont(14)}}};
+  return looks;
+}
 
 }  // namespace
 
@@ -35,12 +55,52 @@ pf::ImagePtr TradeCommonUtil::imageWithColor(const pf::Color& color, pf::Size si
 }
 
 void TradeCommonUtil::setUINavigationBarAppearance(const pf::Color& color, float fontSize) {
-  // The version is compared as text, as the bars of the old systems were.
-  const float height = pf::Device::systemVersion() < "7.0" ? 44.0f : 50.0f;
+  const float height = isBeforeSeven() ? 44.0f : 50.0f;
   pf::NavigationBar::Appearance& look = pf::NavigationBar::appearance();
   look.backgroundImage = imageWithColor(color, {1, height});
   look.titleColor = pf::Color::white();
   look.titleFont = pf::Font::boldSystemFont(fontSize);
+
+  pf::BarButtonItem::Appearance& buttons = pf::BarButtonItem::appearance();
+  // A clear image draws nothing, as the empty image did: no bordered
+  // background behind item buttons.
+  buttons.backgroundImage = imageWithColor(pf::Color::clear(), {1, 1});
+  // Buttons stretch a background whole over their bounds, which is what a
+  // resizable image without caps does.
+  buttons.backButtonBackgroundImage = imageWithColor(color, {1, 40});
+  buttons.backButtonTitleOffset = {5, 0};
+  buttons.titleFont = pf::Font::systemFont(17);
+}
+
+void TradeCommonUtil::setUISegmentControlAppearance(const pf::Color& selectedColor, const pf::Color& normalColor,
+                                                    const pf::Color& selectedTextColor,
+                                                    const pf::Color& normalTextColor) {
+  if (!isBeforeSeven()) return;
+  const auto looks = segmentLooks(selectedColor, normalColor, selectedTextColor, normalTextColor);
+  pf::SegmentedControl::Appearance& all = pf::SegmentedControl::appearance();
+  for (const auto& [state, image] : looks.backgroundImages) all.backgroundImages[state] = image;
+  for (const auto& [states, image] : looks.dividerImages) all.dividerImages[states] = image;
+  for (const auto& [state, attributes] : looks.titleAttributes) all.titleAttributes[state] = attributes;
+}
+
+void TradeCommonUtil::setUISegmentControlAppearance(pf::SegmentedControl& control, const pf::Color& selectedColor,
+                                                    const pf::Color& normalColor, const pf::Color& selectedTextColor,
+                                                    const pf::Color& normalTextColor) {
+  if (!isBeforeSeven()) return;
+  const auto looks = segmentLooks(selectedColor, normalColor, selectedTextColor, normalTextColor);
+  for (const auto& [state, image] : looks.backgroundImages) control.setBackgroundImage(image, state);
+  for (const auto& [states, image] : looks.dividerImages) control.setDividerImage(image, states.first, states.second);
+  for (const auto& [state, attributes] : looks.titleAttributes) control.setTitleTextAttributes(attributes, state);
+}
+
+void TradeCommonUtil::resetUISegmentControlAppearance() {
+  using Segments = pf::SegmentedControl;
+  Segments::Appearance& all = Segments::appearance();
+  for (uint32_t state : {Segments::Normal, Segments::Selected}) {
+    all.backgroundImages.erase(state);
+    all.titleAttributes.erase(state);
+  }
+  all.dividerImages.erase({Segments::Normal, Segments::Selected});
 }
 
 void TradeCommonUtil::setExtraCellLineHidden(pf::TableView& table) {

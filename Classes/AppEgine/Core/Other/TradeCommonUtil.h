@@ -12,11 +12,13 @@
 #include "platform/ui/Image.h"
 
 namespace pf {
+class SegmentedControl;
 class TableView;
-}
+}  // namespace pf
 
-// Colour texts to colours, plain colour images, JSON texts to values and
-// back, fixed decimals, and the requests for the bundle's local web pages.
+// Colour texts to colours, plain colour images, the looks of bars and
+// segmented controls, JSON texts to values and back, fixed decimals, and
+// the requests for the bundle's local web pages.
 class TradeCommonUtil {
  public:
   // The colour fallback for a text that is not "#RRGGBB": what the old
@@ -31,8 +33,23 @@ class TradeCommonUtil {
 
   // Styles every navigation bar made from now on: a background of the colour
   // (44 points high below system version "7.0", else 50) and white titles in
-  // the bold system font of `fontSize`.
+  // the bold system font of `fontSize`; and every bar button made from now
+  // on: no background on item buttons, the colour behind back buttons with
+  // their titles 5 points to the right, titles in the system font of 17.
   static void setUINavigationBarAppearance(const pf::Color& color, float fontSize);
+  // Below system version "7.0" only (compared as text): styles every
+  // segmented control made from now on with plain backgrounds of the two
+  // colours (the selected colour also divides a normal segment from a
+  // selected one on its right) and titles in the system font of 14 in the
+  // two text colours. From "7.0" on nothing changes.
+  static void setUISegmentControlAppearance(const pf::Color& selectedColor, const pf::Color& normalColor,
+                                            const pf::Color& selectedTextColor, const pf::Color& normalTextColor);
+  // The same for the one control given (below "7.0" only).
+  static void setUISegmentControlAppearance(pf::SegmentedControl& control, const pf::Color& selectedColor,
+                                            const pf::Color& normalColor, const pf::Color& selectedTextColor,
+                                            const pf::Color& normalTextColor);
+  // Segmented controls made from now on have none of the looks above again.
+  static void resetUISegmentControlAppearance();
   // Gives the table an empty, clear footer view, so no separator lines are
   // drawn for the empty rows below its last row.
   static void setExtraCellLineHidden(pf::TableView& table);

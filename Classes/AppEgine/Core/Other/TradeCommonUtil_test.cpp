@@ -3,15 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RecordingContext.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 
 namespace {
+
+// The styling calls change what every new bar, button and control starts
+// with; each test puts those looks and the system version back.
+class KeepLooks {
+ public:
+  ~KeepLooks() {
+    pf::NavigationBar::appearance() = bars_;
+    pf::BarButtonItem::appearance() = buttons_;
+    pf::SegmentedControl::appearance() = segments_;
+    pf::Device::setSystemVersion(version_);
+  }
+
+ private:
+  pf::NavigationBar::Appearance bars_ = pf::NavigationBar::appearance();
+  pf::BarButtonItem::Appearance buttons_ = pf::BarButtonItem::appearance();
+  pf::SegmentedControl::Appearance segments_ = pf::SegmentedControl::appearance();
+  std::string version_ = pf::Device::systemVersion();
+};
 
 TEST(TradeCommonUtil, ColourTexts) {
   auto c = TradeCommonUtil::stringToColor("#1199ED");
@@ -39,8 +62,22 @@ TEST(TradeCommonUtil, ColourImages) {
 
 // Bars made after the call take the colour as their background and white
 // bold titles; the background is 44 points high on systems before "7.0".
+// Item buttons lose their background (a clear one) and back buttons stand
+// on the colour with their titles 5 points to the right.
 TEST(TradeCommonUtil, NavigationBarLooks) {
-  const pf::NavigationBar::Appearance saved = pf::NavigationBar::appearance();
+  const KeepLooks keep;
+  auto backButton = [] {
+    auto bar = std::make_shared<pf::NavigationBar>();
+    bar->setItems({std::make_shared<pf::NavigationItem>("行情"), std::make_shared<pf::NavigationItem>("个股")});
+    bar->layoutSubviews();
+    auto back = bar->backButton();
+    if (back) back->layoutSubviews();
+    return back;
+  };
+  const auto plainBack = backButton();
+  ASSERT_NE(plainBack, nullptr);
+  EXPECT_EQ(plainBack->backgroundImageForState(pf::Control::Normal), nullptr);
+
   struct Case {
     const char* version;
     int height;
@@ -57,8 +94,113 @@ TEST(TradeCommonUtil, NavigationBarLooks) {
     EXPECT_EQ(bar.titleColor(), pf::Color::white());
     EXPECT_EQ(bar.titleFont(), pf::Font::boldSystemFont(18));
   }
-  pf::Device::setSystemVersion("7.0");
-  pf::NavigationBar::appearance() = saved;
+
+  const auto back = backButton();
+  ASSERT_NE(back, nullptr);
+  const pf::ImagePtr backImage = back->backgroundImageForState(pf::Control::Normal);
+  ASSERT_NE(backImage, nullptr);
+  EXPECT_EQ(backImage->size(), (pf::Size{1, 40}));
+  EXPECT_EQ(backImage->pixelAt(0, 39).hex(), "#1199ED");
+  EXPECT_EQ(back->titleLabel()->frame().x(), plainBack->titleLabel()->frame().x() + 5);
+  EXPECT_EQ(back->titleLabel()->frame().y(), plainBack->titleLabel()->frame().y());
+  EXPECT_EQ(back->titleLabel()->font(), pf::Font::systemFont(17));
+
+  auto item = std::dynamic_pointer_cast<pf::Button>(pf::BarButtonItem::withTitle("编辑")->view());
+  ASSERT_NE(item, nullptr);
+  const pf::ImagePtr itemImage = item->backgroundImageForState(pf::Control::Normal);
+  ASSERT_NE(itemImage, nullptr);
+  EXPECT_EQ(itemImage->pixelAt(0, 0).a, 0.0f);
+}
+
+// What a control of two segments, the second selected, draws: its images
+// (place and colour) and its titles (colour and font).
+struct SegmentDrawing {
+  std::vector<std::pair<pf::Rect, std::string>> images;
+  std::vector<std::tuple<std::string, std::string, pf::Font>> titles;
+};
+
+SegmentDrawing drawSegments(pf::SegmentedControl& control) {
+  control.setSelectedSegmentIndex(1);
+  pf::RecordingContext ctx;
+  control.drawRect(ctx, control.bounds());
+  SegmentDrawing drawn;
+  for (const pf::DrawOp* op : ctx.ofKind(pf::DrawOp::Kind::Image)) {
+    drawn.images.emplace_back(op->imageRect, op->image->pixelAt(0, 0).hex());
+  }
+  for (const pf::DrawOp* op : ctx.ofKind(pf::DrawOp::Kind::Text)) {
+    drawn.titles.emplace_back(op->text, op->color().hex(), op->font);
+  }
+  return drawn;
+}
+
+std::shared_ptr<pf::SegmentedControl> twoSegments() {
+  return std::make_shared<pf::SegmentedControl>(std::vector<std::string>{"买入", "卖出"}, pf::Rect{0, 0, 200, 29});
+}
+
+// The styling under test: a red selected segment on grey ones, white and
+// dark titles; for every new control, or for the one given.
+void segmentLooks(pf::SegmentedControl* one = nullptr) {
+  const pf::Color red = *TradeCommonUtil::stringToColor("#DC001F");
+  const pf::Color grey = *TradeCommonUtil::stringToColor("#CCCCCC");
+  const pf::Color dark = *TradeCommonUtil::stringToColor("#333333");
+  if (one) {
+    TradeCommonUtil::setUISegmentControlAppearance(*one, red, grey, pf::Color::white(), dark);
+  } else {
+    TradeCommonUtil::setUISegmentControlAppearance(red, grey, pf::Color::white(), dark);
+  }
+}
+
+SegmentDrawing styledSegments() {
+  return {{{{0, 0, 100, 29}, "#CCCCCC"}, {{100, 0, 100, 29}, "#DC001F"}, {{99.5f, 0, 1, 29}, "#DC001F"}},
+          {{"买入", "#333333", pf::Font::systemFont(14)}, {"卖出", "#FFFFFF", pf::Font::systemFont(14)}}};
+}
+
+void expectDrawing(const SegmentDrawing& drawn, const SegmentDrawing& wanted) {
+  EXPECT_EQ(drawn.images, wanted.images);
+  EXPECT_EQ(drawn.titles, wanted.titles);
+}
+
+struct VersionCase {
+  const char* version;
+  bool styled;
+};
+
+// Controls made after the call show the plain colour backgrounds, the
+// divider and the titles, but only on systems whose version text sorts
+// below "7.0"; a reset gives new controls the platform's own looks again.
+TEST(TradeCommonUtil, SegmentedControlLooksBeforeSeven) {
+  const KeepLooks keep;
+  const SegmentDrawing plain = drawSegments(*twoSegments());
+  ASSERT_TRUE(plain.images.empty());
+  for (const VersionCase& c :
+       {VersionCase{"6.1.3", true}, VersionCase{"7.0", false}, VersionCase{"8.4", false}, VersionCase{"10.3", true}}) {
+    SCOPED_TRACE(c.version);
+    pf::SegmentedControl::appearance() = {};
+    pf::Device::setSystemVersion(c.version);
+    segmentLooks();
+    expectDrawing(drawSegments(*twoSegments()), c.styled ? styledSegments() : plain);
+  }
+
+  pf::Device::setSystemVersion("6.1.3");
+  segmentLooks();
+  const auto before = twoSegments();
+  TradeCommonUtil::resetUISegmentControlAppearance();
+  expectDrawing(drawSegments(*twoSegments()), plain);
+  expectDrawing(drawSegments(*before), styledSegments());  // made before the reset
+}
+
+// The one-control form styles that control only, and also only before "7.0".
+TEST(TradeCommonUtil, OneSegmentedControlLooks) {
+  const KeepLooks keep;
+  const SegmentDrawing plain = drawSegments(*twoSegments());
+  for (const VersionCase& c : {VersionCase{"6.1.3", true}, VersionCase{"7.0", false}}) {
+    SCOPED_TRACE(c.version);
+    pf::Device::setSystemVersion(c.version);
+    const auto control = twoSegments();
+    segmentLooks(control.get());
+    expectDrawing(drawSegments(*control), c.styled ? styledSegments() : plain);
+    expectDrawing(drawSegments(*twoSegments()), plain);
+  }
 }
 
 // A plain table lines the empty space under its last row until it has a
