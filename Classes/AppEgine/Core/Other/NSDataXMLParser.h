@@ -7,7 +7,8 @@
 #include "Classes/AppEgine/Core/Other/XMLNode.h"
 
 // One-call XML reading of a block of bytes (the data category XMLParser).
-// Texts are UTF-8 bytes already, so the same calls serve texts.
+// Texts are UTF-8 bytes already, so the same calls serve UTF-8 texts;
+// NSStringXMLParser reads texts in other encodings.
 class NSDataXMLParser {
  public:
   // The root node of the document; null when no element was started.

@@ -119,7 +119,8 @@ void XMLParser::run(std::string_view data) {
   error_.clear();
   pugi::xml_document document;
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
-  const pugi::xml_parse_result result = document.load_buffer(data.data(), data.size(), options);
+  const pugi::xml_parse_result result =
+      document.load_buffer(data.data(), data.size(), options, readsUtf8_ ? pugi::encoding_utf8 : pugi::encoding_auto);
   if (!result) {
     parseErrorOccurred(
         pf::format("%s at byte %lld", describeStatus(result.status), static_cast<long long>(result.offset)));

@@ -23,6 +23,11 @@ class XMLParser {
   // Every element named `name`, in document order; nothing for an empty name.
   std::vector<std::shared_ptr<XMLNode>> findXMLNodesWithNodeName(std::string_view name, std::string_view data);
 
+  // Reads the data as UTF-8 whatever its XML declaration names, for a text
+  // already converted to UTF-8. Off: a byte-order mark or the declaration
+  // decides (UTF-8, UTF-16, UTF-32 or ISO-8859-1).
+  void setReadsUtf8(bool on) { readsUtf8_ = on; }
+
   // The fault of the last parse; "" when the document was well-formed.
   const std::string& error() const { return error_; }
 
@@ -42,4 +47,5 @@ class XMLParser {
   std::vector<std::shared_ptr<XMLNode>> marrNode_;
   std::string nodeName_;
   std::string error_;
+  bool readsUtf8_ = false;
 };

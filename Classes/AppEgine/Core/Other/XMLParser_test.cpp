@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/AppEgine/Core/Other/NSDataXMLParser.h"
+#include "Classes/AppEgine/Core/Other/NSStringXMLParser.h"
 #include "platform/foundation/Files.h"
 #include "platform/testing/TestHome.h"
 
@@ -60,6 +61,49 @@ TEST(XMLParser, FindInDocumentOrder) {
   EXPECT_EQ(found[2]->nodeValue(), "3");
   EXPECT_EQ(found[1]->nodeDepth(), 2u);
   EXPECT_TRUE(NSDataXMLParser::findXMLNodesWithNodeName(doc, "").empty());
+}
+
+// A text held in another encoding is read into UTF-8 first; the declaration
+// it carries is not applied a second time.
+TEST(XMLParser, TextsInANamedEncoding) {
+  // <r n="名称">中文<x>股票</x></r> with a GBK declaration, in GBK bytes.
+  const std::string gbk =
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><r n=\"\xC3\xFB\xB3\xC6\">\xD6\xD0\xCE\xC4"
+      "<x>\xB9\xC9\xC6\xB1</x></r>";
+  auto root = NSStringXMLParser::xmlNodeWithEncoding(gbk, "GBK");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nodeAttributesDict(), (XMLNode::Attributes{{"n", "名称"}}));
+  EXPECT_EQ(root->nodeValue(), "中文");
+  auto xs = NSStringXMLParser::findXMLNodesWithNodeName(gbk, "x", "gbk");
+  ASSERT_EQ(xs.size(), 1u);
+  EXPECT_EQ(xs[0]->nodeValue(), "股票");
+  EXPECT_EQ(xs[0]->nodeDepth(), 1u);
+
+  struct Case {
+    std::string text;
+    const char* encoding;
+    const char* value;  // null: no document
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>", "ISO-8859-1", "café"},
+      {std::string("\xFF\xFE<\0r\0>\0\x2D\x4E<\0/\0r\0>\0", 18), "UTF-16", "中"},
+      {"<r>中</r>", "UTF-8", "中"},
+      {"<r>\xFF</r>", "UTF-8", nullptr},  // not UTF-8
+      {"<r>\xD6</r>", "GBK", nullptr},    // a GBK character cut short
+      {"<r>x</r>", "no-such-charset", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    auto node = NSStringXMLParser::xmlNodeWithEncoding(c.text, c.encoding);
+    if (!c.value) {
+      EXPECT_EQ(node, nullptr);
+      EXPECT_TRUE(NSStringXMLParser::findXMLNodesWithNodeName(c.text, "r", c.encoding).empty());
+      continue;
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->nodeValue(), c.value);
+    EXPECT_EQ(NSStringXMLParser::findXMLNodesWithNodeName(c.text, "r", c.encoding).size(), 1u);
+  }
 }
 
 TEST(XMLParser, TextChunksAreJoinedAndTrimmedOfControls) {
