@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "quotes/data/HQPushDataConvert.h"
 #include "quotes/data/_HQDataConvert_.h"
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }();
   (void)quiet;
   std::string_view text(reinterpret_cast<const char*>(bytes), size);
-  nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+  // Read as the request queue reads a reply.
+  nlohmann::json reply = pf::parseJson(text);
   if (reply.is_discarded()) reply = nullptr;
 
   using C = _HQDataConvert_;
