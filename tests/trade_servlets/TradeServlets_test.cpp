@@ -8,6 +8,7 @@
 #include "tools/demo_server/FundServlet.h"
 #include "tools/demo_server/GGServlet.h"
 #include "tools/demo_server/ProductionServlet.h"
+#include "tools/demo_server/QuoteServer.h"
 #include "tools/demo_server/TradeServlet.h"
 #include "tools/demo_server/WeizxServlet.h"
 #include "trade/BeanFields.h"
@@ -214,6 +215,36 @@ TEST_F(TradeServletsTest, TradingSession) {
   trade->GetCapitalAccountWithMoneyType("0");
   EXPECT_FALSE(only(delegate).success);
   EXPECT_EQ(server(demo::TradeServlet::kHost).lastRequest().path, "/servlet/trade/json;jsessionid=");
+}
+
+TEST_F(TradeServletsTest, StockSearchOnTheQuoteServer) {
+  demo::QuoteServer::start(environment_);
+  pf::HostTable::shared().load(environment_.hostsValue());
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto trade = TradeService::initWithDelegate(delegate);
+
+  // The name search finds the four banks the trade types allow (the Hong
+  // Kong ones are left out), in the pool's order.
+  trade->getStockList("银行");
+  Call found = only(delegate);
+  EXPECT_EQ(found.callback, "tradeGetStockListSuc");
+  ASSERT_TRUE(found.success);
+  EXPECT_EQ(server(demo::QuoteServer::kHost).lastRequest().param("q"), "银行");
+  ASSERT_EQ(found.detail.size(), 4u);
+  const char *codes[] = {"600253", "600382", "600786", "000066"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(found.detail[i]["DisplayText"], codes[i]);
+  EXPECT_EQ(found.detail[0]["DisplaySubText"], "蜀光银行");
+  EXPECT_EQ(found.detail[3]["CustomObject"]["market"], "SZ");
+  EXPECT_EQ(found.detail[3]["CustomObject"]["stockcode"], "000066");
+
+  // The look-up of a found entry gives its name and type.
+  trade->getStockInfo("SZ:000066");
+  Call info = only(delegate);
+  EXPECT_EQ(info.callback, "tradeGetStockInfo");
+  ASSERT_TRUE(info.success);
+  EXPECT_EQ(info.detail["stockname"], "辽海银行");
+  EXPECT_EQ(info.detail["stkType"], "2");
+  EXPECT_FALSE(info.detail["price"].get<std::string>().empty());
 }
 
 }  // namespace

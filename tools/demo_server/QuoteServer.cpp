@@ -1,6 +1,7 @@
 #include "tools/demo_server/QuoteServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -228,6 +229,33 @@ const DemoSecurity* codeAndMarket(const DemoMarket& market, const DemoRequest& r
   return market.find(r.param("market"), r.param(codeKey));
 }
 
+// The type codes of a request's "type" list ("0:2:18"); empty when it
+// names none, which lets every type through.
+std::set<int> typeList(const DemoRequest& r) {
+  std::set<int> types;
+  for (const auto& t : split(r.param("type"), ":")) types.insert(std::atoi(t.c_str()));
+  return types;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A search text finds a security by the start of its code, the start of
+// its pinyin initials (in any case) or any part of its name.
+bool matchesSearch(const DemoSecurity& s, const std::string& q, const std::string& upperQ) {
+  return s.code.starts_with(q) || upper(s.pinyin).starts_with(upperQ) || s.name.find(q) != std::string::npos;
+}
+
+// A row of the stock pool and of the stock search: name, market, code,
+// pinyin initials and type; Hong Kong entries come without a market and
+// stop after the pinyin.
+nlohmann::json poolRow(const DemoSecurity& s) {
+  if (s.isHongKong()) return Json{s.name, nullptr, s.code, s.pinyin};
+  return Json{s.name, s.market, s.code, s.pinyin, s.type};
+}
+
 std::vector<const DemoSecurity*> where(const DemoMarket& market, const std::function<bool(const DemoSecurity&)>& keep) {
   std::vector<const DemoSecurity*> out;
   for (const auto& s : market.securities()) {
@@ -286,29 +314,18 @@ Json sectorValue(int field, const DemoSector& sector, const DemoSectorQuote& sq)
 }  // namespace
 
 const QuoteServer::Function QuoteServer::kQuoteFunctions[] = {
-    {"20000", &QuoteServer::stockInfo},
-    {"20001", &QuoteServer::timeLine},
-    {"20003", &QuoteServer::tradeInfo},
-    {"20004", &QuoteServer::kLine},
-    {"20005", &QuoteServer::tradeDetails},
-    {"20007", &QuoteServer::stockPool},
-    {"20008", &QuoteServer::finance},
-    {"20100", &QuoteServer::sectorInfo},
-    {"20101", &QuoteServer::sectorBase},
-    {"21000", &QuoteServer::ranking},
-    {"21002", &QuoteServer::indexMembers},
-    {"21100", &QuoteServer::sectorMembers},
-    {"29999", &QuoteServer::serverTime},
-    {"30000", &QuoteServer::exRights},
-    {"30002", &QuoteServer::fiveDays},
-    {"30003", &QuoteServer::bonds},
-    {"30004", &QuoteServer::leadingSectors},
-    {"30005", &QuoteServer::newShares},
-    {"30007", &QuoteServer::average30},
-    {"30008", &QuoteServer::hongKongPool},
-    {"50000", &QuoteServer::hongKongDetail},
-    {"51000", &QuoteServer::hongKongList},
-    {nullptr, nullptr},
+    {"20000", &QuoteServer::stockInfo},     {"20001", &QuoteServer::timeLine},
+    {"20003", &QuoteServer::tradeInfo},     {"20004", &QuoteServer::kLine},
+    {"20005", &QuoteServer::tradeDetails},  {"20007", &QuoteServer::stockPool},
+    {"20008", &QuoteServer::finance},       {"20010", &QuoteServer::stockLookUp},
+    {"20100", &QuoteServer::sectorInfo},    {"20101", &QuoteServer::sectorBase},
+    {"21000", &QuoteServer::ranking},       {"21002", &QuoteServer::indexMembers},
+    {"21100", &QuoteServer::sectorMembers}, {"29999", &QuoteServer::serverTime},
+    {"30000", &QuoteServer::exRights},      {"30002", &QuoteServer::fiveDays},
+    {"30003", &QuoteServer::bonds},         {"30004", &QuoteServer::leadingSectors},
+    {"30005", &QuoteServer::newShares},     {"30007", &QuoteServer::average30},
+    {"30008", &QuoteServer::hongKongPool},  {"50000", &QuoteServer::hongKongDetail},
+    {"51000", &QuoteServer::hongKongList},  {nullptr, nullptr},
 };
 
 const QuoteServer::Function QuoteServer::kServletFunctions[] = {
@@ -522,8 +539,7 @@ nlohmann::json QuoteServer::tradeDetails(const DemoRequest& r) const {
 // ---- lists ----
 
 nlohmann::json QuoteServer::ranking(const DemoRequest& r) const {
-  std::set<int> types;
-  for (const auto& t : split(r.param("type"), ":")) types.insert(std::atoi(t.c_str()));
+  std::set<int> types = typeList(r);
   auto candidates =
       where(*market_, [&](const DemoSecurity& s) { return types.empty() ? !s.isHongKong() : types.count(s.type) > 0; });
   return envelope(rankedRows(*market_, candidates, r, 1));
@@ -620,15 +636,41 @@ nlohmann::json QuoteServer::sectorBase(const DemoRequest&) const {
   return envelope(std::move(rows));
 }
 
-nlohmann::json QuoteServer::stockPool(const DemoRequest&) const {
+nlohmann::json QuoteServer::stockPool(const DemoRequest& r) const {
+  std::string q = r.param("q");
   Json rows = Json::array();
+  if (q.empty()) {
+    // The quote service's whole pool ("count=-1&q="): every security, Hong
+    // Kong too, whatever its type list says.
+    for (const auto& s : market_->securities()) rows.push_back(poolRow(s));
+    return envelope(std::move(rows));
+  }
+  // A search, in pool order, cut at a positive count.
+  std::set<int> types = typeList(r);
+  long long count = r.intParam("count", -1);
+  std::string upperQ = upper(q);
   for (const auto& s : market_->securities()) {
-    // Hong Kong entries come without a market.
-    if (s.isHongKong()) {
-      rows.push_back(Json{s.name, nullptr, s.code, s.pinyin});
-    } else {
-      rows.push_back(Json{s.name, s.market, s.code, s.pinyin, s.type});
-    }
+    if (count > 0 && static_cast<long long>(rows.size()) >= count) break;
+    if ((types.empty() || types.count(s.type) > 0) && matchesSearch(s, q, upperQ)) rows.push_back(poolRow(s));
+  }
+  return envelope(std::move(rows));
+}
+
+nlohmann::json QuoteServer::stockLookUp(const DemoRequest& r) const {
+  if (!r.has("code_list")) return missing("code_list");
+  // The columns of every quote list unless the request names others; the
+  // trade side reads the name (0), price (2) and type (10) of these.
+  std::set<int> types = typeList(r);
+  long long count = r.intParam("count", -1);
+  Fields fields(*market_);
+  std::vector<int> list = fieldList(r);
+  Json rows = Json::array();
+  for (const auto& key : split(r.param("code_list"), "|,")) {
+    if (count > 0 && static_cast<long long>(rows.size()) >= count) break;
+    const DemoSecurity* s = lookUp(*market_, key);
+    if (!s || (!types.empty() && types.count(s->type) == 0)) continue;
+    Line line = fields.line(*s);
+    rows.push_back(fields.row(list, line));
   }
   return envelope(std::move(rows));
 }

@@ -17,7 +17,8 @@ class DemoMarket;
 // envelope {"errorNo", "errorInfo", "results"}: positional rows whose
 // entries follow the request's "field" list (or the list every quote
 // screen uses), keyed rows on the servlet. Rankings are sorted by the
-// requested field and order and cut to the requested page.
+// requested field and order and cut to the requested page. The stock pool
+// function doubles as the stock search when it is given a text.
 class QuoteServer {
  public:
   static constexpr const char* kHost = "hq.juyue-sec.example";
@@ -41,8 +42,9 @@ class QuoteServer {
   Json tradeInfo(const DemoRequest& r) const;         // 20003
   Json kLine(const DemoRequest& r) const;             // 20004
   Json tradeDetails(const DemoRequest& r) const;      // 20005
-  Json stockPool(const DemoRequest& r) const;         // 20007
+  Json stockPool(const DemoRequest& r) const;         // 20007 (pool or search)
   Json finance(const DemoRequest& r) const;           // 20008
+  Json stockLookUp(const DemoRequest& r) const;       // 20010
   Json sectorInfo(const DemoRequest& r) const;        // 20100
   Json sectorBase(const DemoRequest& r) const;        // 20101
   Json ranking(const DemoRequest& r) const;           // 21000

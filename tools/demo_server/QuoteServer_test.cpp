@@ -49,6 +49,7 @@ TEST_F(QuoteServerTest, BadRequestsGetAnErrorEnvelope) {
       {{{"funcno", "20004"}, {"stock_code", "600000"}, {"market", "SH"}, {"type", "year"}}, -3, "不支持的K线类型:year"},
       {{{"funcno", "20001"}, {"stock_code", "600000"}, {"market", "SZ"}}, -1, "证券代码不存在"},
       {{{"funcno", "21100"}, {"bk_code", "BK9999"}}, -1, "板块代码不存在"},
+      {{{"funcno", "20010"}, {"type", "0"}}, -2, "缺少参数:code_list"},
   };
   for (const auto& c : cases) {
     Json reply = server.answer(request(QuoteServer::kPath, c.params));
@@ -99,6 +100,121 @@ TEST_F(QuoteServerTest, RankingsAreSortedThenPaged) {
   EXPECT_EQ(page("9223372036854775807", "1000", "0"), Json::array());  // no overflow
 }
 
+// The type list the trade service searches with: no Hong Kong (-2), no
+// Shenzhen indexes (15).
+constexpr const char* kTradeTypes = "0:1:2:3:4:5:6:7:8:9:10:11:12:13:14:16:17:18:19:20:64:65:66";
+
+// "SH:600000" for a search row, "HK:00001" for one without a market.
+std::vector<std::string> keysOf(const Json& rows) {
+  std::vector<std::string> keys;
+  for (const auto& row : rows)
+    keys.push_back((row[1].is_null() ? "HK" : row[1].get<std::string>()) + ":" + row[2].get<std::string>());
+  return keys;
+}
+
+TEST_F(QuoteServerTest, StockSearchFindsByCodePinyinOrName) {
+  struct Case {
+    const char* q;
+    const char* type;  // nullptr: no list
+    const char* count;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      // Code prefix; -1 cuts nothing, 3 cuts after three.
+      {"6000",
+       nullptr,
+       "-1",
+       {"SH:600000", "SH:600008", "SH:600031", "SH:600047", "SH:600059", "SH:600067", "SH:600074"}},
+      {"6000", "0", "3", {"SH:600000", "SH:600008", "SH:600031"}},
+      {"000001", nullptr, "10", {"SH:000001", "SZ:000001"}},
+      {"000001", "2", "10", {"SZ:000001"}},
+      // Pinyin initials in any case; the type list leaves out the Shenzhen
+      // indexes.
+      {"sgyh", kTradeTypes, "10", {"SH:600253"}},
+      {"sz", kTradeTypes, "10", {"SH:000001", "SH:000009", "SH:000010", "SH:000016", "SH:510050"}},
+      {"hd", "0", "10", {"SH:600008", "SH:600047", "SH:601067", "SH:601873"}},
+      // Part of the name, as written: "A" also finds the name 深证A指.
+      {"a", nullptr, "10", {"SH:000002", "SH:600000", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426"}},
+      {"A", nullptr, "10", {"SH:000002", "SZ:399107", "SH:600000", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426"}},
+      {"银行", kTradeTypes, "10", {"SH:600253", "SH:600382", "SH:600786", "SZ:000066"}},
+      {"银行", nullptr, "0", {"SH:600253", "SH:600382", "SH:600786", "SZ:000066", "HK:00587", "HK:01201", "HK:01311"}},
+      {"xyz", nullptr, "10", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.q) + " type=" + (c.type ? c.type : "none") + " count=" + c.count);
+    std::vector<std::pair<std::string, std::string>> params = {{"funcno", "20007"}, {"q", c.q}, {"count", c.count}};
+    if (c.type) params.emplace_back("type", c.type);
+    Json reply = server.answer(request(QuoteServer::kPath, params));
+    EXPECT_EQ(reply["errorNo"], 0);
+    EXPECT_EQ(keysOf(reply["results"]), c.keys);
+  }
+  // Rows have the pool's shape: name, market, code, pinyin, type; Hong Kong
+  // rows have no market and no type.
+  Json rows = server.answer(request(QuoteServer::kPath, {{"funcno", "20007"}, {"q", "银行"}}))["results"];
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0], (Json{"蜀光银行", "SH", "600253", "SGYH", 0}));
+  EXPECT_EQ(rows[4], (Json{"宝利银行", nullptr, "00587", "BLYH"}));
+}
+
+TEST_F(QuoteServerTest, AnEmptySearchTextGivesTheWholePool) {
+  // The quote service's pool request: its type list has no Hong Kong code,
+  // yet the pool always carried the Hong Kong shares.
+  Json pool = server.answer(request(QuoteServer::kPath, {{"funcno", "20007"},
+                                                         {"version", "1"},
+                                                         {"3", ""},
+                                                         {"count", "-1"},
+                                                         {"q", ""},
+                                                         {"type",
+                                                          "0:1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20:21:"
+                                                          "22:23:24:64:65:66"}}));
+  ASSERT_EQ(pool["results"].size(), market->securities().size());
+  EXPECT_EQ(pool, server.answer(request(QuoteServer::kPath, {{"funcno", "20007"}})));
+  size_t hongKong = std::count_if(pool["results"].begin(), pool["results"].end(),
+                                  [](const Json& row) { return row[1].is_null() && row.size() == 4; });
+  EXPECT_GT(hongKong, 0u);
+}
+
+TEST_F(QuoteServerTest, StockLookUpAnswersTheListedCodes) {
+  struct Case {
+    const char* codeList;
+    const char* type;
+    const char* count;
+    std::vector<std::string> codes;  // of the rows, in order
+  };
+  const Case cases[] = {
+      {"SH:600000|SZ:000001", kTradeTypes, "10", {"600000", "000001"}},
+      {"SZ:000001,SH:000001", kTradeTypes, "10", {"000001", "000001"}},
+      {"SH:600000|SZ:000001", kTradeTypes, "1", {"600000"}},
+      {"600000", nullptr, "10", {"600000"}},
+      {"SZ:399001|HK:00001", kTradeTypes, "10", {}},  // types left out of the list
+      {"SZ:399001|HK:00001", nullptr, "10", {"399001", "00001"}},
+      {"SH:999999|XX|", kTradeTypes, "10", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeList);
+    std::vector<std::pair<std::string, std::string>> params = {
+        {"funcno", "20010"}, {"code_list", c.codeList}, {"count", c.count}};
+    if (c.type) params.emplace_back("type", c.type);
+    Json reply = server.answer(request(QuoteServer::kPath, params));
+    EXPECT_EQ(reply["errorNo"], 0);
+    std::vector<std::string> codes;
+    for (const auto& row : reply["results"]) codes.push_back(row[1]);
+    EXPECT_EQ(codes, c.codes);
+  }
+  // The trade side reads the name at 0, the price at 2 and the type at 10.
+  Json rows = server.answer(
+      request(QuoteServer::kPath,
+              {{"funcno", "20010"}, {"code_list", "SH:600000|SZ:000001"}, {"type", kTradeTypes}}))["results"];
+  ASSERT_EQ(rows.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const DemoSecurity& s = *market->find(i == 0 ? "SH" : "SZ", i == 0 ? "600000" : "000001");
+    EXPECT_EQ(rows[i][0], s.name);
+    EXPECT_EQ(rows[i][2], market->quote(s).price);
+    EXPECT_EQ(rows[i][9], s.market);
+    EXPECT_EQ(rows[i][10], std::to_string(s.type));
+  }
+}
+
 TEST(QuoteModuleTest, RepliesRepeatForTheSameSeedAndClock) {
   auto clock = DemoClock::fixed(kMarketTime);
   DemoEnvironment one(11, clock), two(11, clock), other(12, clock);
@@ -110,6 +226,9 @@ TEST(QuoteModuleTest, RepliesRepeatForTheSameSeedAndClock) {
       "/market/json?funcno=21000&version=1&sort=1&order=0&curPage=1&rowOfPage=20&type=0:2:9:18",
       "/market/json?funcno=20004&version=1&stock_code=399006&market=SZ&type=month&count=100",
       "/market/json?funcno=20003&version=1&stock_list=SH:600000",
+      // The trade service's look-up, with its session in the path.
+      "/market/json;jsessionid=S1?&funcno=20010&op_station=2%7C%20%7CU1&version=1&code_list=SH%3A600000%7CSZ%3A000001"
+      "&type=0:2&count=10",
   };
   for (const char* query : queries) {
     SCOPED_TRACE(query);
