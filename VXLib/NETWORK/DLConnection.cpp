@@ -162,9 +162,10 @@ void DLConnection::startFromWaitList() {
 void DLConnection::startItemRequest(const DLItem& item) {
   if (!httpDownload_->delegate()) httpDownload_->setDelegate(weak_from_this());
   auto progress = SaveFileDataOperation::progressOf(item.filepath);
-  // A temporary file too short to hold the total keeps nothing usable: start
-  // again with the size query, which replaces it.
-  if (!progress) {
+  // A temporary file too short to hold the total, or holding more bytes than
+  // its total, keeps nothing usable: start again with the size query, which
+  // replaces it.
+  if (!progress || (progress->total > 0 && progress->received > progress->total)) {
     transfers_[item.filepath] = {kSizeQuery, 0};
     httpDownload_->requestWebDataWithRequest(pf::HttpRequest::head(item.url), requestParam(kSizeQuery, item), false,
                                              true);

@@ -205,6 +205,8 @@ TEST_F(DLConnectionTest, LeftoverTemporaryFileDecidesWhereTheDownloadStarts) {
       {"empty.bin", "", {"HEAD ", "GET bytes=0-"}},
       {"short.bin", "\x01\x02\x03", {"HEAD ", "GET bytes=0-"}},
       {"halfway.bin", body.substr(0, 250) + trailerOf(1000), {"GET bytes=250-"}},
+      // More bytes than the total: a range past the end would be refused.
+      {"overlong.bin", body + "more" + trailerOf(1000), {"HEAD ", "GET bytes=0-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
