@@ -26,8 +26,9 @@ void TradeStoredItems::saveSession(const TradeLoginResults& session) {
 }
 
 std::string TradeStoredItems::stationText() {
-  std::string udid = storedText(kUDID);
-  return "2| |" + (udid.empty() ? std::string(" ") : udid);
+  // Only a missing item becomes the blank; one stored empty stays empty.
+  if (StorageUtil::getItemByKey(kUDID).is_null()) return "2| | ";
+  return "2| |" + storedText(kUDID);
 }
 
 std::string TradeStoredItems::jsessionid() { return storedText(kJsessionid); }

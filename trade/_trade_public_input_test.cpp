@@ -37,6 +37,10 @@ TEST(CommonInputTest, TradeServiceWritesTheStoredSession) {
   EXPECT_EQ(
       service->retPublicIpnutString(),
       ";jsessionid=J?entrust_way=6&branch_no=B&fund_account=F&cust_code=C&op_station=2| | &password=&sessionid=S");
+
+  StorageUtil::setItemWithKey("UDID", "");  // stored, but empty
+  EXPECT_EQ(service->retPublicIpnutString(),
+            ";jsessionid=J?entrust_way=6&branch_no=B&fund_account=F&cust_code=C&op_station=2| |&password=&sessionid=S");
 }
 
 TEST(CommonInputTest, FundServiceAlwaysNamesTheFixedStation) {
