@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/ui/ImageContext.h"
+
 namespace pf {
 namespace {
 
@@ -65,6 +72,148 @@ TEST(TextLayout, InvalidUtf8IsMeasuredNotRejected) {
       "cd";
   Size s = measureText(bad, Font::systemFont(12));
   EXPECT_GT(s.width, measureText("abcd", Font::systemFont(12)).width - 1);
+}
+
+// Where black text drawn on a clear bitmap left ink, column by column.
+struct Ink {
+  ImagePtr image;
+  bool at(int x, int y) const { return image->pixelAt(x, y).a > 0.3f; }
+  // First and last inked column in the rows [top, bottom), or -1.
+  std::pair<int, int> columns(int top, int bottom) const {
+    int first = -1, last = -1;
+    for (int x = 0; x < image->pixelWidth(); ++x) {
+      for (int y = std::max(0, top); y < std::min(bottom, image->pixelHeight()); ++y) {
+        if (!at(x, y)) continue;
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+    return {first, last};
+  }
+  // How many rows the ink in the columns [left, right) spans, top to bottom.
+  int height(int left, int right) const {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+      for (int x = std::max(0, left); x < std::min(right, image->pixelWidth()); ++x) {
+        if (!at(x, y)) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+  }
+};
+
+template <typename Draw>
+Ink drawnInk(Size size, Draw draw, const std::string& png) {
+  ImageContext ctx(size, false, 1);
+  ctx.setFillColor(Color::black());
+  draw(ctx);
+  Ink ink{ctx.image()};
+  // For people to look at (the test's working folder is the build folder).
+  ink.image->writePng(png);
+  return ink;
+}
+
+// A line with tall glyphs at both ends and flat ones between: an end that
+// survives truncation shows as ink as tall as a glyph at that side, while
+// the ellipsis and the flat glyphs stay a thin band.
+TEST(TextLayout, TruncationKeepsTheEndsItsModeNamesAndFitsTheWidth) {
+  const Font f = Font::systemFont(14);
+  std::string text = "口";
+  for (int i = 0; i < 20; ++i) text += "一";
+  text += "口";
+  const float width = 120;
+  const Size full = measureText(text, f);
+  ASSERT_GT(full.width, 2 * width);
+  struct Case {
+    LineBreakMode mode;
+    bool keepsStart, keepsEnd;
+  };
+  const Case cases[] = {
+      {LineBreakMode::TruncateHead, false, true},
+      {LineBreakMode::TruncateMiddle, true, true},
+      {LineBreakMode::TruncateTail, true, false},
+  };
+  const int tall = static_cast<int>(f.pointSize() / 2);
+  for (const Case& c : cases) {
+    // Both ways a single truncated line is drawn: at a point for a width,
+    // and in a box one line high (as labels draw).
+    for (bool boxed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode)
+                                        << (boxed ? " in a box" : " at a point"));
+      Size measured = boxed ? measureText(text, f, Size{width, 0}, c.mode, 1) : measureText(text, f, width, c.mode);
+      EXPECT_LE(measured.width, width);
+      EXPECT_GT(measured.width, width - 2 * f.pointSize());
+      EXPECT_LE(measured.height, f.lineHeight() + 1);
+      Size drawn;
+      Ink ink = drawnInk(
+          {200, 30},
+          [&](GraphicsContext& ctx) {
+            drawn = boxed ? ctx.drawText(text, Rect{10, 5, width, 20}, f, c.mode, TextAlignment::Left, 1)
+                          : ctx.drawText(text, Point{10, 5}, width, f, c.mode);
+          },
+          "text_truncate_" + std::to_string(static_cast<int>(c.mode)) + (boxed ? "_box.png" : ".png"));
+      EXPECT_EQ(drawn, measured);
+      auto [first, last] = ink.columns(0, 30);
+      ASSERT_GE(first, 0);
+      EXPECT_GE(first, 10);
+      EXPECT_LE(last, 10 + width);
+      EXPECT_EQ(ink.height(first, first + 4) >= tall, c.keepsStart);
+      EXPECT_EQ(ink.height(last - 3, last + 1) >= tall, c.keepsEnd);
+      // Between the ends only the flat glyphs and the ellipsis are left.
+      EXPECT_LT(ink.height(first + 20, last - 20), tall);
+    }
+  }
+}
+
+// Each line of a box moves by the room its own measured width leaves:
+// none (left), half (centre) or all of it (right), from where the same
+// line drawn alone at the box's left edge lies.
+TEST(TextLayout, AlignmentMovesEachLineByTheRoomLeftInTheBox) {
+  const Font f = Font::systemFont(14);
+  const Rect box{10, 4, 160, 60};
+  const std::string first = "9:30 分时", second = "周K 月K 五日K线";
+  const float room1 = box.width() - measureText(first, f).width;
+  const float room2 = box.width() - measureText(second, f).width;
+  ASSERT_GT(std::fabs(room1 - room2), 10);
+  const float line = measureText(first, f).height;
+  const int top = static_cast<int>(box.y()), mid = static_cast<int>(box.y() + line),
+            bottom = static_cast<int>(box.y() + 2 * line);
+  Ink alone = drawnInk(
+      {200, 70},
+      [&](GraphicsContext& ctx) {
+        ctx.drawText(first, box.origin, f);
+        ctx.drawText(second, Point{box.x(), box.y() + line}, f);
+      },
+      "text_align_alone.png");
+  auto [start1, end1] = alone.columns(top, mid);
+  auto [start2, end2] = alone.columns(mid, bottom);
+  struct Case {
+    TextAlignment alignment;
+    float share;  // of the room each line moves by
+  };
+  const Case cases[] = {{TextAlignment::Left, 0}, {TextAlignment::Center, 0.5f}, {TextAlignment::Right, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alignment " << static_cast<int>(c.alignment));
+    Ink ink = drawnInk(
+        {200, 70},
+        [&](GraphicsContext& ctx) {
+          ctx.drawText(first + "\n" + second, box, f, LineBreakMode::WordWrap, c.alignment);
+        },
+        "text_align_" + std::to_string(static_cast<int>(c.alignment)) + ".png");
+    auto [l1, r1] = ink.columns(top, mid);
+    auto [l2, r2] = ink.columns(mid, bottom);
+    // Measured widths are rounded up to whole points: a point of slack.
+    EXPECT_NEAR(l1 - start1, c.share * room1, 1.5);
+    EXPECT_NEAR(r1 - end1, c.share * room1, 1.5);
+    EXPECT_NEAR(l2 - start2, c.share * room2, 1.5);
+    EXPECT_NEAR(r2 - end2, c.share * room2, 1.5);
+    EXPECT_LE(r1, box.maxX());
+    EXPECT_LE(r2, box.maxX());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "platform/ui/TextView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/RecordingContext.h"
+
+namespace pf {
+namespace {
+
+const DrawOp* drawnText(RecordingContext& ctx, TextView& view) {
+  ctx.clearOps();
+  view.renderInContext(ctx);
+  auto texts = ctx.ofKind(DrawOp::Kind::Text);
+  EXPECT_EQ(texts.size(), 1u);
+  return texts.empty() ? nullptr : texts.front();
+}
+
+// The text wraps to the width less the side insets, starts below the top
+// inset, and the content is as tall as the text plus both insets, so a text
+// longer than the view scrolls and a short one does not.
+TEST(TextView, TextWrapsInsideTheInsetsAndSetsTheScrollableHeight) {
+  auto view = std::make_shared<TextView>(Rect{0, 0, 200, 100});
+  view->setFont(Font::systemFont(14));
+  view->setTextAlignment(TextAlignment::Right);
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "上证指数 收盘 3050.12 涨 0.85% ";
+  view->setText(text);
+  view->layoutIfNeeded();
+
+  const float height = measureText(text, view->font(), Size{190, 0}, LineBreakMode::WordWrap).height;
+  EXPECT_EQ(view->textHeight(), height);
+  EXPECT_GT(height, 100);
+  EXPECT_EQ(view->contentSize(), (Size{200, height + 16}));
+  EXPECT_EQ(view->sizeThatFits({300, 0}),
+            (Size{300, measureText(text, view->font(), Size{290, 0}, LineBreakMode::WordWrap).height + 16}));
+
+  RecordingContext ctx;
+  const DrawOp* op = drawnText(ctx, *view);
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->textRect, (Rect{5, 8, 190, 0}));
+  EXPECT_EQ(op->alignment, TextAlignment::Right);
+  EXPECT_EQ(op->textSize.height, height);
+  EXPECT_LE(op->textSize.width, 190);
+  // Scrolled, the text moves up with the content.
+  view->setContentOffset({0, 40});
+  op = drawnText(ctx, *view);
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->state.ctm.apply(op->textRect.origin), (Point{5, 8 - 40}));
+
+  // A short text leaves the content at its own height: nothing to scroll.
+  view->setText("无数据");
+  view->layoutIfNeeded();
+  EXPECT_LT(view->contentSize().height, 100);
+  EXPECT_EQ(view->contentSize().height, view->textHeight() + 16);
+  view->setText("");
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->contentSize().height, 16);
+  ctx.clearOps();
+  view->renderInContext(ctx);
+  EXPECT_TRUE(ctx.ofKind(DrawOp::Kind::Text).empty());
+}
+
+}  // namespace
+}  // namespace pf
