@@ -11,14 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "quotes/data/IMNetworkDelegate.h"
 #include "quotes/data/IMProtocolPackage.h"
 
 namespace {
-
-constexpr int kMaxAttrDepth = 32;
 
 int32_t readI32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
@@ -62,12 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mustDump(package->attrArray);
   }
 
-  // Attributes to send are built by the client (a flat list of a word, a
-  // count and stock codes), never read from outside: values nested deeper
-  // than any it builds are dropped, or the harness's own copy of a
-  // "[[[[..." text would overflow the stack.
-  auto attrs = nlohmann::json::parse(
-      stream, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= kMaxAttrDepth; }, false);
+  // Read with the project's nesting limit: the harness's own copy of a
+  // "[[[[..." text would otherwise overflow the stack.
+  auto attrs = pf::parseJson(stream);
   if (!attrs.is_discarded()) {
     for (int32_t type : {0, 2, 98, 100, 102, static_cast<int32_t>(data[0])}) {
       std::string bytes = IMNetworkDelegate::convertPkg2NSData(IMProtocolPackage::initWithType(type, attrs));

@@ -313,20 +313,35 @@ Json sectorValue(int field, const DemoSector& sector, const DemoSectorQuote& sq)
 
 }  // namespace
 
+// One function a line, in number order (clang-format would pack them).
+// clang-format off
 const QuoteServer::Function QuoteServer::kQuoteFunctions[] = {
-    {"20000", &QuoteServer::stockInfo},     {"20001", &QuoteServer::timeLine},
-    {"20003", &QuoteServer::tradeInfo},     {"20004", &QuoteServer::kLine},
-    {"20005", &QuoteServer::tradeDetails},  {"20007", &QuoteServer::stockPool},
-    {"20008", &QuoteServer::finance},       {"20010", &QuoteServer::stockLookUp},
-    {"20100", &QuoteServer::sectorInfo},    {"20101", &QuoteServer::sectorBase},
-    {"21000", &QuoteServer::ranking},       {"21002", &QuoteServer::indexMembers},
-    {"21100", &QuoteServer::sectorMembers}, {"29999", &QuoteServer::serverTime},
-    {"30000", &QuoteServer::exRights},      {"30002", &QuoteServer::fiveDays},
-    {"30003", &QuoteServer::bonds},         {"30004", &QuoteServer::leadingSectors},
-    {"30005", &QuoteServer::newShares},     {"30007", &QuoteServer::average30},
-    {"30008", &QuoteServer::hongKongPool},  {"50000", &QuoteServer::hongKongDetail},
-    {"51000", &QuoteServer::hongKongList},  {nullptr, nullptr},
+    {"20000", &QuoteServer::stockInfo},
+    {"20001", &QuoteServer::timeLine},
+    {"20003", &QuoteServer::tradeInfo},
+    {"20004", &QuoteServer::kLine},
+    {"20005", &QuoteServer::tradeDetails},
+    {"20007", &QuoteServer::stockPool},
+    {"20008", &QuoteServer::finance},
+    {"20010", &QuoteServer::stockLookUp},
+    {"20100", &QuoteServer::sectorInfo},
+    {"20101", &QuoteServer::sectorBase},
+    {"21000", &QuoteServer::ranking},
+    {"21002", &QuoteServer::indexMembers},
+    {"21100", &QuoteServer::sectorMembers},
+    {"29999", &QuoteServer::serverTime},
+    {"30000", &QuoteServer::exRights},
+    {"30002", &QuoteServer::fiveDays},
+    {"30003", &QuoteServer::bonds},
+    {"30004", &QuoteServer::leadingSectors},
+    {"30005", &QuoteServer::newShares},
+    {"30007", &QuoteServer::average30},
+    {"30008", &QuoteServer::hongKongPool},
+    {"50000", &QuoteServer::hongKongDetail},
+    {"51000", &QuoteServer::hongKongList},
+    {nullptr, nullptr},
 };
+// clang-format on
 
 const QuoteServer::Function QuoteServer::kServletFunctions[] = {
     {"200401", &QuoteServer::moneyFlows},
