@@ -58,6 +58,22 @@ class ChartGallery : public ::testing::Test {
     return image;
   }
 
+  // The same with a finger held down at `finger` (cross-hair and hint box).
+  pf::ImagePtr snapTouched(const std::shared_ptr<pf::View>& view, const std::string& name, pf::Point finger) {
+    window->addSubview(view);
+    pf::TouchInjector fingers(window);
+    fingers.down(1, finger);
+    pf::TouchInjector::wait(0.05);
+    auto image = view->snapshot();
+    EXPECT_TRUE(image);
+    if (image) {
+      EXPECT_TRUE(image->writePng("chart-gallery/" + name + ".png"));
+    }
+    fingers.up(1, finger);
+    view->removeFromSuperview();
+    return image;
+  }
+
   static pf::Color at(const pf::ImagePtr& image, float x, float y) {
     const float s = image->scale();
     return image->pixelAt(static_cast<int>(x * s), static_cast<int>(y * s));
@@ -109,6 +125,10 @@ TEST_F(ChartGallery, OlderKLinesOfAStockAndAnIndex) {
     EXPECT_TRUE(candle == chart->conf()->upColor || candle == chart->conf()->lowColor) << candle;
     EXPECT_TRUE(chart->typeChooseBut());
   }
+  auto chart = std::make_shared<KLineChartView>(pf::Rect{0, 0, 360, 300}, kline(*stock, 60));
+  snapTouched(chart, "kline-" + stock->code + "-touched", {150, 160});
+  EXPECT_EQ(chart->noticeView()->date(),
+            chart->items()[static_cast<size_t>((150 - 40) / chart->itemCenterDis()) - 1].date);
 }
 
 TEST_F(ChartGallery, OlderTimeLinesOfAStockAndAnIndex) {
@@ -119,6 +139,9 @@ TEST_F(ChartGallery, OlderTimeLinesOfAStockAndAnIndex) {
     ASSERT_TRUE(image);
     EXPECT_EQ(at(image, 5, 5), pf::Color::black());
   }
+  auto chart = timeLine(*stock);
+  snapTouched(chart, "timeline-" + stock->code + "-touched", {120, 150});
+  EXPECT_EQ(chart->noticeView()->curTime(), chart->items()[(120 - 55) * 240 / 287 - 1].curMinute);
 }
 
 TEST_F(ChartGallery, FiveDaysOfMoneyFlow) {
