@@ -1,0 +1,237 @@
+#include "quotes/charts/TimeLineChartBase.h"
+
+#include <cmath>
+
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Touch.h"
+
+float TimeLineChartBase::getYfromPrice(float price) const {
+  if (price < minPrice) price = minPrice;
+  return pointZeroP.y - (price - minPrice) * pixPerPrice;
+}
+
+float TimeLineChartBase::getYFromVol(float vol) const { return pointZeroC.y + yCountLenth - vol * pixPerVol; }
+
+float TimeLineChartBase::getYfromPosition(float fraction) const { return pointZeroP.y + (1 - fraction) * yCountLenth; }
+
+void TimeLineChartBase::layoutPanes(const Margins& m, bool landscapeFont) {
+  curFrame = frame();
+  kLeftCap = m.left;
+  kRightCap = m.right;
+  kTopCap = m.top;
+  kMidCap = m.mid;
+  kBottomCap = m.bottom;
+  if (landscapeFont) _conf->textFont = pf::Font::systemFont(11);
+
+  const float width = curFrame.size.width;
+  const float height = curFrame.size.height;
+  xLength = width - kLeftCap - kRightCap;
+  yPriceLenth = (height - kTopCap - kBottomCap - kMidCap) * 0.75f;
+  yCountLenth = height - kTopCap - kBottomCap - kMidCap - yPriceLenth;
+  yLength = height - kTopCap - kBottomCap;
+  pointZeroP = {kLeftCap, kTopCap + yPriceLenth};
+  pointZeroC = {kLeftCap, kTopCap + yPriceLenth + kMidCap};
+  pointZero = {kLeftCap, kTopCap + 0.75f * yLength};
+  if (noticeView) noticeView->setFrame({0, 0, kLeftCap, height});
+}
+
+void TimeLineChartBase::finishScales(float highest, float lowest, float slots) {
+  if (originPrice == 0) originPrice = (lowest + highest) / 2;
+  if (!(highest > lowest)) {
+    // Only zeros to go by: a range of nothing would make every scale
+    // infinite.
+    const float centre = originPrice > 0 ? originPrice : 1.0f;
+    originPrice = centre;
+    highest = centre * 1.02f;
+    lowest = centre * 0.98f;
+  }
+  const float up = (highest - originPrice) / originPrice;
+  const float down = (originPrice - lowest) / originPrice;
+  if (up > down) {
+    lowest = originPrice * (1 - up);
+  } else {
+    highest = originPrice * (1 + down);
+  }
+  maxPrice = highest;
+  minPrice = lowest;
+  itemCenterDis = xLength / slots;
+  pixPerPrice = yPriceLenth / (maxPrice - minPrice);
+  if (maxVol == 0) maxVol = 1;
+  pixPerVol = yCountLenth / maxVol;
+}
+
+void TimeLineChartBase::createCrossHair(std::shared_ptr<TimeLineSimpleNoticeView> hintBox) {
+  const pf::Rect b = bounds();
+  noticeHLine = std::make_shared<pf::View>(pf::Rect{0, 0, b.size.width, 1});
+  noticeHLine->setBackgroundColor(pf::Color::gray());
+  noticeVLine = std::make_shared<pf::View>(pf::Rect{0, 0, 1, b.size.height});
+  noticeVLine->setBackgroundColor(pf::Color::gray());
+  noticeView = std::move(hintBox);
+  noticeView->setBackgroundColor(pf::Color::rgb255(169, 206, 236));
+}
+
+void TimeLineChartBase::showRecordAt(float x, float y, int32_t minute, float price, float totalPrice, float avePrice,
+                                     float vol) {
+  const pf::Size size = bounds().size;
+  noticeHLine->setCenter({size.width / 2, y});
+  noticeVLine->setCenter({x, size.height / 2});
+  noticeView->updateItem(minute, price, totalPrice, avePrice, vol, originPrice);
+}
+
+// ---- drawing
+
+void TimeLineChartBase::drawPanes(pf::GraphicsContext& ctx) const {
+  ctx.setFillColor(_conf->backgroundColor);
+  ctx.fillRect(bounds());
+  ctx.setStrokeColor(_conf->scaleLineColor);
+  ctx.setLineWidth(0.8f);
+  ctx.strokeRect({kLeftCap, kTopCap, xLength, yPriceLenth});
+  ctx.strokeRect({pointZeroC.x, pointZeroC.y, xLength, yCountLenth});
+
+  ctx.setLineDash(0, {2, 2});
+  const float right = kLeftCap + xLength;
+  for (float y : {getYFromVol(maxVol / 2), getYfromPrice(originPrice), pointZeroC.y + yCountLenth}) {
+    ctx.beginPath();
+    ctx.moveTo(kLeftCap, y);
+    ctx.lineTo(right, y);
+    ctx.strokePath();
+  }
+}
+
+void TimeLineChartBase::drawShading(pf::GraphicsContext& ctx, float startX,
+                                    const std::vector<pf::Point>& points) const {
+  if (points.empty()) return;
+  const float bottom = getYfromPrice(minPrice);
+  ctx.beginPath();
+  ctx.moveTo(startX, bottom);
+  for (const pf::Point& p : points) ctx.lineTo(p.x, p.y);
+  ctx.lineTo(points.back().x, bottom);
+  ctx.closePath();
+  ctx.clip();
+  const pf::Color blue = pf::Color::rgb255(199, 226, 244);
+  const pf::Gradient gradient({blue, blue, pf::Color::white(), pf::Color::white()});
+  ctx.drawLinearGradient(gradient, {0, 0}, {0, bounds().size.height},
+                         pf::kGradientExtendBeforeStart | pf::kGradientExtendAfterEnd);
+}
+
+void TimeLineChartBase::clipToPricePane(pf::GraphicsContext& ctx) const {
+  const float height = 0.75f * yLength;
+  ctx.clipToRect({pointZeroP.x, pointZeroP.y - height, xLength, height});
+}
+
+void TimeLineChartBase::drawTextAnchored(pf::GraphicsContext& ctx, const std::string& text, const pf::Font& font,
+                                         float x, Anchor anchor, float top) {
+  const pf::Size size = pf::measureText(text, font);
+  const float left = anchor == Anchor::Left ? x : anchor == Anchor::Right ? x - size.width : x - size.width / 2;
+  ctx.drawText(text, pf::Point{left, top}, font);
+}
+
+void TimeLineChartBase::drawTextCentredOn(pf::GraphicsContext& ctx, const std::string& text, const pf::Font& font,
+                                          float x, Anchor anchor, float centreY) {
+  drawTextAnchored(ctx, text, font, x, anchor, centreY - pf::measureText(text, font).height / 2);
+}
+
+void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement placement, const char* percentSign) const {
+  const pf::Font& font = _conf->textFont;
+  const float p = originPrice;
+  auto percent = [p](float price) { return (price - p) / p * 100; };
+  const std::string plus = std::string("+%.2f") + percentSign;
+  const std::string plain = std::string("%.2f") + percentSign;
+  const float left = kLeftCap;
+  const float right = kLeftCap + xLength - 1;
+  const float yHigh = getYfromPrice(maxPrice);
+  const float yLow = getYfromPrice(minPrice);
+  const float yClose = getYfromPrice(p);
+
+  auto put = [&](const pf::Color& color, const std::string& text, float x, Anchor anchor, float centreY) {
+    ctx.setFillColor(color);
+    drawTextCentredOn(ctx, text, font, x, anchor, centreY);
+  };
+
+  if (placement == LabelPlacement::Inside) {
+    put(_conf->upColor, pf::format("%.2f", maxPrice), left + 1, Anchor::Left, yHigh + 5);
+    put(_conf->lowColor, pf::format("%.2f", minPrice), left + 1, Anchor::Left, yLow - 5);
+    put(_conf->middleTextColor, pf::format("%.2f", p), left, Anchor::Left, yClose);
+    put(_conf->upColor, pf::format(plus.c_str(), percent(maxPrice)), right, Anchor::Right, yHigh + 5);
+    put(_conf->middleTextColor, pf::format(plain.c_str(), 0.0), right, Anchor::Right, yClose);
+    put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
+    return;
+  }
+
+  const float midUp = (p + maxPrice) / 2;
+  const float midLow = (p + minPrice) / 2;
+  const float yMidUp = getYfromPrice(midUp);
+  const float yMidLow = getYfromPrice(midLow);
+  put(_conf->upColor, pf::format("%.2f", maxPrice), left - 1, Anchor::Right, yHigh + 5);
+  put(_conf->upColor, pf::format("%.2f", midUp), left - 1, Anchor::Right, yMidUp);
+  put(_conf->middleTextColor, pf::format("%.2f", p), left - 3, Anchor::Right, yClose);
+  put(_conf->lowColor, pf::format("%.2f", midLow), left - 1, Anchor::Right, yMidLow);
+  put(_conf->lowColor, pf::format("%.2f", minPrice), left - 1, Anchor::Right, yLow - 5);
+
+  put(_conf->upColor, pf::format(plus.c_str(), percent(maxPrice)), right, Anchor::Right, yHigh + 5);
+  put(_conf->upColor, pf::format(plus.c_str(), percent(midUp)), right, Anchor::Right, yMidUp);
+  put(_conf->middleTextColor, pf::format(plain.c_str(), 0.0), right, Anchor::Right, yClose);
+  put(_conf->lowColor, pf::format(plain.c_str(), percent(midLow)), right, Anchor::Right, yMidLow);
+  put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
+
+  ctx.setFillColor(_conf->middleTextColor);
+  drawTextAnchored(ctx, StringHelper::formatFloatToShortStr1(maxVol), font, left - 3, Anchor::Right, pointZeroC.y);
+  drawTextCentredOn(ctx, StringHelper::formatFloatToShortStr1(maxVol / 2), font, left - 3, Anchor::Right,
+                    getYFromVol(maxVol / 2));
+}
+
+void TimeLineChartBase::drawTitle(pf::GraphicsContext& ctx) const {
+  if (!_conf->hasTitle) return;
+  ctx.setFillColor(pf::Color::blue());
+  ctx.drawText(_stkName, pf::Point{kLeftCap, 0}, pf::Font::boldSystemFont(17));
+  ctx.setFillColor(_conf->scaleTextColor);
+  ctx.drawText(_stkCode, pf::Point{kLeftCap + 85, 5}, pf::Font::boldSystemFont(12));
+}
+
+// ---- touches
+
+void TimeLineChartBase::touchesBegan(const pf::TouchSet& touches, const pf::Event& /*event*/) {
+  sendBeginTouch();
+  if (!touches.empty()) placeCrossHair(touches.front()->locationInView(this));
+  if (noticeVLine) addSubview(noticeVLine);
+  if (noticeHLine) addSubview(noticeHLine);
+  if (noticeView) addSubview(noticeView);
+  isShowing = true;
+}
+
+void TimeLineChartBase::touchesMoved(const pf::TouchSet& touches, const pf::Event& /*event*/) {
+  if (!touches.empty()) placeCrossHair(touches.front()->locationInView(this));
+  isShowing = true;
+  if (logsTouches()) pf::log("touchesMoved");
+}
+
+void TimeLineChartBase::touchesEnded(const pf::TouchSet& /*touches*/, const pf::Event& /*event*/) {
+  scheduleHide(kHideDelay);
+  sendEndTouch();
+  touchEnded();
+  isShowing = false;
+  if (logsTouches()) pf::log("touchesEnded");
+}
+
+void TimeLineChartBase::touchesCancelled(const pf::TouchSet& touches, const pf::Event& event) {
+  if (logsTouches()) pf::log("touchesCancelled");
+  scheduleHide(0);
+  touchesEnded(touches, event);
+}
+
+void TimeLineChartBase::scheduleHide(double delay) {
+  // The perform holds the chart weakly: a chart that is gone is not kept
+  // alive for its hide step.
+  pf::RunLoop::main().performAfterDelay<TimeLineChartBase>(std::static_pointer_cast<TimeLineChartBase>(self()), delay,
+                                                           [](TimeLineChartBase& chart) { chart.hideCrossHair(); });
+}
+
+void TimeLineChartBase::hideCrossHair() {
+  if (isShowing) return;
+  if (noticeVLine) noticeVLine->removeFromSuperview();
+  if (noticeHLine) noticeHLine->removeFromSuperview();
+  if (noticeView) noticeView->removeFromSuperview();
+}
