@@ -180,8 +180,7 @@ void FiveTimeLineSimpleChart::drawScale(pf::GraphicsContext& ctx) const {
 void FiveTimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   ctx.setStrokeColor(_conf->volColor);
-  ctx.setLineWidth(1.5f);
-  const float bottom = pointZeroC.y + yCountLenth;
+  std::vector<VolumeBar> bars;
   for (size_t k = 0; k < drawnDays(); ++k) {
     const Day& day = _items[k];
     for (size_t j = 0; j < day.size(); j += kStep) {
@@ -192,14 +191,10 @@ void FiveTimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
         reference = _items[k - 1].back().lastEndPri;
       }
       const FiveTimeLineSimpleChartItem& item = day[j];
-      ctx.setStrokeColor(reference <= item.curPrice ? _conf->upColor : _conf->lowColor);
-      const float x = getXfromTime(item.curMinute, static_cast<int32_t>(k));
-      ctx.beginPath();
-      ctx.moveTo(x, bottom);
-      ctx.lineTo(x, getYFromVol(item.volNum));
-      ctx.strokePath();
+      bars.push_back({getXfromTime(item.curMinute, static_cast<int32_t>(k)), item.volNum, reference <= item.curPrice});
     }
   }
+  drawVolumeBars(ctx, bars);
   ctx.restoreState();
 }
 

@@ -60,6 +60,35 @@ std::vector<const DrawOp*> strokesIn(const pf::RecordingContext& ctx, const pf::
   return out;
 }
 
+// The volume bars, left to right: rectangles 1.5 wide in the fills.
+struct Bar {
+  pf::Rect rect;
+  pf::Color color;
+};
+std::vector<Bar> bars(const pf::RecordingContext& ctx) {
+  std::vector<Bar> out;
+  for (const DrawOp* op : ctx.ofKind(DrawOp::Kind::Fill)) {
+    std::vector<pf::Point> corners;
+    auto flush = [&] {
+      if (corners.size() == 4) {
+        pf::Path one;
+        one.addLines(corners);
+        const pf::Rect box = one.boundingBox();
+        if (std::abs(box.size.width - 1.5f) < 1e-4) out.push_back({box, op->state.fillColor});
+      }
+      corners.clear();
+    };
+    for (const auto& e : op->path.elements()) {
+      if (e.type == pf::Path::ElementType::MoveTo) flush();
+      if (e.type != pf::Path::ElementType::Close) corners.push_back(e.points[0]);
+    }
+    flush();
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Bar& a, const Bar& b) { return a.rect.origin.x < b.rect.origin.x; });
+  return out;
+}
+
 struct LogCapture {
   std::vector<std::string> lines;
   LogCapture() {
@@ -192,11 +221,7 @@ TEST(FiveTimeLineSimpleChart, EveryFifthRecordOfADayIsDrawnAndDaysAreNotJoined) 
   // Each day's line starts afresh.
   EXPECT_EQ(lines[1]->path.elements().front().type, pf::Path::ElementType::MoveTo);
 
-  int bars = 0;
-  for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Stroke)) {
-    if (op->state.lineWidth == 1.5f && !(op->state.strokeColor == view->_conf->lineColor)) ++bars;
-  }
-  EXPECT_EQ(bars, 98);
+  EXPECT_EQ(bars(*ctx).size(), 98u);
 
   // One shaded outline over both days: from the lowest level at day 0's
   // 09:30 through every sample, down again under the last.
@@ -219,11 +244,7 @@ TEST(FiveTimeLineSimpleChart, VolumeBarsCompareWithTheRecordBeforeOrThePreviousD
   auto view = chart({first, second, third}, 1);
   auto ctx = draw(*view);
   std::vector<bool> rising;
-  for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Stroke)) {
-    if (op->state.lineWidth == 1.5f && !(op->state.strokeColor == view->_conf->lineColor)) {
-      rising.push_back(op->state.strokeColor == view->_conf->upColor);
-    }
-  }
+  for (const Bar& bar : bars(*ctx)) rising.push_back(bar.color == view->_conf->upColor);
   EXPECT_EQ(rising, (std::vector<bool>{false, false, false, true}));
 }
 
@@ -241,11 +262,8 @@ TEST(FiveTimeLineSimpleChart, DaysAreLabelledUnderTheirSlotsAndEmptySlotsStayBla
   EXPECT_FLOAT_EQ(d2->textRect.origin.y, view->pointZeroP.y);
   EXPECT_EQ(strokesIn(*ctx, view->_conf->lineColor, 1.5f).size(), 2u);
   // Nothing but scales right of day 2's slot.
-  for (const DrawOp& op : ctx->ops()) {
-    if (op.kind == DrawOp::Kind::Stroke && op.state.lineWidth == 1.5f) {
-      EXPECT_LE(op.bounds().maxX(), 300);
-    }
-  }
+  for (const DrawOp* op : strokesIn(*ctx, view->_conf->lineColor, 1.5f)) EXPECT_LE(op->bounds().maxX(), 288.75f);
+  for (const Bar& bar : bars(*ctx)) EXPECT_LE(bar.rect.maxX(), 288.75f);
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "====1"), 3);
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "====2"), 3);
 

@@ -1,5 +1,6 @@
 #include "quotes/charts/TimeLineChartBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
@@ -115,6 +116,21 @@ void TimeLineChartBase::drawShading(pf::GraphicsContext& ctx, float startX,
   const pf::Gradient gradient({blue, blue, pf::Color::white(), pf::Color::white()});
   ctx.drawLinearGradient(gradient, {0, 0}, {0, bounds().size.height},
                          pf::kGradientExtendBeforeStart | pf::kGradientExtendAfterEnd);
+}
+
+void TimeLineChartBase::drawVolumeBars(pf::GraphicsContext& ctx, const std::vector<VolumeBar>& bars) const {
+  const float bottom = pointZeroC.y + yCountLenth;
+  for (const bool rising : {true, false}) {
+    ctx.beginPath();
+    for (const VolumeBar& bar : bars) {
+      if (bar.rising != rising) continue;
+      const float top = getYFromVol(bar.vol);
+      ctx.addRect({bar.x - 0.75f, std::min(top, bottom), 1.5f, std::abs(bottom - top)});
+    }
+    if (ctx.isPathEmpty()) continue;
+    ctx.setFillColor(rising ? _conf->upColor : _conf->lowColor);
+    ctx.fillPath();
+  }
 }
 
 void TimeLineChartBase::clipToPricePane(pf::GraphicsContext& ctx) const {

@@ -96,6 +96,16 @@ class TimeLineChartBase : public pf::View {
   // The gradient under a price line, clipped to the outline from the
   // lowest level at `startX` through the points and down again.
   void drawShading(pf::GraphicsContext& ctx, float startX, const std::vector<pf::Point>& points) const;
+  // Volume bars 1.5 wide from the bottom of the volume pane up to their
+  // volumes, in the up or the low colour. Each colour's bars are filled as
+  // rectangles of one path: the pixels of stroked lines at a fraction of
+  // the cost, which matters with a bar a minute.
+  struct VolumeBar {
+    float x;
+    float vol;
+    bool rising;
+  };
+  void drawVolumeBars(pf::GraphicsContext& ctx, const std::vector<VolumeBar>& bars) const;
   // The clip of the average lines: the price pane over the axis width.
   void clipToPricePane(pf::GraphicsContext& ctx) const;
   // `percentSign` goes into the format after "%.2f": a printf text ("％", "%%").

@@ -169,18 +169,14 @@ void TimeLineSimpleChart::drawScale(pf::GraphicsContext& ctx) const {
 void TimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   ctx.setStrokeColor(_conf->volColor);
-  ctx.setLineWidth(1.5f);
-  const float bottom = pointZeroC.y + yCountLenth;
+  std::vector<VolumeBar> bars;
+  bars.reserve(_items.size());
   float reference = originPrice;
   for (const TimeLineSimpleChartItem& item : _items) {
-    ctx.setStrokeColor(reference <= item.curPrice ? _conf->upColor : _conf->lowColor);
-    const float x = getXfromTime(item.curMinute);
-    ctx.beginPath();
-    ctx.moveTo(x, bottom);
-    ctx.lineTo(x, getYFromVol(item.volNum));
-    ctx.strokePath();
+    bars.push_back({getXfromTime(item.curMinute), item.volNum, reference <= item.curPrice});
     reference = item.curPrice;
   }
+  drawVolumeBars(ctx, bars);
   if (!_items.empty() && _items.back().position > 0) {
     std::vector<pf::Point> points;
     points.reserve(_items.size());

@@ -48,6 +48,35 @@ std::unique_ptr<pf::RecordingContext> draw(pf::View& view) {
 
 bool sameColor(const pf::Color& a, const pf::Color& b) { return a == b; }
 
+// The volume bars, left to right: rectangles 1.5 wide in the fills.
+struct Bar {
+  pf::Rect rect;
+  pf::Color color;
+};
+std::vector<Bar> bars(const pf::RecordingContext& ctx) {
+  std::vector<Bar> out;
+  for (const DrawOp* op : ctx.ofKind(DrawOp::Kind::Fill)) {
+    std::vector<pf::Point> corners;
+    auto flush = [&] {
+      if (corners.size() == 4) {
+        pf::Path one;
+        one.addLines(corners);
+        const pf::Rect box = one.boundingBox();
+        if (std::abs(box.size.width - 1.5f) < 1e-4) out.push_back({box, op->state.fillColor});
+      }
+      corners.clear();
+    };
+    for (const auto& e : op->path.elements()) {
+      if (e.type == pf::Path::ElementType::MoveTo) flush();
+      if (e.type != pf::Path::ElementType::Close) corners.push_back(e.points[0]);
+    }
+    flush();
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Bar& a, const Bar& b) { return a.rect.origin.x < b.rect.origin.x; });
+  return out;
+}
+
 // Captures log lines for the life of the object.
 struct LogCapture {
   std::vector<std::string> lines;
@@ -136,13 +165,9 @@ TEST(TimeLineSimpleChart, VolumeScaleTakesEveryRecordAndOneWhenAllAreZero) {
   EXPECT_FLOAT_EQ(flat->maxVol, 1);
   EXPECT_FLOAT_EQ(flat->pixPerVol, flat->yCountLenth);
   auto ctx = draw(*flat);
-  int bars = 0;
-  for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Stroke)) {
-    if (op->state.lineWidth != 1.5f || sameColor(op->state.strokeColor, flat->_conf->lineColor)) continue;
-    ++bars;
-    EXPECT_FLOAT_EQ(op->path.boundingBox().size.height, 0);
-  }
-  EXPECT_EQ(bars, 2);
+  const auto drawn = bars(*ctx);
+  EXPECT_EQ(drawn.size(), 2u);
+  for (const Bar& bar : drawn) EXPECT_FLOAT_EQ(bar.rect.size.height, 0);
 }
 
 // ---------------------------------------------------------------- time axis
@@ -286,7 +311,7 @@ TEST(TimeLineSimpleChart, DrawsItsLayersInOrderEachInItsOwnState) {
   const pf::Color average = pf::Color::rgb255(189, 196, 47);
   const auto unclipped = ops.front().state.clip;  // the view's bounds
 
-  int volumeBars = 0, yellow = 0, dashed = 0, borders = 0;
+  int yellow = 0, dashed = 0, borders = 0;
   Layers first;
   for (int i = 0; i < static_cast<int>(ops.size()); ++i) {
     const DrawOp& op = ops[i];
@@ -304,11 +329,10 @@ TEST(TimeLineSimpleChart, DrawsItsLayersInOrderEachInItsOwnState) {
     } else if (op.kind == DrawOp::Kind::Stroke && op.state.lineWidth == 0.8f) {
       EXPECT_TRUE(sameColor(op.state.strokeColor, conf.scaleLineColor));
       ++borders;
-    } else if (op.kind == DrawOp::Kind::Stroke && op.state.lineWidth == 1.5f &&
-               !sameColor(op.state.strokeColor, conf.lineColor)) {
+    } else if (op.kind == DrawOp::Kind::Fill &&
+               (sameColor(op.state.fillColor, conf.upColor) || sameColor(op.state.fillColor, conf.lowColor))) {
       mark(first.volume);
-      ++volumeBars;
-      EXPECT_TRUE(sameColor(op.state.strokeColor, conf.upColor) || sameColor(op.state.strokeColor, conf.lowColor));
+      EXPECT_FLOAT_EQ(op.path.boundingBox().maxY(), view->pointZeroC.y + view->yCountLenth);
     } else if (op.kind == DrawOp::Kind::Stroke && sameColor(op.state.strokeColor, pf::Color::yellow())) {
       ++yellow;
       EXPECT_EQ(op.state.lineWidth, 1);
@@ -334,7 +358,7 @@ TEST(TimeLineSimpleChart, DrawsItsLayersInOrderEachInItsOwnState) {
       EXPECT_EQ(op.state.clip, unclipped) << op.text;
     }
   }
-  EXPECT_EQ(volumeBars, 241);
+  EXPECT_EQ(bars(*ctx).size(), 241u);
   EXPECT_EQ(dashed, 3);
   EXPECT_EQ(borders, 2);
   EXPECT_EQ(yellow, 1);
@@ -356,10 +380,10 @@ TEST(TimeLineSimpleChart, VolumeBarsTakeTheirColourFromThePriceBefore) {
   auto view = chart({at(570, 9.9f), at(571, 10.0f), at(572, 10.0f), at(573, 9.95f)}, 1);
   auto ctx = draw(*view);
   std::vector<bool> rising;
-  for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Stroke)) {
-    if (op->state.lineWidth != 1.5f || sameColor(op->state.strokeColor, view->_conf->lineColor)) continue;
-    rising.push_back(sameColor(op->state.strokeColor, view->_conf->upColor));
-    EXPECT_FLOAT_EQ(op->path.boundingBox().maxY(), view->pointZeroC.y + view->yCountLenth);
+  for (const Bar& bar : bars(*ctx)) {
+    rising.push_back(sameColor(bar.color, view->_conf->upColor));
+    EXPECT_FLOAT_EQ(bar.rect.maxY(), view->pointZeroC.y + view->yCountLenth);
+    EXPECT_FLOAT_EQ(bar.rect.minY(), view->getYFromVol(100));
   }
   // Below the previous close, up, unchanged (counts as up), down.
   EXPECT_EQ(rising, (std::vector<bool>{false, true, true, false}));
@@ -400,6 +424,7 @@ TEST(TimeLineSimpleChart, AnEmptySeriesDrawsScalesAndLabelsButNoLines) {
   auto view = chart({}, 1);
   auto ctx = draw(*view);
   EXPECT_TRUE(ctx->ofKind(DrawOp::Kind::Gradient).empty());
+  EXPECT_TRUE(bars(*ctx).empty());
   for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Stroke)) {
     EXPECT_EQ(op->state.lineWidth == 0.8f || !op->state.dashLengths.empty(), true);
   }
