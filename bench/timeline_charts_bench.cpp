@@ -4,7 +4,7 @@
 // update that precedes a redraw when new rows arrive.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -19,16 +19,27 @@ constexpr pf::Rect kFrame{0, 0, 320, 480};
 
 int32_t minuteOf(int i) { return i <= 120 ? 570 + i : 780 + (i - 120); }
 
-float priceOf(int i, int day) {
-  return 10 + 0.3f * std::sin(static_cast<float>(i) / 23 + static_cast<float>(day)) +
-         0.05f * std::sin(static_cast<float>(i) * 1.7f);
+// A day's minute prices as a market gives them: a walk of whole ticks
+// (0.01 on a price of about 10) from a seeded generator, most minutes
+// moving a tick or two.
+std::vector<float> walk(int day) {
+  uint32_t state = 20260316u + static_cast<uint32_t>(day) * 7919u;
+  std::vector<float> prices;
+  int ticks = 1000;
+  for (int i = 0; i < 241; ++i) {
+    state = state * 1664525u + 1013904223u;
+    ticks += static_cast<int>((state >> 24) % 5) - 2;
+    prices.push_back(static_cast<float>(ticks) / 100);
+  }
+  return prices;
 }
 
 std::vector<TimeLineSimpleChartItem> dayItems() {
   std::vector<TimeLineSimpleChartItem> items;
+  const std::vector<float> prices = walk(0);
   float sum = 0;
   for (int i = 0; i < 241; ++i) {
-    const float p = priceOf(i, 0);
+    const float p = prices[static_cast<size_t>(i)];
     sum += p;
     items.push_back(TimeLineSimpleChartItem::initWithCurmin(minuteOf(i), p, 0, sum / static_cast<float>(i + 1),
                                                             1000.0f + static_cast<float>((i * 37) % 500)));
@@ -40,9 +51,10 @@ std::vector<FiveTimeLineSimpleChart::Day> fiveDayItems() {
   std::vector<FiveTimeLineSimpleChart::Day> days;
   for (int k = 0; k < 5; ++k) {
     FiveTimeLineSimpleChart::Day day;
+    const std::vector<float> prices = walk(k);
     float sum = 0;
     for (int i = 0; i < 241; ++i) {
-      const float p = priceOf(i, k);
+      const float p = prices[static_cast<size_t>(i)];
       sum += p;
       day.push_back(FiveTimeLineSimpleChartItem::initWithCurmin(minuteOf(i), p, 0, sum / static_cast<float>(i + 1),
                                                                 1000.0f + static_cast<float>((i * 37) % 500),

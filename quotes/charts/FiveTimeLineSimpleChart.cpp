@@ -203,6 +203,9 @@ void FiveTimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
   std::vector<pf::Point> outline;
   ctx.setStrokeColor(_conf->lineColor);
   ctx.setLineWidth(1.5f);
+  // A price line turns at nearly every point: mitred corners would spike
+  // out of it and cost three times as much to paint.
+  ctx.setLineJoin(pf::LineJoin::Round);
   for (size_t k = 0; k < drawnDays(); ++k) {
     const Day& day = _items[k];
     std::vector<pf::Point> points;
@@ -225,6 +228,7 @@ void FiveTimeLineSimpleChart::drawAverage(pf::GraphicsContext& ctx) const {
   clipToPricePane(ctx);
   ctx.setStrokeColor(pf::Color::rgb255(189, 196, 47));
   ctx.setLineWidth(1);
+  ctx.setLineJoin(pf::LineJoin::Round);
   for (size_t k = 0; k < drawnDays(); ++k) {
     const Day& day = _items[k];
     std::vector<pf::Point> points;

@@ -185,6 +185,7 @@ void TimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
     }
     ctx.setStrokeColor(pf::Color::yellow());
     ctx.setLineWidth(1);
+    ctx.setLineJoin(pf::LineJoin::Round);
     ctx.beginPath();
     ctx.addLines(points);
     ctx.strokePath();
@@ -202,6 +203,9 @@ void TimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
     }
     ctx.setStrokeColor(_conf->lineColor);
     ctx.setLineWidth(1.5f);
+    // A price line turns at nearly every point: mitred corners would spike
+    // out of it and cost three times as much to paint.
+    ctx.setLineJoin(pf::LineJoin::Round);
     ctx.beginPath();
     ctx.addLines(points);
     ctx.strokePath();
@@ -221,6 +225,7 @@ void TimeLineSimpleChart::drawAverage(pf::GraphicsContext& ctx) const {
     }
     ctx.setStrokeColor(pf::Color::rgb255(189, 196, 47));
     ctx.setLineWidth(1);
+    ctx.setLineJoin(pf::LineJoin::Round);
     ctx.beginPath();
     ctx.addLines(points);
     ctx.strokePath();
