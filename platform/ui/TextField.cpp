@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Text.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -175,6 +176,7 @@ bool TextField::becomeFirstResponder() {
   if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(EditingDidBegin);
   inputHost().show(*this, inputView_, accessoryView_);
+  Keyboard::inputDidBegin(*this, inputView_, accessoryView_);
   return true;
 }
 
@@ -185,6 +187,7 @@ bool TextField::resignFirstResponder() {
   if (!Control::resignFirstResponder()) return false;
   editing_ = false;
   inputHost().hide(this);
+  Keyboard::inputDidEnd(*this);
   setNeedsLayout();
   setNeedsDisplay();
   if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);

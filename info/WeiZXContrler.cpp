@@ -1,0 +1,4 @@
+#include "info/WeiZXContrler.h"
+
+WeiZXContrler::WeiZXContrler() = default;
+WeiZXContrler::~WeiZXContrler() = default;

@@ -1,0 +1,84 @@
+#include "web/openCtl.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Folders.h"
+#include "web/ExternalJSBridge.h"
+
+namespace {
+
+class WebShellScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::Device::reset();
+    ExternalJSBridge::resetInstance();
+  }
+  void TearDown() override {
+    ExternalJSBridge::resetInstance();
+    pf::Device::reset();
+  }
+  // Shows the screen once more (appear, then go again).
+  static void appear(const std::shared_ptr<openCtl>& screen) {
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+  }
+};
+
+TEST_F(WebShellScreen, FirstAppearanceMovesTheWebViewBelowTheStatusBarOnce) {
+  struct Case {
+    const char* version;
+    pf::Rect first;
+  };
+  // The version is compared as text: "10.0" orders before "7.0".
+  const std::vector<Case> cases = {
+      {"7.0", {0, 21, 320, 459}}, {"8.1", {0, 21, 320, 459}}, {"6.1", {0, 21, 320, 480}}, {"10.0", {0, 21, 320, 480}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    pf::Device::setSystemVersion(c.version);
+    ExternalJSBridge::resetInstance();
+    auto screen = std::make_shared<openCtl>();
+    auto bridge = ExternalJSBridge::instance();
+    appear(screen);
+    EXPECT_EQ(screen->webView()->frame(), c.first);
+    EXPECT_EQ(bridge->webViewForKey("open"), screen->webView());
+    // Another web view becomes current; the next appearance takes it back
+    // and moves nothing.
+    auto other = std::make_shared<pf::WebView>();
+    bridge->registorWebView(other, "FirstWebView");
+    EXPECT_EQ(bridge->currentWebView(), other);
+    appear(screen);
+    EXPECT_EQ(screen->webView()->frame(), c.first);
+    EXPECT_EQ(bridge->currentWebView(), screen->webView());
+  }
+}
+
+TEST_F(WebShellScreen, StartPageLiesUnderTheWebFolder) {
+  auto screen = std::make_shared<openCtl>();
+  EXPECT_EQ(screen->startPagePath(), "");
+  screen->setStartPage("plat/open/index.html");
+  EXPECT_EQ(screen->startPagePath(), pf::Folders::bundlePath("www/plat/open/index.html"));
+  auto context = std::make_shared<AppContextImpl>();
+  screen->init(context);
+  EXPECT_EQ(screen->appContext(), context);
+}
+
+TEST(PageBridge, LaterRegistrationUnderAKeyReplacesTheEarlierOne) {
+  ExternalJSBridge::resetInstance();
+  auto bridge = ExternalJSBridge::instance();
+  EXPECT_EQ(ExternalJSBridge::instance(), bridge);
+  auto a = std::make_shared<pf::WebView>();
+  auto b = std::make_shared<pf::WebView>();
+  bridge->registorWebView(a, "MyJuYueWebView");
+  bridge->registorWebView(b, "MyJuYueWebView");
+  EXPECT_EQ(bridge->webViewForKey("MyJuYueWebView"), b);
+  EXPECT_EQ(bridge->currentWebView(), b);
+  bridge->setCurrentWebView(a);
+  EXPECT_EQ(bridge->currentWebView(), a);
+  EXPECT_EQ(bridge->webViewForKey("none"), nullptr);
+  ExternalJSBridge::resetInstance();
+}
+
+}  // namespace
