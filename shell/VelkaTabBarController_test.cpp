@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Files.h"
 #include "shell/ShellTestKit.h"
 #include "web/openCtl.h"
 
@@ -133,6 +134,52 @@ TEST_F(TabBarController, TheNewestControllerIsHeldWeakly) {
   EXPECT_EQ(VelkaTabBarController::velkaTabBarController(), newer);
   newer.reset();
   EXPECT_EQ(VelkaTabBarController::velkaTabBarController(), nullptr);
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The tab bar as a person sees it: each button selected in turn, then slid
+// off. Each module shows its name on its own colour.
+TEST_F(TabBarController, SnapshotsOfTheBarPerSelectionAndSlidOff) {
+  pf::files::makeDirs("snapshots");
+  const std::vector<std::tuple<std::shared_ptr<TestModule>, const char*, const char*>> pages = {
+      {index, "index", "#F4F4F4"}, {price, "price", "#FFFFFF"}, {usercenter, "usercenter", "#EAF4FD"}};
+  for (auto& [module, key, colour] : pages) {
+    module->view()->setBackgroundColor(pf::Color::fromHex(colour));
+    auto title = std::make_shared<pf::Label>(pf::Rect{0, 200, 320, 40});
+    title->setTextAlignment(pf::TextAlignment::Center);
+    title->setText(key);
+    module->view()->addSubview(title);
+  }
+  auto bar = tabs->tabBar();
+  const float t = 320.0f / 3;
+  // A point inside each icon's drawing: the roof, the middle bar, the head.
+  const std::vector<pf::Point> inIcon = {{10, 6}, {10, 14}, {10, 6}};
+  const bool icons = pf::Image::named("nav1.png") != nullptr;
+  for (int selected = 0; selected < 3; ++selected) {
+    SCOPED_TRACE(selected);
+    bar->buttons()[selected]->sendActionsForControlEvents(pf::Control::TouchUpInside);
+    auto shot = window->snapshotWindow();
+    ASSERT_TRUE(shot);
+    window->writeWindowSnapshot(std::string("snapshots/tabbar_") + std::get<1>(pages[selected]) + ".png");
+    auto px = [&](float x, float y) { return shot->pixelAt(static_cast<int>(2 * x), static_cast<int>(2 * y)); };
+    EXPECT_EQ(px(2, 476), pf::Color::black());  // the labels' strip
+    if (!icons) continue;
+    for (int i = 0; i < 3; ++i) {
+      const pf::Rect image = bar->buttons()[i]->imageView()->frame();
+      const pf::Point p{i * t + image.x() + inIcon[i].x, 431 + image.y() + inIcon[i].y};
+      EXPECT_EQ(px(p.x, p.y), *pf::Color::fromHex(i == selected ? "#1199ED" : "#9A9A9A")) << i;
+    }
+  }
+  tabs->hidesTabBar(true, true);
+  settle();
+  auto shot = window->snapshotWindow();
+  window->writeWindowSnapshot("snapshots/tabbar_slid_off.png");
+  EXPECT_EQ(shot->pixelAt(4, 952), *pf::Color::fromHex("#EAF4FD"));
 }
 
 }  // namespace
