@@ -1,0 +1,470 @@
+// What the K-line chart draws, read back from a recording context.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/AppEgine/Core/Other/ColorHelper.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/TextLayout.h"
+#include "quotes/charts/KLineChartTestBars.h"
+#include "quotes/charts/KLineSimpleChartView.h"
+
+namespace {
+
+using kline_test::bar;
+using kline_test::bars;
+using Kind = pf::DrawOp::Kind;
+
+struct Drawing {
+  pf::RecordingContext ctx;
+  // The indicator panes log every value they plot; only the test that
+  // reads those lines keeps the log on.
+  explicit Drawing(KLineSimpleChartView& chart, bool quiet = true) : ctx(chart.bounds()) {
+    pf::LogSink previous = quiet ? pf::setLogSink([](std::string_view) {}) : pf::LogSink();
+    chart.drawRect(ctx, chart.bounds());
+    if (quiet) pf::setLogSink(previous);
+  }
+
+  std::vector<const pf::DrawOp*> of(Kind kind, const pf::Color& colour) const {
+    std::vector<const pf::DrawOp*> out;
+    for (const pf::DrawOp* op : ctx.ofKind(kind)) {
+      if (op->color() == colour) out.push_back(op);
+    }
+    return out;
+  }
+  // The points of the one polyline stroked in the colour.
+  std::vector<pf::Point> line(const pf::Color& colour) const {
+    auto strokes = of(Kind::Stroke, colour);
+    if (strokes.size() != 1) return {};
+    return strokes[0]->path.vertices();
+  }
+  const pf::DrawOp& text(std::string_view t) const {
+    const pf::DrawOp* op = ctx.findText(t);
+    if (!op) throw std::runtime_error("no text " + std::string(t));
+    return *op;
+  }
+  // The last text drawn as `t` (a price label drawn after a mark of the
+  // same price).
+  const pf::DrawOp& lastText(std::string_view t) const {
+    const pf::DrawOp* found = nullptr;
+    for (const pf::DrawOp* op : ctx.ofKind(Kind::Text)) {
+      if (op->text == t) found = op;
+    }
+    if (!found) throw std::runtime_error("no text " + std::string(t));
+    return *found;
+  }
+  // Filled rectangles (not slices) of the colour.
+  std::vector<pf::Rect> rects(const pf::Color& colour) const {
+    std::vector<pf::Rect> out;
+    for (const pf::DrawOp* op : of(Kind::Fill, colour)) {
+      const auto& elements = op->path.elements();
+      const bool slice = std::any_of(elements.begin(), elements.end(),
+                                     [](const pf::Path::Element& e) { return e.type == pf::Path::ElementType::Arc; });
+      if (!slice) out.push_back(op->path.boundingBox());
+    }
+    return out;
+  }
+  std::vector<const pf::DrawOp*> slices() const {
+    std::vector<const pf::DrawOp*> out;
+    for (const pf::DrawOp* op : of(Kind::Fill, pf::Color::black())) {
+      for (const auto& e : op->path.elements()) {
+        if (e.type == pf::Path::ElementType::Arc) out.push_back(op);
+      }
+    }
+    return out;
+  }
+};
+
+void expectNear(const pf::Rect& a, const pf::Rect& b) {
+  EXPECT_NEAR(a.x(), b.x(), 1e-3);
+  EXPECT_NEAR(a.y(), b.y(), 1e-3);
+  EXPECT_NEAR(a.width(), b.width(), 1e-3);
+  EXPECT_NEAR(a.height(), b.height(), 1e-3);
+}
+
+const pf::Path::Element* arcOf(const pf::DrawOp& op) {
+  for (const auto& e : op.path.elements()) {
+    if (e.type == pf::Path::ElementType::Arc) return &e;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<KLineSimpleChartView> portrait(std::vector<KLineSimpleItem> items, int mode = 1) {
+  const pf::Rect frame = mode == 2 ? pf::Rect{0, 0, 480, 236} : pf::Rect{0, 0, 320, 175};
+  return KLineSimpleChartView::initWithFrame(frame, std::move(items), "600000", "浦发银行", mode);
+}
+
+KLineSimpleItem flat(float price, float vol = 500) {
+  return KLineSimpleItem::initWithD("20240102", price, price, price, price, vol, price, price, price, price, 1);
+}
+
+TEST(KLineChartDrawing, EmptyWindowShowsOnlyTheNoDataText) {
+  for (int32_t change : {0, 1, 2}) {
+    auto chart = portrait({});
+    chart->change = change;
+    Drawing d(*chart);
+    ASSERT_EQ(d.ctx.ops().size(), 1u) << change;
+    const pf::DrawOp& op = d.text("暂无数据");
+    EXPECT_EQ(op.font, pf::Font::systemFont(20));
+    EXPECT_EQ(op.color(), pf::Color::black());
+    const float w = pf::measureText("暂无数据", op.font).width;
+    EXPECT_FLOAT_EQ(op.textRect.x(), (chart->pointZeroP.x + chart->xLenght) / 2 - w / 2);
+    EXPECT_FLOAT_EQ(op.textRect.y(),
+                    (chart->pointZeroP.y + chart->yCountLenth + chart->kTopCap + chart->kBottomCap) / 2);
+  }
+}
+
+TEST(KLineChartDrawing, FramesGridAndPriceLabels) {
+  auto chart = portrait(bars(40));
+  Drawing d(*chart);
+  const float L = chart->kLeftCap, T = chart->kTopCap, yP = chart->yPriceLenth;
+  const pf::Color grid = chart->_conf->lineColor;
+  auto strokes = d.of(Kind::Stroke, grid);
+  ASSERT_EQ(strokes.size(), 2u);
+  // Both pane frames in one solid stroke, the grid dashed 2 on, 4 off.
+  EXPECT_TRUE(strokes[0]->state.dashLengths.empty());
+  expectNear(strokes[0]->path.boundingBox(), {L, T, chart->xLenght, yP + chart->yCountLenth});
+  EXPECT_EQ(strokes[1]->state.dashLengths, (std::vector<float>{2, 4}));
+  std::vector<float> ys;
+  for (const pf::Point& p : strokes[1]->path.vertices()) ys.push_back(p.y);
+  EXPECT_EQ(ys, (std::vector<float>{T + yP * 0.25f, T + yP * 0.25f, T + yP * 0.5f, T + yP * 0.5f, T + yP * 0.75f,
+                                    T + yP * 0.75f}));
+
+  // Five price labels ending 1 point left of the pane, lowest at the bottom.
+  const float mid = (chart->maxPrice + chart->minPrice) / 2;
+  const float values[] = {chart->minPrice, (chart->minPrice + mid) / 2, mid, (chart->maxPrice + mid) / 2,
+                          chart->maxPrice};
+  float previousTop = 1e9f;
+  for (float v : values) {
+    const pf::DrawOp& op = d.lastText(pf::format("%.2f", static_cast<double>(v)));
+    EXPECT_FLOAT_EQ(op.textRect.x() + op.textSize.width, L - 1);
+    EXPECT_LT(op.textRect.y(), previousTop);
+    previousTop = op.textRect.y();
+    EXPECT_EQ(op.font, pf::Font::boldSystemFont(9));
+  }
+  const pf::DrawOp& maxLabel = d.lastText(pf::format("%.2f", static_cast<double>(chart->maxPrice)));
+  EXPECT_FLOAT_EQ(maxLabel.textRect.y() + maxLabel.textSize.height / 2, T);
+  // Name and code only with the title flag.
+  EXPECT_EQ(d.ctx.findText("浦发银行"), nullptr);
+  chart->_conf->hasTitle = true;
+  Drawing titled(*chart);
+  EXPECT_EQ(titled.text("浦发银行").color(), pf::Color::blue());
+  EXPECT_EQ(titled.text("600000").textRect.origin, (pf::Point{L + 85, 5}));
+}
+
+TEST(KLineChartDrawing, OneFlatBarGetsANarrowSlotAWidenedRangeAndBothMarks) {
+  auto chart = portrait({flat(10)});
+  EXPECT_FLOAT_EQ(chart->itemCenterDis, chart->xLenght / 30);
+  EXPECT_FLOAT_EQ(chart->maxPrice, 10 * 1.0125f);
+  EXPECT_FLOAT_EQ(chart->minPrice, 10 * 0.9875f);
+  Drawing d(*chart);
+
+  // Open = close: a 1-point body in the rising colour, in the first slot.
+  const float x = chart->getXbyIndex(0);
+  EXPECT_FLOAT_EQ(x, chart->kLeftCap + chart->itemCenterDis / 2);
+  auto bodies = d.rects(chart->_conf->upColor);
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_FLOAT_EQ(bodies[0].height(), 1);
+  EXPECT_FLOAT_EQ(bodies[0].midX(), x);
+  EXPECT_FLOAT_EQ(bodies[0].width(), chart->itemWidth);
+
+  // High and low mark both on this bar, pointing right (left half), their
+  // texts white and drawn after the bar.
+  EXPECT_EQ(d.slices().size(), 2u);
+  for (const pf::DrawOp* slice : d.slices()) EXPECT_FLOAT_EQ(slice->path.elements()[0].points[0].x, x);
+  std::vector<const pf::DrawOp*> marks;
+  for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
+    if (op->text == "10.00" && op->color() == pf::Color::white()) marks.push_back(op);
+  }
+  ASSERT_EQ(marks.size(), 2u);
+  for (const pf::DrawOp* m : marks) EXPECT_FLOAT_EQ(m->textRect.x(), x + 10);
+}
+
+TEST(KLineChartDrawing, CandleColoursAndBodies) {
+  KLineSimpleItem rising = KLineSimpleItem::initWithD("20240102", 10, 11, 11.5f, 9.5f, 100, 10, 10, 10, 10, 1);
+  KLineSimpleItem falling = KLineSimpleItem::initWithD("20240103", 11, 10, 11.2f, 9.8f, 100, 10, 10, 10, 10, 1);
+  auto chart = portrait({rising, falling});
+  chart->change = 1;  // no volume bars to tell apart from the bodies
+  Drawing d(*chart);
+  auto up = d.rects(chart->_conf->upColor);
+  auto down = d.rects(chart->_conf->lowColor);
+  ASSERT_GE(up.size(), 1u);
+  ASSERT_GE(down.size(), 1u);
+  EXPECT_FLOAT_EQ(up[0].minY(), chart->getPriceYByValue(11));
+  EXPECT_NEAR(up[0].height(), chart->pixPerPrice, 1e-3);
+  EXPECT_FLOAT_EQ(down[0].minY(), chart->getPriceYByValue(11));
+  EXPECT_FLOAT_EQ(down[0].midX(), chart->getXbyIndex(1));
+  // Wicks from high to low in the candle's colour.
+  auto wicks = d.of(Kind::Stroke, chart->_conf->lowColor);
+  ASSERT_EQ(wicks.size(), 1u);
+  EXPECT_EQ(wicks[0]->path.vertices(),
+            (std::vector<pf::Point>{{chart->getXbyIndex(1), chart->getPriceYByValue(11.2f)},
+                                    {chart->getXbyIndex(1), chart->getPriceYByValue(9.8f)}}));
+}
+
+TEST(KLineChartDrawing, AverageLinesSkipBarsWithoutAValueInRange) {
+  std::vector<KLineSimpleItem> items = bars(10);
+  items[3].ma10 = 1000;  // above the highest high
+  items[4].ma10 = 0.5f;  // below the lowest low
+  items[9].ma5 = items[9].ma10 = items[9].ma20 = items[9].ma30 = KLineSimpleItem::kNoMovingAverage;  // live bar
+  auto chart = portrait(items);
+  chart->change = 1;  // the volume pane's averages share these colours
+  Drawing d(*chart);
+
+  const auto xs = [](const std::vector<pf::Point>& points) {
+    std::vector<float> out;
+    for (const auto& p : points) out.push_back(p.x);
+    return out;
+  };
+  const auto slots = [&](std::vector<int> indexes) {
+    std::vector<float> out;
+    for (int i : indexes) out.push_back(chart->getXbyIndex(i));
+    return out;
+  };
+  EXPECT_EQ(xs(d.line(chart->ma5Color)), slots({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(xs(d.line(chart->ma10Color)), slots({0, 1, 2, 5, 6, 7, 8}));
+  EXPECT_EQ(d.line(chart->ma20Color).size(), 9u);
+  EXPECT_EQ(d.line(chart->ma30Color).size(), 9u);
+  EXPECT_FLOAT_EQ(d.line(chart->ma5Color)[0].y, chart->getPriceYByValue(items[0].ma5));
+  EXPECT_EQ(chart->ma5Color, *pf::Color::fromHex("#FFC109"));
+  EXPECT_EQ(chart->ma30Color, *pf::Color::fromHex("#888888"));
+
+  // The live bar still has its candle and volume bar, and the title row
+  // shows the averages of the bar before it.
+  chart->change = 0;
+  Drawing withVolume(*chart);
+  const float x9 = chart->getXbyIndex(9);
+  int atLast = 0;
+  for (const auto& colour : {chart->_conf->upColor, chart->_conf->lowColor}) {
+    for (const pf::Rect& r : withVolume.rects(colour)) atLast += std::fabs(r.midX() - x9) < 1e-3 ? 1 : 0;
+  }
+  EXPECT_EQ(atLast, 2);
+  EXPECT_FLOAT_EQ(chart->titleView->ma5, items[8].ma5);
+  EXPECT_FLOAT_EQ(chart->titleView->ma20, items[8].ma20);
+
+  // A window of the live bar alone has nothing before it: its own values.
+  chart->updateItems({items[9]});
+  EXPECT_FLOAT_EQ(chart->titleView->ma5, KLineSimpleItem::kNoMovingAverage);
+}
+
+TEST(KLineChartDrawing, MarksPointAwayFromTheirSideAndTakeTheFirstExtreme) {
+  struct Case {
+    int highAt;
+    bool pointsLeft;
+  };
+  for (const Case& c : {Case{2, false}, Case{35, true}}) {
+    std::vector<KLineSimpleItem> items = bars(40);
+    items[c.highAt].highPrice = 99;
+    items[c.highAt + 3].highPrice = 99;  // the same high later: no second mark
+    auto chart = portrait(items);
+    Drawing d(*chart);
+    EXPECT_FLOAT_EQ(chart->curMaxPri, 99);
+    const float x = chart->getXbyIndex(c.highAt);
+    const float y = chart->getPriceYByValue(99);
+    const pf::DrawOp* high = nullptr;
+    for (const pf::DrawOp* s : d.slices()) {
+      if (s->path.elements()[0].points[0].y == y) high = s;
+    }
+    ASSERT_NE(high, nullptr) << c.highAt;
+    EXPECT_FLOAT_EQ(high->path.elements()[0].points[0].x, x);
+    ASSERT_NE(arcOf(*high), nullptr);
+    const pf::Path::Element& arc = *arcOf(*high);
+    EXPECT_NEAR(arc.startAngle * 180 / M_PI, c.pointsLeft ? 189 : 9, 1e-3);
+    EXPECT_NEAR(arc.endAngle * 180 / M_PI, c.pointsLeft ? 171 : -9, 1e-3);
+    EXPECT_FLOAT_EQ(arc.radius, 10);
+
+    const pf::DrawOp& text = d.text("99.00");
+    const float w = text.textSize.width, h = text.textSize.height;
+    EXPECT_FLOAT_EQ(text.textRect.x(), c.pointsLeft ? x - h - w : x + 10);
+    EXPECT_FLOAT_EQ(text.textRect.y(), y - h / 2);
+    const pf::Rect box{c.pointsLeft ? x - 12 - w : x + 10, y - h / 2, w + 2, h};
+    int boxes = 0;
+    for (const pf::Rect& r : d.rects(pf::Color::black())) {
+      boxes += std::fabs(r.x() - box.x()) < 1e-3 && std::fabs(r.y() - box.y()) < 1e-3 &&
+                       std::fabs(r.width() - box.width()) < 1e-3
+                   ? 1
+                   : 0;
+    }
+    EXPECT_EQ(boxes, 1) << c.highAt;
+  }
+
+  // Prices of 0 are missing: no range from them, and no mark for them.
+  std::vector<KLineSimpleItem> zeros(5);
+  auto chart = portrait(zeros);
+  EXPECT_FLOAT_EQ(chart->maxPrice, 100);
+  EXPECT_FLOAT_EQ(chart->minPrice, 0);
+  EXPECT_TRUE(Drawing(*chart).slices().empty());
+}
+
+TEST(KLineChartDrawing, LowerPaneFollowsChangeModuloThree) {
+  const char* firsts[] = {"VOL:", "MACD(12,26,9)", "KDJ(9,3,3)"};
+  auto chart = portrait(bars(40));
+  for (int32_t change = 0; change < 6; ++change) {
+    chart->change = change;
+    Drawing d(*chart);
+    // The legend: its first text at the top-left of the lower area, the
+    // others end to end (2 points apart for volume).
+    std::vector<const pf::DrawOp*> legend;
+    for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
+      if (op->textRect.y() == chart->pointZeroP.y && op->textRect.x() >= chart->pointZeroP.x) legend.push_back(op);
+    }
+    ASSERT_EQ(legend.size(), 4u) << change;
+    EXPECT_EQ(legend[0]->text.rfind(firsts[change % 3], 0), 0u) << legend[0]->text;
+    EXPECT_EQ(legend[0]->textRect.origin, chart->pointZeroP);
+    const float gap = change % 3 == 0 ? 2 : 0;
+    for (size_t i = 1; i < legend.size(); ++i) {
+      EXPECT_FLOAT_EQ(legend[i]->textRect.x(), legend[i - 1]->textRect.x() + legend[i - 1]->textSize.width + gap);
+    }
+  }
+  Drawing kdj(*chart);  // change 5: KDJ
+  EXPECT_EQ(kdj.text("KDJ(9,3,3)").color(), pf::Color::lightGray());
+  EXPECT_EQ(kdj.text("100").textRect.y(), chart->pointZeroC.y);
+  chart->change = 4;
+  Drawing macd(*chart);
+  EXPECT_EQ(macd.text("MACD(12,26,9)").color(), pf::Color::red());
+
+  // Modes 1 and 2 lay the legend over the top of the lower pane; the full
+  // layout has a 28-point gap for it.
+  EXPECT_EQ(chart->pointZeroP, chart->pointZeroC);
+  auto full = portrait(bars(40), 0);
+  EXPECT_FLOAT_EQ(full->pointZeroC.y - full->pointZeroP.y, 28);
+  Drawing d0(*full);
+  const pf::DrawOp* vol = nullptr;
+  for (const pf::DrawOp* op : d0.ctx.ofKind(Kind::Text)) {
+    if (op->text.rfind("VOL:", 0) == 0) vol = op;
+  }
+  ASSERT_NE(vol, nullptr);
+  EXPECT_FLOAT_EQ(vol->textRect.y(), full->pointZeroP.y);
+  EXPECT_LE(vol->textRect.y() + vol->textSize.height, full->pointZeroC.y);
+}
+
+TEST(KLineChartDrawing, VolumeBarsStandOnThePaneAndTheLargestReachesItsTop) {
+  auto chart = portrait(bars(40));
+  Drawing d(*chart);
+  const float bottom = chart->pointZeroC.y + chart->yCountLenth;
+  std::vector<pf::Rect> volumes;
+  for (const auto& colour : {chart->_conf->upColor, chart->_conf->lowColor}) {
+    for (const pf::Rect& r : d.rects(colour)) {
+      if (std::fabs(r.maxY() - bottom) < 1e-3) volumes.push_back(r);
+    }
+  }
+  ASSERT_EQ(volumes.size(), 40u);
+  const auto tallest =
+      std::min_element(volumes.begin(), volumes.end(), [](auto& a, auto& b) { return a.minY() < b.minY(); });
+  EXPECT_NEAR(tallest->minY(), chart->pointZeroC.y, 1e-3);
+  EXPECT_NEAR(tallest->midX(), chart->getXbyIndex(39), 1e-3);  // the series' largest volume is its last
+  const pf::DrawOp& top = d.text("1390");
+  EXPECT_FLOAT_EQ(top.textRect.y(), chart->pointZeroC.y);
+  EXPECT_FLOAT_EQ(top.textRect.x() + top.textSize.width, chart->kLeftCap - 2);
+  // The volume averages share the price averages' colours.
+  EXPECT_EQ(d.of(Kind::Stroke, chart->ma5Color).size(), 2u);
+  EXPECT_EQ(d.of(Kind::Stroke, chart->ma20Color).size(), 2u);
+  EXPECT_EQ(d.of(Kind::Stroke, chart->ma30Color).size(), 1u);
+}
+
+TEST(KLineChartDrawing, IndicatorLinesStayInsideTheLowerPane) {
+  auto chart = portrait(bars(60));
+  const float top = chart->pointZeroC.y, bottom = top + chart->yCountLenth;
+  for (int32_t change : {1, 2}) {
+    chart->change = change;
+    Drawing d(*chart);
+    // DIF and DEA or D and J (K shares the rising candles' red), and the
+    // MACD bars.
+    float highest = bottom, lowest = top;
+    for (const pf::Color& colour : {pf::Color::blue(), pf::Color::black()}) {
+      for (const pf::DrawOp* op : d.of(Kind::Stroke, colour)) {
+        for (const pf::Point& p : op->path.vertices()) {
+          highest = std::min(highest, p.y);
+          lowest = std::max(lowest, p.y);
+        }
+      }
+    }
+    for (const auto& colour : {chart->_conf->upColor, chart->_conf->lowColor}) {
+      for (const pf::Rect& r : d.rects(colour)) {
+        if (std::fabs(r.width() - chart->itemWidth / 2) > 1e-4) continue;
+        highest = std::min(highest, r.minY());
+        lowest = std::max(lowest, r.maxY());
+      }
+    }
+    // The lines span the pane (to the rounding of the printed range).
+    EXPECT_NEAR(highest, top, 1.0) << change;
+    EXPECT_NEAR(lowest, bottom, 1.0) << change;
+  }
+}
+
+TEST(KLineChartDrawing, KDJStartsAtTheFirstBarWithACloseAndFlatPanesDrawAtMidPane) {
+  std::vector<KLineSimpleItem> items = bars(20);
+  items[0].endPrice = 0;
+  items[1].endPrice = 0;
+  auto chart = portrait(items);
+  chart->change = 2;
+  std::vector<std::string> jLines;
+  auto previous = pf::setLogSink([&](std::string_view line) {
+    if (line.rfind("J[", 0) == 0) jLines.emplace_back(line);
+  });
+  Drawing d(*chart, false);
+  pf::setLogSink(previous);
+  for (const pf::Color& colour : {pf::Color::blue(), pf::Color::black()}) {
+    const auto points = d.line(colour);
+    ASSERT_EQ(points.size(), 18u);
+    EXPECT_FLOAT_EQ(points.front().x, chart->getXbyIndex(2));
+    EXPECT_FLOAT_EQ(points.back().x, chart->getXbyIndex(19));
+  }
+  EXPECT_EQ(jLines.size(), 18u);
+
+  // All values alike: no range to place them in, so the lines run at
+  // mid-pane and MACD bars keep their 1-point minimum.
+  std::vector<KLineSimpleItem> same(12, flat(10));
+  auto flatChart = portrait(same);
+  const float mid = flatChart->pointZeroC.y + flatChart->yCountLenth / 2;
+  for (int32_t change : {1, 2}) {
+    flatChart->change = change;
+    Drawing f(*flatChart);
+    for (const pf::Color& colour : {pf::Color::blue(), pf::Color::black()}) {
+      const auto points = f.line(colour);
+      ASSERT_EQ(points.size(), 12u) << change;
+      for (const pf::Point& p : points) EXPECT_FLOAT_EQ(p.y, mid) << change;
+    }
+  }
+  flatChart->change = 1;
+  Drawing macd(*flatChart);
+  int macdBars = 0;
+  for (const pf::Rect& r : macd.rects(ColorHelper::getStkUpperImgColor())) {
+    if (std::fabs(r.width() - flatChart->itemWidth / 2) < 1e-4) {
+      ++macdBars;
+      EXPECT_NEAR(r.height(), 1, 1e-4);
+      EXPECT_NEAR(r.minY(), mid, 1e-4);
+    }
+  }
+  EXPECT_EQ(macdBars, 12);
+}
+
+TEST(KLineChartDrawing, LandscapeDatesUnderTheLowerPane) {
+  auto chart = portrait(bars(11), 2);
+  EXPECT_EQ(chart->_conf->textFont, pf::Font::systemFont(11));
+  Drawing d(*chart);
+  const float top = chart->bounds().height() - chart->kBottomCap;
+  const pf::DrawOp& first = d.text("2024/01/01");
+  const pf::DrawOp& mid = d.text("2024/01/06");
+  const pf::DrawOp& last = d.text("2024/01/11");
+  for (const pf::DrawOp* op : {&first, &mid, &last}) {
+    EXPECT_NEAR(op->textRect.y(), top, 1e-3);
+    EXPECT_EQ(op->color(), pf::Color::lightGray());
+  }
+  EXPECT_FLOAT_EQ(first.textRect.x(), chart->kLeftCap);
+  EXPECT_FLOAT_EQ(mid.textRect.x() + mid.textSize.width / 2, chart->kLeftCap + chart->xLenght / 2);
+  EXPECT_FLOAT_EQ(last.textRect.x() + last.textSize.width, chart->kLeftCap + chart->xLenght);
+
+  const auto dates = [](const Drawing& drawing) {
+    int n = 0;
+    for (const std::string& t : drawing.ctx.texts()) n += t.find('/') != std::string::npos ? 1 : 0;
+    return n;
+  };
+  chart->updateItems({bar(3)});
+  EXPECT_EQ(dates(Drawing(*chart)), 0);  // one bar: no dates
+  EXPECT_EQ(dates(Drawing(*portrait(bars(11), 1))), 0);
+}
+
+}  // namespace
