@@ -385,7 +385,10 @@ void KLineSimpleChartView::updateChart() {
   curMinPri = minPrice;
 
   const double width = xLenght;
-  itemCenterDis = static_cast<float>(std::min(width / _itemCount, width / kLeastZoom));
+  // Fewer than 30 bars keep slots of a thirtieth and leave the right of the
+  // panes empty; so does an empty window.
+  itemCenterDis =
+      static_cast<float>(_itemCount > 0 ? std::min(width / _itemCount, width / kLeastZoom) : width / kLeastZoom);
   itemWidth = itemCenterDis * 0.8f;
   if (maxPrice == minPrice) {
     maxPrice *= 1.0125f;

@@ -84,6 +84,11 @@ TEST(KLineChartWindow, PinchHeldAtTwiceShrinksTheWindowOnEveryReportDownToThirty
   ASSERT_NE(chart->pinchRecognizer(), nullptr);
   std::vector<int32_t> counts{chart->kLineCount};
   chart->pinchRecognizer()->addAction([&](pf::GestureRecognizer&) { counts.push_back(chart->kLineCount); });
+  // A recogniser of the panel around the chart works at the same time.
+  auto outer = std::make_shared<pf::PinchGestureRecognizer>();
+  int outerReports = 0;
+  outer->addAction([&](pf::GestureRecognizer&) { ++outerReports; });
+  window->addGestureRecognizer(outer);
 
   pf::TouchInjector touches(window);
   touches.send(pf::TouchPhase::Began, {{1, {220, 100}}, {2, {260, 100}}});
@@ -91,6 +96,7 @@ TEST(KLineChartWindow, PinchHeldAtTwiceShrinksTheWindowOnEveryReportDownToThirty
   touches.send(pf::TouchPhase::Ended, {{1, {200, 100}}, {2, {280, 100}}});
 
   EXPECT_EQ(counts, (std::vector<int32_t>{100, 83, 69, 57, 47, 39, 32, 30, 30}));
+  EXPECT_EQ(outerReports, 8);
   // Every window ends at the newest bar.
   EXPECT_EQ(chart->kLineIndex, 300);
   EXPECT_EQ(windowOf(*chart).last, dateOf(299));
