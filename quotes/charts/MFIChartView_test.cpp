@@ -79,6 +79,23 @@ TEST(MFIChartView, ZeroLineDividesThePlotByTheExtremesAndBarsUseNineTenthsOfIt) 
   EXPECT_FLOAT_EQ(textOps(ctx, "●  资金流出")[0]->textRect.x(), 160);
 }
 
+// The value scale step (no drawing of the chart calls it): "%d" ending 5
+// left of the plot's origin with a dashed line across at the value's height.
+TEST(MFIChartView, AValueScaleMarksItsHeightAcrossThePlot) {
+  MFIChartView chart(Rect{0, 0, 320, 300}, days({30, -10}));
+  pf::RecordingContext ctx;
+  chart.drawValueScale(20.6f, ctx);
+  auto text = textOps(ctx, "20");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_FLOAT_EQ(text[0]->textRect.x() + text[0]->textSize.width, 5);
+  auto lines = ctx.ofKind(DrawOp::Kind::Stroke);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(lines[0]->state.dashLengths.empty());
+  const float y = chart.getYfromValue(20.6f);
+  EXPECT_NEAR(y, 162.5f - 20.6f * 135 / 40, 0.01);
+  EXPECT_EQ(lines[0]->path.vertices(), (std::vector<pf::Point>{{10, y}, {310, y}}));
+}
+
 TEST(MFIChartView, OneSidedValuesPutTheZeroLineOnAnEdge) {
   MFIChartView up(Rect{0, 0, 320, 300}, days({10, 40, 5}));
   EXPECT_FLOAT_EQ(up.pointZero().y, 200);
