@@ -35,6 +35,15 @@ struct LayerStyle {
   float shadowRadius = 3;
 };
 
+// A view's own clock, as its layer keeps it: local time =
+// (run-loop time - beginTime) × speed + timeOffset. Its running animations
+// play on it, so a speed of 0 holds them where they stand.
+struct LayerTiming {
+  float speed = 1;
+  double timeOffset = 0;
+  double beginTime = 0;
+};
+
 // How a view's content is fitted into its bounds. Kept for the views that
 // fit an image or a drawing (image views); the base view always redraws.
 enum class ContentMode {
@@ -256,6 +265,12 @@ class View : public Responder {
   Presentation presentation() const;
   bool hasAnimations() const;
   void removeAllAnimations();
+  const LayerTiming& layerTiming() const { return timing_; }
+  // Running animations go on from where the new timing puts them; one held
+  // still ends only once its time has played out.
+  void setLayerTiming(const LayerTiming& timing);
+  // A run-loop time in this view's own time.
+  double localTime(double runLoopTime) const;
 
   // Touches.
   virtual std::shared_ptr<View> hitTest(Point p, const Event* event);
@@ -322,6 +337,7 @@ class View : public Responder {
   int partialRedraws_ = 0;
   bool contentClears_ = false;
   std::vector<std::shared_ptr<detail::ViewAnimation>> animations_;
+  LayerTiming timing_;
 
  protected:
   // For windows: a window is its own window.

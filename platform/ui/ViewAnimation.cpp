@@ -100,9 +100,9 @@ AnimatedValue ViewAnimation::current(const View& v) {
   return out;
 }
 
-double ViewAnimation::progress(double now) const {
+double ViewAnimation::progress(double local) const {
   if (group->duration <= 0) return 1;
-  double x = (now - group->start) / group->duration;
+  double x = (local - begin) / group->duration;
   if (x >= 1) return 1;
   return curve(group->options.curve, std::max(0.0, x));
 }
@@ -132,6 +132,8 @@ void ViewAnimation::willChange(View& v, int property) {
 }
 
 void ViewAnimation::finish(const std::shared_ptr<AnimationGroup>& group) {
+  if (group->ended) return;
+  group->ended = true;
   for (auto& weak : group->views) {
     if (auto v = weak.lock()) {
       std::erase_if(v->animations_, [&](auto& a) { return a->group == group; });
@@ -140,6 +142,32 @@ void ViewAnimation::finish(const std::shared_ptr<AnimationGroup>& group) {
   group->views.clear();
   if (group->completion) group->completion(group->finished);
   if (group->didStop) group->didStop(group->name, group->finished);
+}
+
+void ViewAnimation::settle(const std::shared_ptr<AnimationGroup>& group) {
+  if (group->ended) return;
+  double wait = 0;
+  bool held = false;
+  for (auto& weak : group->views) {
+    auto v = weak.lock();
+    if (!v) continue;
+    for (auto& a : v->animations_) {
+      if (a->group != group) continue;
+      double left = a->begin + group->duration - v->localTime(now());
+      if (left <= 1e-9) continue;
+      if (v->timing_.speed > 0) {
+        wait = std::max(wait, left / v->timing_.speed);
+      } else {
+        held = true;
+      }
+    }
+  }
+  if (wait > 0) {
+    RunLoop::main().scheduleTimer(wait, false, [group] { ViewAnimation::settle(group); });
+  } else if (!held) {
+    finish(group);
+  }
+  // Held: the view's next timing change looks again.
 }
 
 void ViewAnimation::attach(View& v, std::shared_ptr<ViewAnimation> animation) {
@@ -172,6 +200,7 @@ void commit(Transaction tx) {
       anim->property = c.property;
       anim->from = c.from;
       anim->to = ViewAnimation::current(*v);
+      anim->begin = v->localTime(group->start);
       ViewAnimation::attach(*v, anim);
       if (std::none_of(group->views.begin(), group->views.end(), [&](auto& w) { return w.lock() == v; })) {
         group->views.push_back(v);
@@ -180,7 +209,7 @@ void commit(Transaction tx) {
     }
   }
   if (any) {
-    RunLoop::main().scheduleTimer(tx.delay + tx.duration, false, [group] { ViewAnimation::finish(group); });
+    RunLoop::main().scheduleTimer(tx.delay + tx.duration, false, [group] { ViewAnimation::settle(group); });
   } else if (group->completion || group->didStop) {
     // Nothing to animate: done in the next turn.
     RunLoop::main().scheduleTimer(0, false, [group] { ViewAnimation::finish(group); });
@@ -267,11 +296,11 @@ View::Presentation View::presentation() const {
   p.alpha = alpha_;
   p.backgroundColor = backgroundColor_;
   if (animations_.empty()) return p;
-  double t = now();
+  double t = localTime(now());
   for (const auto& a : animations_) {
     double k = a->progress(t);
     if (k >= 1) continue;  // over: the model value shows
-    if (t < a->group->start) k = 0;
+    if (t < a->begin) k = 0;
     switch (a->property) {
       case detail::kCenter:
         p.center = {detail::lerp(a->from.center.x, a->to.center.x, k),
@@ -302,7 +331,7 @@ View::Presentation View::presentation() const {
 }
 
 bool View::hasAnimations() const {
-  double t = now();
+  double t = localTime(now());
   return std::any_of(animations_.begin(), animations_.end(), [&](auto& a) { return a->progress(t) < 1; });
 }
 
@@ -311,8 +340,22 @@ void View::removeAllAnimations() {
   animations_.clear();
 }
 
+double View::localTime(double runLoopTime) const {
+  return (runLoopTime - timing_.beginTime) * timing_.speed + timing_.timeOffset;
+}
+
+void View::setLayerTiming(const LayerTiming& timing) {
+  timing_ = timing;
+  for (auto& a : animations_) {
+    std::weak_ptr<detail::AnimationGroup> weak = a->group;
+    RunLoop::main().scheduleTimer(0, false, [weak] {
+      if (auto group = weak.lock()) detail::ViewAnimation::settle(group);
+    });
+  }
+}
+
 bool View::blocksTouchesWhileAnimating() const {
-  double t = now();
+  double t = localTime(now());
   return std::any_of(animations_.begin(), animations_.end(),
                      [&](auto& a) { return !a->group->options.allowUserInteraction && a->progress(t) < 1; });
 }

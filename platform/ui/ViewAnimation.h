@@ -31,6 +31,7 @@ struct AnimationGroup {
   double duration = 0;
   AnimationOptions options;
   bool finished = true;
+  bool ended = false;  // the completion has run
   std::function<void(bool)> completion;
   std::string name;
   std::function<void(const std::string&, bool)> didStop;
@@ -42,14 +43,18 @@ struct ViewAnimation {
   int property = kCenter;
   AnimatedValue from;
   AnimatedValue to;
+  double begin = 0;  // the group's start in the view's own time
 
   static AnimatedValue current(const View& v);
   static void willChange(View& v, int property);
   static void finish(const std::shared_ptr<AnimationGroup>& group);
+  // Finishes the group once every view has played it to its end in its own
+  // time; until then it looks again when that time is due.
+  static void settle(const std::shared_ptr<AnimationGroup>& group);
   // Adds the animation to the view, replacing one of the same property.
   static void attach(View& v, std::shared_ptr<ViewAnimation> animation);
-  // 0..1 along the group's curve at `now`; 1 when over.
-  double progress(double now) const;
+  // 0..1 along the group's curve at the view's own time `local`; 1 when over.
+  double progress(double local) const;
 };
 
 }  // namespace pf::detail
