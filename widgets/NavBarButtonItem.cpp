@@ -1,0 +1,97 @@
+#include "widgets/NavBarButtonItem.h"
+
+#include "Classes/AppEgine/Core/Other/ImageHelper.h"
+
+namespace {
+constexpr uint32_t kThreeStates[] = {pf::Control::Normal, pf::Control::Highlighted, pf::Control::Selected};
+}
+
+NavBarButtonItem::NavBarButtonItem(int type)
+    : button_(pf::Button::make(pf::Button::Type::Custom, pf::Rect{0, 0, 40, 40})),
+      font_(pf::Font::systemFont(16)),
+      normalColor_(pf::Color::white()),
+      selectedColor_(pf::Color::white(0.7f, 1)) {
+  button_->titleLabel()->setFont(font_);
+  button_->setTitleColor(normalColor_, pf::Control::Normal);
+  button_->setTitleColor(selectedColor_, pf::Control::Highlighted);
+  button_->setTitleColor(selectedColor_, pf::Control::Selected);
+  setItemType(type);
+}
+
+std::shared_ptr<NavBarButtonItem> NavBarButtonItem::defauleItemWithTarget(widgets::Action action,
+                                                                          const std::string& title) {
+  auto item = std::make_shared<NavBarButtonItem>(0);
+  item->setTitle(title);
+  item->setTarget(std::move(action));
+  return item;
+}
+
+std::shared_ptr<NavBarButtonItem> NavBarButtonItem::defauleItemWithTargetImage(widgets::Action action,
+                                                                               const std::string& image) {
+  auto item = std::make_shared<NavBarButtonItem>(0);
+  item->setImage(image);
+  item->setTarget(std::move(action));
+  return item;
+}
+
+std::shared_ptr<NavBarButtonItem> NavBarButtonItem::backItemWithTarget(widgets::Action action,
+                                                                       const std::string& title) {
+  auto item = std::make_shared<NavBarButtonItem>(1);
+  item->setTitle(title);
+  item->setTarget(std::move(action));
+  return item;
+}
+
+void NavBarButtonItem::applyTypeBackground() {
+  pf::ImagePtr background = itemType_ == 1 ? ImageHelper::localImage("back_vx.png") : nullptr;
+  for (uint32_t state : kThreeStates) button_->setBackgroundImage(background, state);
+}
+
+void NavBarButtonItem::setItemType(int type) {
+  itemType_ = type;
+  applyTypeBackground();
+  titleOffsetWithType();
+}
+
+void NavBarButtonItem::titleOffsetWithType() {
+  if (itemType_ == 0) {
+    button_->setContentEdgeInsets({0, 0, 0, 0});
+  } else if (itemType_ == 1) {
+    button_->setContentEdgeInsets({10, 10, 10, 10});
+  }
+}
+
+void NavBarButtonItem::setTitle(const std::string& title) {
+  title_ = title;
+  for (uint32_t state : kThreeStates) button_->setTitle(title, state);
+  titleOffsetWithType();
+}
+
+void NavBarButtonItem::setImage(const std::string& name) {
+  image_ = name;
+  pf::ImagePtr image = ImageHelper::localImage(name);
+  for (uint32_t state : kThreeStates) button_->setBackgroundImage(image, state);
+}
+
+void NavBarButtonItem::setFont(const pf::Font& font) {
+  font_ = font;
+  button_->titleLabel()->setFont(font);
+}
+
+void NavBarButtonItem::setNormalColor(const pf::Color& color) {
+  normalColor_ = color;
+  button_->setTitleColor(color, pf::Control::Normal);
+}
+
+void NavBarButtonItem::setSelectedColor(const pf::Color& color) {
+  selectedColor_ = color;
+  button_->setTitleColor(color, pf::Control::Highlighted);
+  button_->setTitleColor(color, pf::Control::Selected);
+}
+
+void NavBarButtonItem::setTarget(widgets::Action action) {
+  if (!action) return;
+  button_->addAction([action = std::move(action)](pf::Control&) { action(); }, pf::Control::TouchUpInside);
+}
+
+void NavBarButtonItem::setHighlightedWhileSwitch(bool) { applyTypeBackground(); }
