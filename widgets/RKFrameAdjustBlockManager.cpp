@@ -1,0 +1,6 @@
+#include "widgets/RKFrameAdjustBlockManager.h"
+
+RKFrameAdjustBlockManager& RKFrameAdjustBlockManager::sharedRKFrameAdjustBlockManager() {
+  static RKFrameAdjustBlockManager manager;  // made once, thread-safely
+  return manager;
+}
