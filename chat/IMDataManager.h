@@ -5,12 +5,14 @@
 
 #include "chat/IMCurrentData.h"
 #include "quotes/data/IMLiveKeeper.h"
+#include "store/BaseDataManager.h"
 
 // The chat data manager, as far as the push controller uses it: the current
 // chat state and the push channel's keep-alive. It lives in this header
 // because the chat library has no sources yet; whoever includes it links
-// the quote data library, which holds the keep-alive.
-class IMDataManager {
+// the quote data library, which holds the keep-alive. Its chat records are
+// kept through the row-limited object store of its base.
+class IMDataManager : public BaseDataManager {
  public:
   // The current state, created empty when there is none.
   std::shared_ptr<IMCurrentData> getIMCurrentData() {

@@ -15,7 +15,19 @@ ImageHelper::ThemeImageSource& themeSource() {
   return source;
 }
 
+ImageHelper::RemoteImageSource& remoteSource() {
+  static ImageHelper::RemoteImageSource source;
+  return source;
+}
+
 }  // namespace
+
+void ImageHelper::setRemoteImageSource(RemoteImageSource source) { remoteSource() = std::move(source); }
+
+pf::ImagePtr ImageHelper::remoteImageWithUrl(const std::string& url) {
+  RemoteImageSource source = remoteSource();
+  return source ? source(url) : nullptr;
+}
 
 void ImageHelper::setThemeImageSource(ThemeImageSource source) {
   std::lock_guard lock(themeMutex);

@@ -15,6 +15,14 @@ class ImageHelper {
   using ThemeImageSource = std::function<pf::ImagePtr(const std::string& name)>;
   static void setThemeImageSource(ThemeImageSource source);
 
+  // The remote image store answers pictures by URL (memory, its table, then
+  // a download); it installs itself here when it is made.
+  using RemoteImageSource = std::function<pf::ImagePtr(const std::string& url)>;
+  static void setRemoteImageSource(RemoteImageSource source);
+  // The picture at the URL through the remote image store; nothing when
+  // there is no store or no picture.
+  static pf::ImagePtr remoteImageWithUrl(const std::string& url);
+
   // The current theme's image of that name, else the bundle image of that
   // name, else nothing.
   static pf::ImagePtr localImage(const std::string& name);
