@@ -14,7 +14,7 @@ struct Finalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 // Names come from the code, never from input; quoted all the same.
-std::string quoted(const std::string& name) {
+std::string sqlName(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {
     if (c == '"') out += '"';
@@ -56,8 +56,8 @@ bool ObjectStore::ensureTable(const PersistentObject& prototype) {
   if (!open()) return false;
   const std::string table = prototype.tableName();
   if (tables_.count(table)) return true;
-  std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(table) + " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
-  for (auto& c : prototype.columns()) sql += ", " + quoted(c.name) + (c.bytes ? " BLOB" : " TEXT");
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + sqlName(table) + " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
+  for (auto& c : prototype.columns()) sql += ", " + sqlName(c.name) + (c.bytes ? " BLOB" : " TEXT");
   sql += ")";
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -74,17 +74,17 @@ bool ObjectStore::save(PersistentObject& object) {
   const auto columns = object.columns();
   std::string sql;
   if (object.pk() == 0) {
-    sql = "INSERT INTO " + quoted(object.tableName()) + " (";
+    sql = "INSERT INTO " + sqlName(object.tableName()) + " (";
     std::string marks;
     for (size_t i = 0; i < columns.size(); ++i) {
-      sql += (i ? ", " : "") + quoted(columns[i].name);
+      sql += (i ? ", " : "") + sqlName(columns[i].name);
       marks += i ? ", ?" : "?";
     }
     sql += ") VALUES (" + marks + ")";
-    if (columns.empty()) sql = "INSERT INTO " + quoted(object.tableName()) + " DEFAULT VALUES";
+    if (columns.empty()) sql = "INSERT INTO " + sqlName(object.tableName()) + " DEFAULT VALUES";
   } else {
-    sql = "UPDATE " + quoted(object.tableName()) + " SET ";
-    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + quoted(columns[i].name) + " = ?";
+    sql = "UPDATE " + sqlName(object.tableName()) + " SET ";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + sqlName(columns[i].name) + " = ?";
     sql += " WHERE pk = ?";
   }
   sqlite3_stmt* raw = nullptr;
@@ -115,7 +115,7 @@ bool ObjectStore::save(PersistentObject& object) {
 
 bool ObjectStore::removeKey(const PersistentObject& prototype, int64_t pk) {
   if (pk == 0 || !ensureTable(prototype)) return false;
-  std::string sql = "DELETE FROM " + quoted(prototype.tableName()) + " WHERE pk = ?";
+  std::string sql = "DELETE FROM " + sqlName(prototype.tableName()) + " WHERE pk = ?";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return false;
   Statement statement(raw);
@@ -127,7 +127,7 @@ bool ObjectStore::remove(const PersistentObject& object) { return removeKey(obje
 
 int64_t ObjectStore::count(const PersistentObject& prototype) {
   if (!ensureTable(prototype)) return 0;
-  std::string sql = "SELECT COUNT(*) FROM " + quoted(prototype.tableName());
+  std::string sql = "SELECT COUNT(*) FROM " + sqlName(prototype.tableName());
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return 0;
   Statement statement(raw);
@@ -137,7 +137,7 @@ int64_t ObjectStore::count(const PersistentObject& prototype) {
 std::vector<int64_t> ObjectStore::keys(const PersistentObject& prototype) {
   std::vector<int64_t> out;
   if (!ensureTable(prototype)) return out;
-  std::string sql = "SELECT pk FROM " + quoted(prototype.tableName()) + " ORDER BY pk";
+  std::string sql = "SELECT pk FROM " + sqlName(prototype.tableName()) + " ORDER BY pk";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return out;
   Statement statement(raw);
@@ -149,8 +149,8 @@ void ObjectStore::read(const PersistentObject& prototype, const std::optional<st
                        const std::optional<std::string>& value, int limit,
                        const std::function<PersistentObject*()>& make) {
   if (!ensureTable(prototype)) return;
-  std::string sql = "SELECT * FROM " + quoted(prototype.tableName());
-  if (column) sql += " WHERE " + quoted(*column) + " = ?";
+  std::string sql = "SELECT * FROM " + sqlName(prototype.tableName());
+  if (column) sql += " WHERE " + sqlName(*column) + " = ?";
   sql += " ORDER BY pk";
   if (limit > 0) sql += " LIMIT " + std::to_string(limit);
   sqlite3_stmt* raw = nullptr;

@@ -79,7 +79,7 @@ TEST_F(RemoteImages, UrlsAreMatchedAsValuesNeverAsSql) {
   store->clearCache();
   EXPECT_TRUE(store->getImageFromUrl(quote, waiter)) << "an apostrophe URL is found in the table";
   // A URL that would widen the match if it were written into the SQL.
-  const std::string sly = server.url("/pic.png?x=' OR url LIKE '%");
+  const std::string sly = server.url("/pic.png?x='OR'1'='1");
   EXPECT_EQ(store->getImageFromUrl(sly, waiter), nullptr);
   settle();
   EXPECT_EQ(server.requestCount(), 2u);

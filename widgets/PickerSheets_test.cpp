@@ -27,6 +27,13 @@ struct Answers : DatePikerDelegate_iphone,
   }
 };
 
+// Bundle images are made afresh by each look-up: the same picture has the
+// same pixels.
+bool samePicture(const pf::ImagePtr& a, const pf::ImagePtr& b) {
+  if (!a || !b) return a == b;
+  return a->pixelWidth() == b->pixelWidth() && a->pixels() == b->pixels();
+}
+
 void confirm(PickerSheet& sheet) { sheet.okButton()->sendActionsForControlEvents(pf::Control::TouchUpInside); }
 void cancel(PickerSheet& sheet) { sheet.cancelButton()->sendActionsForControlEvents(pf::Control::TouchUpInside); }
 
@@ -54,8 +61,8 @@ TEST_F(Sheets, MultiChoiceJoinsTickedValuesInListOrder) {
   };
   tickOf(3)->sendActionsForControlEvents(pf::Control::TouchUpInside);
   tickOf(1)->sendActionsForControlEvents(pf::Control::TouchUpInside);
-  EXPECT_EQ(tickOf(1)->imageForState(pf::Control::Normal), ImageHelper::localImage("stk_added.png"));
-  EXPECT_EQ(tickOf(0)->imageForState(pf::Control::Normal), ImageHelper::localImage("stk_add2.png"));
+  EXPECT_TRUE(samePicture(tickOf(1)->imageForState(pf::Control::Normal), ImageHelper::localImage("stk_added.png")));
+  EXPECT_TRUE(samePicture(tickOf(0)->imageForState(pf::Control::Normal), ImageHelper::localImage("stk_add2.png")));
   confirm(*sheet);
   // A tag past the list flips nothing.
   pf::View stray;

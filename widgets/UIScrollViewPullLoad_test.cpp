@@ -59,10 +59,16 @@ class PullLoad : public ::testing::Test {
   // A drag of `points` beyond the bottom edge: the content follows the
   // finger at half speed there.
   void pullUp(float points) {
-    scroll->setContentOffset({0, scroll->maximumContentOffset().y});
+    moveTo(scroll->maximumContentOffset().y);
     scroll->simulateDrag({0, -2 * points});
   }
-  void pullDown(float points) { scroll->simulateDrag({0, 2 * points}); }
+  void pullDown(float points) {
+    moveTo(scroll->minimumContentOffset().y);
+    scroll->simulateDrag({0, 2 * points});
+  }
+  void moveTo(float y) {
+    if (scroll->contentOffset().y != y) scroll->setContentOffset({0, y});
+  }
 
   std::shared_ptr<pf::ManualClock> clock;
   std::shared_ptr<pf::Window> window;

@@ -71,10 +71,18 @@ TEST_F(Keypad, KeysReadRowByRowInTheFixedOrder) {
     EXPECT_FLOAT_EQ(key->frame().width(), 311.0f / 3);
     EXPECT_EQ(key->superview()->superview(), view) << "keys sit in their container";
   }
-  // The shuffle reorders the list only.
-  auto before = keys[4]->frame();
-  view->randomizedArray();
-  EXPECT_EQ(keys[4]->frame(), before);
+}
+
+TEST(KeypadShuffle, ReordersTheListButMovesNoKey) {
+  VXPwdView keypad(pf::Rect{0, 0, 320, 216});
+  std::vector<pf::Rect> frames;
+  for (auto& key : keypad.numKeyButArr()) frames.push_back(key->frame());
+  auto before = keypad.numKeyButArr();
+  keypad.randomizedArray();
+  std::vector<pf::Rect> after;
+  for (auto& key : before) after.push_back(key->frame());
+  EXPECT_EQ(after, frames);
+  EXPECT_TRUE(std::is_permutation(before.begin(), before.end(), keypad.numKeyButArr().begin()));
 }
 
 }  // namespace
