@@ -20,7 +20,9 @@ std::vector<std::string> storedUrls() {
 
 TEST(BaseDataManagerLimit, OverTheLimitTheOlderHalfGoesFirst) {
   BaseDataManager manager;
-  for (int i = 1; i <= 11; ++i) manager.saveObjOnDB(*record("u" + std::to_string(i)), 100);
+  for (const char* url : {"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9", "u10", "u11"}) {
+    manager.saveObjOnDB(*record(url), 100);
+  }
   manager.saveObjOnDB(*record("new"), 10);
   EXPECT_EQ(storedUrls(), (std::vector<std::string>{"u6", "u7", "u8", "u9", "u10", "u11", "new"}));
 
