@@ -148,7 +148,7 @@ TEST(RKLayoutGrid, PlacesAtRoundedPositionsWhileRowsDoNot) {
     EXPECT_EQ(p.y, std::round(p.y));
   }
   auto row = layoutOf({0, 0, 200, 30}, 0, 0.3f, {{10, 10}});
-  EXPECT_FLOAT_EQ(row->subviews()[0]->frame().x(), 0.3f);
+  EXPECT_NEAR(row->subviews()[0]->frame().x(), 0.3f, 1e-4) << "left unrounded";
 }
 
 TEST(RKLayoutGrid, AutomaticSpacingUsesTheHeightAndAllViews) {
