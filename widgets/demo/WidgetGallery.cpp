@@ -32,13 +32,17 @@ std::shared_ptr<pf::View> box(float w, float h, const pf::Color& color) {
   return v;
 }
 
-// A bar showing one navigation item, with a caption above it.
+// A bar showing one navigation item, with a caption above it. Each bar
+// sits 20 points down a screen-top of its own, as under a status bar.
 void addBar(pf::View& page, float y, const std::string& text, const std::shared_ptr<pf::NavigationItem>& item) {
   page.addSubview(caption(text, pf::Rect{8, y, 304, 16}));
-  auto bar = std::make_shared<Navbar>(pf::Rect{0, y + 38, 320, 44});
+  auto top = std::make_shared<pf::View>(pf::Rect{0, y + 18, 320, 64});
+  top->setClipsToBounds(true);
+  auto bar = std::make_shared<Navbar>(pf::Rect{0, 20, 320, 44});
   bar->setDefault();
   bar->setItems({item});
-  page.addSubview(bar);
+  top->addSubview(bar);
+  page.addSubview(top);
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ std::shared_ptr<pf::View> WidgetGallery::barsPage() {
   Bar::setRightItemWithLoadingSpace(*loading, -5);
   addBar(*page, 252, "setNewTitleImage, setRightItemWithLoadingSpace", loading);
 
-  status_ = caption("轻点按钮", pf::Rect{8, 344, 304, 20}, 14);
+  status_ = caption("轻点按钮", pf::Rect{8, 340, 304, 20}, 14);
   page->addSubview(status_);
   return page;
 }
