@@ -76,3 +76,7 @@ void AppContextImpl::set_messageDelegate(std::weak_ptr<MessageDelegate> delegate
   std::lock_guard lock(mutex_);
   messageDelegate_ = std::move(delegate);
 }
+
+void AppContextImpl::sendModuleMessage(const Message& message) const {
+  if (auto control = std::dynamic_pointer_cast<AppControlImpl>(queryInterface(7))) control->sendMessage(message);
+}

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Classes/AppEgine/Core/AppService.h"
+#include "Classes/AppEgine/Core/Message.h"
 #include "Classes/AppEgine/Core/MessageDelegate.h"
 
 // The application context: hands out the numbered services and holds the
@@ -26,6 +27,8 @@ class AppContextImpl {
   // 3 AppConfigImpl, 4 DiskCacheImpl, 5 MemCacheImpl, 6 LoggerImpl,
   // 7 AppControlImpl bound to the current delegate; null for other numbers.
   std::shared_ptr<AppService> queryInterface(int32_t number) const;
+  // Sends a module message through service 7, as every screen does.
+  void sendModuleMessage(const Message& message) const;
 
   std::shared_ptr<MessageDelegate> _messageDelegate() const;
   void set_messageDelegate(std::weak_ptr<MessageDelegate> delegate);

@@ -32,11 +32,7 @@ Message makeMessage(const char* module, const char* child, const char* text, con
   return m;
 }
 
-void send(const std::shared_ptr<AppContextImpl>& context, const Message& m) {
-  auto control = std::dynamic_pointer_cast<AppControlImpl>(context->queryInterface(7));
-  ASSERT_NE(control, nullptr);
-  control->sendMessage(m);
-}
+void send(const std::shared_ptr<AppContextImpl>& context, const Message& m) { context->sendModuleMessage(m); }
 
 class AppContextTest : public ::testing::Test {
  protected:
@@ -51,16 +47,9 @@ TEST_F(AppContextTest, ServicesByNumber) {
     std::optional<std::type_index> type;  // nullopt: no service
   };
   const std::vector<Case> cases = {
-      {-1, std::nullopt},
-      {0, std::nullopt},
-      {1, typeid(AppInfoImpl)},
-      {2, typeid(DeviceImpl)},
-      {3, typeid(AppConfigImpl)},
-      {4, typeid(DiskCacheImpl)},
-      {5, typeid(MemCacheImpl)},
-      {6, typeid(LoggerImpl)},
-      {7, typeid(AppControlImpl)},
-      {8, std::nullopt},
+      {-1, std::nullopt},          {0, std::nullopt},          {1, typeid(AppInfoImpl)},  {2, typeid(DeviceImpl)},
+      {3, typeid(AppConfigImpl)},  {4, typeid(DiskCacheImpl)}, {5, typeid(MemCacheImpl)}, {6, typeid(LoggerImpl)},
+      {7, typeid(AppControlImpl)}, {8, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
