@@ -120,8 +120,15 @@ TEST_F(LPRotaryWheelTest, TapSelectsAndADragOnAnEntryDoesNot) {
   EXPECT_EQ(chooser_->values, std::vector<int>{next});
 
   // One that lifts outside the entry swallows nothing: the next tap counts.
+  // The ring follows the finger's angle, so the finger leaves the entry by
+  // going outwards, from the leftmost entry.
   chooser_->values.clear();
-  touches_.drag(entryPoint(visibleEntry()), around(M_PI, 60), 0.5, 10);
+  int leftmost = 1;
+  for (int tag = 2; tag <= 6; ++tag) {
+    if (entryPoint(tag).x < entryPoint(leftmost).x) leftmost = tag;
+  }
+  pf::Point start2 = entryPoint(leftmost);
+  touches_.drag(start2, around(std::atan2(start2.y - 240, start2.x - 260), 215), 0.5, 10);
   EXPECT_TRUE(chooser_->values.empty());
   clock_->advance(5);
   next = visibleEntry();
