@@ -1,6 +1,6 @@
 // juyue: the application. It lays out the application's folders, launches
-// the application object with its delegate (for now the demo screen's),
-// runs the main run loop, and stops cleanly on SIGINT/SIGTERM, after
+// the application object with the application delegate (the start-up and
+// the first screen), runs the main run loop, and stops cleanly on SIGINT/SIGTERM, after
 // --run-for SECONDS, or when a --script session has been played (its
 // snapshots go to --snapshots DIR, by default "snapshots" in the home).
 #include <atomic>
@@ -11,13 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "app/DemoAppDelegate.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedSession.h"
+#include "shell/AppDelegate.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
 
   pf::Application& app = pf::Application::shared();
-  app.launch(std::make_shared<DemoAppDelegate>());
+  app.launch(std::make_shared<AppDelegate>());
 
   int status = 0;
   if (!script.empty()) {
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     if (runFor >= 0) stopTimer = loop.scheduleTimer(runFor, false, [&loop] { loop.stop(); });
     loop.run();
   }
+  // What the run asked the system to open outside (an update's download).
+  for (auto& url : app.openedURLs()) std::cout << "juyue: opened " << url << std::endl;
   app.terminate();
   app.setDelegate(nullptr);  // the windows and screens go while the process still runs
   pf::log("juyue: stopped");

@@ -1,22 +1,17 @@
 #pragma once
 
-#include <memory>
+#include "shell/WebModuleViewController.h"
 
-#include "Classes/AppEgine/Core/AppContextImpl.h"
-#include "Classes/AppEgine/Core/IModule.h"
-#include "platform/ui/ViewController.h"
-
-// A web-module screen (module `mall`): keeps the application context
-// it is made with.
-class FirstViewController : public pf::ViewController, public IModule {
+// The mall (module "mall"): the local page "www/plat/mall", route
+// "#!/account/mainPage.html". The tab bar hides while it is shown.
+class FirstViewController : public WebModuleViewController {
  public:
-  void init(std::shared_ptr<AppContextImpl> context) override { appContext_ = std::move(context); }
-  void onLoad() override {}
-  void onMessage(const Message& /*message*/) override {}
-  void onUnload() override {}
+  static constexpr const char* kFolder = "www/plat/mall";
+  static constexpr const char* kRoute = "#!/account/mainPage.html";
+  static constexpr const char* kBridgeKey = "FirstWebView";
 
-  const std::shared_ptr<AppContextImpl>& appContext() const { return appContext_; }
-
- private:
-  std::shared_ptr<AppContextImpl> appContext_;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void onMessage(const Message& message) override;
 };

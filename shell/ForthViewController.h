@@ -1,22 +1,19 @@
 #pragma once
 
-#include <memory>
+#include "shell/WebModuleViewController.h"
 
-#include "Classes/AppEgine/Core/AppContextImpl.h"
-#include "Classes/AppEgine/Core/IModule.h"
-#include "platform/ui/ViewController.h"
-
-// A web-module screen (module `xiaodai`): keeps the application context
-// it is made with.
-class ForthViewController : public pf::ViewController, public IModule {
+// The loan service (module "xiaodai"): the local page "www/plat/xdt",
+// route "#!/more/firstGuide.html". Its web view is made when the view
+// loads or when a page message comes first.
+class ForthViewController : public WebModuleViewController {
  public:
-  void init(std::shared_ptr<AppContextImpl> context) override { appContext_ = std::move(context); }
-  void onLoad() override {}
-  void onMessage(const Message& /*message*/) override {}
-  void onUnload() override {}
+  static constexpr const char* kFolder = "www/plat/xdt";
+  static constexpr const char* kRoute = "#!/more/firstGuide.html";
+  static constexpr const char* kBridgeKey = "xdtWebView";
 
-  const std::shared_ptr<AppContextImpl>& appContext() const { return appContext_; }
-
- private:
-  std::shared_ptr<AppContextImpl> appContext_;
+  void initWebView();
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void onMessage(const Message& message) override;
 };

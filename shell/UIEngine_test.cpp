@@ -153,8 +153,10 @@ TEST_F(UIEngineRouting, MessagesAndTheirEffects) {
       {nullptr,
        nullptr,
        nullptr,
+       // The mall hides the tab bar while it is shown, and shows it again
+       // as it goes.
        [](UIEngineRouting& t) { t.engine->doMall(); },
-       shownY,
+       480,
        0,
        {"index.willDisappear", "index.didDisappear"},
        {},

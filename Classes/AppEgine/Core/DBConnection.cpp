@@ -44,16 +44,25 @@ int exec(const std::string& sql, std::string& message) {
 
 }  // namespace
 
-bool DBConnection::createCopyOfDatabaseIfNeeded() {
-  std::string target = pf::files::join(pf::Folders::documents(), kDatabaseName);
+bool DBConnection::createCopyOfDatabaseIfNeeded() { return copyFromBundleIfNeeded(kDatabaseName); }
+
+bool DBConnection::copyFromBundleIfNeeded(const std::string& fileName, std::string* error) {
+  std::string target = pf::files::join(pf::Folders::documents(), fileName);
   if (pf::files::exists(target)) return true;
   // Copied under a temporary name first: an interrupted copy must not pass
-  // for the database at the next launch.
+  // for the file at the next launch.
+  std::string source = pf::Folders::bundlePath(fileName);
   std::string partial = target + ".part";
   pf::files::remove(partial);
-  if (!pf::files::copy(pf::Folders::bundlePath(kDatabaseName), partial)) return false;
+  pf::files::makeDirs(pf::Folders::documents());
+  if (!pf::files::copy(source, partial)) {
+    pf::files::remove(partial);
+    if (error) *error = "cannot copy " + source + " to " + partial;
+    return false;
+  }
   if (!pf::files::move(partial, target)) {
     pf::files::remove(partial);
+    if (error) *error = "cannot move " + partial + " to " + target;
     return false;
   }
   return true;

@@ -17,6 +17,11 @@ class DBConnection {
   // True when the file is in the documents folder already; otherwise copies
   // it there from the bundle and answers whether that worked.
   static bool createCopyOfDatabaseIfNeeded();
+  // The same for any bundle file: true when Documents/<fileName> exists or
+  // was copied there. The copy is made under a temporary name and renamed
+  // into place, so an interrupted copy never passes for the file; on
+  // failure `error` (when given) says why.
+  static bool copyFromBundleIfNeeded(const std::string& fileName, std::string* error = nullptr);
   // The shared connection, opening Documents/<fileName> when there is none;
   // null when the open failed.
   static std::shared_ptr<sqlite3> openDatabase(const std::string& fileName);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/WebView.h"
+#include "shell/WebModuleViewController.h"
+
+// The guide (module "guid"), shown first after an installation or an
+// upgrade: the local page "www/plat/index" at "#!/account/guide.html",
+// with the tab bar hidden. A page that fails to load leaves it as it is.
+class GuidViewController : public WebModuleViewController, public pf::WebViewDelegate {
+ public:
+  static constexpr const char* kFolder = "www/plat/index";
+  static constexpr const char* kRoute = "#!/account/guide.html";
+  static constexpr const char* kBridgeKey = "MyJuYueWebView";
+  // Screens at least this high leave room under the page.
+  static constexpr float kTallScreen = 500;
+
+  // The guide's own request: the bundle page followed directly by the route.
+  static pf::HttpRequest guideRequest();
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void didFailLoadWithError(pf::WebView& view, const pf::WebError& error) override;
+};

@@ -1,0 +1,26 @@
+#include "shell/MyJuYueViewController.h"
+
+#include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
+#include "shell/SystemVersion.h"
+#include "web/ExternalJSBridge.h"
+
+void MyJuYueViewController::viewDidLoad() {
+  pf::ViewController::viewDidLoad();
+  view()->setBackgroundColor(TradeCommonUtil::stringToColor("#1199EE"));
+  pf::Rect b = view()->bounds();
+  float height = shellversion::textBelowSeven() ? b.size.height - 44 : b.size.height - 65;
+  webView_ = std::make_shared<pf::WebView>(pf::Rect{b.origin.x, b.origin.y + 21, b.size.width, height});
+  webView_->scrollView()->setBounces(false);
+  webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
+  view()->addSubview(webView_);
+  ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+}
+
+void MyJuYueViewController::viewWillAppear(bool animated) {
+  pf::ViewController::viewWillAppear(animated);
+  if (webView_) {
+    webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
+    ExternalJSBridge::instance()->setCurrentWebView(webView_);
+  }
+  sendTabBar(AppContextImpl::instance(), "open");
+}
