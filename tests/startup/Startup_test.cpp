@@ -259,7 +259,7 @@ TEST_F(StartupTest, ToastsAreLoggedAndLocalNotificationsReachTheWebShell) {
       [&](const pf::Notification& n) { reposted.push_back(n.userInfo); });
   pf::Application::shared().receiveLocalNotification({{"alertBody", "到价提醒"}});
   pf::NotificationCenter::defaultCenter().removeObserver(&token);
-  EXPECT_EQ(reposted, std::vector<Json>{Json{{"alertBody", "到价提醒"}}});
+  EXPECT_EQ(reposted, (std::vector<Json>{Json{{"alertBody", "到价提醒"}}}));
 }
 
 TEST_F(StartupTest, UpdateRepliesShowTheAlertOnlyForANewerVersionWithAnAddress) {
