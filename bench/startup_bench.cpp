@@ -67,6 +67,7 @@ void quit(const std::string& home) {
   pf::AlertView::dismissAllSilently();
   pf::Application::shared().terminate();
   pf::Application::shared().setDelegate(nullptr);
+  pf::Application::shared().reset();
   pf::RunLoop::main().reset();
   pf::RunLoop::main().attachToCurrentThread();
   AppContextImpl::resetInstance();
@@ -125,6 +126,7 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
     state.ResumeTiming();
     auto delegate = launch(home);
     state.PauseTiming();
+    pf::RunLoop::main().runUntil([] { return HttpServiceFactory::shareInstance()->operationCount() == 0; }, 20);
     delegate.reset();
     quit(home);
     state.ResumeTiming();
