@@ -130,7 +130,14 @@ class View : public Responder {
   Point center() const { return center_; }
   void setCenter(Point center);
   const AffineTransform& transform() const { return transform_; }
+  // Inside an animation the rotation between the old and the new transform
+  // turns the short way round (170° to 190° passes 180°).
   void setTransform(const AffineTransform& t);
+  // The transform rotated by `angle` (radians, clockwise on screen); inside
+  // an animation what is shown turns by exactly that angle, whole turns
+  // included (+10 radians turns 10 radians, not the short way to the same
+  // end).
+  void rotateTransformBy(float angle);
 
   // Appearance.
   bool isHidden() const { return hidden_; }
@@ -153,6 +160,14 @@ class View : public Responder {
   // This view or the first descendant (depth first, in subview order) with
   // the tag.
   std::shared_ptr<View> viewWithTag(int tag);
+
+  // Accessibility: the identifier names the view for scripts and tests
+  // (never shown); the label is what a screen reader would say. Both are
+  // empty by default.
+  const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+  void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
 
   bool isUserInteractionEnabled() const { return userInteraction_; }
   void setUserInteractionEnabled(bool enabled) { userInteraction_ = enabled; }
@@ -323,6 +338,8 @@ class View : public Responder {
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   LayerStyle layer_;
   int tag_ = 0;
+  std::string accessibilityIdentifier_;
+  std::string accessibilityLabel_;
   bool userInteraction_ = true;
   bool multipleTouch_ = false;
   bool exclusiveTouch_ = false;
