@@ -32,10 +32,12 @@ set(JUYUE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(JUYUE_ROOT ${JUYUE_ROOT} ABSOLUTE)
 
 # The application bundle: a copy of resources/ in the build tree, so that
-# files generated at build time (seed databases) can join it.
+# files generated at build time (seed databases, the images drawn by
+# tools/bundle_images from resources/images/*.json) can join it.
 set(JUYUE_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
 add_custom_target(juyue_bundle ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${JUYUE_ROOT}/resources ${JUYUE_BUNDLE_DIR}
+  COMMAND ${CMAKE_COMMAND} -DFROM=${JUYUE_ROOT}/resources -DTO=${JUYUE_BUNDLE_DIR}
+          -P ${CMAKE_CURRENT_LIST_DIR}/CopyBundle.cmake
   COMMENT "Copying resources/ into the bundle")
 
 function(_juyue_common target)

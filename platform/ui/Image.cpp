@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ImageCodecs.h"
 #include "platform/ui/ImageContext.h"
 #include "platform/ui/Screen.h"
@@ -96,6 +99,12 @@ ImagePtr Image::named(const std::string& name) {
       if (auto img = fromFile(path)) return img;
     }
   }
+  // Once per name: a screen that asks for a missing image every redraw
+  // would otherwise flood the log.
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard lock(mutex);
+  if (reported.insert(name).second) log("Image::named: no image \"" + name + "\" in the bundle");
   return nullptr;
 }
 

@@ -52,7 +52,8 @@ class Image {
   // A file; a name ending in "@2x" before its extension has scale 2.
   static ImagePtr fromFile(const std::string& path);
   // A bundle image by name: "name@2x.ext" is preferred on a scale-2 screen,
-  // then "name.ext"; a name without extension tries ".png".
+  // then "name.ext"; a name without extension tries ".png". A missing
+  // image gives nothing and a log line, the first time for each name.
   static ImagePtr named(const std::string& name);
   // An image of the given size in points filled with one colour.
   static ImagePtr filled(const Color& color, Size size, float scale = 1);

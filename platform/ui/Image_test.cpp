@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ImageContext.h"
 #include "platform/ui/demo/DemoScene.h"
 
@@ -217,6 +218,33 @@ TEST(Image, ScaleCropStretchAndFiles) {
   EXPECT_EQ(loaded->scale(), 2);
   EXPECT_EQ(loaded->size(), (Size{20, 20}));
   EXPECT_FALSE(Image::fromFile(files::join(dir, "missing.png")));
+}
+
+TEST(Image, NamedPrefersTheScreensScaleAndLogsAMissingNameOnce) {
+  std::string bundle = files::join(Folders::tmp(), "bundle");
+  files::makeDirs(files::join(bundle, "icons"));
+  ImagePtr img = demo::quadrantImage();
+  ASSERT_TRUE(img->writePng(files::join(bundle, "icons/q.png")));
+  ASSERT_TRUE(img->withScale(2)->writePng(files::join(bundle, "icons/q@2x.png")));
+  std::string previousBundle = Folders::bundle();
+  Folders::setBundle(bundle);
+  std::vector<std::string> lines;
+  setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+
+  ImagePtr found = Image::named("icons/q.png");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->scale(), 2);  // the test screen has scale 2
+  EXPECT_TRUE(Image::named("icons/q"));
+  EXPECT_TRUE(lines.empty());
+
+  EXPECT_FALSE(Image::named("icons/missing-once.png"));
+  EXPECT_FALSE(Image::named("icons/missing-once.png"));
+  EXPECT_FALSE(Image::named("icons/missing-twice.png"));
+  setLogSink({});
+  Folders::setBundle(previousBundle);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\"icons/missing-once.png\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"icons/missing-twice.png\""), std::string::npos) << lines[1];
 }
 
 }  // namespace
