@@ -4,7 +4,7 @@
 // An image name is (1) a string literal ending in ".png" in the sources of
 // the application's folders (not the platform layer, tools, tests, benches
 // or fuzz targets), unless it is a URL, a format ("%d.png"), a path piece
-// ("/x.png", ".png") or the line reads or writes a Documents or snapshot
+// ("/x.png", ".png", a piece joined by +) or the line reads or writes a Documents or snapshot
 // file; and (2) the literal given to an image lookup (Image::named,
 // ImageHelper::localImage) without an extension, which stands for ".png".
 // Names built at run time (themes, numbered icons) cannot be seen here.
@@ -54,7 +54,11 @@ std::vector<std::string> imageNames(const std::string& line) {
       called = called || (before >= len && line.compare(before - len, len, call) == 0);
     }
     lookup = lookup && called;
-    if (text.empty() || text.find("://") != std::string::npos || text.find('%') != std::string::npos ||
+    // A piece joined to others ("nav" + n + "_over.png") is a name built at run time.
+    size_t prev = before == 0 ? std::string::npos : line.find_last_not_of(" \t", before - 1);
+    bool joined =
+        (prev != std::string::npos && line[prev] == '+') || (after != std::string::npos && line[after] == '+');
+    if (text.empty() || joined || text.find("://") != std::string::npos || text.find('%') != std::string::npos ||
         text.starts_with("/") || text.starts_with(".")) {
       continue;
     }
@@ -85,6 +89,7 @@ TEST(ImageNames, TheRuleFindsLookupsAndPngLiteralsOnly) {
       {R"~(window->writeWindowSnapshot(folder + "quotes.png");)~", {}},
       {R"~(// draws "old.png" no more)~", {}},
       {R"~(auto t = pf::Image::named("theme/" + color + "/bg.png");)~", {}},
+      {R"~({"Seleted", "nav" + std::to_string(n) + "_over.png"},)~", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(imageNames(c.line), c.names) << c.line;
 }
