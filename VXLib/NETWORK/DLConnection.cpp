@@ -179,6 +179,7 @@ void DLConnection::startItemRequest(const DLItem& item) {
   pf::HttpRequest request = pf::HttpRequest::get(item.url);
   request.headers.emplace_back("RANGE", pf::format("bytes=%u-", from));
   request.timeoutSeconds = HTTPConnection::kRequestTimeout;
+  request.download = true;
   transfers_[item.filepath] = {kTransfer, from};
   httpDownload_->requestWebDataWithRequest(std::move(request), requestParam(kTransfer, item), false, true);
 }

@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,12 @@ std::string_view trim(std::string_view text) {
   if (b == std::string_view::npos) return {};
   size_t e = text.find_last_not_of(" \t\r\n");
   return text.substr(b, e - b + 1);
+}
+
+bool hasField(const FormFields& fields, std::string_view name) {
+  return std::any_of(fields.begin(), fields.end(), [&](const auto& field) {
+    return field.first.size() == name.size() && strncasecmp(field.first.data(), name.data(), name.size()) == 0;
+  });
 }
 
 HttpError invalid(std::string message) { return {HttpError::Kind::InvalidRequest, std::move(message)}; }
@@ -173,13 +180,19 @@ std::optional<HttpError> CurlTransfer::prepare(CURLSH* share) {
     }
     curl_easy_setopt(h, CURLOPT_COOKIE, cookie.c_str());
   }
+  // Servers may compress anyway; curl asks for what it can decode and
+  // decodes it. Ranges count bytes of the stored form, so a ranged request
+  // asks for that form alone.
+  if (!hasField(request.headers, "Range")) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   touch();
+  startedAt_ = lastActivity_;
   return std::nullopt;
 }
 
 CurlTransfer::Clock::time_point CurlTransfer::deadline() const {
-  return lastActivity_ +
-         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(task_->request_.timeoutSeconds));
+  auto timeout =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(task_->request_.timeoutSeconds));
+  return (task_->request_.download ? lastActivity_ : startedAt_) + timeout;
 }
 
 size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -204,6 +217,12 @@ size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* self) {
   size_t length = size * count;
   t->touch();
   if (t->task_->cancelled_) return length;  // the worker drops it on its next pass
+  const HttpRequest& request = t->task_->request_;
+  t->received_ += length;
+  if (!request.download && t->received_ > request.maxReplyBytes) {
+    t->tooLarge_ = true;
+    return CURL_WRITEFUNC_ERROR;  // curl ends the transfer with a write error
+  }
   if (t->task_->mode_ == HttpTask::Mode::Streaming) {
     t->announceResponse();
     t->task_->postData(std::string(data, length));
@@ -249,6 +268,10 @@ void CurlTransfer::complete(CURLcode code) {
     if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
       response_.url = effective;
     result.response = std::move(response_);
+  } else if (tooLarge_) {
+    result.error =
+        HttpError{HttpError::Kind::TooLarge, format("The reply is larger than %zu bytes (%s)",
+                                                    task_->request_.maxReplyBytes, urlForMessage(task_->url_).c_str())};
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     timeOut();
     return;
@@ -262,9 +285,10 @@ void CurlTransfer::complete(CURLcode code) {
 
 void CurlTransfer::timeOut() {
   HttpResult result;
-  result.error =
-      HttpError{HttpError::Kind::Timeout, format("The request timed out: nothing moved for %g s (%s)",
-                                                 task_->request_.timeoutSeconds, urlForMessage(task_->url_).c_str())};
+  result.error = HttpError{HttpError::Kind::Timeout,
+                           format(task_->request_.download ? "The request timed out: nothing moved for %g s (%s)"
+                                                           : "The request timed out: no whole reply within %g s (%s)",
+                                  task_->request_.timeoutSeconds, urlForMessage(task_->url_).c_str())};
   task_->postResult(std::move(result));
 }
 

@@ -59,7 +59,8 @@ class CurlTransfer {
 
   CURL* handle() const { return easy_.get(); }
   const std::shared_ptr<HttpTask>& task() const { return task_; }
-  // When the request times out unless something moves before.
+  // When the request times out: its time-out after it started, or for a
+  // download, after the last thing that moved.
   Clock::time_point deadline() const;
   // Hands the outcome of curl's transfer to the task.
   void complete(CURLcode code);
@@ -76,6 +77,9 @@ class CurlTransfer {
   HttpResponse response_;
   bool announced_ = false;
   Clock::time_point lastActivity_ = Clock::now();
+  Clock::time_point startedAt_ = Clock::now();
+  size_t received_ = 0;
+  bool tooLarge_ = false;
   curl_off_t lastDownloaded_ = 0;
   curl_off_t lastUploaded_ = 0;
   char errorText_[CURL_ERROR_SIZE] = {};

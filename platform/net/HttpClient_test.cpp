@@ -179,6 +179,58 @@ TEST_F(HttpClientTest, SilenceBeyondTheTimeOutIsAFailure) {
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
+// A reply that keeps trickling in must not hold a request past its
+// time-out, and one without end must not grow until memory runs out; a
+// download is bounded by neither as long as it moves.
+TEST_F(HttpClientTest, TimeOutBoundsTheWholeReplyAndRepliesHaveASizeCap) {
+  server.on("/trickle", LoopbackReply::text("0123456789").trickled(0.15));
+  server.on("/endless", LoopbackReply::text(std::string(64 * 1024, 'e')).repeatedEndlessly());
+
+  HttpRequest trickle = HttpRequest::get(server.url("/trickle"));
+  trickle.timeoutSeconds = 0.5;
+  HttpResult late = fetch(trickle);
+  ASSERT_FALSE(late.finished()) << "the whole reply took 1.5 s";
+  EXPECT_EQ(late.error->kind, HttpError::Kind::Timeout);
+
+  trickle.download = true;
+  HttpResult downloaded = fetch(trickle);
+  ASSERT_TRUE(downloaded.finished()) << downloaded.error->message;
+  EXPECT_EQ(downloaded.response.body, "0123456789");
+
+  HttpRequest endless = HttpRequest::get(server.url("/endless"));
+  endless.maxReplyBytes = 1 << 20;
+  HttpResult capped = fetch(endless);
+  ASSERT_FALSE(capped.finished());
+  EXPECT_EQ(capped.error->kind, HttpError::Kind::TooLarge);
+  EXPECT_NE(capped.error->message.find("larger than 1048576 bytes"), std::string::npos) << capped.error->message;
+
+  // The default cap holds for requests that set none, streamed ones too.
+  std::optional<HttpError> streamFailure;
+  size_t streamed = 0;
+  HttpStreamHandlers handlers;
+  handlers.onData = [&](const std::string& chunk) { streamed += chunk.size(); };
+  handlers.onFinish = [&] { streamFailure = HttpError{HttpError::Kind::Transport, "finished"}; };
+  handlers.onFailure = [&](const HttpError& e) { streamFailure = e; };
+  client.stream(HttpRequest::get(server.url("/endless")), handlers);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return streamFailure.has_value(); }, kWait));
+  EXPECT_EQ(streamFailure->kind, HttpError::Kind::TooLarge) << streamFailure->message;
+  EXPECT_LE(streamed, HttpRequest::kDefaultMaxReplyBytes);
+}
+
+TEST_F(HttpClientTest, CompressedRepliesAreAskedForAndDecoded) {
+  // {"errorNo":0,"results":["gzipped"]} gzipped.
+  const std::string gzipped(
+      "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\xAB\x56\x4A\x2D\x2A\xCA\x2F\xF2\xCB\x57\xB2\x32\xD0\x51\x2A\x4A\x2D"
+      "\x2E\xCD\x29\x29\x56\xB2\x8A\x56\x4A\xAF\xCA\x2C\x28\x48\x4D\x51\x8A\xAD\x05\x00\x94\xC6\x69\x68\x23\x00\x00"
+      "\x00",
+      55);
+  server.on("/gz", LoopbackReply::text(gzipped, "application/json").header("Content-Encoding", "gzip"));
+  HttpResult result = fetch(HttpRequest::get(server.url("/gz")));
+  ASSERT_TRUE(result.finished()) << result.error->message;
+  EXPECT_EQ(result.response.body, "{\"errorNo\":0,\"results\":[\"gzipped\"]}");
+  EXPECT_NE(server.lastRequest().header("Accept-Encoding").find("gzip"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, TransportErrorsAreFailuresWithAText) {
   server.on("/cut", LoopbackReply::text(std::string(1000, 'a')).droppedAfter(10));
   HttpResult cut = fetch(HttpRequest::get(server.url("/cut")));

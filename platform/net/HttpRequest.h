@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,8 +37,17 @@ struct HttpRequest {
   std::vector<MultipartPart> parts;
   // Cookies sent beside those the client's cookie store holds for the URL.
   FormFields cookies;
-  // The request fails when nothing is sent or received for this long.
+  // The request fails when its whole reply has not come within this long,
+  // however steadily it trickles in (a download only when nothing moves for
+  // this long).
   double timeoutSeconds = 10;
+  // The request fails when the reply's body grows beyond this many bytes
+  // (after any content decoding), rather than growing until memory runs out.
+  static constexpr size_t kDefaultMaxReplyBytes = 64u << 20;
+  size_t maxReplyBytes = kDefaultMaxReplyBytes;
+  // A download to a file: as large as it is and as long as it takes while
+  // it moves (no size cap; the time-out counts silence only).
+  bool download = false;
   // False: the request opens a connection of its own and closes it after
   // the reply, instead of reusing one the client keeps open.
   bool persistentConnection = true;

@@ -41,7 +41,8 @@ struct HttpResponse {
 struct HttpError {
   enum class Kind {
     InvalidRequest,  // refused before sending (bad URL, unreadable file, CR/LF in a header)
-    Timeout,         // nothing sent or received within the request's time-out
+    Timeout,         // no whole reply within the request's time-out
+    TooLarge,        // the reply outgrew the request's size cap
     Transport,       // no connection, TLS failure, connection dropped, ...
     Shutdown,        // the client was destroyed before the reply came
   };

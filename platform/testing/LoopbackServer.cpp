@@ -88,6 +88,18 @@ LoopbackReply LoopbackReply::droppedAfter(size_t bytes) const {
   return reply;
 }
 
+LoopbackReply LoopbackReply::trickled(double secondsPerByte) const {
+  LoopbackReply reply = *this;
+  reply.trickleSeconds = secondsPerByte;
+  return reply;
+}
+
+LoopbackReply LoopbackReply::repeatedEndlessly() const {
+  LoopbackReply reply = *this;
+  reply.endless = true;
+  return reply;
+}
+
 struct LoopbackServer::Impl {
   Impl(const Tls* tls, bool keepConnections) {
     if (tls) {
@@ -179,9 +191,30 @@ struct LoopbackServer::Impl {
                                  if (offset < keep) sink.write(body->data() + offset, keep - offset);
                                  return false;
                                });
+    } else if (reply.trickleSeconds > 0) {
+      auto body = std::make_shared<std::string>(reply.body);
+      res.set_content_provider(
+          body->size(), reply.contentType,
+          [this, body, pause = reply.trickleSeconds](size_t offset, size_t, httplib::DataSink& sink) {
+            if (!pauseUnlessStopping(pause)) return false;
+            return sink.write(body->data() + offset, 1);
+          });
+    } else if (reply.endless) {
+      auto body = std::make_shared<std::string>(reply.body.empty() ? std::string(64 * 1024, 'x') : reply.body);
+      res.set_chunked_content_provider(reply.contentType, [this, body](size_t, httplib::DataSink& sink) {
+        if (!pauseUnlessStopping(0)) return false;
+        return sink.write(body->data(), body->size());
+      });
     } else {
       res.set_content(reply.body, reply.contentType);
     }
+  }
+
+  // False when the server stops meanwhile.
+  bool pauseUnlessStopping(double seconds) {
+    std::unique_lock lock(mutex);
+    if (seconds > 0) wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+    return !stopping;
   }
 
   struct Route {

@@ -52,12 +52,19 @@ struct LoopbackReply {
   // Sends the status line, the headers and this many bytes of the body,
   // then closes the connection.
   std::optional<size_t> dropAfter;
+  // Sends the body one byte at a time, waiting this long before each.
+  double trickleSeconds = 0;
+  // Sends the body over and over without end (chunked), until the client
+  // hangs up or the server stops.
+  bool endless = false;
 
   static LoopbackReply text(std::string body, std::string contentType = "text/plain");
   static LoopbackReply withStatus(int status, std::string body = {}, std::string contentType = "text/plain");
   LoopbackReply header(std::string name, std::string value) const;
   LoopbackReply delayed(double seconds) const;
   LoopbackReply droppedAfter(size_t bytes) const;
+  LoopbackReply trickled(double secondsPerByte) const;
+  LoopbackReply repeatedEndlessly() const;
 };
 
 // An HTTP server on 127.0.0.1 with an ephemeral port, inside the test
