@@ -1,12 +1,15 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -35,11 +38,6 @@ int64_t clampToInteger(double d) {
   if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
   if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(d);
-}
-
-int64_t textInteger(const std::string& s) {
-  long long v = std::strtoll(s.c_str(), nullptr, 10);
-  return static_cast<int64_t>(v);  // strtoll saturates on overflow
 }
 
 std::string defaultsPath() { return files::join(files::join(Folders::library(), "Preferences"), "juyue.json"); }
@@ -71,21 +69,32 @@ std::string UserDefaults::path() const {
   return path_;
 }
 
-void UserDefaults::loadLocked() {
+bool UserDefaults::loadLocked() {
   values_ = json::object();
-  if (!files::exists(path_)) return;
-  std::string why;
-  std::optional<std::string> text = files::isDirectory(path_) ? std::nullopt : files::read(path_);
+  unreadable_ = false;
+  unsaved_ = json::object();
+  if (!files::exists(path_)) return true;
+  std::optional<std::string> text = files::read(path_);
   if (!text) {
-    why = "cannot be read";
-  } else if (jsonNestingDepth(*text) > kMaxJsonDepth) {
+    // A passing failure must not cost the stored keys: the file stays as
+    // it is and nothing overwrites it until it reads again.
+    int error = errno;
+    unreadable_ = true;
+    pf::log(
+        pf::format("user defaults %s cannot be read (%s); keeping the file and writing nothing to it until it "
+                   "can be read",
+                   path_.c_str(), std::strerror(error)));
+    return false;
+  }
+  std::string why;
+  if (jsonNestingDepth(*text) > kMaxJsonDepth) {
     why = "nested too deep";
   } else {
     try {
       json parsed = json::parse(*text);
       if (parsed.is_object()) {
         values_ = std::move(parsed);
-        return;
+        return true;
       }
       why = "not a dictionary";
     } catch (const json::exception& e) {
@@ -96,6 +105,7 @@ void UserDefaults::loadLocked() {
   std::string kept = copy ? "kept a copy as " + *copy : std::string("could not keep a copy");
   pf::log(
       pf::format("user defaults %s are unreadable (%s); %s; starting empty", path_.c_str(), why.c_str(), kept.c_str()));
+  return true;
 }
 
 void UserDefaults::reload() {
@@ -134,7 +144,7 @@ int64_t UserDefaults::integer(const std::string& key) const {
   if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number()) return clampToInteger(v.get<double>());
-  if (v.is_string()) return textInteger(v.get_ref<const std::string&>());
+  if (v.is_string()) return leadingInteger(v.get_ref<const std::string&>());
   return 0;
 }
 
@@ -161,10 +171,25 @@ bool UserDefaults::writeThrough(const std::string& key, json value) {
   std::string path;
   {
     std::unique_lock lock(mutex_);
-    if (value.is_null()) {
-      values_.erase(key);
+    auto apply = [](json& into, const std::string& k, const json& v) {
+      if (v.is_null()) {
+        into.erase(k);
+      } else {
+        into[k] = v;
+      }
+    };
+    if (unreadable_) {
+      unsaved_[key] = value;
+      json changes = std::move(unsaved_);
+      if (!loadLocked()) {
+        // Still unreadable: the changes live on in memory only.
+        unsaved_ = std::move(changes);
+        for (const auto& [k, v] : unsaved_.items()) apply(values_, k, v);
+        return false;
+      }
+      for (const auto& [k, v] : changes.items()) apply(values_, k, v);
     } else {
-      values_[key] = std::move(value);
+      apply(values_, key, value);
     }
     // Texts that are not UTF-8 are stored with U+FFFD rather than failing
     // the whole file.

@@ -19,7 +19,11 @@ namespace pf {
 // Every change is written through to disk at once (atomically), so a value
 // set is on disk even if the process ends right after. A file that is not a
 // JSON dictionary is reported in a log line, copied to "<file>.corrupt" and
-// replaced by an empty store. All operations may be called from any thread.
+// replaced by an empty store. A file that cannot be read at all (too many
+// open files, an I/O error) is left as it is: the store starts empty and
+// writes nothing to disk, trying the file again at each change, until it
+// reads; then the changes made meanwhile go on top of what it holds. All
+// operations may be called from any thread.
 class UserDefaults {
  public:
   // The store of the current home: Library/Preferences/juyue.json. When the
@@ -70,13 +74,18 @@ class UserDefaults {
 
  private:
   UserDefaults() = default;
-  void loadLocked();
+  // Reads the file into `values_`; false when it cannot be read.
+  bool loadLocked();
   bool writeThrough(const std::string& key, nlohmann::json value);
 
   mutable std::shared_mutex mutex_;  // guards path_ and values_
   std::mutex writeMutex_;            // keeps disk writes in the order of the changes
   std::string path_;
   nlohmann::json values_ = nlohmann::json::object();
+  // Set while the file could not be read; then `unsaved_` holds the changes
+  // made since (null: removed).
+  bool unreadable_ = false;
+  nlohmann::json unsaved_ = nlohmann::json::object();
 };
 
 }  // namespace pf

@@ -1,7 +1,11 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,27 @@ class LogCapture {
 
  private:
   LogSink previous_;
+};
+
+// Takes every free file descriptor (under a lowered limit), so that opening
+// a file fails with EMFILE until it goes.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 1024);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+  }
+  ~NoFreeDescriptors() {
+    for (int fd : held_) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
 };
 
 json onDisk(const std::string& path) { return json::parse(files::read(path).value_or("null")); }
@@ -161,6 +186,32 @@ TEST(UserDefaults, MalformedFileIsReportedKeptAndReplacedByAnEmptyStore) {
   EXPECT_EQ(files::read(path + ".corrupt.2"), deep);
   ASSERT_EQ(log.lines.size(), 3u);
   EXPECT_NE(log.lines[2].find("nested too deep"), std::string::npos);
+}
+
+TEST(UserDefaults, FileThatCannotBeReadForAWhileKeepsItsKeys) {
+  LogCapture log;
+  std::string path = files::join(Folders::documents(), "kept.json");
+  const std::string stored = R"({"userInfo": "u1", "fistLanuch": "no", "old": 1})";
+  ASSERT_TRUE(files::atomicWrite(path, stored));
+
+  std::optional<UserDefaults> defaults;
+  {
+    NoFreeDescriptors exhausted;
+    defaults.emplace(path);
+    EXPECT_FALSE(defaults->setString("theme", "dark"));
+  }
+  EXPECT_EQ(files::read(path), stored);
+  EXPECT_FALSE(files::exists(path + ".corrupt"));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines[0].find("cannot be read"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(defaults->string("theme"), "dark");
+
+  // Once the file reads again, the changes made meanwhile go on top of it.
+  EXPECT_TRUE(defaults->remove("old"));
+  EXPECT_EQ(onDisk(path), (json{{"userInfo", "u1"}, {"fistLanuch", "no"}, {"theme", "dark"}}));
+  EXPECT_EQ(defaults->string("userInfo"), "u1");
+  EXPECT_TRUE(defaults->setString("last", "x"));
+  EXPECT_EQ(onDisk(path).size(), 4u);
 }
 
 TEST(UserDefaults, FailedWriteIsReportedAndTheValueKept) {
