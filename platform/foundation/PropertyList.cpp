@@ -80,6 +80,17 @@ std::string textOf(const pugi::xml_node& node) {
   return out;
 }
 
+// How many "$" stand before "data" or "date" in a key that is nothing
+// else; 0 for any other key. A dictionary of one such key (the user's own,
+// or a "$data" that is no Base64) is kept apart from data and dates: its
+// JSON form carries one "$" more than the property list.
+size_t dollarsBeforeTypeName(std::string_view key) {
+  size_t dollars = key.find_first_not_of('$');
+  if (dollars == std::string_view::npos) return 0;
+  std::string_view rest = key.substr(dollars);
+  return rest == "data" || rest == "date" ? dollars : 0;
+}
+
 struct Reader {
   std::string error;
 
@@ -105,6 +116,12 @@ struct Reader {
         if (!value(v, item, depth + 1)) return false;
         out[key] = std::move(item);
         child = v;
+      }
+      // A dictionary of one "$data" or "$date" key is not data or a date.
+      if (out.size() == 1 && dollarsBeforeTypeName(out.begin().key()) >= 1) {
+        std::string key = "$" + out.begin().key();
+        json item = std::move(out.begin().value());
+        out = json{{key, std::move(item)}};
       }
       return true;
     }
@@ -176,7 +193,14 @@ struct Reader {
   }
 };
 
-void escape(std::string& out, std::string_view text) {
+// Counts what the text had to lose to be XML.
+struct Writer {
+  std::string out;
+  size_t replaced = 0;
+};
+
+void escape(Writer& w, std::string_view text) {
+  std::string& out = w.out;
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -189,11 +213,15 @@ void escape(std::string& out, std::string_view text) {
       case '>':
         out += "&gt;";
         break;
+      case '\r':
+        out += "&#xD;";  // as itself a reader would fold it into a line end
+        break;
       default:
-        // Control characters (and the carriage return, which a reader would
-        // fold into a line end) go as character references.
+        // XML 1.0 holds no other control character, not even as a
+        // character reference: readers refuse the whole file.
         if (c < 0x20 && ch != '\n' && ch != '\t') {
-          out += pf::format("&#x%X;", c);
+          out += "\xEF\xBF\xBD";  // U+FFFD
+          ++w.replaced;
         } else {
           out.push_back(ch);
         }
@@ -201,7 +229,7 @@ void escape(std::string& out, std::string_view text) {
   }
 }
 
-void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+void indent(Writer& w, int depth) { w.out.append(static_cast<size_t>(depth), '\t'); }
 
 std::string realText(double d) {
   if (std::isnan(d)) return "nan";
@@ -211,39 +239,46 @@ std::string realText(double d) {
   return ec == std::errc() ? std::string(buf, p) : pf::format("%.17g", d);
 }
 
-void writeValue(std::string& out, const json& v, int depth) {
-  indent(out, depth);
+void writeValue(Writer& w, const json& v, int depth) {
+  std::string& out = w.out;
+  indent(w, depth);
   if (depth > kMaxDepth) {
     out += "<string/>\n";
     return;
   }
-  if (isData(v) || v.is_binary()) {
-    std::string bytes = v.is_binary() ? std::string(v.get_binary().begin(), v.get_binary().end()) : *dataBytes(v);
-    out += "<data>" + base64Encode(bytes) + "</data>\n";
+  std::optional<std::string> data =
+      v.is_binary() ? std::string(v.get_binary().begin(), v.get_binary().end()) : dataBytes(v);
+  if (data) {
+    out += "<data>" + base64Encode(*data) + "</data>\n";
   } else if (isDate(v)) {
     out += "<date>" + isoDate(*dateSeconds(v)) + "</date>\n";
   } else if (v.is_object()) {
+    // A dictionary shaped like data or a date (whose "$data" is no Base64,
+    // say) is written as the dictionary it is.
+    bool lookalike = v.size() == 1 && dollarsBeforeTypeName(v.begin().key()) >= 2;
     out += "<dict>\n";
     for (auto it = v.begin(); it != v.end(); ++it) {
       if (it.value().is_null()) continue;
-      indent(out, depth + 1);
+      indent(w, depth + 1);
       out += "<key>";
-      escape(out, it.key());
+      std::string_view key = it.key();
+      if (lookalike) key.remove_prefix(1);
+      escape(w, key);
       out += "</key>\n";
-      writeValue(out, it.value(), depth + 1);
+      writeValue(w, it.value(), depth + 1);
     }
-    indent(out, depth);
+    indent(w, depth);
     out += "</dict>\n";
   } else if (v.is_array()) {
     out += "<array>\n";
     for (const auto& item : v) {
-      if (!item.is_null()) writeValue(out, item, depth + 1);
+      if (!item.is_null()) writeValue(w, item, depth + 1);
     }
-    indent(out, depth);
+    indent(w, depth);
     out += "</array>\n";
   } else if (v.is_string()) {
     out += "<string>";
-    escape(out, v.get_ref<const std::string&>());
+    escape(w, v.get_ref<const std::string&>());
     out += "</string>\n";
   } else if (v.is_boolean()) {
     out += v.get<bool>() ? "<true/>\n" : "<false/>\n";
@@ -395,10 +430,15 @@ ParseResult parse(std::string_view xml) {
 }
 
 std::string serialize(const json& value) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
-  writeValue(out, value, 0);
-  out += "</plist>\n";
-  return out;
+  Writer w;
+  w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+  writeValue(w, value, 0);
+  w.out += "</plist>\n";
+  if (w.replaced > 0) {
+    pf::log(
+        pf::format("property list: %zu control character(s) that XML cannot hold were written as U+FFFD", w.replaced));
+  }
+  return std::move(w.out);
 }
 
 ReadResult read(const std::string& path) {

@@ -13,7 +13,10 @@
 //
 // Everything else maps directly: dict = object, array = array, string =
 // string, integer = integer, real = floating number, true/false = boolean.
-// A dictionary of one "$data" or "$date" member is read as data or a date.
+// A dictionary of one "$data" member holding Base64 text is data, one of a
+// "$date" member holding a number a date. A property-list dictionary whose
+// one key is "$data" or "$date" (or that with more "$" in front) reads as
+// that key with one more "$" in front, and is written back as it was.
 namespace pf::plist {
 
 nlohmann::json makeData(std::string_view bytes);
@@ -38,7 +41,9 @@ struct ParseResult {
 // Parses an XML property list. Binary property lists are not read.
 ParseResult parse(std::string_view xml);
 // The XML text of a value; null members of objects and null elements of
-// arrays are left out (property lists cannot hold them).
+// arrays are left out (property lists cannot hold them). Control characters
+// XML cannot hold (all but tab, line feed and carriage return) are written
+// as U+FFFD, and a log line says how many.
 std::string serialize(const nlohmann::json& value);
 
 enum class ReadStatus { kOk, kMissing, kMalformed };

@@ -90,7 +90,7 @@ TEST(PropertyList, ReadsEveryKind) {
 TEST(PropertyList, WritesWhatItReadsBack) {
   json value = {
       {"text", "股票 & <tag> \"quoted\""},
-      {"controls", "line1\r\nline2\ttab\x01"},
+      {"controls", "line1\r\nline2\ttab"},
       {"n", -7},
       {"big", 18446744073709551615ull},
       {"x", 0.1},
@@ -168,6 +168,62 @@ TEST(PropertyList, DataAndDateFormsAreOnlyTheirExactShape) {
   EXPECT_TRUE(isDate(makeDate(0)));
   EXPECT_FALSE(isDate(json{{"$date", "2015"}}));
   EXPECT_FALSE(dateSeconds("2015").has_value());
+}
+
+// What the reader takes for data or a date, and what a dictionary that only
+// looks like one: a load and save gives back the same property list, and no
+// value stops a save.
+TEST(PropertyList, DictionariesShapedLikeDataOrDatesStayDictionaries) {
+  auto dict = [](const char* key, const char* value) {
+    return std::string("<dict><key>") + key + "</key>" + value + "</dict>";
+  };
+  struct Case {
+    std::string xml;
+    bool data, date;
+  } cases[] = {
+      {"<data>AAEC</data>", true, false},
+      {"<date>2015-03-02T02:00:00Z</date>", false, true},
+      {dict("$data", "<string>AAEC</string>"), false, false},
+      {dict("$data", "<string>not Base64!</string>"), false, false},
+      {dict("$date", "<integer>1425261600</integer>"), false, false},
+      {dict("$$data", "<string>AAEC</string>"), false, false},
+      {dict("$date", "<dict><key>$data</key><string>x</string></dict>"), false, false},
+  };
+  for (const auto& c : cases) {
+    ParseResult first = parse(c.xml);
+    ASSERT_TRUE(first.ok()) << c.xml << ": " << first.error;
+    EXPECT_EQ(isData(first.value), c.data) << c.xml;
+    EXPECT_EQ(isDate(first.value), c.date) << c.xml;
+    std::string saved = serialize(first.value);
+    EXPECT_EQ(saved.find("<dict>") != std::string::npos, !c.data && !c.date) << saved;
+    ParseResult again = parse(saved);
+    ASSERT_TRUE(again.ok()) << saved;
+    EXPECT_EQ(again.value, first.value) << saved;
+  }
+  // A JSON value of the data shape whose text is no Base64 is saved as the
+  // dictionary it is, never dereferenced as bytes.
+  std::string saved = serialize(json{{"cfg", {{"$data", "%%%"}}}});
+  EXPECT_NE(saved.find("<key>$data</key>"), std::string::npos) << saved;
+}
+
+TEST(PropertyList, ControlCharactersAreWrittenAsXmlAllows) {
+  LogCapture log;
+  json value = {{"bell\x07", std::string("a\0"
+                                         "b\x1F"
+                                         "\r\n\tc",
+                                         8)}};
+  std::string saved = serialize(value);
+  EXPECT_EQ(saved.find("&#x0;"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("&#x7;"), std::string::npos) << saved;
+  for (char c : saved) {
+    auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(u >= 0x20 || c == '\n' || c == '\t') << "raw control character " << int(u);
+  }
+  ParseResult back = parse(saved);
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.value, (json{{"bell\uFFFD", "a\uFFFDb\uFFFD\r\n\tc"}}));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("3 control"), std::string::npos) << log.lines[0];
 }
 
 TEST(PropertyList, FilesReadWriteAndMissing) {
