@@ -101,6 +101,8 @@ struct PushServer::Client {
   UniqueFd fd;
   std::string sessionKey;
   std::string received;
+  std::string pending;  // written when the connection takes it
+  bool broken = false;  // closed at the end of the round
   bool loggedIn = false;
   std::vector<std::string> keys;
 };
@@ -188,7 +190,9 @@ void PushServer::run() {
     fds.push_back({wake_->get(), POLLIN, 0});
     fds.push_back({listener_->get(), POLLIN, 0});
     for (const auto& client : clients_) {
-      fds.push_back({client->fd.get(), POLLIN, 0});
+      short events = POLLIN;
+      if (!client->pending.empty()) events |= POLLOUT;
+      fds.push_back({client->fd.get(), events, 0});
       polled.push_back(client->id);
     }
     if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -240,19 +244,21 @@ void PushServer::run() {
     if (fds[1].revents) accept();
     // Commands may have dropped clients and accept() added one: find each
     // polled client again by its id.
-    std::vector<uint64_t> closing;
     for (size_t i = 0; i < polled.size(); ++i) {
-      if (!fds[i + 2].revents) continue;
+      short revents = fds[i + 2].revents;
+      if (!revents) continue;
       auto it = std::find_if(clients_.begin(), clients_.end(), [&](const auto& c) { return c->id == polled[i]; });
-      if (it != clients_.end() && !readFrom(**it)) closing.push_back(polled[i]);
+      if (it == clients_.end()) continue;
+      Client& client = **it;
+      if (revents & POLLOUT) flush(client);
+      if ((revents & (POLLIN | POLLHUP | POLLERR)) && !client.broken && !readFrom(client)) client.broken = true;
     }
-    std::erase_if(clients_,
-                  [&](const auto& c) { return std::find(closing.begin(), closing.end(), c->id) != closing.end(); });
+    std::erase_if(clients_, [](const auto& c) { return c->broken; });
   }
 }
 
 void PushServer::accept() {
-  UniqueFd fd(::accept4(listener_->get(), nullptr, nullptr, SOCK_CLOEXEC));
+  UniqueFd fd(::accept4(listener_->get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
   if (!fd.valid()) return;
   int one = 1;
   ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -271,6 +277,7 @@ void PushServer::accept() {
 bool PushServer::readFrom(Client& client) {
   char buf[4096];
   ssize_t n = ::recv(client.fd.get(), buf, sizeof buf, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
   if (n <= 0) return false;
   client.received.append(buf, static_cast<size_t>(n));
   while (client.received.size() >= kHeaderSize) {
@@ -393,16 +400,34 @@ void PushServer::pushKey(Client& client, const std::string& key) {
 }
 
 void PushServer::send(Client& client, int32_t type, const std::string& payload) {
-  std::string packet = "QZ";
-  putI32(packet, type);
-  putI32(packet, static_cast<int32_t>(payload.size()));
-  packet += payload;
-  for (size_t sent = 0; sent < packet.size();) {
-    ssize_t n = ::send(client.fd.get(), packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return;  // the connection is gone; the next read closes it
-    }
-    sent += static_cast<size_t>(n);
+  if (client.broken) return;
+  client.pending += "QZ";
+  putI32(client.pending, type);
+  putI32(client.pending, static_cast<int32_t>(payload.size()));
+  client.pending += payload;
+  flush(client);
+  if (client.pending.size() > options_.maxPendingBytes) {
+    // A client that does not read must not hold up the others, nor grow
+    // the server without end.
+    client.broken = true;
+    client.pending.clear();
+    std::lock_guard lock(mutex_);
+    ++stats_.slowClientsDropped;
   }
+}
+
+void PushServer::flush(Client& client) {
+  size_t sent = 0;
+  while (sent < client.pending.size()) {
+    ssize_t n = ::send(client.fd.get(), client.pending.data() + sent, client.pending.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) client.broken = true;  // the connection is gone
+      break;
+    }
+  }
+  client.pending.erase(0, sent);
 }

@@ -20,8 +20,10 @@ class UniqueFd;
 // Every push sends a quote (10000), a trade detail (10001) and a time-line
 // point (10003) for each subscribed key, from generated, moving prices.
 //
-// One thread serves every connection; the other operations are
-// thread-safe.
+// One thread serves every connection, never waiting on one: what a client
+// does not read yet waits in its own buffer, and a client that lets more
+// than Options::maxPendingBytes pile up is disconnected. The other
+// operations are thread-safe.
 class PushServer {
  public:
   // The log-in word the clients share with the server.
@@ -32,6 +34,8 @@ class PushServer {
     std::string sessionKey;
     // Seed of the generated prices (the same seed gives the same prices).
     uint32_t seed = 20160104;
+    // Bytes a client may leave unread before it is disconnected.
+    size_t maxPendingBytes = 1 << 20;
   };
 
   struct Stats {
@@ -43,6 +47,8 @@ class PushServer {
     int subscriptions = 0;
     int cancellations = 0;
     int pushedPackets = 0;
+    // Clients disconnected for leaving too much unread.
+    int slowClientsDropped = 0;
     // The keys of the latest subscription.
     std::vector<std::string> subscribedKeys;
   };
@@ -80,7 +86,9 @@ class PushServer {
   // False when the connection is to be closed.
   bool readFrom(Client& client);
   bool handlePacket(Client& client, int32_t type, const std::string& payload);
+  // Queues the packet and writes what the connection takes now.
   void send(Client& client, int32_t type, const std::string& payload);
+  void flush(Client& client);
   void pushKey(Client& client, const std::string& key);
   void signal(Command command);
   std::string newSessionKey();
