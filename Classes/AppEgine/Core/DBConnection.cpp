@@ -79,6 +79,9 @@ std::shared_ptr<sqlite3> DBConnection::openDatabase(const std::string& fileName)
     pf::log(pf::format("数据库打开失败(%s)", raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     return nullptr;
   }
+  // Without it a statement fails at once while another connection (the
+  // seed being replaced, a tool) holds the file's lock.
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   sharedConnection() = db;
   return db;
 }
@@ -93,9 +96,11 @@ void DBConnection::beginTransaction() {
   exec("BEGIN", ignored);
 }
 
-void DBConnection::commitTransaction() {
-  std::string ignored;
-  exec("COMMIT", ignored);
+bool DBConnection::commitTransaction() {
+  std::string message;
+  if (exec("COMMIT", message) == SQLITE_OK) return true;
+  pf::log(pf::format("数据库执行错误(%s)", message.c_str()));
+  return false;
 }
 
 void DBConnection::runSQLMore(const std::string& sql) {

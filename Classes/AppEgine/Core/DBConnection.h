@@ -26,9 +26,15 @@ class DBConnection {
   // null when the open failed.
   static std::shared_ptr<sqlite3> openDatabase(const std::string& fileName);
   static void closeDatabase();
-  // "BEGIN" and "COMMIT" on the shared connection; errors are ignored.
+  // The shared connection waits this long for a lock another connection
+  // holds before a statement fails as busy.
+  static constexpr int kBusyTimeoutMs = 5000;
+
+  // "BEGIN" on the shared connection; an error shows at the commit.
   static void beginTransaction();
-  static void commitTransaction();
+  // "COMMIT" on the shared connection; false (and a log line) when it
+  // failed, and then the transaction is still open.
+  static bool commitTransaction();
   // Executes the statements; a failure is logged.
   static void runSQLMore(const std::string& sql);
 };

@@ -151,6 +151,34 @@ TEST(DBControllerSampleTest, SampleChatsAndContacts) {
   EXPECT_EQ(DBController::getUserNameOf(18446744073709551615ull), "好友18446744073709551615");
 }
 
+TEST_F(DBControllerTest, SharedConnectionWaitsForLocksAndReportsAFailedCommit) {
+  auto db = DBConnection::openDatabase(DBConnection::kDatabaseName);
+  ASSERT_TRUE(db);
+  {
+    DBStatement timeout("PRAGMA busy_timeout");
+    ASSERT_EQ(timeout.step(), SQLITE_ROW);
+    EXPECT_EQ(timeout.getInt32(0), DBConnection::kBusyTimeoutMs) << "another connection's lock fails at once";
+  }
+  db = DBConnection::openDatabase(DBConnection::kDatabaseName);
+  // A deferred foreign key is checked at the commit, which then fails.
+  DBConnection::runSQLMore(
+      "PRAGMA foreign_keys=ON;"
+      "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+      "CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);");
+  logged.clear();
+  DBConnection::beginTransaction();
+  DBConnection::runSQLMore("INSERT INTO child VALUES (7)");
+  EXPECT_FALSE(DBConnection::commitTransaction());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("数据库执行错误(", 0), 0u) << logged[0];
+  DBConnection::runSQLMore("ROLLBACK");
+
+  DBConnection::beginTransaction();
+  DBConnection::runSQLMore("INSERT INTO parent VALUES (7); INSERT INTO child VALUES (7)");
+  EXPECT_TRUE(DBConnection::commitTransaction());
+  DBConnection::closeDatabase();
+}
+
 TEST(DBConnectionTest, MissingSeedAndFailedOpen) {
   pf::Folders::setBundle(pf::Folders::tmp());
   EXPECT_FALSE(DBConnection::createCopyOfDatabaseIfNeeded());
