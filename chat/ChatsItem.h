@@ -1,12 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-// A conversation entry of the sample chat client.
-struct ChatsItem {
-  uint64_t userID = 0;
-  std::string userName;
-  std::string latestMsg;
-  std::string avatarUrl;
-};
+// The sample chat records live in the engine core, whose sample database
+// fills them; the chat library takes them from there.
+#include "Classes/AppEgine/Core/ChatsItem.h"

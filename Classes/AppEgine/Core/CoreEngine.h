@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Classes/AppEgine/Core/NetControllerDelegate.h"
-#include "chat/ChatsItem.h"
-#include "chat/UserInfo.h"
+#include "Classes/AppEgine/Core/ChatsItem.h"
+#include "Classes/AppEgine/Core/UserInfo.h"
 
 class NetController;
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Classes/AppEgine/Core/DBStatement.h"
+#include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -14,25 +15,8 @@ namespace {
 constexpr const char* kSelectVersion = "SELECT version0,version1,version2,version3 FROM version";
 constexpr const char* kUpdateVersion = "UPDATE version SET version0=?,version1=?,version2=?,version3=? WHERE id=1";
 
-// The integer value of a text as the platform read it: blanks, a sign and
-// the leading digits; 0 without digits, clamped on overflow.
-int32_t intValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-// The same for a dictionary value: a number truncated, a text read as above.
+// The integer value of a dictionary value: a number truncated, a text by its
+// leading number.
 int32_t intValueOf(const nlohmann::json& value) {
   if (value.is_number()) {
     double n = value.get<double>();
@@ -41,7 +25,7 @@ int32_t intValueOf(const nlohmann::json& value) {
     if (n <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(n);
   }
-  if (value.is_string()) return intValue(std::string_view(value.get_ref<const std::string&>()));
+  if (value.is_string()) return pf::leadingInteger<int32_t>(value.get_ref<const std::string&>());
   if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
   return 0;
 }
@@ -89,7 +73,7 @@ void DBController::modifyDBVersionWithString(const std::string& version) {
   size_t start = 0;
   while (index <= 4) {
     size_t dot = version.find('.', start);
-    statement.bindInt32(intValue(std::string_view(version).substr(start, dot - start)), index++);
+    statement.bindInt32(pf::leadingInteger<int32_t>(std::string_view(version).substr(start, dot - start)), index++);
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "chat/ChatsItem.h"
-#include "chat/UserInfo.h"
+#include "Classes/AppEgine/Core/ChatsItem.h"
+#include "Classes/AppEgine/Core/UserInfo.h"
 
 // The sample database's queries: the version row (id 1 of the table
 // `version`) and made-up chat and contact lists for the sample chat client.
