@@ -1,83 +1,18 @@
 #include "store/NSMutableDictionaryDataRow.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "Classes/AppEgine/Core/Other/NumberText.h"
 #include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "Classes/AppEgine/Core/Other/ValueText.h"
+#include "platform/foundation/LeadingNumber.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading number of a text: blanks, a sign, digits and, for the
-// floating forms, a fraction and an exponent. Returns it without the blanks
-// and without a '+' sign (from_chars takes neither).
-std::string leadingNumber(std::string_view text, bool floating) {
-  size_t i = 0;
-  while (i < text.size() && isAsciiSpace(text[i])) ++i;
-  std::string out;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') out += '-';
-    ++i;
-  }
-  size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) out += text[i++], ++digits;
-  if (floating) {
-    if (i < text.size() && text[i] == '.') {
-      out += text[i++];
-      while (i < text.size() && isDigit(text[i])) out += text[i++], ++digits;
-    }
-    if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-      size_t j = i + 1;
-      std::string exp = "e";
-      if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
-      if (j < text.size() && isDigit(text[j])) {
-        while (j < text.size() && isDigit(text[j])) exp += text[j++];
-        out += exp;
-      }
-    }
-  }
-  if (digits == 0) return "";
-  return out;
-}
-
-template <class T>
-T parseInteger(std::string_view text) {
-  std::string number = leadingNumber(text, false);
-  if (number.empty()) return 0;
-  T value = 0;
-  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
-    return number[0] == '-' ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-  }
-  return value;
-}
-
-template <class T>
-T parseFloating(std::string_view text) {
-  std::string number = leadingNumber(text, true);
-  if (number.empty()) return 0;
-  T value = 0;
-  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
-    // Overflow reads as infinity, underflow as zero, as strtod does.
-    bool negative = number[0] == '-';
-    std::string_view digits(number);
-    size_t e = digits.find('e');
-    bool tiny = e != std::string_view::npos && digits.size() > e + 1 && digits[e + 1] == '-';
-    if (tiny) return negative ? -T(0) : T(0);
-    return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-  }
-  return value;
-}
 
 bool keyIsEmpty(const std::string& key) { return TextTrim::isBlank(key); }
 
@@ -93,10 +28,10 @@ bool NSMutableDictionaryDataRow::isEmpty(std::string_view text) { return TextTri
 
 std::string NSMutableDictionaryDataRow::textForm(const Json& value) { return ValueText::description(value); }
 
-int32_t NSMutableDictionaryDataRow::intValue(std::string_view text) { return parseInteger<int32_t>(text); }
-int64_t NSMutableDictionaryDataRow::longLongValue(std::string_view text) { return parseInteger<int64_t>(text); }
-float NSMutableDictionaryDataRow::floatValue(std::string_view text) { return parseFloating<float>(text); }
-double NSMutableDictionaryDataRow::doubleValue(std::string_view text) { return parseFloating<double>(text); }
+int32_t NSMutableDictionaryDataRow::intValue(std::string_view text) { return pf::leadingInteger<int32_t>(text); }
+int64_t NSMutableDictionaryDataRow::longLongValue(std::string_view text) { return pf::leadingInteger(text); }
+float NSMutableDictionaryDataRow::floatValue(std::string_view text) { return pf::leadingFloat(text); }
+double NSMutableDictionaryDataRow::doubleValue(std::string_view text) { return pf::leadingDouble(text); }
 
 bool NSMutableDictionaryDataRow::boolValue(std::string_view text) {
   size_t i = 0;

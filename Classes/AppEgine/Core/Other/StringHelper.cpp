@@ -5,12 +5,12 @@
 #include <limits>
 #include <mutex>
 
-#include "Classes/AppEgine/Core/Other/NumberText.h"
 #include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
@@ -93,8 +93,8 @@ void loadConfigurationLocked() {
   if (result.status != pf::plist::ReadStatus::kOk || !result.value.is_object()) {
     result = pf::plist::read(pf::Folders::bundlePath(kConfigurationFile));
   }
-  c.configuration = result.status == pf::plist::ReadStatus::kOk && result.value.is_object() ? result.value
-                                                                                           : Json::object();
+  c.configuration =
+      result.status == pf::plist::ReadStatus::kOk && result.value.is_object() ? result.value : Json::object();
   c.configurationLoaded = true;
 }
 
@@ -124,14 +124,6 @@ std::string removeAll(std::string text, std::string_view part) {
   return out;
 }
 
-int leadingInt(std::string_view text) {
-  int value = 0;
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-  return value;
-}
-
 const char* const kNowPattern = " MM-dd  HH:mm:ss";
 
 struct NowParts {
@@ -143,8 +135,8 @@ struct NowParts {
 NowParts nowParts() {
   NowParts parts;
   parts.text = pf::formatNow(kNowPattern);
-  parts.hour = leadingInt(pf::text::substr(parts.text, 8, 2));
-  parts.minute = leadingInt(pf::text::substr(parts.text, 11, 2));
+  parts.hour = pf::leadingInteger<int>(pf::text::substr(parts.text, 8, 2));
+  parts.minute = pf::leadingInteger<int>(pf::text::substr(parts.text, 11, 2));
   return parts;
 }
 
@@ -156,7 +148,7 @@ bool inCallAuction(const NowParts& now) { return now.hour == 9 && now.minute >= 
 
 std::string StringHelper::formatFloatToShortStr(float x) {
   static constexpr Rung rungs[] = {
-      {k1e10, "%.1f亿", k1e8}, {k1e8, "%.2f亿", k1e8}, {k1e6, "%.0f万", k1e4},
+      {k1e10, "%.1f亿", k1e8}, {k1e8, "%.2f亿", k1e8},  {k1e6, "%.0f万", k1e4},
       {k1e4, "%.2f万", k1e4},  {1000.0f, "%.0f", 1.0f}, {100.0f, "%.1f", 1.0f},
   };
   if (auto text = climb(x, rungs)) return *text;
@@ -211,7 +203,9 @@ std::string StringHelper::formatFloatToShortStr1(float x) {
       {k1e4, "%.2f万", k1e4},
   };
   if (auto text = climb(x, rungs)) return *text;
-  return NumberText::shortest(x);
+  // A number object's own text of a float: up to seven significant digits,
+  // no trailing zeros (1/3 reads 0.3333333, not the round-trip 0.33333334).
+  return printed("%.7g", static_cast<double>(x));
 }
 
 std::string StringHelper::flowFormatFloatToShortStr(float x) {
@@ -256,7 +250,7 @@ std::string StringHelper::fomratTime(std::string_view quoteTime) {
   if (pf::text::length(quoteTime) < 14) return std::string(quoteTime);
   auto part = [&](size_t from) { return pf::text::substr(quoteTime, from, 2); };
   std::string month = part(4), day = part(6), hour = part(8), minute = part(10), second = part(12);
-  int t = leadingInt(hour + minute);
+  int t = pf::leadingInteger<int>(hour + minute);
   std::string word = "交易中";
   if (t >= 1131 && t <= 1299) word = "午间休市";
   if (t < 930 || t > 1500) word = "已收盘";
@@ -271,9 +265,7 @@ std::string StringHelper::formatIntToMinute(int32_t seconds) {
   return m + ":" + s;
 }
 
-std::string StringHelper::timeFormatted(int32_t seconds) {
-  return pf::format("%02d:%02d", seconds / 60, seconds % 60);
-}
+std::string StringHelper::timeFormatted(int32_t seconds) { return pf::format("%02d:%02d", seconds / 60, seconds % 60); }
 
 std::string StringHelper::timeDescFromNow(std::string_view text) {
   int64_t s = 0;
@@ -292,9 +284,9 @@ bool StringHelper::is930() { return inCallAuction(nowParts()); }
 int StringHelper::getCurrenWeek() {
   std::string today = pf::formatNow("yyyy:MM:dd:HH:mm:ss");
   pf::log("curDateStr=" + today);
-  int y = leadingInt(today.substr(0, 4));
-  int m = leadingInt(today.substr(5, 2));
-  int d = leadingInt(today.substr(8, 2));
+  int y = pf::leadingInteger<int>(today.substr(0, 4));
+  int m = pf::leadingInteger<int>(today.substr(5, 2));
+  int d = pf::leadingInteger<int>(today.substr(8, 2));
   // Zeller's congruence, January and February counted as months 13 and 14
   // of the year before.
   if (m == 1 || m == 2) {
@@ -390,7 +382,7 @@ std::string StringHelper::flattenHTML(std::string_view html, bool trimWhiteSpace
 }
 
 std::string StringHelper::flattenHTMLTrimWhiteSpaceAndFont(std::string_view html, bool /*trimWhiteSpace*/,
-                                                            int fontSize) {
+                                                           int fontSize) {
   if (TextTrim::isBlank(html)) return std::string(html);
   pf::Font font = pf::Font::systemFont(static_cast<float>(fontSize));
   double width = pf::measureText(html, font).width;

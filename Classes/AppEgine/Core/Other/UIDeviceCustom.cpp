@@ -1,21 +1,18 @@
 #include "Classes/AppEgine/Core/Other/UIDeviceCustom.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 
 namespace {
 
-// The leading digits of a version part; 0 when it does not begin with one.
-// Clamped so that an absurd part cannot wrap into a small version.
-uint32_t leadingNumber(std::string_view part) {
-  uint32_t value = 0;
-  for (char c : part) {
-    if (c < '0' || c > '9') break;
-    value = value > 100000 ? value : value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return value;
+// The leading number of a version part, clamped so that an absurd part
+// cannot wrap into a small version.
+uint32_t versionPart(std::string_view part) {
+  return static_cast<uint32_t>(std::clamp<int64_t>(pf::leadingInteger(part), 0, 100000));
 }
 
 }  // namespace
@@ -26,7 +23,7 @@ uint32_t UIDeviceCustom::systemVersionID() {
   std::string_view rest = version;
   for (int i = 0; i < 3; ++i) {
     const size_t dot = rest.find('.');
-    parts[i] = leadingNumber(rest.substr(0, dot));
+    parts[i] = versionPart(rest.substr(0, dot));
     if (dot == std::string_view::npos) break;
     rest.remove_prefix(dot + 1);
   }
