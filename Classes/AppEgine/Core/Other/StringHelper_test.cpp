@@ -112,8 +112,17 @@ TEST_F(StringHelperTest, ShortFormLadders) {
                 {2e10f, "200.00亿"},
                 {-5e12f, "-2147483648"}});
   expectLadder("formatFloatToShortStr1", StringHelper::formatFloatToShortStr1,
-               {{0, "--"}, {5000, "5000"}, {12.5f, "12.5"}, {0.1f, "0.1"}, {12345, "1.23万"}, {2e10f, "200.00亿"},
-                {-350, "-350"}});
+               {{0, "--"},
+                {5000, "5000"},
+                {12.5f, "12.5"},
+                {0.1f, "0.1"},
+                {1.0f / 3, "0.3333333"},
+                {1234.5677f, "1234.568"},
+                {9999.999f, "9999.999"},
+                {12345, "1.23万"},
+                {2e10f, "200.00亿"},
+                {-350, "-350"},
+                {-123456.78f, "-123456.8"}});
   expectLadder("flowFormatFloatToShortStr", StringHelper::flowFormatFloatToShortStr,
                {{0, "0.00万"},
                 {500, "500.00万"},
@@ -190,9 +199,8 @@ TEST_F(StringHelperTest, RelativeTimes) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {-30, "刚刚"},    {0, "刚刚"},       {5, "刚刚"},           {9, "刚刚"},
-      {10, "10秒前"},   {59, "59秒前"},    {60, "1分钟前"},       {90, "1分钟前"},
-      {3599, "59分钟前"}, {3600, "1小时前"}, {86399, "23小时前"},
+      {-30, "刚刚"},   {0, "刚刚"},     {5, "刚刚"},        {9, "刚刚"},       {10, "10秒前"},      {59, "59秒前"},
+      {60, "1分钟前"}, {90, "1分钟前"}, {3599, "59分钟前"}, {3600, "1小时前"}, {86399, "23小时前"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.secondsAgo);
@@ -209,8 +217,8 @@ TEST_F(StringHelperTest, WeekdayByZeller) {
     int weekday;
   };
   const std::vector<Case> cases = {
-      {2015, 3, 2, 1},   {2015, 3, 1, 0},  {2015, 2, 28, 6}, {2000, 1, 1, 6},
-      {2000, 2, 29, 2},  {2016, 1, 3, 0},  {1999, 12, 31, 5}, {2024, 12, 31, 2},
+      {2015, 3, 2, 1},  {2015, 3, 1, 0}, {2015, 2, 28, 6},  {2000, 1, 1, 6},
+      {2000, 2, 29, 2}, {2016, 1, 3, 0}, {1999, 12, 31, 5}, {2024, 12, 31, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(pf::format("%d-%d-%d", c.y, c.m, c.d));
@@ -230,7 +238,7 @@ TEST_F(StringHelperTest, DatesTitlesAndMinutes) {
   for (int i = 0; i < 31; ++i) chinese += "新";
   EXPECT_EQ(StringHelper::formatTitleStr(chinese), chinese.substr(0, 90) + "...");
   const std::vector<std::tuple<int32_t, const char*, const char*>> minutes = {
-      {0, "00:00", "00:00"}, {65, "01:05", "01:05"}, {599, "09:59", "09:59"},
+      {0, "00:00", "00:00"},   {65, "01:05", "01:05"},   {599, "09:59", "09:59"},
       {600, "10:00", "10:00"}, {3661, "61:01", "61:01"},
   };
   for (const auto& [seconds, toMinute, formatted] : minutes) {

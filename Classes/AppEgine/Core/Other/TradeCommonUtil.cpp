@@ -40,14 +40,18 @@ pf::SegmentedControl::Appearance segmentLooks(const pf::Color& selectedColor, co
 
 std::optional<pf::Color> TradeCommonUtil::stringToColor(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  // Only "#RRGGBB": the old reader took seven characters of any text, so a
-  // short one read past its end.
-  if (text.size() != 7 || text[0] != '#' || !std::all_of(text.begin() + 1, text.end(), isHexDigit)) {
-    pf::log(pf::format("TradeCommonUtil: \"%.*s\" is not a #RRGGBB colour",
-                       static_cast<int>(std::min<size_t>(text.size(), 32)), text.data()));
-    return fallbackColor();
-  }
-  return pf::Color::fromHex(text).value_or(fallbackColor());
+  // Colour texts come from pages and servers: read them as leniently as the
+  // platform did (character 0 unread, each pair as far as it is hexadecimal),
+  // stopping only at the end of a short text.
+  auto pair = [text](size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 2 && i < text.size() && isHexDigit(text[i]); ++i) {
+      char c = text[i];
+      value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return value;
+  };
+  return pf::Color::rgb255(pair(1), pair(3), pair(5));
 }
 
 pf::ImagePtr TradeCommonUtil::imageWithColor(const pf::Color& color, pf::Size size) {

@@ -21,12 +21,15 @@ class TableView;
 // the requests for the bundle's local web pages.
 class TradeCommonUtil {
  public:
-  // The colour fallback for a text that is not "#RRGGBB": what the old
-  // reader made of unreadable digits.
+  // The colour callers draw with when a text gives none: what unreadable
+  // digits read as.
   static pf::Color fallbackColor() { return pf::Color::black(); }
 
-  // The opaque colour of "#RRGGBB" (upper- or lower-case digits); nothing
-  // for the empty text; the fallback colour for any other text.
+  // Nothing for the empty text; otherwise the opaque colour whose red,
+  // green and blue are the hexadecimal pairs at characters 1-2, 3-4 and 5-6
+  // ("#1199ED"; character 0 is not looked at). A pair is read as far as its
+  // characters are hexadecimal digits ("1G" is 1, "G1" is 0), and a pair
+  // past the end of a short text is 0.
   static std::optional<pf::Color> stringToColor(std::string_view text);
   // A new image of that size in points (scale 1) filled with the colour.
   static pf::ImagePtr imageWithColor(const pf::Color& color, pf::Size size);

@@ -45,9 +45,21 @@ TEST(TradeCommonUtil, ColourTexts) {
   EXPECT_EQ(c->a, 1.0f);
   EXPECT_EQ(TradeCommonUtil::stringToColor("#2aa459")->hex(), "#2AA459");
   EXPECT_EQ(TradeCommonUtil::stringToColor(""), std::nullopt);
-  // Anything but "#RRGGBB" gives the fallback, never a read past the text.
-  for (const char* bad : {"#", "#12", "#1199E", "X00FF00", "#1199EDFF", "#GG99ED", " #1199ED", "1199ED"}) {
-    EXPECT_EQ(TradeCommonUtil::stringToColor(bad), TradeCommonUtil::fallbackColor()) << bad;
+  // Texts from pages and servers are read leniently, pair by pair, and
+  // never past their end.
+  struct Case {
+    const char* text;
+    const char* hex;
+  } cases[] = {
+      {"X00FF00", "#00FF00"},  {"#1199EDFF", "#1199ED"}, {"#1G2H3I", "#010203"}, {"#GG99ED", "#0099ED"},
+      {" #1199ED", "#00199E"}, {"1199ED", "#199E0D"},    {"#1199E", "#11990E"},  {"#12", "#120000"},
+      {"#", "#000000"},        {"#ffffff", "#FFFFFF"},
+  };
+  for (const auto& c : cases) {
+    auto colour = TradeCommonUtil::stringToColor(c.text);
+    ASSERT_TRUE(colour.has_value()) << c.text;
+    EXPECT_EQ(colour->hex(), c.hex) << c.text;
+    EXPECT_EQ(colour->a, 1.0f) << c.text;
   }
 }
 
