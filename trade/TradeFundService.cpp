@@ -77,10 +77,10 @@ const std::map<std::string, Branch>& branches() {
 }  // namespace
 
 std::shared_ptr<TradeFundService> TradeFundService::initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate) {
-  return std::make_shared<TradeFundService>(std::move(delegate));
+  return std::make_shared<TradeFundService>(Passkey{}, std::move(delegate));
 }
 
-TradeFundService::TradeFundService(std::weak_ptr<TradeServiceDelegate> delegate)
+TradeFundService::TradeFundService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate)
     : delegate_(std::move(delegate)), tradeServer_(TradeService::kTradeServer) {}
 
 void TradeFundService::refreshPublicParams() {

@@ -18,9 +18,14 @@
 // passes "error_info" as the message whatever the outcome, so a failure
 // without it (or without any reply) carries no message.
 class TradeFundService : public HttpServiceDataBackDelegate, public std::enable_shared_from_this<TradeFundService> {
+  // Only initWithDelegate makes a service (see TradeService).
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
  public:
   static std::shared_ptr<TradeFundService> initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate);
-  explicit TradeFundService(std::weak_ptr<TradeServiceDelegate> delegate);
+  TradeFundService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate);
 
   // The common input, values plain. It always follows the stored session
   // (empty values without one) and always names the station "2| | ".

@@ -54,10 +54,11 @@ const std::map<std::string, Branch>& branches() {
 }  // namespace
 
 std::shared_ptr<TradeGGService> TradeGGService::initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate) {
-  return std::make_shared<TradeGGService>(std::move(delegate));
+  return std::make_shared<TradeGGService>(Passkey{}, std::move(delegate));
 }
 
-TradeGGService::TradeGGService(std::weak_ptr<TradeServiceDelegate> delegate) : TradeService(std::move(delegate)) {}
+TradeGGService::TradeGGService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate)
+    : TradeService(Passkey{}, std::move(delegate)) {}
 
 void TradeGGService::queryGGPosition(const std::string& stockAccount, const std::string& stockCode,
                                      const std::string& exchangeType) {

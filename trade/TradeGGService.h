@@ -20,7 +20,7 @@ class TradeGGService : public TradeService {
   static constexpr const char* kGGServer = "http://ggt.juyue-sec.example:1180/servlet/json";
 
   static std::shared_ptr<TradeGGService> initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate);
-  explicit TradeGGService(std::weak_ptr<TradeServiceDelegate> delegate);
+  TradeGGService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate);
 
   void queryGGPosition(const std::string& stockAccount, const std::string& stockCode, const std::string& exchangeType);
   void queryGGCancelOrder(const std::string& entrustBs);

@@ -18,13 +18,16 @@ class TradeRequest {
   // A value for a query or path parameter: percent-encoded, so "&", "=",
   // "#", "+" or ";" in a search text or a name cannot change the address.
   static std::string value(std::string_view text);
+  // A ";jsessionid=" value: escaped only where it cannot stand in a path
+  // parameter, since servlet containers compare it as raw text.
+  static std::string pathValue(std::string_view text);
 
-  // Logs the request (passwords and session ids masked) and queues it under
-  // `name` with `service` as the back delegate.
+  // Logs the request's name and function number (nothing else of the
+  // address: it carries accounts, phone numbers, codes and passwords) and
+  // queues it under `name` with `service` as the back delegate.
   static void send(const std::string& url, const std::string& name,
                    const std::shared_ptr<HttpServiceDataBackDelegate>& service);
 
-  // The address with the values of password parameters and session ids
-  // replaced by "***", for log lines.
-  static std::string redacted(std::string_view url);
+  // The value of the address's "funcNo" parameter; "" without one.
+  static std::string functionNumber(std::string_view url);
 };

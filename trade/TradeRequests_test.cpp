@@ -30,14 +30,16 @@ struct RequestCase {
   std::string query;
 };
 
-// The stored session of these cases: jsessionid JS1, session id S1, branch
-// B1, fund account F1, customer C1; device U1; platform session PJ1.
-const std::string kTradePath = "/servlet/trade/json;jsessionid=JS1";
+// The stored session of these cases: jsessionid JS1!n.1, session id S1,
+// branch B1, fund account F1, customer C1; device U1; platform session
+// PJ1:a@b. Session ids go into the path as they are (containers compare
+// them as raw text).
+const std::string kTradePath = "/servlet/trade/json;jsessionid=JS1!n.1";
 const std::string kCommon =
     "entrust_way=6&branch_no=B1&fund_account=F1&cust_code=C1&op_station=2%7C%20%7CU1&password=&sessionid=S1";
 const std::string kFundCommon =
     "entrust_way=6&branch_no=B1&fund_account=F1&cust_code=C1&op_station=2%7C%20%7C%20&password=&sessionid=S1";
-const std::string kGGPath = "/servlet/json;jsessionid=JS1";
+const std::string kGGPath = "/servlet/json;jsessionid=JS1!n.1";
 const std::string kTypes = "0:1:2:3:4:5:6:7:8:9:10:11:12:13:14:16:17:18:19:20:64:65:66";
 const std::string kStation = "%202%7C%20%7C%20";  // " 2| | "
 
@@ -54,11 +56,11 @@ const std::vector<RequestCase>& requestCases() {
       {"getMoreTabBarInfo", &TradeHosts::mall, [](Services& s) { s.trade->getMoreTabBarInfo(); }, "/servlet/json",
        "funcNo=901940"},
       {"userPlatLogin", &TradeHosts::trade, [](Services& s) { s.trade->userPlatLogin("zhang san"); },
-       "/servlet/json;jsessionid=PJ1",
+       "/servlet/json;jsessionid=PJ1:a@b",
        "funcNo=800300&login_acount=zhang%20san&op_station=2%7C1%7C1%7C1%7C1%7C1%7C1%7C1%7C&password=&ticketFlag=0"
        "&mobileKey=&ticket="},
       {"tradeQuerySignContractList", &TradeHosts::trade,
-       [](Services& s) { s.trade->tradeQuerySignContractList("AU9"); }, "/servlet/json;jsessionid=PJ1",
+       [](Services& s) { s.trade->tradeQuerySignContractList("AU9"); }, "/servlet/json;jsessionid=PJ1:a@b",
        "funcNo=800107&authid=AU9"},
       {"doLoginWithEntrustWay", &TradeHosts::trade,
        [](Services& s) { s.trade->doLoginWithEntrustWay("6", "1", "600123", "p@ss=1&", "ab12"); }, "/servlet/json",
@@ -89,11 +91,11 @@ const std::vector<RequestCase>& requestCases() {
        [](Services& s) { s.trade->getFundsFlowWithMoneyType("0", "20240101", "20240131"); }, kTradePath,
        kCommon + "&funcNo=301505&money_type=0&begin_date=20240101&end_date=20240131"},
       {"getStockList", &TradeHosts::quote, [](Services& s) { s.trade->getStockList("平安&=#+ "); },
-       "/market/json;jsessionid=JS1",
+       "/market/json;jsessionid=JS1!n.1",
        "&funcno=20007&op_station=2%7C%20%7CU1&version=1&q=%E5%B9%B3%E5%AE%89%26%3D%23%2B%20&type=" + kTypes +
            "&count=10"},
       {"getStockInfo", &TradeHosts::quote, [](Services& s) { s.trade->getStockInfo("SH:600000|SZ:000001"); },
-       "/market/json;jsessionid=JS1",
+       "/market/json;jsessionid=JS1!n.1",
        "&funcno=20010&op_station=2%7C%20%7CU1&version=1&code_list=SH%3A600000%7CSZ%3A000001&type=" + kTypes +
            "&count=10"},
       {"queryStockTodayTrust", &TradeHosts::trade, [](Services& s) { s.trade->queryStockTodayTrust("1"); }, kTradePath,
@@ -203,7 +205,7 @@ const std::vector<RequestCase>& requestCases() {
 
 TradeLoginResults storedSession() {
   TradeLoginResults session;
-  session.jsessionid = "JS1";
+  session.jsessionid = "JS1!n.1";
   session.session_id = "S1";
   session.branch_no = "B1";
   session.fund_account = "F1";
@@ -216,7 +218,7 @@ TEST(TradeRequestsTest, EveryBuilderSendsItsPathAndQuery) {
   TradeHosts hosts;
   TradeStoredItems::saveSession(storedSession());
   StorageUtil::setItemWithKey("UDID", "U1");
-  StorageUtil::setItemWithKey("jsessionid", "PJ1");
+  StorageUtil::setItemWithKey("jsessionid", "PJ1:a@b");
   auto delegate = std::make_shared<tradetest::RecordingDelegate>();
   Services services{TradeService::initWithDelegate(delegate), TradeFundService::initWithDelegate(delegate),
                     TradeGGService::initWithDelegate(delegate)};

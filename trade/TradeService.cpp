@@ -126,10 +126,10 @@ const std::map<std::string, Branch>& branches() {
 }  // namespace
 
 std::shared_ptr<TradeService> TradeService::initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate) {
-  return std::make_shared<TradeService>(std::move(delegate));
+  return std::make_shared<TradeService>(Passkey{}, std::move(delegate));
 }
 
-TradeService::TradeService(std::weak_ptr<TradeServiceDelegate> delegate)
+TradeService::TradeService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate)
     : delegate_(std::move(delegate)),
       tradeServer_(kTradeServer),
       tradeLoginServer_(kTradeLoginServer),
@@ -191,15 +191,16 @@ void TradeService::getKey() { send(TradeRequest::fill("%@?funcNo=1000000", {trad
 void TradeService::getMoreTabBarInfo() { send(TradeRequest::fill("%@funcNo=901940", {kTabBarServer}), "tabbar_info"); }
 
 void TradeService::userPlatLogin(const std::string& loginAccount) {
-  send(TradeRequest::fill("%@;jsessionid=%@?funcNo=800300&login_acount=%@&op_station=2|1|1|1|1|1|1|1|&password="
-                          "&ticketFlag=0&mobileKey=&ticket=",
-                          {tradeLoginServer_, v(TradeStoredItems::jsessionid()), v(loginAccount)}),
-       "trade_userPlatLogin");
+  send(
+      TradeRequest::fill("%@;jsessionid=%@?funcNo=800300&login_acount=%@&op_station=2|1|1|1|1|1|1|1|&password="
+                         "&ticketFlag=0&mobileKey=&ticket=",
+                         {tradeLoginServer_, TradeRequest::pathValue(TradeStoredItems::jsessionid()), v(loginAccount)}),
+      "trade_userPlatLogin");
 }
 
 void TradeService::tradeQuerySignContractList(const std::string& authId) {
   send(TradeRequest::fill("%@;jsessionid=%@?funcNo=800107&authid=%@",
-                          {tradeLoginServer_, v(TradeStoredItems::jsessionid()), v(authId)}),
+                          {tradeLoginServer_, TradeRequest::pathValue(TradeStoredItems::jsessionid()), v(authId)}),
        "trade_QuerySignContractList");
 }
 
@@ -263,17 +264,17 @@ void TradeService::getFundsFlowWithMoneyType(const std::string& moneyType, const
 
 void TradeService::getStockList(const std::string& searchText) {
   refreshPublicInfo();
-  send(TradeRequest::fill(
-           "%@;jsessionid=%@?&funcno=20007&op_station=%@&version=1&q=%@&type=%@&count=10",
-           {kQuoteServer, v(publicInfo_.jsessionid), v(publicInfo_.op_station), v(searchText), kStockSearchTypes}),
+  send(TradeRequest::fill("%@;jsessionid=%@?&funcno=20007&op_station=%@&version=1&q=%@&type=%@&count=10",
+                          {kQuoteServer, TradeRequest::pathValue(publicInfo_.jsessionid), v(publicInfo_.op_station),
+                           v(searchText), kStockSearchTypes}),
        "trade_getStockList");
 }
 
 void TradeService::getStockInfo(const std::string& codeList) {
   refreshPublicInfo();
-  send(TradeRequest::fill(
-           "%@;jsessionid=%@?&funcno=20010&op_station=%@&version=1&code_list=%@&type=%@&count=10",
-           {kQuoteServer, v(publicInfo_.jsessionid), v(publicInfo_.op_station), v(codeList), kStockSearchTypes}),
+  send(TradeRequest::fill("%@;jsessionid=%@?&funcno=20010&op_station=%@&version=1&code_list=%@&type=%@&count=10",
+                          {kQuoteServer, TradeRequest::pathValue(publicInfo_.jsessionid), v(publicInfo_.op_station),
+                           v(codeList), kStockSearchTypes}),
        "trade_getStockInfo");
 }
 

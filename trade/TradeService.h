@@ -23,6 +23,14 @@ struct TradeAnswer;
 // "error_info", and every request that got no usable reply, carries
 // kNetworkMessage. Call everything on the main thread.
 class TradeService : public HttpServiceDataBackDelegate, public std::enable_shared_from_this<TradeService> {
+ protected:
+  // Only initWithDelegate makes a service: its requests hand a shared
+  // reference of it to the queue, which one made outside a shared_ptr has
+  // none of.
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
  public:
   // Server addresses; the host table sends them to local servers in tests
   // and the demo.
@@ -40,7 +48,7 @@ class TradeService : public HttpServiceDataBackDelegate, public std::enable_shar
   static constexpr const char* kNetworkMessage = "当前网络较差，请检查您的网络稍后再试！";
 
   static std::shared_ptr<TradeService> initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate);
-  explicit TradeService(std::weak_ptr<TradeServiceDelegate> delegate);
+  TradeService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate);
   ~TradeService() override = default;
 
   // The common input of most trade requests, as written (values plain):

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/StorageUtil.h"
+#include "trade/TradeFundService.h"
 #include "trade/TradeGGService.h"
 #include "trade/TradeRequest.h"
 #include "trade/TradeStoredItems.h"
@@ -293,27 +294,47 @@ TEST(TradeServiceRandomTest, RandomNumbersStayWithinTheirDigits) {
   EXPECT_LE(TradeService::getRndNumWithCount(40), 999999999999999999LL);
 }
 
-TEST_F(TradeServiceTest, PasswordsNeverReachTheLog) {
+// Addresses carry accounts, customer codes, phone numbers, captcha codes and
+// passwords: a request's log line names the request and its function only.
+TEST_F(TradeServiceTest, RequestLogLinesNameOnlyTheRequestAndItsFunction) {
   tradetest::LogCapture log;
   service_->doLoginWithEntrustWay("6", "1", "600123", "Secret#1", "t1");
   service_->tradeUpdatePassword(2, "OldPass9", "NewPass9");
   service_->transferSubmit("ICBC", "0", "1", "100", "FundPw7", "BankPw7", "6222");
+  service_->checkUserCode("13800138000", "4711");
   take();
-  EXPECT_TRUE(log.mentions("trade request trade_login"));
-  EXPECT_TRUE(log.mentions("password=***"));
-  for (const char* secret : {"Secret", "OldPass9", "NewPass9", "FundPw7", "BankPw7"}) {
+  EXPECT_TRUE(log.mentions("trade request trade_login: funcNo=300100"));
+  for (const char* secret : {"600123", "Secret", "OldPass9", "NewPass9", "FundPw7", "BankPw7", "6222", "13800138000",
+                             "4711", "jsessionid"}) {
     EXPECT_FALSE(log.mentions(secret)) << secret;
     EXPECT_FALSE(log.mentions(TradeRequest::value(secret))) << secret;
   }
 }
 
-TEST(TradeRequestTest, RedactedAddressesMaskPasswordsAndSessions) {
-  EXPECT_EQ(TradeRequest::redacted("http://h:85/servlet/json;jsessionid=J1?funcNo=1&password=p&passowrd_type=2"
-                                   "&bank_password=b&sessionid=S&password_new="),
-            "http://h:85/servlet/json;jsessionid=***?funcNo=1&password=***&passowrd_type=2&bank_password=***"
-            "&sessionid=***&password_new=");
-  EXPECT_EQ(TradeRequest::redacted("https://h/servlet/json?funcNo=901931&phone=1"),
-            "https://h/servlet/json?funcNo=901931&phone=1");
+// Requests hand the queue a shared reference of their service: one made
+// outside a shared_ptr would throw bad_weak_ptr at its first request.
+TEST(TradeRequestTest, ServicesAreMadeOnlyInsideASharedPointer) {
+  using Delegate = std::weak_ptr<TradeServiceDelegate>;
+  static_assert(!std::is_constructible_v<TradeService, Delegate>);
+  static_assert(!std::is_constructible_v<TradeFundService, Delegate>);
+  static_assert(!std::is_constructible_v<TradeGGService, Delegate>);
+  EXPECT_TRUE(TradeGGService::initWithDelegate({})->weak_from_this().lock());
+  EXPECT_TRUE(TradeFundService::initWithDelegate({})->weak_from_this().lock());
+}
+
+TEST(TradeRequestTest, FunctionNumberIsTheQueryParameterOnly) {
+  struct Case {
+    const char* url;
+    const char* funcNo;
+  } cases[] = {
+      {"http://h:85/servlet/json;jsessionid=J1?funcNo=300100&password=p", "300100"},
+      {"http://h/servlet/json?op=1&funcNo=901931#top", "901931"},
+      {"http://h/servlet/json?myfuncNo=5&x=funcNo=6", ""},
+      {"http://h/funcNo=7/servlet", ""},
+      {"http://h:8082/market/json;jsessionid=J?&funcno=20007&q=x", "20007"},
+      {"http://h/servlet/json", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TradeRequest::functionNumber(c.url), c.funcNo) << c.url;
 }
 
 }  // namespace

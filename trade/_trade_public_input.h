@@ -26,12 +26,14 @@ struct _trade_public_input {
   // ";jsessionid=J?entrust_way=6&branch_no=B&fund_account=F&cust_code=C&op_station=S&password=&sessionid=I".
   std::string inputText() const;
   // The same with every value percent-encoded, as it goes into a request:
-  // a session value holding "&", "=" or "#" cannot change the query.
+  // a session value holding "&", "=" or "#" cannot change the query. The
+  // jsessionid, which containers compare as raw text, is escaped only where
+  // it could not stand in a path parameter.
   std::string escapedInputText() const;
 
   bool operator==(const _trade_public_input&) const = default;
 
  private:
-  template <class Value>
-  std::string text(Value value) const;
+  template <class Value, class PathValue>
+  std::string text(Value value, PathValue pathValue) const;
 };

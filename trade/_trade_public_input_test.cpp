@@ -79,7 +79,7 @@ TEST(CommonInputTest, SessionValuesCannotChangeTheQuery) {
   _trade_public_input input;
   input.takeSession(*TradeStoredItems::session(), "2| |U");
   EXPECT_EQ(input.escapedInputText(),
-            ";jsessionid=J%3Fx%3D1?entrust_way=6&branch_no=B&fund_account=F&cust_code=C%26password%3Dleak"
+            ";jsessionid=J%3Fx=1?entrust_way=6&branch_no=B&fund_account=F&cust_code=C%26password%3Dleak"
             "&op_station=2%7C%20%7CU&password=&sessionid=S%23frag");
 }
 

@@ -29,6 +29,20 @@ bool startsEscape(std::string_view text, size_t i) {
 
 }  // namespace
 
+std::string pathParameterEncode(std::string_view text) {
+  constexpr std::string_view kKept = "!$&'()*+,=:@";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (isUnreserved(c) || (c != 0 && kKept.find(static_cast<char>(c)) != std::string_view::npos)) {
+      out += static_cast<char>(c);
+    } else {
+      appendEscape(out, c);
+    }
+  }
+  return out;
+}
+
 std::string percentEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);

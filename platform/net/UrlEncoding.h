@@ -14,6 +14,12 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 // (upper-case hex). For query values and form fields: "a b&c" → "a%20b%26c".
 std::string percentEncode(std::string_view text);
 
+// Escapes what cannot stand in a path parameter's value (";name=value"):
+// every byte but the unreserved ones, the sub-delimiters other than ';' and
+// ':' '@'. Servlet containers compare a ";jsessionid=" value as raw text, so
+// "a!b.1" stays as it is while "a;b/c?d#e%f g" becomes "a%3Bb%2Fc%3Fd%23e%25f%20g".
+std::string pathParameterEncode(std::string_view text);
+
 // Undoes %XX escapes; with plusAsSpace a '+' reads as a blank (form
 // bodies). A '%' not followed by two hex digits stays as it is.
 std::string percentDecode(std::string_view text, bool plusAsSpace = false);

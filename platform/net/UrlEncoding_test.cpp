@@ -22,6 +22,24 @@ TEST(UrlEncodingTest, PercentEncodeKeepsOnlyUnreservedCharacters) {
   }
 }
 
+TEST(UrlEncodingTest, PathParameterEncodeEscapesOnlyWhatEndsOrBreaksTheParameter) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"8F2A.node1", "8F2A.node1"},
+      {"Xy!-12345!1401:a@b=c$d&e'f(g)h*i+j,k~_", "Xy!-12345!1401:a@b=c$d&e'f(g)h*i+j,k~_"},
+      {"a;b/c?d#e%f g", "a%3Bb%2Fc%3Fd%23e%25f%20g"},
+      {"[\"<>\\^`{|}]", "%5B%22%3C%3E%5C%5E%60%7B%7C%7D%5D"},
+      {"中", "%E4%B8%AD"},
+      {std::string("a\0\r\n", 4), "a%00%0D%0A"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pathParameterEncode(c.in), c.out) << c.in;
+    EXPECT_EQ(percentDecode(c.out), c.in) << c.out;
+  }
+}
+
 TEST(UrlEncodingTest, PercentDecodeLeavesBrokenEscapesAndReadsPlusOnlyInForms) {
   EXPECT_EQ(percentDecode("100%"), "100%");
   EXPECT_EQ(percentDecode("%zz%4"), "%zz%4");
