@@ -228,7 +228,8 @@ std::optional<std::string> RSA::rsaDecryptWithData(const std::string& data, bool
   SecKeyRef key = lastKey(usingPublicKey);
   if (!key) return std::nullopt;
   const size_t block = static_cast<size_t>(EVP_PKEY_get_size(key.get()));
-  if (block == 0 || data.size() % block != 0) {
+  // Empty input holds no block: nothing was decrypted.
+  if (block == 0 || data.empty() || data.size() % block != 0) {
     pf::log(pf::format("Cannot decrypt %zu bytes: not whole blocks of %zu bytes", data.size(), block));
     return std::nullopt;
   }

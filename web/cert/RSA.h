@@ -47,8 +47,8 @@ class RSA : public std::enable_shared_from_this<RSA> {
   // Chunks of (block size - 11) bytes, one cipher block each; nothing when a
   // chunk fails or there is no key of the last generation.
   std::optional<std::string> rsaEncryptWithData(const std::string& data, bool usingPublicKey) const;
-  // Whole cipher blocks only: input that is not a whole number of blocks is
-  // refused, and every block must decrypt.
+  // Whole cipher blocks only: input that is empty or not a whole number of
+  // blocks is refused, and every block must decrypt.
   std::optional<std::string> rsaDecryptWithData(const std::string& data, bool usingPublicKey) const;
 
   std::optional<std::string> RSA_EncryptUsingPublicKeyWithData(const std::string& data) const;

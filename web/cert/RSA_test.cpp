@@ -60,13 +60,13 @@ TEST_F(RSATest, EncryptsInChunksAndDecryptsEveryBlock) {
   EXPECT_EQ(rsa_->RSA_DecryptUsingPublicKeyWithData(*twoBlocks), plain);
 
   EXPECT_EQ(rsa_->RSA_EncryptUsingPublicKeyWithData(""), "");
-  EXPECT_EQ(rsa_->RSA_DecryptUsingPrivateKeyWithData(""), "");
 
   // Input that is not whole good blocks is refused, never read past or
   // half decrypted.
   std::string damaged = *cipher;
   damaged[300] ^= 0x55;
   const std::pair<const char*, std::string> refused[] = {
+      {"empty", std::string()},
       {"shorter than a block", cipher->substr(0, 100)},
       {"a block and a bit", cipher->substr(0, 254)},
       {"a block short of a byte", cipher->substr(0, 505)},
