@@ -52,6 +52,8 @@ GifAnimation decodeGif(std::string_view bytes, size_t maxFrames) {
   int prevDisposal = DISPOSAL_UNSPECIFIED;
   int prevLeft = 0, prevTop = 0, prevW = 0, prevH = 0;
   int64_t budget = Image::kMaxPixels;  // pixels across all frames
+  // What the file can describe: the screen and each frame stay within it.
+  const int64_t described = pixelBudget(bytes.size(), kGifPixelsPerByte);
   std::vector<GifPixelType> raster;
 
   for (;;) {
@@ -79,13 +81,13 @@ GifAnimation decodeGif(std::string_view bytes, size_t maxFrames) {
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) break;
     const GifImageDesc& desc = gif->Image;
     int64_t fw = desc.Width, fh = desc.Height;
-    if (fw <= 0 || fh <= 0 || fw * fh > Image::kMaxPixels) break;
+    if (fw <= 0 || fh <= 0 || fw * fh > described) break;
     if (canvas.empty()) {
       if (canvasW <= 0 || canvasH <= 0) {
         canvasW = desc.Left + fw;
         canvasH = desc.Top + fh;
       }
-      if (canvasW * canvasH > Image::kMaxPixels) break;
+      if (canvasW * canvasH > described) break;
       canvas.assign(static_cast<size_t>(canvasW * canvasH), 0);
     }
     raster.resize(static_cast<size_t>(fw * fh));

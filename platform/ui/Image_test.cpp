@@ -196,6 +196,38 @@ TEST(Image, BadDataGivesNoImage) {
   EXPECT_TRUE(Image::decodeGifFrames("GIF89a junk").empty());
 }
 
+// A file of a few hundred bytes must not cost hundreds of megabytes: its
+// header's size is held against what its data could describe.
+TEST(Image, SmallFilesClaimingHugePicturesAreRefused) {
+  auto withSize = [](std::string bytes, size_t widthAt, size_t heightAt, bool bigEndian, uint16_t w, uint16_t h) {
+    auto put = [&](size_t at, uint16_t v) {
+      bytes[at] = static_cast<char>(bigEndian ? v >> 8 : v & 0xFF);
+      bytes[at + 1] = static_cast<char>(bigEndian ? v & 0xFF : v >> 8);
+    };
+    put(widthAt, w);
+    put(heightAt, h);
+    return bytes;
+  };
+  std::string jpeg = demo::quadrantImage()->jpegData(0.8f);
+  size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  std::string png = demo::quadrantImage()->pngData();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      // 8000 x 8000 screen over two 4 x 2 frames: a 256 MB canvas.
+      {"gif screen", withSize(gifBytes(false), 6, 8, false, 8000, 8000)},
+      // The scan data ends long before the rows: the decoder fills them in.
+      {"jpeg", withSize(jpeg, sof + 7, sof + 5, true, 8000, 8000)},
+      {"png", withSize(withSize(png, 18, 22, true, 8000, 8000), 16, 20, true, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Image::decode(c.bytes)) << c.what;
+    EXPECT_TRUE(Image::decodeGifFrames(c.bytes).empty()) << c.what;
+  }
+}
+
 TEST(Image, ScaleCropStretchAndFiles) {
   ImagePtr img = demo::quadrantImage();
   ImagePtr half = img->scaledTo({20, 10});

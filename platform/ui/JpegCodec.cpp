@@ -112,7 +112,7 @@ std::optional<Bitmap> decodeJpeg(std::string_view bytes) {
   jpeg_read_header(&s->cinfo, TRUE);
   uint64_t w = s->cinfo.image_width;
   uint64_t h = s->cinfo.image_height;
-  if (w == 0 || h == 0 || w * h > static_cast<uint64_t>(Image::kMaxPixels)) {
+  if (w == 0 || h == 0 || w * h > static_cast<uint64_t>(pixelBudget(bytes.size(), kJpegPixelsPerByte))) {
     jpeg_destroy_decompress(&s->cinfo);
     return std::nullopt;
   }

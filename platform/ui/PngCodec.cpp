@@ -42,7 +42,8 @@ std::optional<Bitmap> decodePng(std::string_view bytes) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   uint64_t w = bigEndian32(p + 16);
   uint64_t h = bigEndian32(p + 20);
-  if (w == 0 || h == 0 || w > 32767 || h > 32767 || w * h > static_cast<uint64_t>(Image::kMaxPixels)) {
+  if (w == 0 || h == 0 || w > 32767 || h > 32767 ||
+      w * h > static_cast<uint64_t>(pixelBudget(bytes.size(), kPngPixelsPerByte))) {
     return std::nullopt;
   }
   Reader reader{bytes, 0};
