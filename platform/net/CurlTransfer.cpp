@@ -181,9 +181,10 @@ std::optional<HttpError> CurlTransfer::prepare(CURLSH* share) {
     curl_easy_setopt(h, CURLOPT_COOKIE, cookie.c_str());
   }
   // Servers may compress anyway; curl asks for what it can decode and
-  // decodes it. Ranges count bytes of the stored form, so a ranged request
-  // asks for that form alone.
-  if (!hasField(request.headers, "Range")) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  // decodes it. Ranges, a HEAD's length and a download's size count bytes
+  // of the stored form, so those ask for that form alone.
+  if (request.method != HttpMethod::Head && !request.download && !hasField(request.headers, "Range"))
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   touch();
   startedAt_ = lastActivity_;
   return std::nullopt;
