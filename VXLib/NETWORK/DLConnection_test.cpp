@@ -144,6 +144,29 @@ TEST_F(DLConnectionTest, ServerAnsweringTheRangeWith200RestartsFromZero) {
   EXPECT_FALSE(pf::files::exists(dest + ".temp"));
 }
 
+// A partial answer must start where the kept bytes end: bytes from
+// elsewhere appended to them would make a corrupt file that looks complete.
+TEST_F(DLConnectionTest, PartialAnswerFromAnotherOffsetFailsAndKeepsTheTemporaryFile) {
+  nettest::RawHttpServer raw([&](const std::string& head) {
+    if (head.rfind("HEAD", 0) == 0)
+      return std::string("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+    // Asked for bytes 600 on, it sends 0 to 399 as if they were those.
+    return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-399/1000\r\nContent-Length: 400\r\n"
+           "Connection: close\r\n\r\n" +
+           body.substr(0, 400);
+  });
+  const std::string dest = path("shifted.bin");
+  const std::string kept = body.substr(0, 600) + trailerOf(1000);
+  ASSERT_TRUE(pf::files::atomicWrite(dest + ".temp", kept));
+
+  dl->downloadFile(dest, raw.url("/shifted.bin"));
+  ASSERT_TRUE(waitFor([&] { return delegate->saw("failed:shifted.bin") && idle(dest, raw.url("/shifted.bin")); }));
+  EXPECT_FALSE(delegate->saw("finished:shifted.bin"));
+  EXPECT_NE(delegate->lastError.find("from 600"), std::string::npos) << delegate->lastError;
+  EXPECT_FALSE(pf::files::exists(dest));
+  EXPECT_TRUE(pf::files::read(dest + ".temp") == kept) << "nothing of the wrong range was appended";
+}
+
 TEST_F(DLConnectionTest, SizeQueryWithoutLengthRecordsZeroAndTheFileStillCompletes) {
   nettest::RawHttpServer raw([&](const std::string& head) {
     if (head.rfind("HEAD", 0) == 0) return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
