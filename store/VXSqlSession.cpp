@@ -58,6 +58,96 @@ void bindArgs(sqlite3_stmt* statement, const VXSqlArgs& args) {
   }
 }
 
+// False when the file is no database or fails SQLite's quick check; `why`
+// says how. A busy or locked file is not damaged.
+bool isSound(sqlite3* db, std::string* why) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+  Statement statement(raw);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW) {
+      std::string verdict = columnText(statement.get(), 0);
+      if (verdict == "ok") return true;
+      *why = verdict;
+      return false;
+    }
+  }
+  *why = sqlite3_errmsg(db);
+  int primary = rc & 0xFF;
+  return primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT;
+}
+
+std::string quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+bool execOn(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Copies into `db` every table of the damaged file at `damaged` that `db`
+// lacks (what the bundle's seed does not bring: favourites, caches), as far
+// as the file still yields it. A file whose first bytes were overwritten is
+// read through a copy with SQLite's signature put back. Names of the tables
+// kept.
+std::vector<std::string> salvageTables(sqlite3* db, const std::string& damaged) {
+  std::vector<std::string> kept;
+  const std::string scratch = damaged + ".salvage";
+  auto removeScratch = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) pf::files::remove(scratch + suffix);
+  };
+  removeScratch();
+  auto bytes = pf::files::read(damaged);
+  if (!bytes) return kept;
+  static constexpr char kSignature[] = "SQLite format 3";  // with its NUL: 16 bytes
+  if (bytes->size() >= sizeof kSignature) bytes->replace(0, sizeof kSignature, kSignature, sizeof kSignature);
+  bool copied = pf::files::atomicWrite(scratch, *bytes);
+  if (auto wal = pf::files::read(damaged + "-wal"); copied && wal)
+    copied = pf::files::atomicWrite(scratch + "-wal", *wal);
+  if (!copied) {
+    removeScratch();
+    return kept;
+  }
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS damaged", -1, &raw, nullptr) == SQLITE_OK) {
+    Statement attach(raw);
+    sqlite3_bind_text(attach.get(), 1, scratch.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(attach.get()) == SQLITE_DONE) {
+      std::vector<std::pair<std::string, std::string>> tables;
+      raw = nullptr;
+      if (sqlite3_prepare_v2(db,
+                             "SELECT name, sql FROM damaged.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                             "'sqlite_%' AND name NOT IN (SELECT name FROM main.sqlite_master)",
+                             -1, &raw, nullptr) == SQLITE_OK) {
+        Statement list(raw);
+        while (sqlite3_step(list.get()) == SQLITE_ROW)
+          tables.emplace_back(columnText(list.get(), 0), columnText(list.get(), 1));
+      }
+      for (const auto& [name, sql] : tables) {
+        // Each table whole or not at all.
+        if (!execOn(db, "SAVEPOINT salvage")) break;
+        if (execOn(db, sql) &&
+            execOn(db, "INSERT INTO main." + quoted(name) + " SELECT * FROM damaged." + quoted(name))) {
+          execOn(db, "RELEASE salvage");
+          kept.push_back(name);
+        } else {
+          execOn(db, "ROLLBACK TO salvage");
+          execOn(db, "RELEASE salvage");
+        }
+      }
+      execOn(db, "DETACH DATABASE damaged");
+    }
+  }
+  removeScratch();
+  return kept;
+}
+
 }  // namespace
 
 void VXSqlSession::Closer::operator()(sqlite3* db) const {
@@ -95,8 +185,51 @@ bool VXSqlSession::openLocked() {
     return false;
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  std::string why;
+  if (!isSound(db_.get(), &why)) {
+    db_.reset();
+    if (!rebuildDamaged(why)) return false;
+    return openLocked();
+  }
   exec("PRAGMA temp_store = 2;PRAGMA default_cache_size = 8000;");
   isDBOpen_ = true;
+  return true;
+}
+
+bool VXSqlSession::rebuildDamaged(const std::string& why) {
+  // A damaged file would fail every read and write on every launch: it goes
+  // aside (for a person to look at), the bundle's seed of the same name (or
+  // an empty database) takes its place, and what the old file still yields
+  // of the tables the seed lacks comes along.
+  const std::string path = dbPath();
+  std::string aside;
+  for (int n = 0; n < 1000 && aside.empty(); ++n) {
+    std::string candidate = path + ".corrupt" + (n > 0 ? pf::format(".%d", n) : std::string());
+    if (!pf::files::exists(candidate)) aside = candidate;
+  }
+  if (aside.empty() || !pf::files::move(path, aside)) {
+    pf::log(pf::format("database %s is damaged (%s) and cannot be moved aside", path.c_str(), why.c_str()));
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (pf::files::exists(path + suffix)) pf::files::move(path + suffix, aside + suffix);
+  }
+  std::string seed = pf::Folders::bundlePath(dbName_ + ".sqlite");
+  bool seeded = pf::files::exists(seed) && pf::files::copy(seed, path);
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, Closer> rebuilt(raw);
+  if (rc != SQLITE_OK) {
+    pf::log(pf::format("database %s is damaged (%s); moved it to %s but cannot create a new one", path.c_str(),
+                       why.c_str(), aside.c_str()));
+    return false;
+  }
+  std::string kept;
+  for (const auto& name : salvageTables(rebuilt.get(), aside)) kept += (kept.empty() ? "" : ", ") + name;
+  pf::log(pf::format("database %s is damaged (%s); moved it to %s and started again from %s, keeping %s", path.c_str(),
+                     why.c_str(), aside.c_str(), seeded ? "the bundle's seed" : "an empty database",
+                     kept.empty() ? "no table of the old file" : ("the tables " + kept).c_str()));
   return true;
 }
 

@@ -24,6 +24,11 @@ struct VXSqlStatement;
 // threads; a transaction holds that lock from begin to commit or rollback,
 // so statements of other threads never slip into it.
 //
+// A file that is no database or fails SQLite's quick check when it opens is
+// moved aside as "<name>.sqlite.corrupt" and replaced by the bundle's seed of
+// the same name (or an empty database), keeping what the old file still
+// yields of the tables the seed lacks; a log line says so.
+//
 // Queries answer their empty result (0, "", nothing) when the SQL is empty or
 // the database cannot be opened or the statement fails; operations that
 // change the database report SQLite's status.
@@ -112,6 +117,9 @@ class VXSqlSession {
   using Reader = std::function<void(sqlite3_stmt*)>;
 
   bool openLocked();
+  // Moves a damaged database file aside and starts a new one; false when
+  // that fails.
+  bool rebuildDamaged(const std::string& why);
   // Prepares, binds and hands the statement to `read`; the status of the
   // open and the prepare (the reader reports its own step results).
   VXSqlStatus withStatement(const std::string& sql, const VXSqlArgs& args, const Reader& read);

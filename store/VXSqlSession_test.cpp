@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 
@@ -249,9 +252,18 @@ TEST_F(VXSqlSessionTest, TransactionsRollBackOnFailure) {
 TEST_F(VXSqlSessionTest, OtherThreadsStayOutOfAnOpenTransaction) {
   ASSERT_TRUE(session.beginTrans());
   ASSERT_TRUE(session.insertTable("fav", Json{{"stkCode", "mine"}, {"market", "SH"}}));
-  std::thread other([&] { session.insertTable("fav", Json{{"stkCode", "theirs"}, {"market", "SH"}}); });
+  std::latch started(1);
+  auto theirs = std::async(std::launch::async, [&] {
+    started.count_down();
+    return session.insertTable("fav", Json{{"stkCode", "theirs"}, {"market", "SH"}}).ok();
+  });
+  started.wait();
+  // Without the session's lock the write lands in the open transaction at
+  // once (and the rollback below takes it along).
+  EXPECT_EQ(theirs.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+      << "another thread wrote inside the open transaction";
   ASSERT_TRUE(session.rollbackTrans());
-  other.join();
+  EXPECT_TRUE(theirs.get());
   EXPECT_EQ(session.queryString("select group_concat(stkCode) from fav"), "theirs");
 }
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
 #include "platform/foundation/UserDefaults.h"
+#include "quotes/data/HQPoolDB.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/HQTestSupport.h"
 #include "store/VXSqlDBManager.h"
@@ -46,6 +52,39 @@ class PriceChooseCachTest : public testing::Test {
     return pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose);
   }
 };
+
+// A damaged quote database must not fail every read and save from then on,
+// nor cost the favourites while the old file still yields them.
+TEST_F(PriceChooseCachTest, DamagedDatabaseIsRebuiltFromTheSeedKeepingTheFavourites) {
+  ASSERT_TRUE(PriceChooseCach::instance()->cachChooseHQStock(stock("SH", "600000", "浦发银行")));
+  ASSERT_TRUE(PriceChooseCach::instance()->cachChooseHQStock(stock("SZ", "000001", "平安银行")));
+  reset();
+  const std::string path = pf::files::join(pf::Folders::documents(), "HQ.sqlite");
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write("not a database!", 16);  // over SQLite's signature
+  }
+
+  hqtest::LogCapture log;
+  EXPECT_EQ(names(), (std::vector<std::string>{"浦发银行", "平安银行"}));
+  EXPECT_TRUE(pf::files::exists(path + ".corrupt"));
+  auto pool = HQPoolDB::getStkBaseFromDB();
+  EXPECT_TRUE(std::any_of(pool.begin(), pool.end(), [](const auto& e) { return e.stkCode == "600519"; }))
+      << "the stock table comes from the bundle's seed";
+  ASSERT_TRUE(PriceChooseCach::instance()->cachChooseHQStock(stock("SH", "600519", "贵州茅台")));
+  EXPECT_EQ(names().size(), 3u);
+  ASSERT_EQ(log.count("database"), 1u);
+  EXPECT_NE(log.lines[0].find(PriceChooseCach::kTableName), std::string::npos) << log.lines[0];
+
+  // A file that yields nothing at all still gives way to a working one.
+  reset();
+  ASSERT_TRUE(pf::files::remove(path));
+  ASSERT_TRUE(pf::files::atomicWrite(path, std::string(8192, '\x5A')));
+  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(PriceChooseCach::instance()->cachChooseHQStock(stock("SH", "600000", "浦发银行")));
+  EXPECT_EQ(names().size(), 1u);
+  EXPECT_TRUE(pf::files::exists(path + ".corrupt.1"));
+}
 
 TEST_F(PriceChooseCachTest, FavouritesKeepTheirListOrder) {
   EXPECT_EQ(HQStockFocus::getChoooseStks(), "");
