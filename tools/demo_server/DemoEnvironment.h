@@ -22,8 +22,8 @@ class DemoMarket;
 class DemoEnvironment {
  public:
   // A positive `portBase` gives the servers the ports portBase,
-  // portBase + 1, ... in the order they are added; otherwise each gets an
-  // ephemeral port.
+  // portBase + 1, ... in the order they are added (a taken one is an error);
+  // otherwise each gets a free port of its own.
   DemoEnvironment(uint64_t seed, std::shared_ptr<DemoClock> clock, int portBase = 0);
   ~DemoEnvironment();
   DemoEnvironment(const DemoEnvironment&) = delete;
@@ -35,7 +35,8 @@ class DemoEnvironment {
   // The market every module quotes from, made on first use.
   std::shared_ptr<DemoMarket> market();
 
-  // The server standing in for a host, started on first request.
+  // The server standing in for a host, started on first request; throws
+  // std::runtime_error when its port cannot be bound.
   DemoHttpServer& server(const std::string& host);
   // nullptr when no module asked for the host.
   DemoHttpServer* findServer(const std::string& host) const;

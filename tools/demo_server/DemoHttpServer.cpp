@@ -7,9 +7,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace demo {
@@ -133,6 +135,12 @@ struct DemoHttpServer::Impl {
     // up stop() for its whole time-out.
     server.set_keep_alive_max_count(1);
     server.set_keep_alive_timeout(1);
+    // Without the library's SO_REUSEPORT: a port another server listens on
+    // is taken, not silently shared with it.
+    server.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server.Get(".*", handler);
     server.Post(".*", handler);
@@ -144,8 +152,8 @@ struct DemoHttpServer::Impl {
       port = server.bind_to_any_port("127.0.0.1");
     }
     if (port <= 0) {
-      std::fprintf(stderr, "demo server %s: cannot listen on 127.0.0.1:%d\n", name.c_str(), wantedPort);
-      std::abort();
+      throw std::runtime_error("demo server " + name + ": cannot listen on 127.0.0.1:" + std::to_string(wantedPort) +
+                               (wantedPort > 0 ? " (is the port taken?)" : ""));
     }
     thread = std::thread([this] {
       server.listen_after_bind();
@@ -186,6 +194,8 @@ struct DemoHttpServer::Impl {
     {
       std::lock_guard lock(mutex);
       received.push_back(request);
+      if (received.size() > kKeptRequests) received.pop_front();
+      ++receivedCount;
       generation = releases;
       // A servlet container ignores path parameters such as
       // ";jsessionid=...": fall back to the path without them.
@@ -261,7 +271,10 @@ struct DemoHttpServer::Impl {
   std::map<std::string, Handler> routes;
   std::map<std::string, Dispatch> dispatches;
   std::map<std::string, DemoFault> faults;
-  std::vector<DemoRequest> received;
+  // The latest requests only: a demo that runs for days must not keep
+  // every body it was sent.
+  std::deque<DemoRequest> received;
+  size_t receivedCount = 0;  // since the last clearRequests()
 };
 
 DemoHttpServer::DemoHttpServer(std::string name, int port, int threads)
@@ -325,12 +338,12 @@ void DemoHttpServer::releaseHeld() {
 
 std::vector<DemoRequest> DemoHttpServer::requests() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->received;
+  return {impl_->received.begin(), impl_->received.end()};
 }
 
 size_t DemoHttpServer::requestCount() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->received.size();
+  return impl_->receivedCount;
 }
 
 DemoRequest DemoHttpServer::lastRequest() const {
@@ -341,12 +354,13 @@ DemoRequest DemoHttpServer::lastRequest() const {
 void DemoHttpServer::clearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->received.clear();
+  impl_->receivedCount = 0;
 }
 
 bool DemoHttpServer::waitForRequests(size_t count, double timeoutSeconds) const {
   std::unique_lock lock(impl_->mutex);
   return impl_->arrived.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                 [&] { return impl_->received.size() >= count; });
+                                 [&] { return impl_->receivedCount >= count; });
 }
 
 }  // namespace demo

@@ -67,13 +67,17 @@ struct DemoFault {
 // match the exact path, whatever the method; a dispatched path hands each
 // request to the handler registered for the value of one parameter (the
 // function number: "funcno" on the quote server, "funcNo" on the servlets).
-// Every request is recorded as it arrives, before any fault. Thread-safe:
-// routes and faults may change while it serves.
+// Every request is recorded as it arrives, before any fault; the record
+// keeps the latest kKeptRequests of them. Thread-safe: routes and faults may
+// change while it serves.
 class DemoHttpServer {
  public:
   using Handler = std::function<DemoReply(const DemoRequest&)>;
 
-  // Listens at once; a port that cannot be bound aborts with a message.
+  static constexpr size_t kKeptRequests = 256;
+
+  // Listens at once; a port that cannot be bound throws std::runtime_error
+  // with a message.
   explicit DemoHttpServer(std::string name, int port = 0, int threads = 32);
   ~DemoHttpServer();
   DemoHttpServer(const DemoHttpServer&) = delete;
@@ -100,7 +104,9 @@ class DemoHttpServer {
   // Lets every held reply go.
   void releaseHeld();
 
+  // The latest requests (at most kKeptRequests), oldest first.
   std::vector<DemoRequest> requests() const;
+  // Every request since the start or the last clearRequests().
   size_t requestCount() const;
   // The latest request; an empty record when none came.
   DemoRequest lastRequest() const;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -149,21 +150,42 @@ TEST_F(DemoHttpServerTest, StoppingCutsDelaysShort) {
 }
 
 TEST(DemoEnvironmentTest, OneServerPerHostAndTheHostTableText) {
-  int base = 0;
-  {
-    DemoHttpServer probe("probe");  // a port that is free right now
-    base = probe.port();
-  }
-  demo::DemoEnvironment environment(1, demo::DemoClock::fixed(0), base);
+  demo::DemoEnvironment environment(1, demo::DemoClock::fixed(0));
   DemoHttpServer& quote = environment.server("hq.juyue-sec.example");
   DemoHttpServer& servlet = environment.server("hqdata.juyue-sec.example");
   EXPECT_EQ(&environment.server("hq.juyue-sec.example"), &quote);
-  EXPECT_EQ(quote.port(), base);
-  EXPECT_EQ(servlet.port(), base + 1);
+  EXPECT_NE(quote.port(), servlet.port());
   EXPECT_EQ(environment.findServer("trade.juyue-sec.example"), nullptr);
   EXPECT_EQ(environment.hosts(), (std::vector<std::string>{"hq.juyue-sec.example", "hqdata.juyue-sec.example"}));
-  EXPECT_EQ(environment.hostsValue(), "hq.juyue-sec.example=127.0.0.1:" + std::to_string(base) +
-                                          ",hqdata.juyue-sec.example=127.0.0.1:" + std::to_string(base + 1));
+  EXPECT_EQ(environment.hostsValue(),
+            "hq.juyue-sec.example=" + quote.address() + ",hqdata.juyue-sec.example=" + servlet.address());
+}
+
+TEST(DemoEnvironmentTest, ATakenPortIsAnErrorNotAnAbort) {
+  DemoHttpServer taken("taken");
+  demo::DemoEnvironment environment(1, demo::DemoClock::fixed(0), taken.port());
+  try {
+    environment.server("hq.juyue-sec.example");
+    FAIL() << "port " << taken.port() << " is taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(taken.port())), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(environment.findServer("hq.juyue-sec.example"), nullptr);
+  EXPECT_THROW(DemoHttpServer("again", taken.port()), std::runtime_error);
+}
+
+TEST_F(DemoHttpServerTest, RequestRecordKeepsTheLatestRequestsOnly) {
+  const size_t total = DemoHttpServer::kKeptRequests + 20;
+  for (size_t i = 0; i < total; ++i) ASSERT_TRUE(get(server, "/ping?n=" + std::to_string(i)).finished());
+  EXPECT_EQ(server.requestCount(), total);
+  auto kept = server.requests();
+  ASSERT_EQ(kept.size(), DemoHttpServer::kKeptRequests);
+  EXPECT_EQ(kept.front().param("n"), "20");
+  EXPECT_EQ(kept.back().param("n"), std::to_string(total - 1));
+  EXPECT_TRUE(server.waitForRequests(total, 0));
+  server.clearRequests();
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "tools/demo_server/DemoClock.h"
@@ -77,7 +78,12 @@ int main(int argc, char** argv) {
   }
 
   demo::DemoEnvironment environment(seed, clock, portBase);
-  demo::startDemoModules(environment);
+  try {
+    demo::startDemoModules(environment);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "juyue_demo_server: %s\n", e.what());
+    return 1;
+  }
 
   std::printf("juyue demo servers (seed %llu, %s)\n", static_cast<unsigned long long>(seed),
               wall ? "wall clock" : ("market time " + time + " China time").c_str());
