@@ -1,0 +1,23 @@
+# Plays a scripted session under a program (-DJUYUE) in a fresh home and
+# checks that every snapshot the script names was written as a PNG.
+file(REMOVE_RECURSE ${HOME})
+file(MAKE_DIRECTORY ${HOME})
+execute_process(COMMAND ${JUYUE} --home ${HOME} --script ${SCRIPT} --snapshots ${HOME}/snapshots
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+message("${out}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "juyue failed (${status}): ${err}")
+endif()
+file(STRINGS ${SCRIPT} lines REGEX "^snapshot ")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^snapshot +" "" name "${line}")
+  set(png ${HOME}/snapshots/${name})
+  if(NOT EXISTS ${png})
+    message(FATAL_ERROR "missing snapshot ${png}")
+  endif()
+  file(READ ${png} head LIMIT 4 HEX)
+  if(NOT head STREQUAL "89504e47")
+    message(FATAL_ERROR "${png} is not a PNG")
+  endif()
+endforeach()
+message("snapshots in ${HOME}/snapshots")
