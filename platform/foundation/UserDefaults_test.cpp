@@ -189,6 +189,10 @@ TEST(UserDefaults, MalformedFileIsReportedKeptAndReplacedByAnEmptyStore) {
 }
 
 TEST(UserDefaults, FileThatCannotBeReadForAWhileKeepsItsKeys) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks need file descriptors while none are left.
+  GTEST_SKIP() << "runs out of file descriptors, which the sanitizer runtime needs";
+#endif
   LogCapture log;
   std::string path = files::join(Folders::documents(), "kept.json");
   const std::string stored = R"({"userInfo": "u1", "fistLanuch": "no", "old": 1})";

@@ -51,7 +51,7 @@ void URLCache::touch(Tier& tier, const std::string& url) {
   tier.order.splice(tier.order.begin(), tier.order, it->second.second);
 }
 
-void URLCache::drop(Tier& tier, const std::string& url) {
+void URLCache::drop(Tier& tier, std::string url) {
   auto it = tier.sizes.find(url);
   if (it == tier.sizes.end()) return;
   tier.used -= it->second.first;

@@ -49,7 +49,7 @@ class URLCache {
   std::string fileFor(const std::string& url) const;
   void putMemory(const std::string& url, const std::string& body);
   void putDisk(const std::string& url, const std::string& body);
-  void drop(Tier& tier, const std::string& url);
+  void drop(Tier& tier, std::string url);  // by value: callers pass an entry of the list it erases
   static void touch(Tier& tier, const std::string& url);
 
   const uint64_t memoryCapacity_;
