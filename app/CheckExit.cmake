@@ -1,20 +1,27 @@
 # Runs juyue in a fresh home and checks how it ends: with MODE run-for it
 # stops itself after --run-for 0.2; with MODE sigterm it runs until a
-# SIGTERM, sent once it has printed its home (the signals are taken by then).
-# Either way it must exit with 0 after printing the home folder.
+# SIGTERM, sent once it has printed its home (the signals are taken by then);
+# with MODE sigterm-script the SIGTERM comes while it plays a script that
+# waits 600 s, and must end the wait. Each must exit with 0 after printing
+# the home folder (the script's wait well within the test's time-out).
 file(REMOVE_RECURSE ${HOME})
 file(MAKE_DIRECTORY ${HOME})
 set(out_file ${HOME}.out)
 if(MODE STREQUAL "run-for")
   execute_process(COMMAND ${JUYUE} --home ${HOME} --run-for 0.2
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-elseif(MODE STREQUAL "sigterm")
+elseif(MODE MATCHES "^sigterm")
   # The shell waits (polling, up to a minute) for the home line, sends the
   # signal and hands on juyue's exit status.
   file(REMOVE ${out_file})
+  set(extra "")
+  if(MODE STREQUAL "sigterm-script")
+    file(WRITE ${HOME}/wait.txt "wait 600\nlog \"waited to the end\"\n")
+    set(extra --script ${HOME}/wait.txt)
+  endif()
   execute_process(
     COMMAND sh -c [=[
-"$0" --home "$1" >"$2" &
+"$0" --home "$1" $3 $4 >"$2" &
 pid=$!
 tries=0
 until grep -q "juyue home:" "$2" 2>/dev/null; do
@@ -29,15 +36,18 @@ until grep -q "juyue home:" "$2" 2>/dev/null; do
 done
 kill -TERM $pid
 wait $pid
-]=] ${JUYUE} ${HOME} ${out_file}
+]=] ${JUYUE} ${HOME} ${out_file} ${extra}
     RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 120)
   file(READ ${out_file} out)
 else()
-  message(FATAL_ERROR "MODE must be run-for or sigterm")
+  message(FATAL_ERROR "MODE must be run-for, sigterm or sigterm-script")
 endif()
 message("${out}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "juyue exited with ${status}: ${err}")
+endif()
+if(MODE STREQUAL "sigterm-script" AND out MATCHES "waited to the end")
+  message(FATAL_ERROR "the script's wait ran to its end despite the SIGTERM")
 endif()
 string(FIND "${out}" "juyue home: ${HOME}" at)
 if(at EQUAL -1)

@@ -1,16 +1,24 @@
 #include "platform/ui/ScriptedSession.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -59,8 +67,43 @@ std::optional<Rect> shows(View& v, const std::string& text) {
     }
   }
   if (found) return v.bounds();
+  // Text the view drew itself (a chart's labels, a custom tab item).
+  for (const DrawOp& op : v.content()) {
+    if (op.kind == DrawOp::Kind::Text && op.text == text) return op.bounds();
+  }
   return std::nullopt;
 }
+
+// What a touch on a view's text is meant for: the control, cell or view
+// with recognisers it lies in (a button's own title label), else the view
+// itself.
+std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view) {
+  for (auto v = view; v; v = v->superview()) {
+    if (dynamic_cast<Control*>(v.get()) || dynamic_cast<TableViewCell*>(v.get()) ||
+        dynamic_cast<CollectionViewCell*>(v.get()) || !v->gestureRecognizers().empty()) {
+      return v;
+    }
+  }
+  return view;
+}
+
+// A view for messages: its class, and its identifier when it has one.
+std::string describe(const View& v) {
+  const char* mangled = typeid(v).name();
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  if (!v.accessibilityIdentifier().empty()) name += " \"" + v.accessibilityIdentifier() + "\"";
+  return name;
+}
+
+std::string pointText(Point p) { return format("(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y)); }
+
+// How often wait-for looks again on a manual clock.
+constexpr double kPollSeconds = 0.05;
+constexpr double kDefaultWaitFor = 10;
 
 }  // namespace
 
@@ -100,6 +143,63 @@ std::optional<ScriptedSession::Found> ScriptedSession::findText(const std::share
   }
   if (auto rect = shows(*root, text)) return Found{root, *rect};
   return std::nullopt;
+}
+
+std::shared_ptr<View> ScriptedSession::findIdentifier(const std::shared_ptr<View>& root,
+                                                      const std::string& identifier) {
+  if (!root || root->isHidden() || root->alpha() < 0.01f) return nullptr;
+  const auto& subs = root->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (auto found = findIdentifier(*it, identifier)) return found;
+  }
+  return root->accessibilityIdentifier() == identifier ? root : nullptr;
+}
+
+bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& done) {
+  RunLoop& loop = RunLoop::main();
+  const double end = loop.clock().now() + seconds;
+  auto check = [&] {
+    runViewUpdates();
+    return done();
+  };
+  if (loop.clock().isManual()) {
+    // Only the manual clock says it is manual; advancing it is what it is for.
+    auto& manual = const_cast<ManualClock&>(static_cast<const ManualClock&>(loop.clock()));
+    while (!check()) {
+      double now = manual.now();
+      if (now >= end || stopRequested()) return false;
+      manual.advance(std::min(kPollSeconds, end - now));
+    }
+    return true;
+  }
+  bool met = false;
+  loop.runUntil(
+      [&] {
+        met = check();
+        return met || stopRequested() || loop.clock().now() >= end;
+      },
+      seconds + 1);
+  loop.drain();
+  return met || check();
+}
+
+bool ScriptedSession::tapTarget(const std::shared_ptr<View>& target, Point p, Result& result) {
+  auto window = Window::keyWindow();
+  if (!window) {
+    result.error = "no window to tap";
+    return false;
+  }
+  auto hit = window->hitTest(window->convertPointFrom(p, nullptr), nullptr);
+  if (!hit) {
+    result.error = "nothing takes the touch at " + pointText(p) + ", where " + describe(*target) + " lies";
+    return false;
+  }
+  if (!hit->isDescendantOf(target.get())) {
+    result.error = "the touch at " + pointText(p) + " reaches " + describe(*hit) + ", not " + describe(*target);
+    return false;
+  }
+  TouchInjector().tap(p);
+  return true;
 }
 
 ScriptedSession::Result ScriptedSession::runFile(const std::string& path) {
@@ -176,6 +276,10 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   if (name == "tap") {
     if (!numbers(1, 2, 1)) return fail("tap X Y [TAPS]");
     if (n.size() > 2 && !whole(n[2], 1, kMaxTaps)) return fail(badTaps);
+    auto window = Window::keyWindow();
+    if (!window || !window->hitTest(window->convertPointFrom(point(0), nullptr), nullptr)) {
+      return fail("nothing takes the touch at " + pointText(point(0)));
+    }
     fingers.tap(point(0), n.size() > 2 ? static_cast<int>(n[2]) : 1);
   } else if (name == "long-press") {
     if (!numbers(1, 2, 1)) return fail("long-press X Y [SECONDS]");
@@ -197,12 +301,37 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "wait") {
     if (!numbers(1, 1, 0)) return fail("wait SECONDS");
     if (!seconds(n[0])) return fail(badSeconds);
-    TouchInjector::wait(n[0]);
+    waitUntil(n[0], [] { return false; });
+    if (stopRequested()) return fail("stopped");
+  } else if (name == "wait-for") {
+    if (w.size() < 2 || w.size() > 3 || (w[1] == "id:")) return fail("wait-for TEXT|id:ID [SECONDS]");
+    double limit = kDefaultWaitFor;
+    if (w.size() == 3 && (!number(w[2], limit) || !seconds(limit))) return fail(badSeconds);
+    const bool byId = w[1].starts_with("id:");
+    const std::string wanted = byId ? w[1].substr(3) : w[1];
+    auto shown = [&] {
+      auto window = Window::keyWindow();
+      if (byId) return findIdentifier(window, wanted) != nullptr;
+      auto found = findText(window, wanted);
+      return found && visibleInWindow(*found->view);
+    };
+    if (!waitUntil(limit, shown)) {
+      if (stopRequested()) return fail("stopped");
+      return fail((byId ? "no view with the identifier \"" : "nothing shows \"") + wanted + "\" after " +
+                  format("%g", limit) + " s");
+    }
   } else if (name == "tap-text") {
     if (w.size() != 2) return fail("tap-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
     if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
-    fingers.tap(found->view->convertPoint(found->rect.center(), nullptr));
+    if (!tapTarget(touchTarget(found->view), found->view->convertPoint(found->rect.center(), nullptr), result)) {
+      return false;
+    }
+  } else if (name == "tap-id") {
+    if (w.size() != 2) return fail("tap-id ID");
+    auto view = findIdentifier(Window::keyWindow(), w[1]);
+    if (!view) return fail("no shown view has the identifier \"" + w[1] + "\"");
+    if (!tapTarget(view, view->convertPoint(view->bounds().center(), nullptr), result)) return false;
   } else if (name == "type") {
     if (w.size() != 2) return fail("type TEXT");
     auto field = std::dynamic_pointer_cast<TextField>(Responder::firstResponder());
@@ -237,6 +366,13 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (w.size() != 2) return fail("expect-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
     if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
+  } else if (name == "expect-no-text") {
+    if (w.size() != 2) return fail("expect-no-text TEXT");
+    auto found = findText(Window::keyWindow(), w[1]);
+    if (found && visibleInWindow(*found->view)) return fail(describe(*found->view) + " shows \"" + w[1] + "\"");
+  } else if (name == "expect-id") {
+    if (w.size() != 2) return fail("expect-id ID");
+    if (!findIdentifier(Window::keyWindow(), w[1])) return fail("no shown view has the identifier \"" + w[1] + "\"");
   } else if (name == "expect-alert") {
     if (w.size() != 2) return fail("expect-alert TITLE");
     auto alert = AlertView::topAlert();

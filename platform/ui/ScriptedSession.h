@@ -30,24 +30,44 @@ class Window;
 //   pinch X Y FROM TO [SECONDS] [STEPS]
 //                                  two fingers either side of X Y along
 //                                  x, FROM points apart moving to TO
-//   tap-text TEXT                  the front-most button, label, text
-//                                  field or segment showing the text, at
-//                                  its centre
+//   tap-text TEXT                  the front-most shown view showing the
+//                                  text, at the text's centre
+//   tap-id ID                      the front-most shown view with that
+//                                  accessibility identifier, at its centre
 //   type TEXT                      typed into the first responder
 //   alert-tap INDEX|TITLE          a button of the alert on top
 //   wait SECONDS
+//   wait-for TEXT|id:ID [SECONDS]  lets time pass until a shown view shows
+//                                  the text (or has the identifier);
+//                                  fails when SECONDS (10) pass first
 //   snapshot NAME                  the key window as NAME (".png" added)
 //                                  in the snapshot folder; a name may not
 //                                  leave the folder
 //   expect-text TEXT               fails unless a shown view shows the text
+//   expect-no-text TEXT            fails when a shown view shows the text
+//   expect-id ID                   fails unless a shown view has the
+//                                  identifier
 //   expect-alert TITLE             fails unless the alert on top has it
 //   app resign|background|foreground|active|memory-warning
 //   open-url URL                   another application opens a URL here
 //   log TEXT                       a line in the session's log
+// A view shows a text when it is a button's title, a label's text, a text
+// field's text or placeholder, a segment's title, or a text the view drew
+// itself (its recorded drawing). A view is shown when it and every
+// superview are neither hidden nor transparent.
+//
+// Taps reach what a finger would: the window hit-tests the point, and a
+// targeted tap (tap-text, tap-id) fails when the view that takes the touch
+// is not the target or inside it (something covers it, or the text lies
+// outside the control it belongs to); a text's target is the nearest
+// control, table or collection cell or view with gesture recognisers it
+// lies in (a button's own title), else the view showing it. A tap at co-ordinates fails when nothing takes the touch.
+//
 // The pending layout and drawing run before each command. The first line
 // that fails (unknown command, bad or out-of-bounds number, nothing to
 // tap, a snapshot that cannot be written) ends the session with its line
-// number.
+// number. A stop asked for (setShouldStop) ends the session within a
+// run-loop turn, also in the middle of a wait.
 class ScriptedSession {
  public:
   struct Result {
@@ -76,9 +96,19 @@ class ScriptedSession {
     Rect rect;
   };
   static std::optional<Found> findText(const std::shared_ptr<View>& root, const std::string& text);
+  // The front-most shown view under `root` with the accessibility
+  // identifier.
+  static std::shared_ptr<View> findIdentifier(const std::shared_ptr<View>& root, const std::string& identifier);
 
  private:
   bool command(const std::vector<std::string>& words, Result& result);
+  bool stopRequested() const { return shouldStop_ && shouldStop_(); }
+  // Lets up to `seconds` pass on the run loop's clock until `done` holds
+  // (checked with layout and drawing current) or a stop is asked for;
+  // true when `done` held.
+  bool waitUntil(double seconds, const std::function<bool()>& done);
+  // Taps the target's point, failing unless the touch reaches the target.
+  bool tapTarget(const std::shared_ptr<View>& target, Point windowPoint, Result& result);
 
   std::string folder_;
   std::function<bool()> shouldStop_;

@@ -5,9 +5,11 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -135,6 +137,129 @@ TEST_F(Sessions, TheFirstBadLineEndsTheSessionWithItsNumber) {
   EXPECT_EQ(stopped.run("tap 1 1").error, "stopped");
   EXPECT_EQ(ScriptedSession::split(R"(tap-text "浦发 银行" x)"),
             (std::vector<std::string>{"tap-text", "浦发 银行", "x"}));
+}
+
+// A view that draws its own title (as a chart or a custom tab item does).
+class DrawnTitle : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext& ctx, const Rect&) override {
+    ctx.drawText("分时", Point{10, 5}, Font::systemFont(14));
+  }
+};
+
+TEST_F(Sessions, TargetedTapsReachWhatAFingerWouldOrFailWithTheLine) {
+  int tabTaps = 0, coveredTaps = 0, underTaps = 0, hiddenTaps = 0;
+  auto counter = [](int& n) { return [&n](Control&) { ++n; }; };
+  // A tab bar whose label lies under its button, outside it.
+  auto tabBar = std::make_shared<View>(Rect{0, 400, 320, 49});
+  tabBar->setAccessibilityIdentifier("tabbar");
+  auto tab = std::make_shared<Button>(Rect{0, 0, 64, 30});
+  tab->setAccessibilityIdentifier("tab.quotes");
+  tab->addAction(counter(tabTaps), Control::TouchUpInside);
+  auto tabLabel = std::make_shared<Label>(Rect{0, 32, 64, 15});
+  tabLabel->setText("行情");
+  tabBar->addSubview(tab);
+  tabBar->addSubview(tabLabel);
+  window->addSubview(tabBar);
+  // A button under a badge that takes touches, and one under a plain label.
+  auto covered = std::make_shared<Button>(Rect{200, 100, 100, 40});
+  covered->setAccessibilityIdentifier("covered");
+  covered->addAction(counter(coveredTaps), Control::TouchUpInside);
+  auto badge = std::make_shared<Label>(Rect{190, 90, 120, 60});
+  badge->setText("新");
+  badge->setUserInteractionEnabled(true);
+  badge->setAccessibilityIdentifier("badge");
+  auto under = std::make_shared<Button>(Rect{200, 250, 100, 40});
+  under->setAccessibilityIdentifier("under");
+  under->addAction(counter(underTaps), Control::TouchUpInside);
+  auto caption = std::make_shared<Label>(Rect{200, 250, 100, 40});
+  caption->setText("买入");
+  auto hidden = std::make_shared<Button>(Rect{20, 300, 100, 40});
+  hidden->setAccessibilityIdentifier("hidden");
+  hidden->setTitle("隐藏");
+  hidden->setHidden(true);
+  hidden->addAction(counter(hiddenTaps), Control::TouchUpInside);
+  auto drawn = std::make_shared<DrawnTitle>(Rect{20, 340, 100, 30});
+  for (auto v : std::vector<std::shared_ptr<View>>{covered, badge, under, caption, hidden, drawn})
+    window->addSubview(v);
+
+  struct Case {
+    const char* script;
+    int line;  // 0: the script succeeds
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap-id tab.quotes\nexpect-id tab.quotes\nexpect-id tabbar", 0, ""},
+      {"tap-id tab.quotes\ntap-text 行情", 2, "the touch at (32, 439.5) reaches View \"tabbar\", not Label"},
+      {"tap-id covered", 1, "the touch at (250, 120) reaches Label \"badge\", not Button \"covered\""},
+      // The caption takes no touches: the button under it gets them, which
+      // the caption's text does not name.
+      {"tap-id under\ntap-text 买入", 2, "the touch at (250, 270) reaches Button \"under\", not Label"},
+      {"tap-text 提示\nalert-tap 确定", 0, ""},  // a button's title lies in the button
+      {"tap-id hidden", 1, "no shown view has the identifier \"hidden\""},
+      {"tap-text 隐藏", 1, "nothing shows \"隐藏\""},
+      {"expect-id hidden", 1, "no shown view has the identifier \"hidden\""},
+      {"expect-no-text 隐藏\nexpect-no-text 没有", 0, ""},
+      {"expect-no-text 行情", 1, "Label shows \"行情\""},
+      {"expect-text 分时\ntap-text 分时\nexpect-no-text 分时", 3, "DrawnTitle shows \"分时\""},
+      {"tap 400 100", 1, "nothing takes the touch at (400, 100)"},
+      {"tap-id", 1, "tap-id ID"},
+      {"wait-for", 1, "wait-for TEXT|id:ID [SECONDS]"},
+      {"wait-for id:", 1, "wait-for TEXT|id:ID [SECONDS]"},
+      {"wait-for 提示 601", 1, "SECONDS must be from 0 to 600"},
+      {"expect-no-text", 1, "expect-no-text TEXT"},
+  };
+  for (const Case& c : cases) {
+    AlertView::dismissAllSilently();
+    auto result = ScriptedSession(folder).run(c.script);
+    EXPECT_EQ(result.ok, c.line == 0) << c.script;
+    EXPECT_EQ(result.line, c.line) << c.script;
+    EXPECT_EQ(result.error, c.error) << c.script;
+  }
+  EXPECT_EQ(tabTaps, 2);
+  EXPECT_EQ(coveredTaps, 0);
+  EXPECT_EQ(underTaps, 1);
+  EXPECT_EQ(hiddenTaps, 0);
+}
+
+TEST_F(Sessions, WaitForLetsTheClockRunUntilTheViewShowsOrTheTimeIsUp) {
+  auto late = std::make_shared<Label>(Rect{20, 300, 200, 20});
+  late->setText("已到");
+  late->setAccessibilityIdentifier("late");
+  late->setHidden(true);
+  window->addSubview(late);
+  auto timer = RunLoop::main().scheduleTimer(2, false, [&] { late->setHidden(false); });
+  const Clock& clock = RunLoop::main().clock();
+
+  auto waited = ScriptedSession(folder).run("expect-no-text 已到\nwait-for 已到 5\nexpect-id late\nwait-for id:late");
+  ASSERT_TRUE(waited.ok) << waited.line << ": " << waited.error;
+  EXPECT_NEAR(clock.now(), 102, 0.06);  // stopped looking soon after the timer fired
+
+  double before = clock.now();
+  auto timedOut = ScriptedSession(folder).run("log start\nwait-for 不来 1.5");
+  EXPECT_FALSE(timedOut.ok);
+  EXPECT_EQ(timedOut.line, 2);
+  EXPECT_EQ(timedOut.error, "nothing shows \"不来\" after 1.5 s");
+  EXPECT_NEAR(clock.now() - before, 1.5, 1e-9);
+  timedOut = ScriptedSession(folder).run("wait-for id:nobody 0");
+  EXPECT_EQ(timedOut.error, "no view with the identifier \"nobody\" after 0 s");
+}
+
+TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {
+  RunLoop::main().reset();  // the system clock
+  bool stop = false;
+  ScriptedSession session(folder);
+  session.setShouldStop([&] { return stop; });
+  // Asked for from a task, as the signal thread does through the loop.
+  RunLoop::main().post([&] { stop = true; });
+  auto result = session.run("wait 600\nlog never");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.line, 1);
+  EXPECT_EQ(result.error, "stopped");
+  stop = false;
+  RunLoop::main().post([&] { stop = true; });
+  EXPECT_EQ(session.run("wait-for 不来 600").error, "stopped");
 }
 
 }  // namespace
