@@ -5,7 +5,27 @@
 namespace pf {
 
 namespace {
+
 const Color kSystemTint = Color::rgb255(0, 122, 255);
+// How much of its brightness a touched image keeps.
+constexpr uint32_t kDimmedPercent = 60;
+
+ImagePtr dimmed(const ImagePtr& image) {
+  if (!image) return nullptr;
+  std::vector<uint32_t> pixels = image->pixels();
+  for (uint32_t& px : pixels) {
+    // Premultiplied: scaling the colour channels alone keeps the alpha.
+    uint32_t r = ((px >> 16) & 0xFF) * kDimmedPercent / 100;
+    uint32_t g = ((px >> 8) & 0xFF) * kDimmedPercent / 100;
+    uint32_t b = (px & 0xFF) * kDimmedPercent / 100;
+    px = (px & 0xFF000000u) | (r << 16) | (g << 8) | b;
+  }
+  ImagePtr out = Image::fromPixels(image->pixelWidth(), image->pixelHeight(), std::move(pixels), image->scale());
+  if (!out) return image;
+  out = out->withOrientation(image->orientation());
+  return image->isResizable() ? out->resizable(image->capInsets()) : out;
+}
+
 }  // namespace
 
 Button::Button(Type type, const Rect& frame) : Control(frame), type_(type), tint_(kSystemTint) {
@@ -112,6 +132,17 @@ ImagePtr Button::currentImage() const { return lookup(images_).value_or(nullptr)
 
 ImagePtr Button::currentBackgroundImage() const { return lookup(backgrounds_).value_or(nullptr); }
 
+bool Button::dimsImages(const std::map<uint32_t, ImagePtr>& values) const {
+  if (!adjustsImage_ || !isHighlighted()) return false;
+  return !values.contains(state()) && !values.contains(Highlighted);
+}
+
+ImagePtr Button::shown(const ImagePtr& image, bool dim, Dimmed& cache) const {
+  if (!dim || !image) return image;
+  if (cache.source != image) cache = {image, dimmed(image)};
+  return cache.image;
+}
+
 void Button::setContentEdgeInsets(const EdgeInsets& insets) {
   contentInsets_ = insets;
   setNeedsLayout();
@@ -137,7 +168,7 @@ void Button::stateDidChange() { refresh(); }
 void Button::refresh() {
   titleLabel_->setText(currentTitle());
   titleLabel_->setTextColor(currentTitleColor());
-  imageView_->setImage(currentImage());
+  imageView_->setImage(shown(currentImage(), dimsImages(images_), dimmedImage_));
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -236,7 +267,9 @@ void Button::layoutSubviews() {
 }
 
 void Button::drawRect(GraphicsContext& ctx, const Rect&) {
-  if (ImagePtr bg = currentBackgroundImage()) ctx.drawImage(bg, bounds());
+  if (ImagePtr bg = currentBackgroundImage()) {
+    ctx.drawImage(shown(bg, dimsImages(backgrounds_), dimmedBackground_), bounds());
+  }
 }
 
 }  // namespace pf

@@ -72,9 +72,14 @@ class Button : public Control {
 
   const Color& tintColor() const { return tint_; }
   void setTintColor(const Color& color);
-  // Kept for callers; the stand-in draws no glow or darkening.
+  // On (the default): while highlighted, an image or background image
+  // that has no highlighted look of its own is drawn darker.
   bool adjustsImageWhenHighlighted() const { return adjustsImage_; }
-  void setAdjustsImageWhenHighlighted(bool on) { adjustsImage_ = on; }
+  void setAdjustsImageWhenHighlighted(bool on) {
+    adjustsImage_ = on;
+    refresh();
+  }
+  // Kept for callers; the stand-in draws no glow.
   bool showsTouchWhenHighlighted() const { return showsTouch_; }
   void setShowsTouchWhenHighlighted(bool on) { showsTouch_ = on; }
 
@@ -96,6 +101,13 @@ class Button : public Control {
   Size imageSize(const Rect& area) const;
   Size titleSize() const;
   void refresh();
+  // A darker copy of one image, kept while that image is shown.
+  struct Dimmed {
+    ImagePtr source;
+    ImagePtr image;
+  };
+  bool dimsImages(const std::map<uint32_t, ImagePtr>& values) const;
+  ImagePtr shown(const ImagePtr& image, bool dim, Dimmed& cache) const;
 
   Type type_;
   std::map<uint32_t, std::string> titles_;
@@ -110,6 +122,8 @@ class Button : public Control {
   Color tint_;
   bool adjustsImage_ = true;
   bool showsTouch_ = false;
+  mutable Dimmed dimmedImage_;
+  mutable Dimmed dimmedBackground_;
 };
 
 }  // namespace pf

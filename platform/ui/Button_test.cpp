@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -142,6 +143,51 @@ TEST_F(Buttons, ImageAndTitleSitSideBySideMovedByTheirInsets) {
   tab->setImageEdgeInsets({4, 43, 6, 43});
   tab->layoutIfNeeded();
   EXPECT_EQ(tab->imageView()->frame(), (Rect{43, 6, 20, 20}));  // centred in the 20 × 24 box
+}
+
+TEST_F(Buttons, ATouchedImageWithoutAHighlightedLookIsDrawnDarker) {
+  const Color orange = Color::rgb255(240, 140, 40), green = Color::rgb255(40, 200, 80);
+  struct Case {
+    const char* what;
+    bool background;      // the image is the background image
+    bool ownHighlighted;  // a green image is given for the highlighted state
+    bool adjusts;
+    Color touched;  // the colour under the finger while it is down
+  };
+  const Color darker = Color::rgb255(144, 84, 24);  // 60 % of the orange
+  const Case cases[] = {
+      {"image", false, false, true, darker},
+      {"background image", true, false, true, darker},
+      {"own highlighted image", false, true, true, green},
+      {"own highlighted background", true, true, true, green},
+      {"adjusting turned off", false, false, false, orange},
+  };
+  auto near = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f && std::fabs(a.b - b.b) < 0.03f;
+  };
+  for (const Case& c : cases) {
+    auto b = std::make_shared<Button>(Rect{40, 300, 60, 60});
+    window->addSubview(b);
+    auto set = [&](ImagePtr image, uint32_t state) {
+      c.background ? b->setBackgroundImage(image, state) : b->setImage(image, state);
+    };
+    set(Image::filled(orange, {40, 40}, 2), Control::Normal);
+    if (c.ownHighlighted) set(Image::filled(green, {40, 40}, 2), Control::Highlighted);
+    b->setAdjustsImageWhenHighlighted(c.adjusts);
+    auto centre = [&] {
+      ImagePtr shot = window->snapshotWindow();
+      return shot->pixelAt(140, 660);  // the button's centre at scale 2
+    };
+    EXPECT_TRUE(near(centre(), orange)) << c.what << ": normal";
+    fingers.down(1, {70, 330});
+    EXPECT_TRUE(b->isHighlighted());
+    Color touched = centre();
+    EXPECT_TRUE(near(touched, c.touched))
+        << c.what << ": touched " << touched.r << " " << touched.g << " " << touched.b;
+    fingers.up(1, {70, 330});
+    EXPECT_TRUE(near(centre(), orange)) << c.what << ": released";
+    b->removeFromSuperview();
+  }
 }
 
 }  // namespace
