@@ -91,6 +91,7 @@ void Application::receiveLocalNotification(const nlohmann::json& notification) {
 void Application::makeKeyAndVisible(const std::shared_ptr<Window>& window) {
   if (!window) return;
   window->setApplicationResponder(weak_from_this());
+  window->setDrawsStatusBar(true);
   window->makeKeyAndVisible();
   ViewController::windowDidBecomeVisible(window);
 }

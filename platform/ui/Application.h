@@ -66,7 +66,8 @@ class Application : public Responder {
   void receiveLocalNotification(const nlohmann::json& notification);
 
   // Windows: makes the window key and visible, makes the application its
-  // next responder and shows its root controller.
+  // next responder, has it draw the status bar and shows its root
+  // controller.
   void makeKeyAndVisible(const std::shared_ptr<Window>& window);
   std::shared_ptr<Window> keyWindow() const;
   std::vector<std::shared_ptr<Window>> windows() const;

@@ -1,10 +1,27 @@
 #include "platform/ui/StatusBar.h"
 
+#include <cmath>
+#include <ctime>
+
+#include "platform/foundation/Clock.h"
+
 namespace pf {
 
 namespace {
+
 bool hidden = false;
 StatusBar::Style currentStyle = StatusBar::Style::Default;
+
+// The time of day on the run loop's clock, "HH:MM" local time.
+std::string clockText() {
+  std::time_t t = static_cast<std::time_t>(std::floor(now()));
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
+}
+
 }  // namespace
 
 bool StatusBar::isHidden() { return hidden; }
@@ -16,6 +33,34 @@ float StatusBar::height() { return hidden ? 0 : kHeight; }
 void StatusBar::reset() {
   hidden = false;
   currentStyle = Style::Default;
+}
+
+void StatusBar::draw(GraphicsContext& ctx, float width) {
+  if (hidden) return;
+  const bool light = currentStyle == Style::LightContent;
+  const Color bar = light ? Color::rgb255(20, 20, 20) : Color::rgb255(247, 247, 247);
+  const Color ink = light ? Color::white() : Color::black();
+  ctx.saveState();
+  ctx.setFillColor(bar);
+  ctx.fillRect({0, 0, width, kHeight});
+  ctx.setFillColor(ink);
+  ctx.setStrokeColor(ink);
+  // Signal: five bars rising to the right, all full.
+  for (int i = 0; i < 5; ++i) {
+    float h = 3.0f + 2.0f * static_cast<float>(i);
+    ctx.fillRect({6.0f + 4.0f * static_cast<float>(i), 15.0f - h, 3, h});
+  }
+  // The time, centred.
+  const Font font = Font::boldSystemFont(12);
+  std::string time = clockText();
+  Size size = measureText(time, font);
+  ctx.drawText(time, Point{(width - size.width) / 2, (kHeight - size.height) / 2}, font);
+  // Battery: an outline with its knob, mostly full.
+  Rect body{width - 32, 5, 22, 10};
+  ctx.strokeRect(body, 1);
+  ctx.fillRect({body.maxX(), 8, 2, 4});
+  ctx.fillRect({body.x() + 2, body.y() + 2, (body.width() - 4) * 0.8f, body.height() - 4});
+  ctx.restoreState();
 }
 
 }  // namespace pf

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "platform/ui/GraphicsContext.h"
+
 namespace pf {
 
-// The status bar's state: hidden or shown, and its text style. Nothing is
-// drawn for it; screens lay themselves out around its height, and the
-// application object changes it.
+// The status bar: hidden or shown, its style, and how it looks. Screens lay
+// themselves out around its height; the application object changes it;
+// windows the application shows draw it over their top 20 points in
+// snapshots while it is shown.
 class StatusBar {
  public:
+  // Default: dark content on a light bar; LightContent: light content on a
+  // dark bar.
   enum class Style { Default = 0, LightContent = 1 };
   enum class Animation { None, Fade, Slide };
 
@@ -20,6 +25,12 @@ class StatusBar {
   static float height();
   // Back to shown and the default style (tests).
   static void reset();
+
+  // Draws the bar across the top of `width` points in the current style:
+  // the signal glyph on the left, the time ("HH:MM" in the process time
+  // zone, from the run loop's clock) in the middle, the battery glyph on
+  // the right. Draws nothing while hidden.
+  static void draw(GraphicsContext& ctx, float width);
 };
 
 }  // namespace pf

@@ -7,6 +7,7 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageContext.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 
 namespace pf {
@@ -229,8 +230,17 @@ void Window::deliver(TouchPhase phase, const TouchSet& changed) {
   }
 }
 
-ImagePtr Window::snapshotWindow() { return snapshot(); }
+ImagePtr Window::snapshotWindow() {
+  if (!drawsStatusBar_ || StatusBar::isHidden() || bounds().isEmpty()) return snapshot();
+  ImageContext ctx(bounds().size, false, Screen::scale());
+  renderInContext(ctx);
+  StatusBar::draw(ctx, bounds().width());
+  return ctx.takeImage();
+}
 
-bool Window::writeWindowSnapshot(const std::string& pngPath) { return writeSnapshot(pngPath); }
+bool Window::writeWindowSnapshot(const std::string& pngPath) {
+  ImagePtr image = snapshotWindow();
+  return image && image->writePng(pngPath);
+}
 
 }  // namespace pf

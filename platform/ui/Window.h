@@ -54,9 +54,13 @@ class Window : public View {
   size_t activeTouchCount() const { return active_.size(); }
 
   // The window as an image at the screen scale (pending layout and drawing
-  // run first), or written to a PNG file.
+  // run first), or written to a PNG file; with the status bar over the top
+  // when the window draws it and it is shown.
   ImagePtr snapshotWindow();
   bool writeWindowSnapshot(const std::string& pngPath);
+  // Off by default; the application turns it on for the windows it shows.
+  bool drawsStatusBar() const { return drawsStatusBar_; }
+  void setDrawsStatusBar(bool draws) { drawsStatusBar_ = draws; }
 
  private:
   friend class GestureRecognizer;
@@ -71,6 +75,7 @@ class Window : public View {
   double lastTapTime_ = -1;
   Point lastTapPoint_;
   int lastTapCount_ = 0;
+  bool drawsStatusBar_ = false;
 };
 
 }  // namespace pf

@@ -1,0 +1,96 @@
+#include "platform/ui/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/Window.h"
+
+namespace pf {
+namespace {
+
+// 2024-01-02 09:35:10 in China.
+constexpr double kMorning = 1704159310;
+
+::testing::AssertionResult near(const Color& a, const Color& b) {
+  if (std::fabs(a.r - b.r) < 0.01f && std::fabs(a.g - b.g) < 0.01f && std::fabs(a.b - b.b) < 0.01f) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << a.r << " " << a.g << " " << a.b;
+}
+
+class StatusBars : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StatusBar::reset();
+    clock = installManualClock(kMorning);
+  }
+  void TearDown() override { StatusBar::reset(); }
+  std::shared_ptr<ManualClock> clock;
+};
+
+TEST_F(StatusBars, EachStyleDrawsTheTimeAndGlyphsInItsColours) {
+  struct Case {
+    StatusBar::Style style;
+    Color bar, ink;
+  };
+  const Case cases[] = {{StatusBar::Style::Default, Color::rgb255(247, 247, 247), Color::black()},
+                        {StatusBar::Style::LightContent, Color::rgb255(20, 20, 20), Color::white()}};
+  for (const Case& c : cases) {
+    StatusBar::setStyle(c.style);
+    RecordingContext rec;
+    StatusBar::draw(rec, 320);
+    ASSERT_FALSE(rec.ops().empty());
+    const DrawOp& ground = rec.ops().front();
+    EXPECT_EQ(ground.kind, DrawOp::Kind::Fill);
+    EXPECT_EQ(ground.color(), c.bar);
+    EXPECT_EQ(ground.bounds(), (Rect{0, 0, 320, 20}));
+    const DrawOp* time = rec.findText("09:35");
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->color(), c.ink);
+    EXPECT_NEAR(time->bounds().center().x, 160, 1);
+    bool signal = false, battery = false;
+    for (const DrawOp& op : rec.ops()) {
+      if (&op == &ground || op.kind == DrawOp::Kind::Text) continue;
+      EXPECT_EQ(op.color(), c.ink);
+      Rect b = op.bounds();
+      EXPECT_GE(b.y(), 0);
+      EXPECT_LE(b.maxY(), 20);
+      signal = signal || b.maxX() < 40;
+      battery = battery || (op.kind == DrawOp::Kind::Stroke && b.x() > 280);
+    }
+    EXPECT_TRUE(signal);
+    EXPECT_TRUE(battery);
+  }
+  // The time follows the run loop's clock.
+  clock->advance(50);
+  RecordingContext later;
+  StatusBar::draw(later, 320);
+  EXPECT_EQ(later.texts(), std::vector<std::string>{"09:36"});
+}
+
+TEST_F(StatusBars, ApplicationWindowsShowItOverTheirTopUnlessItIsHidden) {
+  auto window = std::make_shared<Window>();
+  window->setBackgroundColor(Color::rgb255(255, 0, 0));
+  auto plain = std::make_shared<Window>();
+  plain->setBackgroundColor(Color::rgb255(255, 0, 0));
+  Application::shared().makeKeyAndVisible(window);
+  StatusBar::setStyle(StatusBar::Style::LightContent);
+  auto top = [](Window& w) { return w.snapshotWindow()->pixelAt(80, 8); };     // (40, 4): no glyph there
+  auto below = [](Window& w) { return w.snapshotWindow()->pixelAt(20, 60); };  // (10, 30)
+  EXPECT_TRUE(near(top(*window), Color::rgb255(20, 20, 20)));
+  EXPECT_TRUE(near(below(*window), Color::rgb255(255, 0, 0)));
+  EXPECT_TRUE(near(top(*plain), Color::rgb255(255, 0, 0)));  // a window of its own draws none
+
+  StatusBar::setHidden(true);
+  RecordingContext rec;
+  StatusBar::draw(rec, 320);
+  EXPECT_TRUE(rec.ops().empty());
+  EXPECT_TRUE(near(top(*window), Color::rgb255(255, 0, 0)));
+}
+
+}  // namespace
+}  // namespace pf
