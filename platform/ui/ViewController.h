@@ -74,6 +74,17 @@ class ViewController : public Responder {
   ViewController& operator=(const ViewController&) = delete;
 
   std::shared_ptr<ViewController> controllerSelf();
+  // This controller as its own class or as one of the protocols it
+  // follows, for the targets, delegates and data sources that hold it;
+  // null while it is being made or destroyed, or when it is not a T.
+  template <class T>
+  std::shared_ptr<T> selfAs() {
+    return std::dynamic_pointer_cast<T>(controllerSelf());
+  }
+  template <class T>
+  std::weak_ptr<T> weakSelfAs() {
+    return selfAs<T>();
+  }
 
   // The view, loaded on first access.
   std::shared_ptr<View> view();

@@ -382,5 +382,29 @@ TEST_F(Controllers, AChildTransitionSwapsViewsAndForwardsAppearance) {
   EXPECT_TRUE(finished);
 }
 
+struct Answers {
+  virtual ~Answers() = default;
+};
+struct Unrelated {
+  virtual ~Unrelated() = default;
+};
+class AnsweringScreen : public ViewController, public Answers {
+ public:
+  AnsweringScreen() { duringConstruction = selfAs<AnsweringScreen>(); }
+  std::shared_ptr<AnsweringScreen> duringConstruction;
+};
+
+TEST_F(Controllers, AControllerHandsItselfOutAsItsClassOrItsProtocols) {
+  auto screen = std::make_shared<AnsweringScreen>();
+  EXPECT_EQ(screen->duringConstruction, nullptr);  // not shared yet
+  EXPECT_EQ(screen->selfAs<AnsweringScreen>(), screen);
+  std::shared_ptr<Answers> protocol = screen->selfAs<Answers>();
+  EXPECT_EQ(protocol.get(), static_cast<Answers*>(screen.get()));
+  EXPECT_EQ(screen->selfAs<Unrelated>(), nullptr);
+  std::weak_ptr<AnsweringScreen> weak = screen->weakSelfAs<AnsweringScreen>();
+  screen.reset();
+  EXPECT_TRUE(weak.expired());  // handing itself out keeps nothing alive
+}
+
 }  // namespace
 }  // namespace pf
