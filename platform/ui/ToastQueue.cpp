@@ -18,7 +18,7 @@ void ToastQueue::show(std::string text, std::shared_ptr<View> on, double seconds
   queue_.push_back({std::move(text), on, on != nullptr, seconds, position});
   // A toast whose timer is gone (the run loop was reset) would hold the
   // queue for ever.
-  if (!current_ || !timer_ || !timer_->isValid()) next();
+  if (!current_ || !timer_ || !timer_->isValid() || (currentInWindow_ && !current_->window())) next();
 }
 
 std::optional<std::string> ToastQueue::currentText() const {
@@ -69,6 +69,7 @@ void ToastQueue::next() {
     on->addSubview(box);
     current_ = box;
     currentText_ = e.text;
+    currentInWindow_ = box->window() != nullptr;
     timer_ = RunLoop::main().scheduleTimer(e.seconds, false, [] { ToastQueue::shared().next(); });
     return;
   }

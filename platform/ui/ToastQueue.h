@@ -13,7 +13,10 @@ namespace pf {
 // Short texts shown one at a time in a dark rounded box over a view (the
 // key window unless given), each for its duration (2 s unless given), the
 // next as soon as the one before goes. Texts wait in the order they came.
-// A text whose view has gone by its turn goes to the key window.
+// A text whose view has gone by its turn goes to the key window. A toast
+// shown over a screen's view leaves with it: once that view is out of the
+// window (the screen was popped), the next text shows at once instead of
+// waiting behind a toast nobody sees.
 class ToastQueue {
  public:
   enum class Position { Top, Center, Bottom };
@@ -44,6 +47,7 @@ class ToastQueue {
   std::deque<Entry> queue_;
   std::shared_ptr<View> current_;
   std::string currentText_;
+  bool currentInWindow_ = false;  // the toast on screen was put in a window
   TimerRef timer_;
 };
 

@@ -43,5 +43,28 @@ TEST(Toasts, OneTextAtATimeTwoSecondsEach) {
   toasts.reset();
 }
 
+TEST(Toasts, AToastOverAScreenThatLeftTheWindowHoldsNoOneUp) {
+  ToastQueue& toasts = ToastQueue::shared();
+  toasts.reset();
+  installManualClock(100);
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  auto detail = std::make_shared<View>(Rect{0, 0, 320, 480});
+  window->addSubview(detail);
+  toasts.show("已开启提醒", detail);
+  detail->removeFromSuperview();  // back to the list
+  toasts.show("按涨幅排序");
+  EXPECT_EQ(toasts.currentText(), "按涨幅排序");
+  EXPECT_EQ(toasts.currentView()->superview(), window);
+  EXPECT_TRUE(detail->subviews().empty());
+  // A toast over the window itself keeps its two seconds.
+  toasts.show("已删除");
+  TouchInjector::wait(1.5);
+  EXPECT_EQ(toasts.currentText(), "按涨幅排序");
+  TouchInjector::wait(0.5);
+  EXPECT_EQ(toasts.currentText(), "已删除");
+  toasts.reset();
+}
+
 }  // namespace
 }  // namespace pf
