@@ -87,6 +87,12 @@ void BarButtonItem::styleButton() {
   button_->setFrame({button_->frame().origin, {std::max(s.width + (kind_ == Kind::Title ? 8.0f : 0.0f), 30.0f), 30}});
 }
 
+void BarButtonItem::setAccessibilityIdentifier(std::string identifier) {
+  identifier_ = std::move(identifier);
+  if (view_) view_->setAccessibilityIdentifier(identifier_);
+  if (button_) button_->setAccessibilityIdentifier(identifier_);
+}
+
 std::shared_ptr<View> BarButtonItem::view() {
   if (kind_ == Kind::CustomView) return view_;
   if (isSpace()) return nullptr;
@@ -102,6 +108,7 @@ std::shared_ptr<View> BarButtonItem::view() {
         },
         Control::TouchUpInside);
     styleButton();
+    if (!identifier_.empty()) button_->setAccessibilityIdentifier(identifier_);
   }
   return button_;
 }

@@ -59,6 +59,9 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   void setEnabled(bool enabled);
   const std::optional<Color>& tintColor() const { return tint_; }
   void setTintColor(std::optional<Color> color);
+  // Given to the item's button (or custom view), so scripts can tap it.
+  const std::string& accessibilityIdentifier() const { return identifier_; }
+  void setAccessibilityIdentifier(std::string identifier);
 
   void setAction(Action action) { action_ = std::move(action); }
   // A target held weakly: the action runs only while it is alive.
@@ -85,6 +88,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   int tag_ = 0;
   bool enabled_ = true;
   std::optional<Color> tint_;
+  std::string identifier_;
   Action action_;
   std::shared_ptr<View> view_;
   std::shared_ptr<Button> button_;

@@ -38,6 +38,7 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
   titleLabel_->setTextAlignment(TextAlignment::Center);
   backButton_ = std::make_shared<Button>(Button::Type::System);
   backButton_->titleLabel()->setFont(Font::systemFont(17));
+  backButton_->setAccessibilityIdentifier("nav.back");
   BarButtonItem::styleBackButton(*backButton_);
   backButton_->addAction(
       [this](Control&) {

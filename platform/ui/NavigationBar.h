@@ -66,6 +66,7 @@ class NavigationBar : public View {
 
   void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
   // The back button while one shows, or null.
+  // Identified as "nav.back" for scripts.
   std::shared_ptr<Button> backButton() const;
   // The title label while the top item shows a title (no title view).
   std::shared_ptr<Label> titleLabel() const;
