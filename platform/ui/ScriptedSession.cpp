@@ -160,11 +160,15 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
   const double end = loop.clock().now() + seconds;
   auto check = [&] {
     runViewUpdates();
-    return done();
+    return done && done();
   };
   if (loop.clock().isManual()) {
     // Only the manual clock says it is manual; advancing it is what it is for.
     auto& manual = const_cast<ManualClock&>(static_cast<const ManualClock&>(loop.clock()));
+    if (!done) {
+      manual.advance(seconds);  // a plain wait: every timer on the way fires in order
+      return false;
+    }
     while (!check()) {
       double now = manual.now();
       if (now >= end || stopRequested()) return false;
@@ -301,7 +305,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "wait") {
     if (!numbers(1, 1, 0)) return fail("wait SECONDS");
     if (!seconds(n[0])) return fail(badSeconds);
-    waitUntil(n[0], [] { return false; });
+    waitUntil(n[0], {});
     if (stopRequested()) return fail("stopped");
   } else if (name == "wait-for") {
     if (w.size() < 2 || w.size() > 3 || (w[1] == "id:")) return fail("wait-for TEXT|id:ID [SECONDS]");

@@ -105,7 +105,8 @@ class ScriptedSession {
   bool stopRequested() const { return shouldStop_ && shouldStop_(); }
   // Lets up to `seconds` pass on the run loop's clock until `done` holds
   // (checked with layout and drawing current) or a stop is asked for;
-  // true when `done` held.
+  // true when `done` held. Without `done`, the whole time passes (on the
+  // system clock, unless a stop is asked for).
   bool waitUntil(double seconds, const std::function<bool()>& done);
   // Taps the target's point, failing unless the touch reaches the target.
   bool tapTarget(const std::shared_ptr<View>& target, Point windowPoint, Result& result);
