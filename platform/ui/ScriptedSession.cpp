@@ -46,6 +46,14 @@ bool whole(double v, int lo, int hi) { return v >= lo && v <= hi && v == std::fl
 
 bool seconds(double v) { return v >= 0 && v <= kMaxSeconds; }
 
+// No animation moves the view or a superview (a pushed screen has slid in).
+bool atRest(const View& v) {
+  for (const View* p = &v; p; p = p->superview().get()) {
+    if (p->hasAnimations()) return false;
+  }
+  return true;
+}
+
 bool visibleInWindow(const View& v) {
   for (const View* p = &v; p; p = p->superview().get()) {
     if (p->isHidden() || p->alpha() < 0.01f) return false;
@@ -315,9 +323,12 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     const std::string wanted = byId ? w[1].substr(3) : w[1];
     auto shown = [&] {
       auto window = Window::keyWindow();
-      if (byId) return findIdentifier(window, wanted) != nullptr;
+      if (byId) {
+        auto view = findIdentifier(window, wanted);
+        return view && atRest(*view);
+      }
       auto found = findText(window, wanted);
-      return found && visibleInWindow(*found->view);
+      return found && visibleInWindow(*found->view) && atRest(*found->view);
     };
     if (!waitUntil(limit, shown)) {
       if (stopRequested()) return fail("stopped");

@@ -37,9 +37,11 @@ class Window;
 //   type TEXT                      typed into the first responder
 //   alert-tap INDEX|TITLE          a button of the alert on top
 //   wait SECONDS
-//   wait-for TEXT|id:ID [SECONDS]  lets time pass until a shown view shows
-//                                  the text (or has the identifier);
-//                                  fails when SECONDS (10) pass first
+//   wait-for TEXT|id:ID [SECONDS]  lets time pass until a shown view at
+//                                  rest (no animation moving it or a
+//                                  superview) shows the text (or has the
+//                                  identifier); fails when SECONDS (10)
+//                                  pass first
 //   snapshot NAME                  the key window as NAME (".png" added)
 //                                  in the snapshot folder; a name may not
 //                                  leave the folder

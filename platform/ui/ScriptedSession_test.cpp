@@ -244,6 +244,22 @@ TEST_F(Sessions, WaitForLetsTheClockRunUntilTheViewShowsOrTheTimeIsUp) {
   EXPECT_NEAR(clock.now() - before, 1.5, 1e-9);
   timedOut = ScriptedSession(folder).run("wait-for id:nobody 0");
   EXPECT_EQ(timedOut.error, "no view with the identifier \"nobody\" after 0 s");
+
+  // A screen sliding in is there at once but taps miss it until it is in
+  // place: wait-for waits for it to come to rest.
+  auto sliding = std::make_shared<Button>(Rect{320, 350, 100, 40});
+  sliding->setAccessibilityIdentifier("sliding");
+  sliding->setTitle("滑入");
+  window->addSubview(sliding);
+  View::animate(0.35, [&] { sliding->setCenter({160, 370}); });
+  before = clock.now();
+  auto settled = ScriptedSession(folder).run("expect-id sliding\nwait-for 滑入\ntap-id sliding");
+  ASSERT_TRUE(settled.ok) << settled.line << ": " << settled.error;
+  EXPECT_NEAR(clock.now() - before, 0.35, 0.06);
+  View::animate(0.35, [&] { sliding->setCenter({60, 370}); });
+  auto moving = ScriptedSession(folder).run("tap-id sliding");
+  EXPECT_FALSE(moving.ok);
+  EXPECT_NE(moving.error.find("reaches Window, not Button \"sliding\""), std::string::npos) << moving.error;
 }
 
 TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {

@@ -36,6 +36,8 @@ void ToastQueue::reset() {
 }
 
 void ToastQueue::next() {
+  // A toast ended early must not end its successor when its time is up.
+  if (timer_) timer_->invalidate();
   if (current_) current_->removeFromSuperview();
   current_.reset();
   currentText_.clear();

@@ -401,6 +401,7 @@ TEST_F(Controllers, AControllerHandsItselfOutAsItsClassOrItsProtocols) {
   std::shared_ptr<Answers> protocol = screen->selfAs<Answers>();
   EXPECT_EQ(protocol.get(), static_cast<Answers*>(screen.get()));
   EXPECT_EQ(screen->selfAs<Unrelated>(), nullptr);
+  protocol.reset();
   std::weak_ptr<AnsweringScreen> weak = screen->weakSelfAs<AnsweringScreen>();
   screen.reset();
   EXPECT_TRUE(weak.expired());  // handing itself out keeps nothing alive
