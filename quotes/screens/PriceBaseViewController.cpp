@@ -1,6 +1,38 @@
 #include "quotes/screens/PriceBaseViewController.h"
 
 #include "Classes/AppEgine/Core/AppControlImpl.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/LeadingNumber.h"
+
+const std::string PriceBaseViewController::kLoadingShown = "1";
+const std::string PriceBaseViewController::kLoadingHidden = "0";
+
+std::optional<std::string> PriceBaseViewController::loadingText(const pf::Notification& notification) {
+  if (notification.object == &kLoadingShown) return kLoadingShown;
+  if (notification.object == &kLoadingHidden) return kLoadingHidden;
+  return std::nullopt;
+}
+
+PriceBaseViewController::~PriceBaseViewController() {
+  pf::NotificationCenter::defaultCenter().removeObserver(observerKey());
+}
+
+PriceBaseViewController::ContentFrames PriceBaseViewController::contentFramesFor(const pf::Rect& root,
+                                                                                 float systemVersion) {
+  const float x = root.x(), w = root.width(), h = root.height();
+  const float y = systemVersion >= 7.0f ? root.y() : root.y() - 20;
+  return {{x, y, w, h - 44}, {x, y, w, h}};
+}
+
+void PriceBaseViewController::loadView() {
+  pf::ViewController::loadView();
+  auto root = view();
+  root->setBackgroundColor(pf::Color::white());
+  ContentFrames frames = contentFramesFor(root->frame(), pf::leadingFloat(pf::Device::systemVersion()));
+  contentFrame_ = frames.contentFrame;
+  contentView_ = std::make_shared<pf::LinearLayoutView>(frames.contentView);
+  root->addSubview(contentView_);
+}
 
 void PriceBaseViewController::showTabBar(bool show) const {
   if (!appContext_) return;
@@ -9,4 +41,28 @@ void PriceBaseViewController::showTabBar(bool show) const {
   Message message;
   message.MessageWithModuleName("", "", show ? "open" : "close", "1002");
   control->sendMessage(message);
+}
+
+void PriceBaseViewController::showNavLoading(bool loading) const {
+  pf::NotificationCenter::defaultCenter().post(kNavLoadingNotification, loading ? &kLoadingShown : &kLoadingHidden);
+}
+
+void PriceBaseViewController::registerNavLoadingListener() {
+  auto& center = pf::NotificationCenter::defaultCenter();
+  center.removeObserver(observerKey(), kTwoNavLoadingNotification);
+  auto self = controllerSelf();
+  if (!self) return;
+  // The centre keys the entry by the owner's address, which is observerKey().
+  std::weak_ptr<PriceBaseViewController> weak = std::static_pointer_cast<PriceBaseViewController>(self);
+  center.addObserver(std::weak_ptr<void>(self), kTwoNavLoadingNotification, nullptr,
+                     [weak](const pf::Notification& note) {
+                       auto screen = weak.lock();
+                       auto text = loadingText(note);
+                       if (screen && text) screen->two_navLoading(*text == kLoadingShown);
+                     });
+}
+
+void PriceBaseViewController::cancelNavLoadingListener() {
+  showNavLoading(false);
+  pf::NotificationCenter::defaultCenter().removeObserver(observerKey(), kNavLoadingNotification);
 }
