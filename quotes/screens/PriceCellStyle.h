@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/ui/Color.h"
+
+// The looks every quote row shares: colours written as "#RRGGBB" texts,
+// the colour rule of rising and falling values, and the security types
+// whose prices show two decimals.
+class PriceCellStyle {
+ public:
+  // The colour of the text; the fallback (black) when the text gives none.
+  static pf::Color color(std::string_view text);
+  // Above 0 "#FF0000" (rising), below 0 "#2AA459" (falling), 0 black.
+  static pf::Color riseFall(float value);
+  // "0", "1", "2", "6", "7", "9", "14", "15", "17", "18" and "21".
+  static bool isTwoDecimalType(std::string_view type);
+};

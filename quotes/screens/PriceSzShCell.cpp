@@ -1,0 +1,37 @@
+#include "quotes/screens/PriceSzShCell.h"
+
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
+#include "quotes/screens/PriceCellStyle.h"
+
+void PriceSzShCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t tableType) {
+  PriceNormalCell::setDataToAllStockCell(bean, tableType);
+  if (tableType == kTurnoverTable) {
+    // Turnover is never a fall: positive values stay black.
+    const float turnover = bean.huanshou();
+    changePer()->setTextColor(turnover < 0 ? PriceCellStyle::color("#2AA459") : pf::Color::black());
+    changePer()->setText(StringHelper::formatFloat(turnover * 100) + "%");
+    return;
+  }
+  const float change = bean.changePer();
+  changePer()->setTextColor(PriceCellStyle::riseFall(change));
+  std::string text = change > 0 ? "+" : "";
+  text += StringHelper::formatFloat(change);
+  text += '%';
+  changePer()->setText(text);
+}
+
+void PriceSzShCell::setDataToFlowsCell(const HQNormalBean& bean, int32_t tableType) {
+  stkName()->setText(bean.stkName());
+  stkCode()->setText(bean.stkCode());
+  curPri()->setTextColor(PriceCellStyle::riseFall(bean.changerPer()));
+  curPri()->setText(StringHelper::formatFloat(bean.curPri()));
+  const float flow = bean.flowsMoney();
+  if (tableType == kOutflowTable) {
+    changePer()->setTextColor(flow < 0 ? PriceCellStyle::color("#2AA459") : pf::Color::black());
+  } else if (tableType == kInflowTable) {
+    changePer()->setTextColor(flow > 0 ? PriceCellStyle::color("#FF0000") : pf::Color::black());
+  } else {
+    return;
+  }
+  changePer()->setText(StringHelper::flowFormatFloatToShortStr(flow));
+}
