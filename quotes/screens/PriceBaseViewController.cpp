@@ -53,7 +53,7 @@ void PriceBaseViewController::registerNavLoadingListener() {
   auto self = controllerSelf();
   if (!self) return;
   // The centre keys the entry by the owner's address, which is observerKey().
-  std::weak_ptr<PriceBaseViewController> weak = std::static_pointer_cast<PriceBaseViewController>(self);
+  std::weak_ptr<PriceBaseViewController> weak = weakSelfAs<PriceBaseViewController>();
   center.addObserver(std::weak_ptr<void>(self), kTwoNavLoadingNotification, nullptr,
                      [weak](const pf::Notification& note) {
                        auto screen = weak.lock();

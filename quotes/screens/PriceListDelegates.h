@@ -15,7 +15,9 @@ class PriceTableBaseViewDelegate {
   virtual void toMore(int32_t /*section*/) {}
 };
 
-// Answered by the screens that open a ranked list or a stock detail.
+// Answered by the screens that open a ranked list or a stock detail. It
+// carries no request operation: the screens send their own quote requests
+// and no list view asks them to.
 class PriceTableListViewDelegate {
  public:
   virtual ~PriceTableListViewDelegate() = default;

@@ -22,8 +22,14 @@ class SampleQuoteList : public PriceTableBaseView {
 
   using PriceTableBaseView::PriceTableBaseView;
 
-  // The table type each section's rows are filled with (0 when not given).
+  // The table type each section's rows are filled with (0 when not given);
+  // the turnover table titles its last column accordingly.
   std::map<int, int32_t> tableTypes;
+
+  int32_t tableType(int section) const {
+    auto type = tableTypes.find(section);
+    return type == tableTypes.end() ? 0 : type->second;
+  }
 
   bool hasColumnBar(int section) const { return isExpanded(section) && hasData(getSectionDataArray(section)); }
 
@@ -37,7 +43,8 @@ class SampleQuoteList : public PriceTableBaseView {
   std::shared_ptr<pf::View> createTableHeader(int section) override {
     auto header = PriceTableBaseView::createTableHeader(section);
     const float w = bounds().width();
-    if (auto bar = addTopGroupBar({"名称", "最新", "涨幅"}, {0, kGroupBarHeight, w, 38}, section)) {
+    const char* last = tableType(section) == PriceSzShCell::kTurnoverTable ? "换手率" : "涨幅";
+    if (auto bar = addTopGroupBar({"名称", "最新", last}, {0, kGroupBarHeight, w, 38}, section)) {
       header->setFrame({0, 0, w, kGroupBarHeight + kColumnBarHeight});
       for (int tag : kSortButtonTags) {
         if (auto button = std::dynamic_pointer_cast<pf::Button>(bar->viewWithTag(tag))) {
@@ -67,8 +74,7 @@ class SampleQuoteList : public PriceTableBaseView {
       cell = std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, "PriceSzShCell");
       cell->drawAllStockCell();
     }
-    auto type = tableTypes.find(indexPath.section);
-    cell->setDataToAllStockCell(*bean, type == tableTypes.end() ? 0 : type->second);
+    cell->setDataToAllStockCell(*bean, tableType(indexPath.section));
     return cell;
   }
 };

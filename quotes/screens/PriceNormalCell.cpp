@@ -40,9 +40,9 @@ std::shared_ptr<pf::Label> PriceNormalCell::changePer() {
   return changePer_;
 }
 
-std::shared_ptr<pf::View> PriceNormalCell::line() {
+std::shared_ptr<pf::Label> PriceNormalCell::line() {
   if (!line_) {
-    line_ = std::make_shared<pf::View>(pf::Rect{0, 0, bounds().width(), 1});
+    line_ = std::make_shared<pf::Label>(pf::Rect{0, 0, bounds().width(), 1});
     line_->setBackgroundColor(pf::Color::lightGray());
   }
   return line_;

@@ -24,8 +24,9 @@ class PriceNormalCell : public pf::TableViewCell {
   std::shared_ptr<pf::Label> stkCode();
   std::shared_ptr<pf::Label> curPri();
   std::shared_ptr<pf::Label> changePer();
-  // Made like the others, never placed.
-  std::shared_ptr<pf::View> line();
+  // A light grey line as wide as the cell, made like the others and
+  // never placed.
+  std::shared_ptr<pf::Label> line();
   static void setTextLabeStyle(pf::Label& label) { label.setBackgroundColor(pf::Color::clear()); }
 
   // A centred row over (0, 0, W, 60): a right-aligned column of a 13-point
@@ -56,6 +57,6 @@ class PriceNormalCell : public pf::TableViewCell {
   std::shared_ptr<pf::Label> stkCode_;
   std::shared_ptr<pf::Label> curPri_;
   std::shared_ptr<pf::Label> changePer_;
-  std::shared_ptr<pf::View> line_;
+  std::shared_ptr<pf::Label> line_;
   std::shared_ptr<RKLayout> row_;
 };
