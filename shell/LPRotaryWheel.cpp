@@ -74,8 +74,15 @@ void LPRotaryWheel::startAnimation(float duration, float angle) {
 }
 
 void LPRotaryWheel::rotatePie(float angle) {
-  container_->setTransform(startTransform_.rotated(-angle));
-  resetImagePostion(ringAngle());
+  // Turned by exactly the angle, whole turns included (the opening turn
+  // goes round more than once), and the icons back by as much, so that they
+  // stay upright all the way round.
+  container_->setTransform(startTransform_);
+  container_->rotateTransformBy(-angle);
+  resetImagePostion(std::atan2(startTransform_.b, startTransform_.a));
+  for (auto& holder : container_->subviews()) {
+    for (auto& button : holder->subviews()) button->rotateTransformBy(angle);
+  }
 }
 
 void LPRotaryWheel::resetImagePostion(float angle) {

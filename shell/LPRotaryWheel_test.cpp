@@ -81,6 +81,25 @@ TEST_F(LPRotaryWheelTest, EntriesLieOnTheRingAndTheOpeningTurnEndsTenRadiansOn) 
   expectIconsUpright();
 }
 
+TEST_F(LPRotaryWheelTest, TheOpeningTurnGoesTheWholeTenRadiansWithTheIconsUpright) {
+  auto wheel = LPRotaryWheel::make({0, 0, 320, 320}, chooser_, 6, 96);
+  window_->addSubview(wheel);
+  auto shown = [](const pf::View& v) {
+    auto t = v.presentation().transform;
+    return std::atan2(t.b, t.a);
+  };
+  double last = 0, turned = 0;
+  for (int i = 1; i <= 40; ++i) {
+    clock_->advance(0.02);
+    double now = shown(*wheel->container());
+    turned += angleBetween(last, now);
+    last = now;
+    // The icons turn back as the ring turns on, so they stay level.
+    EXPECT_NEAR(angleBetween(-now, shown(*wheel->buttons()[0])), 0, 1e-3) << i;
+  }
+  EXPECT_NEAR(turned, 10, 1e-3);
+}
+
 TEST_F(LPRotaryWheelTest, OnlyTouchesFrom40To200PointsStartADrag) {
   // The ring stands at 1 rad; a drag that starts records that transform,
   // so a move to +0.5 rad turns it to 1.5; one that does not keeps the

@@ -77,6 +77,14 @@ void View::setCenter(Point center) {
 void View::setTransform(const AffineTransform& t) {
   willChange(detail::kTransform);
   transform_ = t;
+  detail::ViewAnimation::transformSet(*this);
+}
+
+void View::rotateTransformBy(float angle) {
+  if (!std::isfinite(angle)) return;
+  willChange(detail::kTransform);
+  transform_ = transform_.rotated(angle);
+  detail::ViewAnimation::transformRotated(*this, angle);
 }
 
 void View::setHidden(bool hidden) { hidden_ = hidden; }

@@ -17,6 +17,7 @@ struct Change {
   View* raw = nullptr;
   int property = kCenter;
   AnimatedValue from;
+  std::optional<float> turn;  // see ViewAnimation::turn
 };
 
 // An open animate call or begin/commit pair.
@@ -71,21 +72,43 @@ double curve(AnimationOptions::Curve c, double x) {
 
 float lerp(float a, float b, double p) { return static_cast<float>(a + (b - a) * p); }
 
-// Transforms move by their parts: translation, rotation and scale.
-AffineTransform lerp(const AffineTransform& a, const AffineTransform& b, double p) {
+float rotationOf(const AffineTransform& t) { return std::atan2(t.b, t.a); }
+
+// The rotation from one angle to another the short way round, in (-π, π].
+float shortTurn(float from, float to) {
+  constexpr float kPi = 3.14159265358979f;
+  float d = std::remainder(to - from, 2 * kPi);
+  return d <= -kPi ? d + 2 * kPi : d;
+}
+
+// Transforms move by their parts: translation, rotation and scale. The
+// rotation turns by `turn` when given, else the short way round (170° to
+// 190° passes 180°, not 0°).
+AffineTransform lerp(const AffineTransform& a, const AffineTransform& b, double p,
+                     std::optional<float> turn = std::nullopt) {
   auto parts = [](const AffineTransform& t, float& sx, float& sy, float& angle) {
     sx = std::hypot(t.a, t.b);
-    angle = std::atan2(t.b, t.a);
+    angle = rotationOf(t);
     sy = sx != 0 ? t.determinant() / sx : std::hypot(t.c, t.d);
   };
   float sxa, sya, aa, sxb, syb, ab;
   parts(a, sxa, sya, aa);
   parts(b, sxb, syb, ab);
-  AffineTransform r = AffineTransform::rotation(lerp(aa, ab, p));
+  float by = turn ? *turn : shortTurn(aa, ab);
+  AffineTransform r = AffineTransform::rotation(static_cast<float>(aa + by * p));
   r = AffineTransform::concat(AffineTransform::scale(lerp(sxa, sxb, p), lerp(sya, syb, p)), r);
   r.tx = lerp(a.tx, b.tx, p);
   r.ty = lerp(a.ty, b.ty, p);
   return r;
+}
+
+Change* openChange(View& v, int property) {
+  auto& stack = transactions();
+  if (stack.empty() || !stack.back().animate) return nullptr;
+  for (auto& c : stack.back().changes) {
+    if (c.raw == &v && c.property == property) return &c;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -129,6 +152,20 @@ void ViewAnimation::willChange(View& v, int property) {
     c.from = current(v);
   }
   tx.changes.push_back(std::move(c));
+}
+
+void ViewAnimation::transformSet(View& v) {
+  if (Change* c = openChange(v, kTransform)) c->turn.reset();
+}
+
+void ViewAnimation::transformRotated(View& v, float angle) {
+  Change* c = openChange(v, kTransform);
+  if (!c) return;
+  // The turn so far (the short way to the transform before this rotation),
+  // then exactly this angle on top.
+  float before = rotationOf(v.transform_) - angle;
+  if (!c->turn) c->turn = shortTurn(rotationOf(c->from.transform), before);
+  *c->turn += angle;
 }
 
 void ViewAnimation::finish(const std::shared_ptr<AnimationGroup>& group) {
@@ -201,6 +238,7 @@ void commit(Transaction tx) {
       anim->from = c.from;
       anim->to = ViewAnimation::current(*v);
       anim->begin = v->localTime(group->start);
+      anim->turn = c.turn;
       ViewAnimation::attach(*v, anim);
       if (std::none_of(group->views.begin(), group->views.end(), [&](auto& w) { return w.lock() == v; })) {
         group->views.push_back(v);
@@ -313,7 +351,7 @@ View::Presentation View::presentation() const {
                     detail::lerp(a->from.bounds.height(), a->to.bounds.height(), k)};
         break;
       case detail::kTransform:
-        p.transform = detail::lerp(a->from.transform, a->to.transform, k);
+        p.transform = detail::lerp(a->from.transform, a->to.transform, k, a->turn);
         break;
       case detail::kAlpha:
         p.alpha = detail::lerp(a->from.alpha, a->to.alpha, k);

@@ -44,9 +44,16 @@ struct ViewAnimation {
   AnimatedValue from;
   AnimatedValue to;
   double begin = 0;  // the group's start in the view's own time
+  // The transform's rotation from `from` to `to`, whole turns included,
+  // when it was given as an angle; otherwise it turns the short way round.
+  std::optional<float> turn;
 
   static AnimatedValue current(const View& v);
   static void willChange(View& v, int property);
+  // Inside an open animation: the view's transform was set outright
+  // (turned the short way), or then rotated by `angle`.
+  static void transformSet(View& v);
+  static void transformRotated(View& v, float angle);
   static void finish(const std::shared_ptr<AnimationGroup>& group);
   // Finishes the group once every view has played it to its end in its own
   // time; until then it looks again when that time is due.

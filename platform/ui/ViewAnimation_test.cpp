@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -141,6 +144,77 @@ TEST_F(Animations, SnapshotsShowTheAnimationInProgressAndTouchesWaitForIt) {
   box->removeAllAnimations();
   TouchInjector::wait(1);
   EXPECT_EQ(done, (std::vector<bool>{false}));
+}
+
+float degrees(const AffineTransform& t) { return std::atan2(t.b, t.a) * 180.0f / 3.14159265f; }
+float radiansOf(float deg) { return deg * 3.14159265f / 180.0f; }
+
+TEST_F(Animations, ATurnBetweenTwoTransformsTakesTheShortWayRound) {
+  struct Case {
+    float from, to;
+    float quarter, half;  // what is shown a quarter and half of the way, in degrees
+  };
+  const Case cases[] = {{170, 190, 175, 180}, {190, 170, -175, 180}, {-170, 170, -175, 180}, {10, 50, 20, 30}};
+  for (const Case& c : cases) {
+    box->setTransform(AffineTransform::rotation(radiansOf(c.from)));
+    View::animate(1, 0, linear(), [&] { box->setTransform(AffineTransform::rotation(radiansOf(c.to))); });
+    clock->advance(0.25);
+    EXPECT_NEAR(degrees(box->presentation().transform), c.quarter, 0.1) << c.from << " → " << c.to;
+    clock->advance(0.25);
+    // What is drawn turns with it: the box's background is painted through
+    // the turned transform.
+    RecordingContext rec;
+    window->renderInContext(rec);
+    auto fills = rec.ofKind(DrawOp::Kind::Fill);
+    ASSERT_GE(fills.size(), 2u);
+    float half = radiansOf(degrees(fills.back()->state.ctm));
+    EXPECT_NEAR(std::cos(half), std::cos(radiansOf(c.half)), 1e-3) << c.from << " → " << c.to;
+    EXPECT_NEAR(std::sin(half), std::sin(radiansOf(c.half)), 1e-3) << c.from << " → " << c.to;
+    clock->advance(0.6);
+    EXPECT_FALSE(box->hasAnimations());
+  }
+}
+
+TEST_F(Animations, ARotationGivenAsAnAngleTurnsByExactlyThatAngle) {
+  // The wheel's opening turn: +10 radians in 0.8 s with the default curve.
+  box->setTransform(AffineTransform::rotation(0.3f));
+  View::animate(0.8, [&] { box->rotateTransformBy(10); });
+  EXPECT_NEAR(std::atan2(box->transform().b, box->transform().a), std::remainder(10.3, 2 * M_PI), 1e-4);
+  // Follow the shown angle in small steps and add up how far it turned.
+  float last = 0.3f, turned = 0, slowest = 1;
+  for (int i = 0; i < 40; ++i) {
+    clock->advance(0.02);
+    float now = std::atan2(box->presentation().transform.b, box->presentation().transform.a);
+    float step = std::remainder(now - last, static_cast<float>(2 * M_PI));
+    slowest = std::min(slowest, step);
+    turned += step;
+    last = now;
+    if (i == 19) {
+      // Half the time, half the turn on the default curve: what is drawn
+      // has gone 5 radians round.
+      RecordingContext rec;
+      window->renderInContext(rec);
+      auto fills = rec.ofKind(DrawOp::Kind::Fill);
+      ASSERT_GE(fills.size(), 2u);
+      const AffineTransform& ctm = fills.back()->state.ctm;
+      EXPECT_NEAR(std::remainder(std::atan2(ctm.b, ctm.a) - 5.3, 2 * M_PI), 0, 1e-3);
+    }
+  }
+  EXPECT_NEAR(turned, 10, 1e-3);
+  EXPECT_GE(slowest, 0);  // always forwards, never back the short way
+
+  // A plain change after a rotation in the same animation turns the short way.
+  box->setTransform(AffineTransform::rotation(radiansOf(170)));
+  View::animate(1, 0, linear(), [&] {
+    box->rotateTransformBy(7);
+    box->setTransform(AffineTransform::rotation(radiansOf(190)));
+  });
+  clock->advance(0.5);
+  EXPECT_NEAR(std::fabs(degrees(box->presentation().transform)), 180, 0.1);
+  clock->advance(0.6);
+  // Outside an animation it simply rotates.
+  box->rotateTransformBy(radiansOf(20));
+  EXPECT_NEAR(degrees(box->transform()), -150, 0.1);
 }
 
 }  // namespace
