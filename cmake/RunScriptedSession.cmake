@@ -1,23 +1,76 @@
-# Plays a scripted session under a program (-DJUYUE) in a fresh home and
-# checks that every snapshot the script names was written as a PNG.
+# Plays scripted sessions under a program (-DJUYUE) in a fresh home and
+# checks that every snapshot the scripts name was written as a PNG.
+#   -DSCRIPT=FILE        one script, one launch
+#   -DSCRIPTS=A,B,...    one launch per script, in order, all on the one home
+#                        (what a launch stores, the next one finds)
+#   -DSERVER=PROGRAM     the demo servers, started on loopback for the whole
+#                        run and stopped after it; each launch is pointed at
+#                        them through JUYUE_HOSTS
+#   -DOPENED=REGEX       the run asked the system to open exactly one address
+#                        outside ("juyue: opened ..."), and it matches
+# Snapshots go to ${HOME}/snapshots.
+if(NOT SCRIPTS)
+  set(SCRIPTS ${SCRIPT})
+endif()
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+if(NOT SERVER)
+  set(SERVER -)  # none
+endif()
 file(REMOVE_RECURSE ${HOME})
-file(MAKE_DIRECTORY ${HOME})
-execute_process(COMMAND ${JUYUE} --home ${HOME} --script ${SCRIPT} --snapshots ${HOME}/snapshots
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+file(MAKE_DIRECTORY ${HOME}/server)
+execute_process(
+  COMMAND sh -c [=[
+juyue="$0"; server="$1"; home="$2"; shift 2
+pid=
+if [ "$server" != - ]; then
+  hosts="$home/server/hosts"
+  "$server" --hosts-file "$hosts" >"$home/server/log" 2>&1 &
+  pid=$!
+  tries=0
+  until [ -s "$hosts" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then echo "the demo servers did not start" >&2; exit 1; fi
+    sleep 0.1
+  done
+  JUYUE_HOSTS="$(cat "$hosts")"
+  export JUYUE_HOSTS
+fi
+status=0
+for script in "$@"; do
+  echo "== $script"
+  "$juyue" --home "$home" --script "$script" --snapshots "$home/snapshots" \
+    || { status=$?; echo "failed: $script" >&2; break; }
+done
+if [ -n "$pid" ]; then kill -TERM $pid; wait $pid; fi
+exit $status
+]=] ${JUYUE} ${SERVER} ${HOME} ${scripts}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
 message("${out}")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "juyue failed (${status}): ${err}")
+  message(FATAL_ERROR "the session failed (${status}): ${err}")
 endif()
-file(STRINGS ${SCRIPT} lines REGEX "^snapshot ")
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^snapshot +" "" name "${line}")
-  set(png ${HOME}/snapshots/${name})
-  if(NOT EXISTS ${png})
-    message(FATAL_ERROR "missing snapshot ${png}")
-  endif()
-  file(READ ${png} head LIMIT 4 HEX)
-  if(NOT head STREQUAL "89504e47")
-    message(FATAL_ERROR "${png} is not a PNG")
-  endif()
+foreach(script IN LISTS scripts)
+  file(STRINGS ${script} lines REGEX "^snapshot ")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^snapshot +" "" name "${line}")
+    if(NOT name MATCHES "\\.png$")
+      string(APPEND name ".png")
+    endif()
+    set(png ${HOME}/snapshots/${name})
+    if(NOT EXISTS ${png})
+      message(FATAL_ERROR "missing snapshot ${png}")
+    endif()
+    file(READ ${png} head LIMIT 4 HEX)
+    if(NOT head STREQUAL "89504e47")
+      message(FATAL_ERROR "${png} is not a PNG")
+    endif()
+  endforeach()
 endforeach()
+if(DEFINED OPENED)
+  string(REGEX MATCHALL "juyue: opened [^\n]*" opened "${out}")
+  list(LENGTH opened count)
+  if(NOT count EQUAL 1 OR NOT opened MATCHES "${OPENED}")
+    message(FATAL_ERROR "expected one address opened outside, matching ${OPENED}; got: ${opened}")
+  endif()
+endif()
 message("snapshots in ${HOME}/snapshots")

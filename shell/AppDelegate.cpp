@@ -18,6 +18,7 @@
 #include "shell/SystemVersion.h"
 #include "shell/UIEngine.h"
 #include "store/NSMutableDictionaryDataRow.h"
+#include "store/RemoteImageStore.h"
 #include "store/StorageUtil.h"
 #include "trade/BeanFields.h"
 #include "trade/TradeService.h"
@@ -52,6 +53,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   window_ = std::make_shared<pf::Window>(pf::Screen::bounds());
   viewController_ = std::make_shared<MainViewController>();
   engineCore_ = CoreEngine::init();
+  // The image helper reaches remote pictures through the one remote image
+  // store, which it cannot make itself (its library lies below the store's).
+  RemoteImageStore::share();
   engineUI_ = UIEngine::init(
       [](std::shared_ptr<AppContextImpl> context) { return RootViewController::init(std::move(context)); });
   engineUI_->setEngineCore(engineCore_);

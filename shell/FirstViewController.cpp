@@ -11,6 +11,7 @@ void FirstViewController::viewDidLoad() {
   webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
   view()->setBackgroundColor(pf::Color::black());
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+  webView_->setAccessibilityIdentifier("web.mall");
 }
 
 void FirstViewController::viewWillAppear(bool animated) {

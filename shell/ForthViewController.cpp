@@ -12,6 +12,7 @@ void ForthViewController::initWebView() {
   webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
   view()->setBackgroundColor(pf::Color::black());
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+  webView_->setAccessibilityIdentifier("web.xiaodai");
 }
 
 void ForthViewController::viewDidLoad() {

@@ -12,6 +12,7 @@ void GgtViewController::initWebView() {
   webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
   view()->setBackgroundColor(pf::Color::black());
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+  webView_->setAccessibilityIdentifier("web.ggt");
 }
 
 void GgtViewController::viewDidLoad() {

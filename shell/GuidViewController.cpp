@@ -29,6 +29,7 @@ void GuidViewController::viewDidLoad() {
   webView_->scrollView()->setBounces(false);
   view()->setBackgroundColor(pf::Color::white());
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+  webView_->setAccessibilityIdentifier("web.guid");
   webView_->loadRequest(guideRequest());
   view()->setBackgroundColor(TradeCommonUtil::stringToColor("#1199EE"));
 }

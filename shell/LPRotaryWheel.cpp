@@ -39,6 +39,7 @@ void LPRotaryWheel::drawWheel() {
     auto button = std::make_shared<LPWheelButton>(pf::Rect{0, 0, kEntryWidth, kEntryHeight});
     button->setTouchDelegate(self);
     button->setTag(i + 1);
+    button->setAccessibilityIdentifier("wheel.entry" + std::to_string(i + 1));
     button->addAction(
         [weak](pf::Control& c) {
           if (auto wheel = weak.lock()) wheel->onSelected(c);
@@ -57,6 +58,7 @@ void LPRotaryWheel::drawWheel() {
   mask_ = pf::Button::make(pf::Button::Type::Custom, {0, 0, kCentreSize, kCentreSize});
   mask_->setCenter({b.size.width / 2, b.size.height / 2 + 3});
   mask_->setTag(0);
+  mask_->setAccessibilityIdentifier("wheel.centre");
   mask_->addAction(
       [weak](pf::Control& c) {
         if (auto wheel = weak.lock()) wheel->onSelected(c);

@@ -36,11 +36,13 @@ void LanternGate::initUI() {
 
   kaiHuBtn_ = pf::Button::make(pf::Button::Type::Custom, {30, top + 0.12f * H, side, side});
   kaiHuBtn_->setBackgroundImage(pf::Image::named("kaihu.png"), pf::Control::Normal);
+  kaiHuBtn_->setAccessibilityIdentifier("lanternGate.kaiHu");
   addSubview(kaiHuBtn_);
   addSubview(entryLabel({30, top + 0.24f * H, side, 15}, "股票开户"));
 
   gangGUBtn_ = pf::Button::make(pf::Button::Type::Custom, {W / 2 - 30, top + 0.12f * H, side, side});
   gangGUBtn_->setImage(pf::Image::named("ganggu.png"), pf::Control::Normal);
+  gangGUBtn_->setAccessibilityIdentifier("lanternGate.gangGu");
   addSubview(gangGUBtn_);
   addSubview(entryLabel({W / 2 - 40, top + 0.24f * H, 80, 15}, "港股通签约"));
 }

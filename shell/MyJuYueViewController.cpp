@@ -14,6 +14,7 @@ void MyJuYueViewController::viewDidLoad() {
   webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
   view()->addSubview(webView_);
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
+  webView_->setAccessibilityIdentifier("web.usercenter");
 }
 
 void MyJuYueViewController::viewWillAppear(bool animated) {

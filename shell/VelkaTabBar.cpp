@@ -38,6 +38,7 @@ VelkaTabBar::VelkaTabBar(const pf::Rect& frame, const nlohmann::json& buttonImag
     auto button = pf::Button::make(pf::Button::Type::Custom, {x, 0, t, buttonHeight});
     button->setTag(static_cast<int>(i));
     tagForName_[std::to_string(i)] = textOf(dict, "id");
+    button->setAccessibilityIdentifier("tab." + textOf(dict, "id"));
     button->setImageEdgeInsets({buttonHeight / 2 - 10, t / 2 - 10, 6, t / 2 - 10});
     button->setShowsTouchWhenHighlighted(false);
     button->setImage(imageOf(dict, "Default"), pf::Control::Normal);

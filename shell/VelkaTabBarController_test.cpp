@@ -159,7 +159,9 @@ TEST_F(TabBarController, SnapshotsOfTheBarPerSelectionAndSlidOff) {
   const float t = 320.0f / 3;
   // A point inside each icon's drawing: the roof, the middle bar, the head.
   const std::vector<pf::Point> inIcon = {{10, 6}, {10, 14}, {10, 6}};
-  const bool icons = pf::Image::named("nav1.png") != nullptr;
+  // The icons come from the bundle; without them the bar would show only
+  // its titles.
+  ASSERT_TRUE(pf::Image::named("nav1.png")) << "the bundle's tab-button images are missing";
   for (int selected = 0; selected < 3; ++selected) {
     SCOPED_TRACE(selected);
     bar->buttons()[selected]->sendActionsForControlEvents(pf::Control::TouchUpInside);
@@ -168,7 +170,6 @@ TEST_F(TabBarController, SnapshotsOfTheBarPerSelectionAndSlidOff) {
     window->writeWindowSnapshot(std::string("snapshots/tabbar_") + std::get<1>(pages[selected]) + ".png");
     auto px = [&](float x, float y) { return shot->pixelAt(static_cast<int>(2 * x), static_cast<int>(2 * y)); };
     EXPECT_EQ(px(2, 476), pf::Color::black());  // the labels' strip
-    if (!icons) continue;
     for (int i = 0; i < 3; ++i) {
       const pf::Rect image = bar->buttons()[i]->imageView()->frame();
       const pf::Point p{i * t + image.x() + inIcon[i].x, 431 + image.y() + inIcon[i].y};

@@ -9,6 +9,7 @@
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
 #include "Classes/AppEgine/Core/MessageEngine.h"
+#include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/Clock.h"
@@ -20,13 +21,16 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HostTable.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/videocall/AnyChatPlatform.h"
 #include "quotes/data/_HQStockPool_.h"
 #include "shell/AppDelegate.h"
 #include "shell/RootViewController.h"
 #include "shell/UIEngine.h"
 #include "shell/VelkaTabBarController.h"
+#include "store/RemoteImageStore.h"
 #include "store/StorageUtil.h"
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/DemoModules.h"
@@ -61,6 +65,7 @@ class StartupTest : public ::testing::Test {
     MessageEngine::resetInstance();
     ExternalJSBridge::resetInstance();
     _HQStockPool_::resetShared();
+    RemoteImageStore::reset();
     pf::Application::shared().reset();
     production().clearRequests();
     quotes().clearRequests();
@@ -183,6 +188,18 @@ TEST_F(StartupTest, SecondLaunchShowsTheFirstScreenAndUpgradeShowsTheGuideAgain)
   EXPECT_EQ(stockPoolRequests(), 1u);
   EXPECT_EQ(pf::UserDefaults::standard().string("OldVersion"), "3.1.0");
   EXPECT_EQ(pf::UserDefaults::standard().string("NewVersion"), "1.1");
+}
+
+TEST_F(StartupTest, RemotePicturesAreReachableThroughTheImageHelperFromTheStart) {
+  pf::testing::LoopbackServer pictures;
+  pictures.on("/logo.png",
+              pf::testing::LoopbackReply::text(pf::Image::filled(pf::Color::red(), {4, 3})->pngData(), "image/png"));
+  RemoteImageStore::reset();
+  EXPECT_EQ(ImageHelper::remoteImageWithUrl(pictures.url("/logo.png")), nullptr) << "no store before the start-up";
+  launch();
+  auto picture = ImageHelper::remoteImageWithUrl(pictures.url("/logo.png"));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelAt(0, 0), pf::Color::red());
 }
 
 TEST_F(StartupTest, QuoteDatabaseInDocumentsIsNotOverwritten) {
