@@ -113,12 +113,15 @@ std::shared_ptr<KLineSimpleChartView> KLineSimpleChartView::initWithFrame(const 
   }
 
   c.changeButton_ = std::make_shared<pf::Button>(pf::Button::Type::Custom);
+  c.changeButton_->setAccessibilityIdentifier("kline.lowerPane");
   c.changeButton_->setBackgroundColor(pf::Color::clear());
   c.changeButton_->addTarget<KLineSimpleChartView>(
       chart, [](KLineSimpleChartView& target, pf::Control&) { target.doChange(); }, pf::Control::TouchUpInside);
   c.addSubview(c.changeButton_);
 
   c.setBackgroundColor(c._conf->backgroundColor);
+  // Touched for the cross-hair and pinched to zoom.
+  c.setAccessibilityIdentifier("kline.chart");
 
   const auto count = static_cast<int32_t>(c._allItems.size());
   c.kLineIndex = count;

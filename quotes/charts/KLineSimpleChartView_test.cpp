@@ -243,6 +243,16 @@ TEST(KLineChartWindow, LowerPaneOrder) {
   EXPECT_FLOAT_EQ(pane.height(), chart->yCountLenth);
   pf::TouchInjector(window).tap(pane.center());
   EXPECT_EQ(chart->change, 1);
+
+  // Scripts find the chart and the button by their identifiers.
+  EXPECT_EQ(chart->accessibilityIdentifier(), "kline.chart");
+  std::shared_ptr<pf::View> button;
+  for (const auto& view : chart->subviews()) {
+    if (view->accessibilityIdentifier() == "kline.lowerPane") button = view;
+  }
+  ASSERT_EQ(button, chart->lowerPaneButton());
+  pf::TouchInjector(window).tap(button->convertPoint(button->bounds().center(), window.get()));
+  EXPECT_EQ(chart->change, 2);
   pf::setLogSink(previous);
 }
 
@@ -314,17 +324,22 @@ TEST_F(KLineChartTouches, CrossHairFollowsTheFingerAndPicksTheBarUnderIt) {
       {5, ""},
   };
   std::string lastDate = dateOf(10);
-  float lastX = chart->noticeVLine->center().x;
+  pf::Point lastV = chart->noticeVLine->center(), lastH = chart->noticeHLine->center();
+  pf::Rect lastBox = chart->noticeView->frame();
   for (const Case& c : cases) {
     touches.move(1, {c.x, chart->kTopCap + 30});
     const std::string expected = c.date.empty() ? lastDate : c.date;
     EXPECT_EQ(chart->noticeView->date, expected) << c.x;
     if (c.date.empty()) {
-      EXPECT_FLOAT_EQ(chart->noticeVLine->center().x, lastX) << c.x;
+      EXPECT_EQ(chart->noticeVLine->center(), lastV) << c.x;
+      EXPECT_EQ(chart->noticeHLine->center(), lastH) << c.x;
+      EXPECT_EQ(chart->noticeView->frame(), lastBox) << c.x;
     }
     EXPECT_TRUE(crossHairShown(*chart)) << c.x;
     lastDate = chart->noticeView->date;
-    lastX = chart->noticeVLine->center().x;
+    lastV = chart->noticeVLine->center();
+    lastH = chart->noticeHLine->center();
+    lastBox = chart->noticeView->frame();
   }
   touches.up(1, {5, 50});
   EXPECT_FALSE(chart->isShowing);
