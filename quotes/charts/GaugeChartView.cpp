@@ -30,6 +30,7 @@ GaugeChartConf::GaugeChartConf()
 GaugeChartView::GaugeChartView(const pf::Rect& frame, std::string title, std::shared_ptr<GaugeChartConf> conf)
     : pf::View(frame), conf_(conf ? std::move(conf) : std::make_shared<GaugeChartConf>()), curTitle_(std::move(title)) {
   setBackgroundColor(conf_->bgColor);
+  setAccessibilityIdentifier("gaugeChart");  // a tap reports the caller's data
 }
 
 void GaugeChartView::setConf(std::shared_ptr<GaugeChartConf> conf) {

@@ -31,13 +31,18 @@ struct PinchPolicy : pf::GestureRecognizerDelegate {
 
 struct Period {
   const char* title;
+  const char* identifier;  // for scripts
   void (KLineChartView::*action)();
 };
 const Period kPeriods[] = {
-    {"日", &KLineChartView::doChooseDay},   {"周", &KLineChartView::doChooseWeek},
-    {"月", &KLineChartView::doChooseMon},   {"1分", &KLineChartView::doChoose1M},
-    {"5分", &KLineChartView::doChoose5M},   {"15分", &KLineChartView::doChoose15M},
-    {"30分", &KLineChartView::doChoose30M}, {"60分", &KLineChartView::doChoose60M},
+    {"日", "klineChart.type.day", &KLineChartView::doChooseDay},
+    {"周", "klineChart.type.week", &KLineChartView::doChooseWeek},
+    {"月", "klineChart.type.month", &KLineChartView::doChooseMon},
+    {"1分", "klineChart.type.1min", &KLineChartView::doChoose1M},
+    {"5分", "klineChart.type.5min", &KLineChartView::doChoose5M},
+    {"15分", "klineChart.type.15min", &KLineChartView::doChoose15M},
+    {"30分", "klineChart.type.30min", &KLineChartView::doChoose30M},
+    {"60分", "klineChart.type.60min", &KLineChartView::doChoose60M},
 };
 
 }  // namespace
@@ -88,6 +93,8 @@ KLineChartView::KLineChartView(const pf::Rect& frame, std::vector<KLineItem> ite
   addGestureRecognizer(pinch);
   curScale_ = 1;
   setBackgroundColor(conf_->backgroundColor);
+  // Touched for the cross-hair and pinched.
+  setAccessibilityIdentifier("klineChart");
 }
 
 void KLineChartView::setConf(std::shared_ptr<KLineChartConf> conf) {
@@ -273,6 +280,7 @@ void KLineChartView::drawKtype() {
   const pf::ImagePtr background = ImageHelper::localImage("hq_kline_type_but.png");
 
   typeChooseBut_ = pf::Button::make(pf::Button::Type::Custom, pf::Rect{5, 2, 40, 20});
+  typeChooseBut_->setAccessibilityIdentifier("klineChart.typeChooser");
   typeChooseBut_->setImage(ImageHelper::localImage("scrollTab_right_arr.png"));
   typeChooseBut_->setBackgroundImage(background);
   typeChooseBut_->setTitle(std::string("日"));
@@ -287,6 +295,7 @@ void KLineChartView::drawKtype() {
   float x = 0;
   for (const Period& period : kPeriods) {
     auto button = pf::Button::make(pf::Button::Type::Custom, pf::Rect{x, 0, 30, 20});
+    button->setAccessibilityIdentifier(period.identifier);
     button->setBackgroundImage(background);
     button->setTitle(std::string(period.title));
     button->setTitleColor(pf::Color::black());

@@ -213,6 +213,30 @@ TEST_F(KLineChart, TheChooserIsMadeAtTheFirstDrawAndReportsThePeriodCodes) {
     EXPECT_EQ(chooser->currentTitle(), titles[code]);
     EXPECT_TRUE(panel->isHidden());
   }
+  // Scripts tap the chooser and a period by their identifiers.
+  const auto byIdentifier = [&](const std::string& id) -> std::shared_ptr<pf::View> {
+    for (const auto& view : chart->subviews()) {
+      if (view->accessibilityIdentifier() == id) return view;
+      for (const auto& inner : view->subviews())
+        if (inner->accessibilityIdentifier() == id) return inner;
+    }
+    return nullptr;
+  };
+  const auto tapCentre = [&](const std::shared_ptr<pf::View>& view) {
+    fingers.tap(view->convertPoint(view->bounds().center(), window.get()));
+  };
+  EXPECT_EQ(chart->accessibilityIdentifier(), "klineChart");
+  ASSERT_EQ(byIdentifier("klineChart.typeChooser"), chooser);
+  tapCentre(chooser);
+  recorder->log.clear();
+  const char* periods[] = {"day", "week", "month", "1min", "5min", "15min", "30min", "60min"};
+  ASSERT_TRUE(byIdentifier(std::string("klineChart.type.") + periods[5]));
+  tapCentre(byIdentifier(std::string("klineChart.type.") + periods[5]));
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"type 5"}));
+  for (int code = 0; code < 8; ++code)
+    EXPECT_EQ(byIdentifier(std::string("klineChart.type.") + periods[code]),
+              panel->subviews()[static_cast<size_t>(code)]);
+
   // Made once: a redraw keeps them.
   chart->updateItems(bars(6));
   fingers.wait(0.1);

@@ -59,6 +59,7 @@ MFIChartView::MFIChartView(const pf::Rect& frame, std::vector<MFIChartItem> item
   noticeNum_->setFont(noticeFont_);
   noticeNum_->setBackgroundColor(pf::Color::clear());
   setBackgroundColor(conf_->backgroundColor);
+  setAccessibilityIdentifier("moneyFlowChart");  // touched for a day's amount
 }
 
 float MFIChartView::getYfromValue(float value) const {

@@ -22,6 +22,7 @@ PieChartView::PieChartView(const pf::Rect& frame, std::shared_ptr<PieChartConf> 
       chartName_(std::move(chartName)),
       conf_(conf ? std::move(conf) : std::make_shared<PieChartConf>()) {
   setBackgroundColor(conf_->bgColor);
+  setAccessibilityIdentifier("pieChart");  // a tap reports the caller's data
 }
 
 void PieChartView::setConf(std::shared_ptr<PieChartConf> conf) {

@@ -40,6 +40,7 @@ TimeLineChartView::TimeLineChartView(const pf::Rect& frame, float originPrice, s
   noticeVLine_ = std::make_shared<pf::View>(pf::Rect{0, 0, 1, frame.height()});
   noticeVLine_->setBackgroundColor(pf::Color::rgb255(18, 152, 238));
   setBackgroundColor(conf_->backgroundColor);
+  setAccessibilityIdentifier("timeLineChart");  // touched for the cross-hair
   updateChart();
 }
 

@@ -129,6 +129,15 @@ TEST_F(ChartGallery, OlderKLinesOfAStockAndAnIndex) {
   snapTouched(chart, "kline-" + stock->code + "-touched", {150, 160});
   EXPECT_EQ(chart->noticeView()->date(),
             chart->items()[static_cast<size_t>((150 - 40) / chart->itemCenterDis()) - 1].date);
+
+  // The period panel opened by the chooser.
+  chart->doTypeChoose();
+  auto image = snap(chart, "kline-" + stock->code + "-periods");
+  ASSERT_TRUE(image);
+  EXPECT_FALSE(chart->typeButView()->isHidden());
+  // The last period button's face above its title, drawn by the bundle
+  // image generator.
+  EXPECT_EQ(at(image, 50 + 245 + 3, 2 + 2), pf::Color::rgb255(0xDD, 0xDD, 0xDD));
 }
 
 TEST_F(ChartGallery, OlderTimeLinesOfAStockAndAnIndex) {
