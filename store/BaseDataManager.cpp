@@ -11,4 +11,4 @@ void BaseDataManager::saveObjOnDB(PersistentObject& object, int32_t maxCount) {
   store.save(object);
 }
 
-void BaseDataManager::deleteObjOnDB(const PersistentObject& object) { ObjectStore::shared().remove(object); }
+void BaseDataManager::deleteObjOnDB(PersistentObject& object) { ObjectStore::shared().remove(object); }

@@ -11,5 +11,5 @@ class BaseDataManager {
   // When more than `maxCount` objects of the class are stored, the older
   // half of them goes first; then the object is saved.
   void saveObjOnDB(PersistentObject& object, int32_t maxCount);
-  void deleteObjOnDB(const PersistentObject& object);
+  void deleteObjOnDB(PersistentObject& object);
 };

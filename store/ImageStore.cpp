@@ -3,7 +3,7 @@
 std::vector<PersistentObject::Column> ImageStore::columns() const {
   std::optional<std::string> png;
   if (image_) png = image_->pngData();
-  return {{"url", false, url_}, {"image", true, png}};
+  return {{"url", Kind::text, url_}, {"image", Kind::bytes, png}};
 }
 
 void ImageStore::setColumn(const std::string& name, const std::optional<std::string>& value) {
@@ -16,5 +16,5 @@ void ImageStore::setColumn(const std::string& name, const std::optional<std::str
 }
 
 std::shared_ptr<ImageStore> ImageStore::findByUrl(const std::string& url) {
-  return ObjectStore::shared().findFirst<ImageStore>("url", url);
+  return ObjectStore::shared().findFirst<ImageStore>("WHERE url = ?", {url});
 }

@@ -14,7 +14,7 @@ class ImageStore : public PersistentObject {
   const pf::ImagePtr& image() const { return image_; }
   void setImage(pf::ImagePtr image) { image_ = std::move(image); }
 
-  std::string tableName() const override { return "ImageStore"; }
+  std::string tableName() const override { return ObjectStore::storedName("ImageStore"); }
   std::vector<Column> columns() const override;
   void setColumn(const std::string& name, const std::optional<std::string>& value) override;
 
