@@ -17,6 +17,7 @@
 #include "quotes/data/HQPushBeansJson.h"
 #include "quotes/data/IMBaseFunction.h"
 #include "quotes/data/IMHandleService.h"
+#include "quotes/data/IMLiveKeeper.h"
 #include "quotes/data/IMNetworkDelegate.h"
 
 using Json = nlohmann::json;
@@ -64,7 +65,20 @@ std::shared_ptr<IMController> IMController::shareInstance() {
 
 void IMController::kill() { instanceSlot().reset(); }
 
-IMController::IMController() : dataMgr_(std::make_shared<IMDataManager>()) {}
+IMController::IMController() { setDataMgr(std::make_shared<IMDataManager>()); }
+
+void IMController::setDataMgr(std::shared_ptr<IMDataManager> manager) {
+  dataMgr_ = std::move(manager);
+  if (!dataMgr_) return;
+  // The chat data store lies below this library: it makes its keep-alive
+  // keeper, finds the store the single controller holds and would tell the
+  // controller of a change of the system notices through these. This
+  // controller offers no unreadSysInfoChange, so that seam stays empty.
+  IMDataManager::Seams seams;
+  seams.makeLiveKeeper = []() -> std::shared_ptr<IMLiveKeeping> { return std::make_shared<IMLiveKeeper>(); };
+  seams.controllerStore = [] { return IMController::shareInstance()->dataMgr(); };
+  dataMgr_->setSeams(std::move(seams));
+}
 
 IMController::~IMController() {
   shutDown();

@@ -29,7 +29,7 @@ class IMController : public NetworkStatuDelegate, public std::enable_shared_from
   static constexpr const char* kConnectTimeoutNotice = "即时通信功能通知您：您的连接请求超时，请检查网络连接。";
 
   // The single controller, made on first use with no nodes and a new chat
-  // data manager.
+  // data store.
   static std::shared_ptr<IMController> shareInstance();
   // Releases the single controller (which shuts down); the next
   // shareInstance makes a new one.
@@ -78,7 +78,8 @@ class IMController : public NetworkStatuDelegate, public std::enable_shared_from
   const std::shared_ptr<ClientSocket>& csocket() const { return csocket_; }
   void setCsocket(std::shared_ptr<ClientSocket> socket) { csocket_ = std::move(socket); }
   const std::shared_ptr<IMDataManager>& dataMgr() const { return dataMgr_; }
-  void setDataMgr(std::shared_ptr<IMDataManager> manager) { dataMgr_ = std::move(manager); }
+  // Keeps the store and fills its seams.
+  void setDataMgr(std::shared_ptr<IMDataManager> manager);
   std::vector<std::shared_ptr<IIMitem>> imNodes() const;
   void setImNodes(std::vector<std::shared_ptr<IIMitem>> nodes);
 

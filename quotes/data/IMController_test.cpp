@@ -17,6 +17,7 @@
 #include "quotes/data/HQFunction101.h"
 #include "quotes/data/HQFunction3.h"
 #include "quotes/data/IMHandleService.h"
+#include "quotes/data/IMLiveKeeper.h"
 #include "quotes/data/IMProtocolPackage.h"
 
 namespace {
@@ -56,6 +57,9 @@ class IMControllerTest : public ::testing::Test {
     IMController::kill();
     pf::HostTable::shared().remove(IMController::kPushServerHost);
     pf::setLogSink({});
+  }
+  std::shared_ptr<IMLiveKeeper> keeper() const {
+    return std::dynamic_pointer_cast<IMLiveKeeper>(controller->dataMgr()->imLiveKeeper());
   }
   bool logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
 
@@ -110,10 +114,31 @@ TEST_F(IMControllerTest, LoginResultZeroStartsTheKeepAliveEveryThirtySeconds) {
   const std::string keepAlive = IMHandleService().prepareIMPkgWithType(0, nullptr);
   EXPECT_EQ(keepAlive, std::string("QZ\0\0\0\0\0\0\0\0", 10));
   EXPECT_EQ(sent, std::vector<std::string>(3, keepAlive));
-  EXPECT_TRUE(controller->dataMgr()->imLiveKeeper()->isRunning());
+  EXPECT_TRUE(keeper()->isRunning());
 
   HQFunction3().excute(Json::array({"1"}));
   EXPECT_EQ(node->events.back(), "loginFail:");
+}
+
+TEST_F(IMControllerTest, TheStoreKeepsOneKeepAliveTimerStoppedAtShutdown) {
+  auto clock = pf::installManualClock(1000);
+  auto store = controller->dataMgr();
+  store->startIMHeartBeating();
+  auto first = keeper();
+  ASSERT_TRUE(first);
+  store->startIMHeartBeating();
+  EXPECT_EQ(keeper(), first) << "one keeper for the store";
+  clock->advance(30);
+  EXPECT_EQ(sent.size(), 1u) << "a restarted keeper runs one timer";
+
+  // What the controller's shut-down asks of the store.
+  store->shutdownIMheart();
+  EXPECT_FALSE(first->isRunning());
+  clock->advance(60);
+  EXPECT_EQ(sent.size(), 1u);
+
+  // The store's history reaches the single controller's store for speakers.
+  EXPECT_EQ(store, IMController::shareInstance()->dataMgr());
 }
 
 TEST_F(IMControllerTest, SubscribeResultAndPushedQuotesReachTheNodes) {
@@ -156,9 +181,9 @@ TEST_F(IMControllerTest, ShutDownTellsOnceAndPacketsWithoutAChannelGoNowhere) {
   EXPECT_FALSE(controller->isRun());
   EXPECT_EQ(controller->csocket(), nullptr);
   EXPECT_EQ(notices, std::vector<std::string>{IMController::kDisconnectedNotice});
-  EXPECT_FALSE(controller->dataMgr()->imLiveKeeper()->isRunning());
-  EXPECT_EQ(controller->dataMgr()->imCurrentData()->userState, IMCurrentData::kOffline);
-  EXPECT_FALSE(controller->dataMgr()->imCurrentData()->groupInfoList.has_value());
+  EXPECT_FALSE(keeper()->isRunning());
+  EXPECT_EQ(controller->dataMgr()->imCurrentData()->userState.load(), IMCurrentData::kOffline);
+  EXPECT_EQ(controller->dataMgr()->imCurrentData()->groupInfoList, nullptr);
 
   // Replies after the shut-down reach nobody.
   HQFunction101().excute(Json::array({"0"}));
