@@ -3,13 +3,12 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -22,12 +21,6 @@ std::string lowercase(const std::string& text) {
   std::string out;
   icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
   return out;
-}
-
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  int n = std::snprintf(buffer, sizeof buffer, pattern, value);
-  return std::string(buffer, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1) : 0);
 }
 
 }  // namespace
@@ -85,8 +78,8 @@ std::string FileRecBean::fileSizeDescription() const {
   float bytes = std::strtof(fileSize.c_str(), nullptr);
   if (!std::isfinite(bytes)) bytes = 0;
   const float megabytes = bytes / 1048576.0f;
-  if (megabytes > 1) return format("%.2fMB", megabytes);
+  if (megabytes > 1) return pf::format("%.2fMB", megabytes);
   const float kilobytes = bytes / 1024.0f;
-  if (kilobytes > 1) return format("%.2fKB", kilobytes);
-  return format("%.0fB", bytes);
+  if (kilobytes > 1) return pf::format("%.2fKB", kilobytes);
+  return pf::format("%.0fB", bytes);
 }

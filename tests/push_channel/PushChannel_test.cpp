@@ -15,6 +15,7 @@
 #include "platform/net/HostTable.h"
 #include "quotes/data/IMController.h"
 #include "quotes/data/IMHandleService.h"
+#include "quotes/data/IMLiveKeeper.h"
 #include "tools/push_server/PushServer.h"
 
 namespace {
@@ -152,7 +153,9 @@ TEST_F(PushChannelTest, ServerDroppingTheConnectionShutsTheChannelDown) {
   EXPECT_FALSE(node->saw("connectTimeOut"));
   EXPECT_TRUE(logged("连接已经被关闭"));
   EXPECT_EQ(notices, std::vector<std::string>{IMController::kDisconnectedNotice});
-  EXPECT_FALSE(controller->dataMgr()->imLiveKeeper()->isRunning());
+  auto keeper = std::dynamic_pointer_cast<IMLiveKeeper>(controller->dataMgr()->imLiveKeeper());
+  ASSERT_TRUE(keeper);
+  EXPECT_FALSE(keeper->isRunning());
 
   // The heartbeat stopped with the channel; a new start-up connects again.
   clock->advance(60);
