@@ -4,10 +4,12 @@
 #include "Classes/AppEgine/Core/Other/DeviceHelper.h"
 #include "Classes/AppEgine/Core/Other/NSStringAlertView.h"
 #include "Classes/AppEgine/Core/Other/SoundHelper.h"
+#include "Classes/AppEgine/Core/Other/UIHelpers.h"
 #include "Classes/AppEgine/Core/Other/VXLocalNotification.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/SystemSound.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -120,6 +122,40 @@ TEST(OneCallAlerts, ShowOneButtonAndNoDelegate) {
   DeviceHelper::registForRemoteNotification();
   EXPECT_EQ(pf::Application::shared().remoteNotificationTypes(), 7u);
   pf::Application::shared().reset();
+}
+
+TEST(OneCallAlerts, CancelButtonReadsTheBundlesTranslationOfOKOrTheKey) {
+  const std::string before = pf::Folders::bundle();
+  const std::string bundle = pf::files::join(pf::Folders::home(), "bundle-ok");
+  pf::files::makeDirs(bundle);
+  pf::Folders::setBundle(bundle);
+  pf::strings::clearCache();
+  UIHelpers::showAlertWithTitle("无表");
+  ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(bundle, "Localizable.strings"), "\"OK\" = \"好\";\n"));
+  pf::strings::clearCache();
+  UIHelpers::showAlertWithTitle("有表");
+  UIHelpers::showAlertWithTitleMsg("标题", "内容");
+  UIHelpers::showAlertWithTitle("自定", "说明", "知道了");
+  auto alerts = pf::AlertView::shownAlerts();
+  ASSERT_EQ(alerts.size(), 4u);
+  struct Expected {
+    const char* title;
+    const char* message;
+    const char* button;
+  };
+  const Expected expected[] = {
+      {"无表", "", "OK"}, {"有表", "", "好"}, {"标题", "内容", "好"}, {"自定", "说明", "知道了"}};
+  for (size_t i = 0; i < alerts.size(); ++i) {
+    EXPECT_EQ(alerts[i]->title(), expected[i].title);
+    EXPECT_EQ(alerts[i]->message(), expected[i].message);
+    EXPECT_EQ(alerts[i]->numberOfButtons(), 1);
+    ASSERT_EQ(alerts[i]->cancelButtonIndex(), 0) << "the one button is the cancel button";
+    EXPECT_EQ(alerts[i]->buttonTitleAtIndex(0), expected[i].button);
+    EXPECT_EQ(alerts[i]->delegate(), nullptr);
+  }
+  pf::AlertView::dismissAllSilently();
+  pf::Folders::setBundle(before);
+  pf::strings::clearCache();
 }
 
 }  // namespace
