@@ -56,6 +56,7 @@ std::shared_ptr<pf::View> MutiItemPicker_iphone::viewForRow(pf::PickerView&, int
   rowView->addSubview(label);
   auto tick = pf::Button::make(pf::Button::Type::Custom, pf::Rect{250, 7, 30, 30});
   tick->setTag(row);
+  tick->setAccessibilityIdentifier("picker.tick." + std::to_string(row));
   tick->setImage(ImageHelper::localImage(item.isChoose ? "stk_added.png" : "stk_add2.png"));
   // The row views live inside the sheet's wheel.
   tick->addAction([this](pf::Control& button) { doChooseItem(button); }, pf::Control::TouchUpInside);

@@ -18,12 +18,14 @@ PickerSheet::PickerSheet(const std::string& title, const pf::Rect& coverBounds, 
   cancelButton_ = pf::Button::make(pf::Button::Type::Custom, pf::Rect{3, 290, 155, 44});
   cancelButton_->setBackgroundColor(pf::Color::lightGray());
   cancelButton_->setTitle("取 消");
+  cancelButton_->setAccessibilityIdentifier("picker.cancel");
   cancelButton_->addAction([this](pf::Control&) { doCancel(); }, pf::Control::TouchUpInside);
   addSubview(cancelButton_);
 
   okButton_ = pf::Button::make(pf::Button::Type::Custom, pf::Rect{162, 290, 155, 44});
   okButton_->setBackgroundColor(pf::Color::blue());
   okButton_->setTitle("确 定");
+  okButton_->setAccessibilityIdentifier("picker.ok");
   okButton_->addAction([this](pf::Control&) { doOk(); }, pf::Control::TouchUpInside);
   addSubview(okButton_);
 }

@@ -34,8 +34,21 @@ bool samePicture(const pf::ImagePtr& a, const pf::ImagePtr& b) {
   return a->pixelWidth() == b->pixelWidth() && a->pixels() == b->pixels();
 }
 
-void confirm(PickerSheet& sheet) { sheet.okButton()->sendActionsForControlEvents(pf::Control::TouchUpInside); }
-void cancel(PickerSheet& sheet) { sheet.cancelButton()->sendActionsForControlEvents(pf::Control::TouchUpInside); }
+// The buttons are found as scripts find them, by their identifiers.
+std::shared_ptr<pf::Control> byId(pf::View& root, const std::string& id) {
+  for (auto& v : root.subviews()) {
+    if (v->accessibilityIdentifier() == id) return std::dynamic_pointer_cast<pf::Control>(v);
+    if (auto found = byId(*v, id)) return found;
+  }
+  return nullptr;
+}
+void tapId(pf::View& root, const std::string& id) {
+  auto control = byId(root, id);
+  ASSERT_TRUE(control) << id;
+  control->sendActionsForControlEvents(pf::Control::TouchUpInside);
+}
+void confirm(PickerSheet& sheet) { tapId(sheet, "picker.ok"); }
+void cancel(PickerSheet& sheet) { tapId(sheet, "picker.cancel"); }
 
 class Sheets : public ::testing::Test {
  protected:
@@ -57,7 +70,7 @@ TEST_F(Sheets, MultiChoiceJoinsTickedValuesInListOrder) {
   confirm(*sheet);
   auto tickOf = [&](int row) {
     auto rowView = sheet->viewForRow(*sheet->picker(), row, 0, nullptr);
-    return std::dynamic_pointer_cast<pf::Button>(rowView->subviews().at(1));
+    return std::dynamic_pointer_cast<pf::Button>(byId(*rowView, "picker.tick." + std::to_string(row)));
   };
   tickOf(3)->sendActionsForControlEvents(pf::Control::TouchUpInside);
   tickOf(1)->sendActionsForControlEvents(pf::Control::TouchUpInside);

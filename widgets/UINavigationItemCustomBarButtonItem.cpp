@@ -10,8 +10,13 @@ namespace {
 
 using pf::BarButtonItem;
 
-std::shared_ptr<BarButtonItem> itemFor(const std::shared_ptr<pf::Button>& button) {
-  return BarButtonItem::withCustomView(button);
+// Scripts tap bar buttons by their side ("nav.left", "nav.right",
+// "nav.back"); a button that has its own identifier keeps it.
+std::shared_ptr<BarButtonItem> itemFor(const std::shared_ptr<pf::Button>& button, const std::string& identifier) {
+  auto item = BarButtonItem::withCustomView(button);
+  item->setAccessibilityIdentifier(button->accessibilityIdentifier().empty() ? identifier
+                                                                             : button->accessibilityIdentifier());
+  return item;
 }
 
 std::shared_ptr<pf::Button> imageButton(float side, const std::string& image, widgets::Action action) {
@@ -60,7 +65,7 @@ void UINavigationItemCustomBarButtonItem::setLeftItemWithTargetImage(pf::Navigat
 
 void UINavigationItemCustomBarButtonItem::setLeftItemWithButtonItem(pf::NavigationItem& item,
                                                                     const NavBarButtonItem& button) {
-  item.setLeftBarButtonItem(itemFor(button.button()));
+  item.setLeftBarButtonItem(itemFor(button.button(), "nav.left"));
 }
 
 void UINavigationItemCustomBarButtonItem::setRightItemWithTarget(pf::NavigationItem& item, widgets::Action action,
@@ -75,7 +80,7 @@ void UINavigationItemCustomBarButtonItem::setRightItemWithTargetImage(pf::Naviga
 
 void UINavigationItemCustomBarButtonItem::setRightItemWithButtonItem(pf::NavigationItem& item,
                                                                      const NavBarButtonItem& button) {
-  item.setRightBarButtonItem(itemFor(button.button()));
+  item.setRightBarButtonItem(itemFor(button.button(), "nav.right"));
 }
 
 void UINavigationItemCustomBarButtonItem::setBackItemWithTarget(pf::NavigationItem& item, widgets::Action action) {
@@ -84,23 +89,29 @@ void UINavigationItemCustomBarButtonItem::setBackItemWithTarget(pf::NavigationIt
 
 void UINavigationItemCustomBarButtonItem::setBackItemWithTarget(pf::NavigationItem& item, widgets::Action action,
                                                                 const std::string& title) {
-  setLeftItemWithButtonItem(item, *NavBarButtonItem::backItemWithTarget(std::move(action), title));
+  auto back = NavBarButtonItem::backItemWithTarget(std::move(action), title);
+  back->button()->setAccessibilityIdentifier("nav.back");
+  setLeftItemWithButtonItem(item, *back);
 }
 
 void UINavigationItemCustomBarButtonItem::setLeftItemWithTarget(pf::NavigationItem& item, widgets::Action action,
                                                                 const std::string& image, float space) {
-  item.setLeftBarButtonItems(getNavButton(std::move(action), image, space));
+  auto items = getNavButton(std::move(action), image, space);
+  items.back()->setAccessibilityIdentifier("nav.left");
+  item.setLeftBarButtonItems(items);
 }
 
 void UINavigationItemCustomBarButtonItem::setRightItemWithTarget(pf::NavigationItem& item, widgets::Action action,
                                                                  const std::string& image, float space) {
-  item.setRightBarButtonItems(getNavButton(std::move(action), image, space));
+  auto items = getNavButton(std::move(action), image, space);
+  items.back()->setAccessibilityIdentifier("nav.right");
+  item.setRightBarButtonItems(items);
 }
 
 std::vector<std::shared_ptr<BarButtonItem>> UINavigationItemCustomBarButtonItem::getNavButton(widgets::Action action,
                                                                                               const std::string& image,
                                                                                               float space) {
-  return {BarButtonItem::fixedSpace(fixedGap(space)), itemFor(imageButton(20, image, std::move(action)))};
+  return {BarButtonItem::fixedSpace(fixedGap(space)), itemFor(imageButton(20, image, std::move(action)), "nav.button")};
 }
 
 void UINavigationItemCustomBarButtonItem::setRightItemWithLoadingSpace(pf::NavigationItem& item, float space) {
@@ -123,5 +134,6 @@ std::vector<std::shared_ptr<BarButtonItem>> UINavigationItemCustomBarButtonItem:
   auto first = imageButton(22, image1, std::move(action1));
   auto second = imageButton(20, image2, std::move(action2));
   float gap = fixedGap(space);
-  return {BarButtonItem::fixedSpace(gap), itemFor(second), BarButtonItem::fixedSpace(gap), itemFor(first)};
+  return {BarButtonItem::fixedSpace(gap), itemFor(second, "nav.right.2"), BarButtonItem::fixedSpace(gap),
+          itemFor(first, "nav.right.1")};
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/Device.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -73,6 +75,41 @@ TEST(NavigationBarItems, TwoButtonsReadGapButtonTwoGapButtonOneFromTheRightEdge)
   buttonOf(items[1])->sendActionsForControlEvents(pf::Control::TouchUpInside);
   buttonOf(items[3])->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(taps, (std::vector<std::string>{"two", "one"}));
+}
+
+TEST(NavigationBarItems, ButtonsCarryTheIdentifiersScriptsTapThemBy) {
+  struct Case {
+    std::function<void(pf::NavigationItem&)> set;
+    bool right;
+    std::vector<std::string> ids;  // of the buttons, from the outer edge in
+  };
+  const Case cases[] = {
+      {[](auto& i) { Bar::setLeftItemWithTarget(i, {}, "编辑"); }, false, {"nav.left"}},
+      {[](auto& i) { Bar::setLeftItemWithTargetImage(i, {}, "nav_search.png"); }, false, {"nav.left"}},
+      {[](auto& i) { Bar::setRightItemWithTarget(i, {}, "完成"); }, true, {"nav.right"}},
+      {[](auto& i) { Bar::setRightItemWithTargetImage(i, {}, "nav_refresh.png"); }, true, {"nav.right"}},
+      {[](auto& i) { Bar::setBackItemWithTarget(i, {}); }, false, {"nav.back"}},
+      {[](auto& i) { Bar::setLeftItemWithTarget(i, {}, "back_vx.png", -11); }, false, {"nav.left"}},
+      {[](auto& i) { Bar::setRightItemWithTarget(i, {}, "nav_refresh.png", -11); }, true, {"nav.right"}},
+      {[](auto& i) { Bar::setRightTwoItemsWithTarget(i, {}, {}, "a.png", "b.png", -5); },
+       true,
+       {"nav.right.2", "nav.right.1"}},
+  };
+  for (const Case& c : cases) {
+    pf::NavigationItem item;
+    c.set(item);
+    std::vector<std::string> ids;
+    for (auto& bar : c.right ? item.rightBarButtonItems() : item.leftBarButtonItems()) {
+      if (auto button = buttonOf(bar)) ids.push_back(button->accessibilityIdentifier());
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+  // A button with an identifier of its own keeps it.
+  auto own = NavBarButtonItem::defauleItemWithTarget({}, "分享");
+  own->button()->setAccessibilityIdentifier("share");
+  pf::NavigationItem item;
+  Bar::setRightItemWithButtonItem(item, *own);
+  EXPECT_EQ(buttonOf(item.rightBarButtonItem())->accessibilityIdentifier(), "share");
 }
 
 TEST(NavigationBarItems, TitleViewIsReplacedAndShowsTheLatestTitle) {

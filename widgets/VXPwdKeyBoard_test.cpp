@@ -19,11 +19,16 @@ class Keypad : public ::testing::Test {
     listener = std::make_shared<Listener>();
     view = VXPwdKeyBoard::shareInstanceWithDelegate(listener).keyView();
   }
+  // Keys are found as scripts find them, by their identifiers.
   void tap(const std::string& title) {
+    const std::string id = "keypad." + (title == "删除" ? "delete" : title == "完成" ? "done" : title);
     for (auto& key : view->numKeyButArr()) {
-      if (key->currentTitle() == title) return key->sendActionsForControlEvents(pf::Control::TouchUpInside);
+      if (key->accessibilityIdentifier() == id) {
+        EXPECT_EQ(key->currentTitle(), title);
+        return key->sendActionsForControlEvents(pf::Control::TouchUpInside);
+      }
     }
-    FAIL() << "no key " << title;
+    FAIL() << "no key " << id;
   }
   std::shared_ptr<Listener> listener;
   std::shared_ptr<VXPwdView> view;

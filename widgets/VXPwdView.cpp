@@ -8,8 +8,9 @@ constexpr float kKeyWidth = 311.0f / 3;
 }  // namespace
 
 VXPwdView::VXPwdView(const pf::Rect& frame) : pf::View(frame) {
-  auto key = [&](const std::string& title, const pf::Rect& rect) {
+  auto key = [&](const std::string& title, const pf::Rect& rect, const std::string& id) {
     auto button = pf::Button::make(pf::Button::Type::Custom, rect);
+    button->setAccessibilityIdentifier("keypad." + id);
     button->setBackgroundColor(pf::Color::white());
     button->setTitle(title);
     button->setTitleColor(pf::Color::lightGray());
@@ -21,13 +22,13 @@ VXPwdView::VXPwdView(const pf::Rect& frame) : pf::View(frame) {
     pf::Rect rect =
         d < 9 ? pf::Rect{static_cast<float>(d % 3) * 320.0f / 3 + 1, static_cast<float>(d / 3) * 54 + 1, kKeyWidth, 50}
               : pf::Rect{323.0f / 3, 163, kKeyWidth, 50};
-    auto button = key(std::to_string(d), rect);
+    auto button = key(std::to_string(d), rect, std::to_string(d));
     button->setTag(d);
     button->addAction([this](pf::Control& c) { doInputPwd(c); }, pf::Control::TouchUpInside);
   }
-  key("完成", pf::Rect{643.0f / 3, 163, kKeyWidth, 51})
+  key("完成", pf::Rect{643.0f / 3, 163, kKeyWidth, 51}, "done")
       ->addAction([this](pf::Control&) { doInputOK(); }, pf::Control::TouchUpInside);
-  key("删除", pf::Rect{1, 163, kKeyWidth, 51})
+  key("删除", pf::Rect{1, 163, kKeyWidth, 51}, "delete")
       ->addAction([this](pf::Control&) { doInputDel(); }, pf::Control::TouchUpInside);
 
   auto line = [&](const pf::Rect& rect) {
