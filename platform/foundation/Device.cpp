@@ -35,6 +35,7 @@ struct Settings {
   std::function<std::vector<NetworkInterface>()> interfaceSource;
   std::string vendorHome;
   std::string vendorId;
+  int idiom = 0;
 };
 
 std::mutex& mutex() {
@@ -141,6 +142,16 @@ void setScreen(ScreenSize size, double scale) {
   std::lock_guard lock(mutex());
   settings().screen = size;
   settings().scale = scale;
+}
+
+int interfaceIdiom() {
+  std::lock_guard lock(mutex());
+  return settings().idiom;
+}
+
+void setInterfaceIdiom(int idiom) {
+  std::lock_guard lock(mutex());
+  settings().idiom = idiom;
 }
 
 std::string vendorIdentifier() {

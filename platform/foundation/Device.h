@@ -33,6 +33,11 @@ ScreenSize screenSize();
 double screenScale();
 void setScreen(ScreenSize size, double scale);
 
+// The kind of device the interface is laid out for: 0 phone (unless set),
+// 1 tablet.
+int interfaceIdiom();
+void setInterfaceIdiom(int idiom);
+
 // The identifier the system gives this application's maker on this device:
 // an upper-case UUID text, made once per home folder and kept in it.
 std::string vendorIdentifier();

@@ -32,15 +32,19 @@ TEST_F(DeviceTest, PhoneDefaultsCanBeChangedAndReset) {
   EXPECT_EQ(screenSize(), (ScreenSize{320, 480}));
   EXPECT_EQ(screenScale(), 2);
   EXPECT_FALSE(model().empty());
+  EXPECT_EQ(interfaceIdiom(), 0) << "a phone";
 
   setSystemVersion("6.1.3");
+  setInterfaceIdiom(1);
   setScreen({320, 568}, 2);
   setModel("test phone");
   EXPECT_EQ(systemVersion(), "6.1.3");
   EXPECT_EQ(screenSize().height, 568);
   EXPECT_EQ(model(), "test phone");
+  EXPECT_EQ(interfaceIdiom(), 1);
 
   reset();
+  EXPECT_EQ(interfaceIdiom(), 0);
   EXPECT_EQ(systemVersion(), "7.0");
   EXPECT_EQ(screenSize().height, 480);
 }
