@@ -1,10 +1,15 @@
 #include "widgets/NavBarButtonItem.h"
 
+#include <algorithm>
+
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "platform/ui/TextLayout.h"
 
 namespace {
 constexpr uint32_t kThreeStates[] = {pf::Control::Normal, pf::Control::Highlighted, pf::Control::Selected};
-}
+// The arrow point of "back_vx.png" on the button's left.
+constexpr float kBackPointWidth = 8;
+}  // namespace
 
 NavBarButtonItem::NavBarButtonItem(int type)
     : button_(pf::Button::make(pf::Button::Type::Custom, pf::Rect{0, 0, 40, 40})),
@@ -56,8 +61,15 @@ void NavBarButtonItem::setItemType(int type) {
 void NavBarButtonItem::titleOffsetWithType() {
   if (itemType_ == 0) {
     button_->setContentEdgeInsets({0, 0, 0, 0});
+    button_->setTitleEdgeInsets({0, 0, 0, 0});
   } else if (itemType_ == 1) {
     button_->setContentEdgeInsets({10, 10, 10, 10});
+    // The back button grows to show its whole title between the insets
+    // and past the arrow point on its left.
+    const float width = pf::measureText(title_, font_).width + 2 * 10 + kBackPointWidth;
+    pf::Rect frame = button_->frame();
+    button_->setFrame({frame.x(), frame.y(), std::max(40.0f, width), frame.height()});
+    button_->setTitleEdgeInsets({0, kBackPointWidth, 0, 0});
   }
 }
 
@@ -76,6 +88,7 @@ void NavBarButtonItem::setImage(const std::string& name) {
 void NavBarButtonItem::setFont(const pf::Font& font) {
   font_ = font;
   button_->titleLabel()->setFont(font);
+  titleOffsetWithType();
 }
 
 void NavBarButtonItem::setNormalColor(const pf::Color& color) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextLayout.h"
 #include "widgets/Navbar.h"
 
 namespace {
@@ -149,6 +150,12 @@ TEST(NavBarButtonItems, TypesSetBackgroundsAndInsets) {
   EXPECT_EQ(back->button()->titleForState(pf::Control::Highlighted), "返回");
   back->button()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(taps, 1);
+  // Its whole title fits between the insets, past the arrow point.
+  const float title = pf::measureText("返回", pf::Font::systemFont(16)).width;
+  EXPECT_FLOAT_EQ(back->button()->frame().width(), title + 28);
+  EXPECT_GE(back->button()->titleRectForContentRect(back->button()->contentRect()).width(), title);
+  back->setTitle("返回行情列表");
+  EXPECT_GT(back->button()->frame().width(), title + 28);
 
   // An unknown type has no background and leaves the insets as they were.
   back->setItemType(5);
