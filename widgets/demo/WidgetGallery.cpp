@@ -12,11 +12,12 @@
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/UIScrollViewPullLoad.h"
 #include "widgets/VXPwdKeyBoard.h"
+#include "widgets/demo/GalleryLibraryPages.h"
 
 namespace {
 
 using Bar = UINavigationItemCustomBarButtonItem;
-constexpr float kTop = 64;  // below the page buttons
+constexpr float kTop = 104;  // below the two rows of page buttons
 
 std::shared_ptr<pf::Label> caption(const std::string& text, const pf::Rect& frame, float size = 12) {
   auto label = std::make_shared<pf::Label>(frame);
@@ -67,10 +68,19 @@ std::shared_ptr<pf::Button> WidgetGallery::pageButton(const std::string& title, 
 void WidgetGallery::build() {
   pages_ = {{"导航栏", barsPage()}, {"下拉", pullPage()},     {"状态", statesPage()},
             {"布局", layoutPage()}, {"选择器", sheetsPage()}, {"键盘", keypadPage()}};
-  auto strip = std::make_shared<RKLayout>(pf::Rect{0, 20, 320, 40}, 0, 2);
-  strip->setVerticalAlign(2);
-  for (auto& [name, page] : pages_) {
+  library_ = GalleryLibraryPages::make(pf::Rect{0, kTop, 320, 480 - kTop});
+  for (auto& entry : library_->pages()) pages_.push_back(entry);
+  // Six page buttons a row.
+  std::shared_ptr<RKLayout> strip;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (i % 6 == 0) {
+      strip = std::make_shared<RKLayout>(pf::Rect{0, 20 + 40.0f * static_cast<float>(i / 6), 320, 40}, 0, 2);
+      strip->setVerticalAlign(2);
+      addSubview(strip);
+    }
+    const std::string name = pages_[i].first;
     auto button = pageButton(name, pf::Rect{0, 0, 51, 36});
+    button->setAccessibilityIdentifier("gallery.page." + std::to_string(i + 1));
     std::weak_ptr<pf::View> weak = self();
     button->addAction(
         [weak, name](pf::Control&) {
@@ -78,11 +88,8 @@ void WidgetGallery::build() {
         },
         pf::Control::TouchUpInside);
     strip->addSubview(button);
-    addSubview(page);
+    insertSubview(pages_[i].second, 0);
   }
-  addSubview(strip);
-  // The sheets cover the whole gallery, above the page buttons.
-  for (auto& sheet : sheets_) addSubview(sheet);
   showPage("导航栏");
 }
 
@@ -122,7 +129,7 @@ std::shared_ptr<pf::View> WidgetGallery::barsPage() {
   Bar::setRightItemWithLoadingSpace(*loading, -5);
   addBar(*page, 252, "setNewTitleImage, setRightItemWithLoadingSpace", loading);
 
-  status_ = caption("轻点按钮", pf::Rect{8, 340, 304, 20}, 14);
+  status_ = caption("轻点按钮", pf::Rect{8, 346, 304, 20}, 14);
   page->addSubview(status_);
   return page;
 }
@@ -141,7 +148,8 @@ std::shared_ptr<pf::View> WidgetGallery::pullPage() {
   UIScrollViewPullLoad::setPullDelegate(pullList_, me);
   UIScrollViewPullLoad::setCanPullDown(pullList_, true);
   UIScrollViewPullLoad::setCanPullUp(pullList_, true);
-  auto stop = pageButton("停止加载", pf::Rect{220, 370, 90, 30});
+  auto stop = pageButton("停止加载", pf::Rect{220, 330, 90, 30});
+  stop->setAccessibilityIdentifier("gallery.stop-loading");
   stop->addAction(
       [this](pf::Control&) {
         UIScrollViewPullLoad::stopLoadWithState(pullList_, 1);
@@ -234,28 +242,35 @@ std::shared_ptr<pf::View> WidgetGallery::layoutPage() {
   return page;
 }
 
+// The sheets cover a screen of their own under the page buttons, with a
+// navigation bar where a screen has one, so their titles sit on the bar.
 std::shared_ptr<pf::View> WidgetGallery::sheetsPage() {
   auto page = std::make_shared<pf::View>(pf::Rect{0, kTop, 320, 480 - kTop});
-  auto column = std::make_shared<RKLayout>(pf::Rect{0, 20, 320, 200}, 1, 10);
+  auto bar = std::make_shared<Navbar>(pf::Rect{0, 20, 320, 44});
+  bar->setDefault();
+  page->addSubview(bar);
+  auto column = std::make_shared<RKLayout>(pf::Rect{0, 84, 320, 200}, 1, 10);
   column->setHorizontalAlign(2);
-  auto date = DatePicker_iphone::initWithTitle("请选择日期", 1, *this);
+  auto date = DatePicker_iphone::initWithTitle("请选择日期", 1, *page);
   auto multi = MutiItemPicker_iphone::initWithTitle(
       "选择市场", "markets",
-      {{"SH", "上海A股", true}, {"SZ", "深圳A股", false}, {"HK", "港股", true}, {"B", "B股", false}}, *this);
-  auto item = ItemPicker_iphone::initWithTitle("选择周期", "period", {{"d", "日K"}, {"w", "周K"}, {"m", "月K"}}, *this);
+      {{"SH", "上海A股", true}, {"SZ", "深圳A股", false}, {"HK", "港股", true}, {"B", "B股", false}}, *page);
+  auto item = ItemPicker_iphone::initWithTitle("选择周期", "period", {{"d", "日K"}, {"w", "周K"}, {"m", "月K"}}, *page);
   auto single = SinglePicker_iphone::initWithTitle(
       "选择账户", "account",
-      {SingleItemPickerItem::itemByTitle("普通账户", "1"), SingleItemPickerItem::itemByTitle("信用账户", "2")}, *this);
+      {SingleItemPickerItem::itemByTitle("普通账户", "1"), SingleItemPickerItem::itemByTitle("信用账户", "2")}, *page);
   single->chooseIndex(1);
   sheets_ = {date, multi, item, single};
   const char* titles[] = {"日期选择", "多项选择", "条目选择", "单项选择"};
   for (size_t i = 0; i < sheets_.size(); ++i) {
     auto button = pageButton(titles[i], pf::Rect{0, 0, 160, 36});
+    button->setAccessibilityIdentifier("gallery.sheet." + std::to_string(i + 1));
     PickerSheet* sheet = sheets_[i].get();
     button->addAction([sheet](pf::Control&) { sheet->showPicker(); }, pf::Control::TouchUpInside);
     column->addSubview(button);
   }
   page->addSubview(column);
+  for (auto& sheet : sheets_) page->addSubview(sheet);
   return page;
 }
 

@@ -11,9 +11,11 @@
 #include "widgets/PickerSheet.h"
 #include "widgets/PullDelegate.h"
 #include "widgets/VXPwdView.h"
+#include "widgets/demo/GalleryLibraryPages.h"
 
-// A gallery of the widget set for people to look at: a row of page buttons
-// at the top (导航栏, 下拉, 状态, 布局, 选择器, 键盘) and the page under them.
+// A gallery of the widget set for people to look at: two rows of page
+// buttons at the top (导航栏, 下拉, 状态, 布局, 选择器, 键盘; 消息, 标签,
+// 表格, 旧刷新, 进度, 浮层) and the page under them.
 // Scripted sessions tap its buttons by their texts and take snapshots.
 class WidgetGallery : public pf::View, public PullDelegate, public VXPwdKeyBoardDelegate {
  public:
@@ -41,4 +43,5 @@ class WidgetGallery : public pf::View, public PullDelegate, public VXPwdKeyBoard
   std::shared_ptr<pf::Label> status_;
   std::shared_ptr<pf::Label> typed_;
   std::vector<std::shared_ptr<PickerSheet>> sheets_;
+  std::shared_ptr<GalleryLibraryPages> library_;
 };
