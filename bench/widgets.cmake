@@ -1,2 +1,3 @@
-# Layout passes of the layout container, and scale-and-crop of a photo.
+# Layout passes of the layout container, scale-and-crop of a photo, and a
+# grid of 1,000 cells scrolled end to end.
 juyue_bench(NAME widgets_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgets_bench.cpp DEPS widgets)
