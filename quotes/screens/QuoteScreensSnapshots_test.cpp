@@ -16,6 +16,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "quotes/data/_HQDataService_.h"
+#include "quotes/screens/Cell.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceListTestSupport.h"
 #include "quotes/screens/PriceStallView.h"
@@ -23,6 +24,7 @@
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/DemoMarket.h"
 #include "tools/demo_server/QuoteServer.h"
+#include "widgets/UIGridView.h"
 
 namespace {
 
@@ -196,6 +198,51 @@ TEST_F(QuoteScreensSnapshots, TitleBar) {
   auto right = title->titleView()->subviews()[1];
   EXPECT_EQ(right->frame(), (pf::Rect{260, 0, 60, 44}));
   EXPECT_EQ(right->accessibilityIdentifier(), "title.right");
+}
+
+// Six gainers in a grid of three columns, as a screen would place them.
+struct StockGrid : UIGridViewDelegate {
+  StockInfos stocks;
+  float gridViewWidthForColumnAt(UIGridView&, int) override { return 100; }
+  float gridViewHeightForRowAt(UIGridView&, int) override { return 100; }
+  int numberOfColumnsOfGridView(UIGridView&) override { return 3; }
+  int numberOfCellsOfGridView(UIGridView&) override { return static_cast<int>(stocks.size()); }
+  std::shared_ptr<UIGridViewCell> gridViewCellForRowAtAndColumnAt(UIGridView& grid, int row, int column) override {
+    auto cell = std::dynamic_pointer_cast<Cell>(grid.dequeueReusableCell());
+    if (!cell) cell = std::make_shared<Cell>();
+    const auto& stock = *stocks[static_cast<size_t>(row * 3 + column)];
+    cell->thumbnail()->setImage(pf::Image::named("u37.png"));
+    cell->name()->setText(stock.stkName());
+    cell->code()->setText(stock.stkCode());
+    cell->pride()->setText(StringHelper::formatFloat(stock.curPri()));
+    cell->pride()->setTextColor(PriceCellStyle::riseFall(stock.changePer()));
+    cell->percent()->setText(StringHelper::formatFloat(stock.changePer()) + "%");
+    cell->percent()->setTextColor(PriceCellStyle::riseFall(stock.changePer()));
+    return cell;
+  }
+  std::vector<std::pair<int, int>> taps;
+  void gridViewDidSelectRowAtAndColumnAt(UIGridView&, int row, int column) override { taps.emplace_back(row, column); }
+};
+
+TEST_F(QuoteScreensSnapshots, StockGridCells) {
+  service->getPriceUpStockPlateByOrder(1, true, 6, 1);
+  await(1);
+  ASSERT_GE(replies->gainers.size(), 6u);
+  auto screen = window({320, 200});
+  auto delegate = std::make_shared<StockGrid>();
+  delegate->stocks.assign(replies->gainers.begin(), replies->gainers.begin() + 6);
+  auto grid = UIGridView::make({0, 0, 320, 200});
+  grid->setUiGridViewDelegate(delegate);
+  grid->setBackgroundColor(PriceCellStyle::color("#EEEEEE"));
+  screen->addSubview(grid);
+  screen->layoutIfNeeded();
+  write(screen, "stock_grid_cells.png");
+
+  // A tap on a cell's label reaches the cell as one button.
+  auto row = grid->cellForRowAtIndexPath({0, 1});
+  ASSERT_TRUE(row);
+  touches.tap(row->convertPoint({160, 60}, nullptr));
+  EXPECT_EQ(delegate->taps, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 }  // namespace
