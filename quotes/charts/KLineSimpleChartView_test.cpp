@@ -403,6 +403,8 @@ TEST_F(KLineChartTouches, CancelledTouchHidesInTheNextTurn) {
   touches.move(2, atBar(*chart, 45));
   EXPECT_FALSE(crossHairShown(*chart));
   EXPECT_EQ(chart->kLineCount, 83);  // twice the distance: 100 x 10 / 12
+  // Lifted, so no touch outlives the test holding the chart.
+  touches.send(pf::TouchPhase::Ended, {{1, atBar(*chart, 5)}, {2, atBar(*chart, 45)}});
 }
 
 TEST_F(KLineChartTouches, PortraitAndFullModesOnlyTellTheDelegate) {
