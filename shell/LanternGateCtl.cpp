@@ -26,7 +26,7 @@ void LanternGateCtl::viewDidLoad() {
   auto back = pf::Button::make(pf::Button::Type::Custom, {0, 0, 30, 30});
   back->setImage(pf::Image::named("back.png"), pf::Control::Normal);
   back->setAccessibilityIdentifier("lanternGate.back");
-  std::weak_ptr<LanternGateCtl> weak = std::static_pointer_cast<LanternGateCtl>(controllerSelf());
+  auto weak = weakSelfAs<LanternGateCtl>();
   back->addAction(
       [weak](pf::Control&) {
         if (auto self = weak.lock()) self->doBack();

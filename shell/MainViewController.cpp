@@ -17,7 +17,7 @@ Message message(const char* module, const char* text, const char* id) {
 
 void MainViewController::init(std::shared_ptr<AppContextImpl> context) {
   appContext_ = std::move(context);
-  pool_ = _HQStockPool_::initWithDelegate(std::dynamic_pointer_cast<_HQStockPoolDelegate>(controllerSelf()));
+  pool_ = _HQStockPool_::initWithDelegate(selfAs<_HQStockPoolDelegate>());
 }
 
 void MainViewController::loadView() {
@@ -81,8 +81,7 @@ void MainViewController::drawView() {
   hehe->setImage(pf::Image::named("hehe.png"));
   root->addSubview(hehe);
 
-  wheel_ = LPRotaryWheel::make({0, 0, W, W}, std::dynamic_pointer_cast<LPRotaryProtocol>(controllerSelf()), kSections,
-                               0.3f * W);
+  wheel_ = LPRotaryWheel::make({0, 0, W, W}, weakSelfAs<LPRotaryProtocol>(), kSections, 0.3f * W);
   wheel_->setCenter({W - 60, H / 2});
   root->addSubview(wheel_);
 }

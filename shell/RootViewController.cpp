@@ -122,7 +122,7 @@ RootViewController::RootViewController(std::shared_ptr<pf::ViewController> cente
 void RootViewController::viewDidLoad() {
   pf::DrawerController::viewDidLoad();
   copyDataBase(kDatabaseName);
-  pool_ = _HQStockPool_::initWithDelegate(std::dynamic_pointer_cast<_HQStockPoolDelegate>(controllerSelf()));
+  pool_ = _HQStockPool_::initWithDelegate(selfAs<_HQStockPoolDelegate>());
   loadStockPool();
 }
 

@@ -67,7 +67,7 @@ void VelkaTabBarController::loadView() {
 }
 
 void VelkaTabBarController::viewDidLoad() {
-  auto self = std::static_pointer_cast<VelkaTabBarController>(controllerSelf());
+  auto self = selfAs<VelkaTabBarController>();
   MessageEngine::shareInstance()->registToController(self);
   setSelectedIndexWithId(selectedId_);
 }
