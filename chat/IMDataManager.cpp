@@ -212,7 +212,9 @@ void IMDataManager::delGroupInfo(const std::shared_ptr<IMGroupInfo>& group) {
   if (group) delGroupInfoByGroupId(group->groupId);
 }
 
-void IMDataManager::delGroupInfoByGroupId(const std::string& groupId) {
+void IMDataManager::delGroupInfoByGroupId(const std::string& id) {
+  // A copy: the id may live in an entry this removes.
+  const std::string groupId = id;
   auto data = getIMCurrentData();
   auto& list = data->groupInfoList;
   if (!list || list->empty()) return;
