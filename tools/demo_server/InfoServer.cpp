@@ -309,6 +309,8 @@ int InfoServer::listSize(const DemoSecurity& s, int type) const {
   constexpr int kBase[] = {40, 24, 12};
   constexpr int kSpread[] = {30, 20, 15};
   if (type < 1 || type > 3) return 0;
+  // A share listed in the last days has nothing written about it yet.
+  if (isNewListing(s)) return 0;
   return kBase[type - 1] + static_cast<int>(draw(s, "list size", type) * kSpread[type - 1]);
 }
 
@@ -471,6 +473,8 @@ DemoReply InfoServer::company(const DemoRequest& r) const {
 
 DemoReply InfoServer::finance(const DemoRequest& r) const {
   const DemoSecurity& s = *stock(r.param("stock_code"));
+  // No report published yet.
+  if (isNewListing(s)) return servletReply(Json::array());
   int season = 0;
   int endDate = reportEnd(season);
 
@@ -504,6 +508,7 @@ DemoReply InfoServer::finance(const DemoRequest& r) const {
 
 DemoReply InfoServer::holders(const DemoRequest& r) const {
   const DemoSecurity& s = *stock(r.param("stock_code"));
+  if (isNewListing(s)) return servletReply(Json::array());
   int season = 0;
   std::string endDate = dashedDate(reportEnd(season));
   std::string name = baseName(s.name);

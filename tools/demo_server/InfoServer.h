@@ -36,6 +36,10 @@ class InfoServer {
   // How many articles a stock's list of a type holds.
   int listSize(const DemoSecurity& security, int type) const;
 
+  // A share listed in the last days: no articles, no report and no
+  // shareholder list yet (its company profile is there).
+  static bool isNewListing(const DemoSecurity& security) { return security.listedDaysAgo > 0; }
+
  private:
   struct Article;
 

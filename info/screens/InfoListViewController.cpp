@@ -1,0 +1,99 @@
+#include "info/screens/InfoListViewController.h"
+
+#include "info/screens/InfoScreenVersion.h"
+
+void InfoListViewController::setUp(const std::string& code, const std::string& market, const std::string& name) {
+  auto me = std::dynamic_pointer_cast<InfoServiceDelegate>(controllerSelf());
+  service_ = InfoService::initWithDelegate(me);
+  stockCode_ = code;
+  stockMarket_ = market;
+  stockName_ = name;
+  currentHeight_ = kStartHeight;
+}
+
+void InfoListViewController::viewDidLoad() {
+  loadSubView();
+  loadHttpData();
+}
+
+void InfoListViewController::loadSubView() {
+  view()->setBackgroundColor(pf::Color::clear());
+  const pf::Rect b = view()->bounds();
+  const float y = infoscreens::beforeSeven() ? -40 : 0;
+  // The news page leaves 80 points under its list.
+  const float h = infoType_ == 0 ? b.size.height - 80 : b.size.height;
+  listView_ = InfoNewsAndNoticeView::initWithFrame({0, y, b.size.width, h});
+  listView_->setInfo_delegate(std::dynamic_pointer_cast<InfoNewsAndNoticeView_Delegate>(controllerSelf()));
+  view()->addSubview(listView_);
+}
+
+void InfoListViewController::loadHttpData() { sendRequest(1, kPageSize); }
+
+void InfoListViewController::sendRequest(int page, int pageSize) {
+  waiting_ = true;
+  request(page, pageSize);
+}
+
+void InfoListViewController::viewWillAppear(bool) {
+  // The request of a page left while loading was cancelled; a failed one
+  // is worth another try.
+  if (isViewLoaded() && dataList_.empty() && !waiting_) {
+    listView_->showLoading();
+    loadHttpData();
+  }
+}
+
+void InfoListViewController::viewDidAppear(bool) {
+  view()->setFrame({0, 0, view()->bounds().size.width, static_cast<float>(currentHeight_)});
+}
+
+void InfoListViewController::viewWillDisappear(bool) {
+  service_->cancelAll();
+  waiting_ = false;
+}
+
+void InfoListViewController::returnInfoViewHeight(float height) {
+  currentHeight_ = static_cast<int>(height);
+  if (auto d = delegate()) d->returnInfoViewHeight(height);
+}
+
+void InfoListViewController::showReply(bool success, const NewsList& list) {
+  waiting_ = false;
+  if (!listView_) return;
+  if (!success) {
+    listView_->receiveTableDatasource(std::nullopt, infoType_, true);
+    return;
+  }
+  // A reply without items shows "暂无数据" rather than loading for good.
+  if (list && !list->empty()) dataList_ = *list;
+  listView_->receiveTableDatasource(list, infoType_, false);
+}
+
+void InfoNewsViewController::request(int page, int pageSize) {
+  service()->getNewsInfoListWithCode(stockCode(), stockName(), page, pageSize);
+}
+
+void InfoNewsViewController::doLoadMoreData() {
+  rows_ += kPageSize;
+  sendRequest(1, rows_);
+}
+
+void InfoNewsViewController::infoNewsInfoListSuc(bool success, const Message&, const NewsList& list) {
+  showReply(success, list);
+}
+
+void InfoNoticeViewController::request(int page, int pageSize) {
+  service()->getNoticeInfoListWithCode(stockCode(), stockName(), page, pageSize);
+}
+
+void InfoNoticeViewController::infoNoticeInfoListSuc(bool success, const Message&, const NewsList& list) {
+  showReply(success, list);
+}
+
+void InfoCommentViewController::request(int page, int pageSize) {
+  service()->getCommentInfoListWithCode(stockCode(), stockName(), page, pageSize);
+}
+
+void InfoCommentViewController::infoCommentInfoListSuc(bool success, const Message&, const NewsList& list) {
+  showReply(success, list);
+}

@@ -1,0 +1,175 @@
+#include "info/screens/InfoListViewController.h"
+
+#include "info/screens/InfoMainViewController.h"
+#include "info/screens/InfoNewsDetailViewController.h"
+#include "info/screens/InfoNewsTableViewCell.h"
+#include "info/screens/InfoScreensTestKit.h"
+
+namespace {
+
+using infotest::InfoScreensFixture;
+
+class InfoListTest : public InfoScreensFixture {
+ protected:
+  // A page shown alone in the host screen, as the panel shows it.
+  template <class Page>
+  std::shared_ptr<Page> show(const demo::DemoSecurity& stock) {
+    auto page = Page::initWithstockCode(stock.code, stock.market, stock.name);
+    page->setDelegate(host);
+    host->view();
+    host->addChildViewController(page);
+    page->view()->setFrame({0, 100, 320, 400});
+    page->beginAppearanceTransition(true, false);
+    host->scroll->addSubview(page->view());
+    page->endAppearanceTransition();
+    return page;
+  }
+  static std::string prompt(const InfoListViewController& page) { return page.listView()->promptLab()->text(); }
+  static std::vector<InfoNewsBeans> beans(size_t n) {
+    std::vector<InfoNewsBeans> out;
+    for (size_t i = 0; i < n; ++i) {
+      const std::string n = std::to_string(i);
+      out.push_back(infotest::newsBean(std::string("N").append(n), std::string("标题").append(n), "2026-03-16"));
+    }
+    return out;
+  }
+};
+
+TEST_F(InfoListTest, TwentyNewsItemsMakeAThousandPointsWithoutLoadMore) {
+  auto news = show<InfoNewsViewController>(share());
+  EXPECT_EQ(prompt(*news), "     加载数据中...");
+  EXPECT_TRUE(news->listView()->activityView()->isAnimating());
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  EXPECT_EQ(news->currentHeight(), 1000);
+  EXPECT_EQ(host->heights, (std::vector<float>{1000}));
+  EXPECT_FALSE(news->listView()->promptView()->superview());
+  EXPECT_FALSE(news->listView()->moreButton());
+  EXPECT_EQ(news->listView()->frame(), (pf::Rect{0, 0, 320, 1000}));
+  auto request = requestsFor(infoServer(), "1002005").front();
+  EXPECT_EQ(request.param("type"), "1");
+  EXPECT_EQ(request.param("page"), "1");
+  EXPECT_EQ(request.param("pageSize"), "20");
+  auto cell = std::dynamic_pointer_cast<InfoNewsTableViewCell>(
+      news->listView()->table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->nameLab()->text(), news->dataList()[0].title);
+  EXPECT_TRUE(cell->sourceLab()->isHidden());
+}
+
+TEST_F(InfoListTest, MoreThanTwentyItemsOfferLoadMoreWhichAsksTwentyMoreEachTime) {
+  auto news = show<InfoNewsViewController>(share());
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  news->listView()->receiveTableDatasource(beans(21), 0, false);
+  auto more = news->listView()->moreButton();
+  ASSERT_TRUE(more);
+  EXPECT_EQ(more->currentTitle(), "点击查看更多");
+  EXPECT_EQ(more->frame().size, (pf::Size{320, 60}));
+  // The rows count, not the button.
+  EXPECT_EQ(host->heights.back(), 1050);
+  snapshot("list-news-more");
+
+  more->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 40; }));
+  more = news->listView()->moreButton();
+  ASSERT_TRUE(more);
+  more->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  const size_t all = static_cast<size_t>(demo::InfoServer(environment->market()).listSize(share(), 1));
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == std::min<size_t>(60, all); }));
+  std::vector<std::string> sizes;
+  for (const auto& r : requestsFor(infoServer(), "1002005"))
+    sizes.push_back(r.param("page") + "/" + r.param("pageSize"));
+  EXPECT_EQ(sizes, (std::vector<std::string>{"1/20", "1/40", "1/60"}));
+  EXPECT_EQ(news->currentHeight(), 50 * static_cast<int>(std::min<size_t>(60, all)));
+
+  // The other pages show the button too, but it does nothing there.
+  auto notices = show<InfoNoticeViewController>(share());
+  ASSERT_TRUE(waitFor([&] { return !notices->dataList().empty(); }));
+  notices->listView()->receiveTableDatasource(beans(21), 2, false);
+  notices->listView()->moreButton()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_EQ(requestsFor(infoServer(), "1002005").size(), 4u);
+}
+
+TEST_F(InfoListTest, EmptyRepliesShowNoDataAndFailuresLoadFailOnEveryPage) {
+  // Each page of a share that has no articles yet says so.
+  auto news = show<InfoNewsViewController>(share(true));
+  auto notices = show<InfoNoticeViewController>(share(true));
+  auto comments = show<InfoCommentViewController>(share(true));
+  ASSERT_TRUE(waitFor([&] {
+    return prompt(*news) == "暂无数据" && prompt(*notices) == "暂无数据" && prompt(*comments) == "暂无数据";
+  }));
+  EXPECT_FALSE(news->listView()->activityView()->isAnimating());
+  EXPECT_EQ(news->currentHeight(), 110);
+  EXPECT_TRUE(host->heights.empty());
+
+  // A dropped connection.
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::drop());
+  auto failed = show<InfoCommentViewController>(share());
+  ASSERT_TRUE(waitFor([&] { return prompt(*failed) == "加载失败"; }));
+  EXPECT_FALSE(failed->listView()->activityView()->isAnimating());
+  EXPECT_EQ(failed->currentHeight(), 110);
+  snapshot("list-load-fail");
+}
+
+TEST_F(InfoListTest, APageLeftWhileLoadingAsksAgainWhenShown) {
+  auto bean = std::make_shared<_HQ_stock_info>();
+  bean->setStkCode(share().code);
+  bean->setStkName(share().name);
+  auto panel = std::make_shared<InfoMainViewController>();
+  panel->initDataAndArray({"新闻", "公告", "点评", "公司简介", "财务数据", "股东状态"}, bean);
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::hold());
+  pf::ViewController::setRootViewController(window, panel);
+  auto touch = [&](int tab) {
+    auto b = panel->buttons()[static_cast<size_t>(tab)];
+    b->sendActionsForControlEvents(pf::Control::TouchDown);
+    advance(0.31);
+  };
+  // News is loading; leaving it cancels the request.
+  touch(1);
+  infoServer().clearFaults();
+  infoServer().releaseHeld();
+  ASSERT_TRUE(waitFor([&] { return !panel->infoNoticeCtl()->dataList().empty(); }));
+  EXPECT_TRUE(panel->infoNewsCtl()->dataList().empty());
+  // Back on news: a new request fills it.
+  touch(0);
+  EXPECT_EQ(prompt(*panel->infoNewsCtl()), "     加载数据中...");
+  ASSERT_TRUE(waitFor([&] { return panel->infoNewsCtl()->dataList().size() == 20; }));
+  // A page with its list does not ask again.
+  const size_t asked = requestsFor(infoServer(), "1002005").size();
+  touch(1);
+  touch(0);
+  pf::RunLoop::main().runOnce();
+  EXPECT_EQ(requestsFor(infoServer(), "1002005").size(), asked);
+}
+
+TEST_F(InfoListTest, ATouchedRowOpensTheArticleTitledByItsList) {
+  struct Case {
+    std::function<std::shared_ptr<InfoListViewController>()> show;
+    const char* title;
+  };
+  const Case cases[] = {
+      {[&] { return show<InfoNewsViewController>(share()); }, "新闻详情"},
+      {[&] { return show<InfoNoticeViewController>(share()); }, "公告详情"},
+      {[&] { return show<InfoCommentViewController>(share()); }, "点评"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto page = c.show();
+    ASSERT_TRUE(waitFor([&] { return !page->dataList().empty(); }));
+    auto table = page->listView()->table();
+    table->delegate()->didSelectRowAtIndexPath(*table, pf::IndexPath::forRow(1, 0));
+    auto detail = std::dynamic_pointer_cast<InfoNewsDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->articleId(), page->dataList()[1].guid);
+    EXPECT_EQ(detail->detailTitle(), page->dataList()[1].title);
+    EXPECT_EQ(detail->infoType(), page->infoType());
+    auto titleView = std::dynamic_pointer_cast<pf::Label>(detail->navigationItem()->titleView());
+    ASSERT_TRUE(titleView);
+    EXPECT_EQ(titleView->text(), c.title);
+    advance(0.4);
+    ASSERT_TRUE(waitFor([&] { return detail->infoDetail()->infoDetail().has_value(); }));
+    snapshot(std::string("detail-type-") + std::to_string(page->infoType()));
+    navigation->popViewController(false);
+  }
+}
+
+}  // namespace

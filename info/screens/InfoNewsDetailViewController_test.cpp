@@ -1,0 +1,101 @@
+#include "info/screens/InfoNewsDetailViewController.h"
+
+#include "info/screens/InfoScreensTestKit.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/TextLayout.h"
+
+namespace {
+
+using infotest::InfoScreensFixture;
+
+const pf::Rect kScreen{0, 0, 320, 480};
+
+struct Header {
+  float timeY = 0;
+  float ruleY = 0;
+};
+
+// What the view draws: where the time goes and where the rule runs.
+Header drawn(InfoNewsDetailView& view, const std::string& time) {
+  pf::RecordingContext ctx(kScreen);
+  view.drawDetailRect(ctx);
+  Header h;
+  if (const pf::DrawOp* t = ctx.findText(time)) h.timeY = t->textRect.origin.y;
+  for (const pf::DrawOp* stroke : ctx.ofKind(pf::DrawOp::Kind::Stroke)) {
+    h.ruleY = stroke->path.boundingBox().origin.y;
+    EXPECT_EQ(stroke->state.lineWidth, 0.5f);
+  }
+  return h;
+}
+
+TEST(InfoNewsDetailView, ATwoLineHeadlineMovesTimeRuleAndBodyDownByALine) {
+  auto onePtr = std::make_shared<InfoNewsDetailView>(kScreen);
+  auto& one = *onePtr;
+  one.initWithTitle("浦发银行：年度净利润增长", "2026-03-16 14:05:09");
+  auto twoPtr = std::make_shared<InfoNewsDetailView>(kScreen);
+  auto& two = *twoPtr;
+  two.initWithTitle("浦发银行：关于召开2025年年度股东大会的通知", "2026-03-16 14:05:09");
+  const Header a = drawn(one, "2026-03-16 14:05:09");
+  const Header b = drawn(two, "2026-03-16 14:05:09");
+  const float line = pf::measureText("浦", one.titleFont()).height;
+  ASSERT_NEAR(
+      pf::measureText(two.titleName(), two.titleFont(), pf::Size{300, 1e6f}, pf::LineBreakMode::WordWrap).height,
+      2 * line, 1);
+  EXPECT_GT(a.timeY, 65);
+  EXPECT_NEAR(b.timeY - a.timeY, line, 1);
+  EXPECT_NEAR(b.ruleY - a.ruleY, line, 1);
+  EXPECT_NEAR(two.contentPoint().y - one.contentPoint().y, line, 1);
+  EXPECT_EQ(one.contentPoint().x, 10);
+  EXPECT_NEAR(one.contentPoint().y - a.ruleY, 10, 0.01);
+}
+
+TEST(InfoNewsDetailView, TheBodyIsFlattenedAfterFourBlanksAndShowsBeforeAnyDrawing) {
+  auto viewPtr = std::make_shared<InfoNewsDetailView>(kScreen);
+  auto& view = *viewPtr;
+  view.initWithTitle("标题", "2026-03-16");
+  // No drawing pass has run: the body shows all the same.
+  view.receiveTableDatasource({InfoDetailBeans{.content = "<p>text</p>"}});
+  ASSERT_TRUE(view.textView()->superview());
+  EXPECT_EQ(view.textView()->text(), "    text");
+  EXPECT_EQ(view.textView()->frame().origin, view.contentPoint());
+  EXPECT_EQ(view.textView()->font(), view.smallFont());
+  EXPECT_FALSE(view.textView()->isEditable());
+}
+
+class InfoNewsDetailScreenTest : public InfoScreensFixture {
+ protected:
+  std::shared_ptr<InfoNewsDetailViewController> open(const std::string& id, int type) {
+    auto detail = InfoNewsDetailViewController::initWithId(id, "浦发银行：关于召开年度股东大会的通知",
+                                                           "2026-03-16 14:05:09", type);
+    navigation->pushViewController(detail, false);
+    return detail;
+  }
+};
+
+TEST_F(InfoNewsDetailScreenTest, TheFontButtonTogglesTheBodyBetweenTwoSizes) {
+  auto detail = open("N600000-1", 0);
+  detail->infoNoticeDetailSuc(true, std::nullopt, {InfoDetailBeans{.content = "<p>正文</p>"}});
+  auto right = [&] { return detail->navigationItem()->rightBarButtonItem(); };
+  EXPECT_EQ(right()->tag(), 1);
+  EXPECT_FALSE(right()->view()->accessibilityIdentifier().empty());
+  detail->changeFont();
+  EXPECT_EQ(right()->tag(), 2);
+  EXPECT_EQ(detail->infoDetail()->textView()->font(), pf::Font::systemFont(16));
+  detail->changeFont();
+  EXPECT_EQ(right()->tag(), 1);
+  EXPECT_EQ(detail->infoDetail()->textView()->font(), pf::Font::systemFont(14));
+}
+
+TEST_F(InfoNewsDetailScreenTest, AnEmptyOrFailedReplyLeavesTheHeaderAlone) {
+  auto empty = open("N600000-1", 2);
+  empty->infoNoticeDetailSuc(true, std::nullopt, {});
+  EXPECT_FALSE(empty->infoDetail()->textView()->superview());
+  auto failed = open("X-unknown", 3);
+  failed->infoNoticeDetailSuc(false, "资讯不存在或已删除", {});
+  EXPECT_FALSE(failed->infoDetail()->textView()->superview());
+  EXPECT_EQ(failed->infoDetail()->titleName(), "浦发银行：关于召开年度股东大会的通知");
+  // An item of a type without a title gets none.
+  EXPECT_EQ(InfoNewsDetailViewController::titleForType(1), "");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "info/screens/InfoNewsTableViewCell.h"
+
+InfoNewsTableViewCell::InfoNewsTableViewCell(Style style, std::string reuseIdentifier)
+    : pf::TableViewCell(style, std::move(reuseIdentifier)) {
+  drawCellNib();
+}
+
+void InfoNewsTableViewCell::drawCellNib() {
+  const float w = bounds().size.width;
+  const float h = bounds().size.height;
+  nameLab_ = std::make_shared<pf::Label>(pf::Rect{10, 0, w - 10, h - 20});
+  nameLab_->setFont(pf::Font::systemFont(14));
+  nameLab_->setTextAlignment(pf::TextAlignment::Left);
+  nameLab_->setNumberOfLines(0);
+  nameLab_->setLineBreakMode(pf::LineBreakMode::WordWrap);
+  nameLab_->setBackgroundColor(pf::Color::clear());
+  contentView()->addSubview(nameLab_);
+
+  timeLab_ = std::make_shared<pf::Label>(pf::Rect{10, h - 20, w, 20});
+  timeLab_->setFont(pf::Font::systemFont(12));
+  timeLab_->setTextAlignment(pf::TextAlignment::Left);
+  timeLab_->setTextColor(pf::Color::gray());
+  timeLab_->setBackgroundColor(pf::Color::clear());
+  contentView()->addSubview(timeLab_);
+
+  sourceLab_ = std::make_shared<pf::Label>(pf::Rect{70, h - 20, 150, 20});
+  sourceLab_->setFont(pf::Font::systemFont(12));
+  sourceLab_->setTextAlignment(pf::TextAlignment::Left);
+  sourceLab_->setBackgroundColor(pf::Color::clear());
+  contentView()->addSubview(sourceLab_);
+}
+
+void InfoNewsTableViewCell::loadViewData(const InfoNewsBeans& bean, int /*infoType*/) {
+  nameLab_->setText(bean.title.value_or(""));
+  timeLab_->setText(bean.publishDate.value_or(""));
+  sourceLab_->setText(bean.fromMedia.value_or(""));
+  sourceLab_->setHidden(true);
+}

@@ -1,0 +1,44 @@
+#include "info/screens/InfoTablePageController.h"
+
+#include "info/screens/InfoScreenVersion.h"
+
+InfoTablePageController::~InfoTablePageController() {
+  if (service_) service_->cancelAll();
+}
+
+void InfoTablePageController::viewWillAppear(bool) {
+  loadSubView();
+  httpLoadData();
+}
+
+void InfoTablePageController::loadSubView() {
+  const pf::Rect b = view()->bounds();
+  // One page view at a time: the one of an earlier showing goes.
+  if (pageView_) pageView_->removeFromSuperview();
+  pageView_ = makePageView({0, infoscreens::beforeSeven() ? -40.0f : 0.0f, b.size.width, b.size.height});
+  view()->addSubview(pageView_);
+}
+
+void InfoTablePageController::httpLoadData() { request(*service_, stkCode_); }
+
+void InfoTablePageController::returnInfoViewHeight(float height) {
+  currentHeight_ = height;
+  if (auto d = delegate()) d->returnInfoViewHeight(height);
+}
+
+// A reply without rows shows "暂无数据" rather than loading for good.
+
+void InfoCompanyIntroductionController::infoCompanyIntroductionListSuc(bool success, const Message&,
+                                                                       const std::vector<InfoCompantAboutBeans>& list) {
+  if (auto v = _companyView()) v->drawViewWithData(list, success);
+}
+
+void InfoFinanceController::infoFinancialDataSuc(bool success, const std::vector<InfoFinancialDataBeans>& data,
+                                                 const Message&) {
+  if (auto v = _financeView()) v->drawViewWithData(data, success);
+}
+
+void StockHolderViewController::infoHolderStateSuc(bool success, const std::vector<InfoHolderStateBeans>& data,
+                                                   const Message&) {
+  if (auto v = _stockHolderView()) v->drawViewWithData(data, success);
+}

@@ -1,0 +1,149 @@
+#include "info/screens/InfoTablePageController.h"
+
+#include "info/screens/InfoScreensTestKit.h"
+
+namespace {
+
+using infotest::InfoScreensFixture;
+
+TEST(NALDrawListView, ColumnsRowsAndAShortRow) {
+  NALDrawListView painter;
+  painter.drawTwo_dimensionalTable(
+      {0, 0, 320, 100}, {40, 120, 80, 80},
+      {{"1", "香港中央结算", "5120.00", "1.25"},
+       {"2", "中国工商银行股份有限公司－华泰柏瑞沪深300交易型开放式指数证券投资基金", "123456789.00", "1.25"}},
+      std::nullopt);
+  auto matrix = painter.matrix();
+  ASSERT_TRUE(matrix);
+  EXPECT_EQ(matrix->rowCount(), 2u);
+  EXPECT_EQ(matrix->rowHeight(0), 30);
+  // The long name wraps by character and its row grows.
+  EXPECT_GT(matrix->rowHeight(1), 30);
+  EXPECT_EQ(painter.getTwo_dimensionalTableHeight(), matrix->bounds().height());
+  EXPECT_FALSE(painter.headView());
+
+  NALDrawListView titled;
+  titled.drawTwo_dimensionalTable({0, 0, 320, 100}, {100, 220}, {{"a", "b"}}, std::string("标题"));
+  ASSERT_TRUE(titled.headView());
+  EXPECT_EQ(titled.matrix()->frame().origin.y, 20);
+  EXPECT_EQ(titled.tableHeight(), titled.matrix()->bounds().height() + 20);
+
+  // A row that does not fit the columns: "暂无数据" in place of the table.
+  NALDrawListView shortRow;
+  shortRow.drawTwo_dimensionalTable({0, 0, 320, 100}, {100, 220}, {{"a", "b"}, {"only"}}, std::nullopt);
+  EXPECT_FALSE(shortRow.matrix());
+  ASSERT_TRUE(shortRow.noDataLabel());
+  EXPECT_EQ(std::static_pointer_cast<pf::Label>(shortRow.noDataLabel())->text(), "暂无数据");
+  EXPECT_EQ(shortRow.tableHeight(), 0);
+}
+
+TEST(InfoTablePageView, ColumnsOnA320PointPageAndValuesAsSent) {
+  const pf::Rect page{0, 0, 320, 400};
+  InfoCompantAboutBeans profile;
+  profile.chiname = "浦发银行股份有限公司";
+  profile.legalrepr = "王建国";
+  profile.lawfirm = "北京正和律师事务所";
+  InfoFinancialDataBeans report;
+  report.total_assets = "123456789.00";
+  InfoHolderStateBeans holder;
+  holder.SHNO = "1";
+  holder.SHNAMES = "香港中央结算有限公司";
+  InfoCompanyIntroductionView company(page);
+  company.drawViewWithData({profile}, true);
+  InfoFinanceView finance(page);
+  finance.drawViewWithData({report}, true);
+  StockHolderView holders(page);
+  holders.drawViewWithData({holder}, true);
+
+  EXPECT_EQ(company.drawListView()->matrix()->columnWidths(), (std::vector<float>{100, 220}));
+  EXPECT_EQ(finance.drawListView()->matrix()->columnWidths(), (std::vector<float>{200, 120}));
+  EXPECT_EQ(holders.drawListView()->matrix()->columnWidths(), (std::vector<float>{40, 120, 80, 80}));
+  EXPECT_EQ(company.drawListView()->matrix()->rowCount(), 14u);
+  EXPECT_EQ(finance.drawListView()->matrix()->rowCount(), 15u);
+  EXPECT_EQ(holders.drawListView()->matrix()->rowCount(), 2u);  // headings and the one holder
+  EXPECT_FALSE(company.promptView()->superview());
+
+  auto rows = InfoFinanceView::rowsOf(report);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"总资产", "123456789.00"}));
+  auto profileRows = InfoCompanyIntroductionView::rowsOf(profile);
+  EXPECT_EQ(profileRows[8], (std::vector<std::string>{"法人代表", "王建国"}));
+  for (const auto& row : profileRows) EXPECT_NE(row[1], "北京正和律师事务所");
+}
+
+TEST(InfoTablePageView, EmptyAndFailedRepliesStopTheSpinner) {
+  InfoFinanceView empty({0, 0, 320, 400});
+  EXPECT_EQ(empty.promptLab()->text(), "     加载数据中...");
+  empty.drawViewWithData({}, true);
+  EXPECT_EQ(empty.promptLab()->text(), "暂无数据");
+  EXPECT_FALSE(empty.activityView()->isAnimating());
+  InfoFinanceView failed({0, 0, 320, 400});
+  failed.drawViewWithData({}, false);
+  EXPECT_EQ(failed.promptLab()->text(), "加载失败");
+  EXPECT_FALSE(failed.activityView()->isAnimating());
+}
+
+class InfoTablePageTest : public InfoScreensFixture {
+ protected:
+  template <class Page>
+  std::shared_ptr<Page> make(const demo::DemoSecurity& stock) {
+    auto page = Page::initWithStkCode(stock.code);
+    page->setDelegate(host);
+    host->view();
+    host->addChildViewController(page);
+    page->view()->setFrame({0, 0, 320, 460});
+    return page;
+  }
+  template <class Page>
+  void showOn(const std::shared_ptr<Page>& page) {
+    page->beginAppearanceTransition(true, false);
+    host->scroll->addSubview(page->view());
+    page->endAppearanceTransition();
+  }
+  template <class Page>
+  void hide(const std::shared_ptr<Page>& page) {
+    page->beginAppearanceTransition(false, false);
+    page->view()->removeFromSuperview();
+    page->endAppearanceTransition();
+  }
+};
+
+TEST_F(InfoTablePageTest, EachShowingAsksAgainAndReplacesThePageView) {
+  auto holders = make<StockHolderViewController>(share());
+  showOn(holders);
+  ASSERT_TRUE(waitFor([&] { return holders->_stockHolderView()->drawListView() != nullptr; }));
+  auto first = holders->_stockHolderView();
+  EXPECT_EQ(first->drawListView()->matrix()->rowCount(), 11u);
+  snapshot("table-holders");
+  hide(holders);
+  showOn(holders);
+  ASSERT_TRUE(waitFor([&] { return holders->_stockHolderView()->drawListView() != nullptr; }));
+  EXPECT_NE(holders->_stockHolderView(), first);
+  EXPECT_FALSE(first->superview());
+  EXPECT_EQ(requestsFor(infoServer(), "1002009").size(), 2u);
+  EXPECT_EQ(holders->_currentHeight(), 110);
+  EXPECT_TRUE(host->heights.empty());
+}
+
+TEST_F(InfoTablePageTest, CompanyAndFinanceFromTheDemoServlet) {
+  auto company = make<InfoCompanyIntroductionController>(share());
+  auto finance = make<InfoFinanceController>(share());
+  showOn(company);
+  ASSERT_TRUE(waitFor([&] { return company->_companyView()->drawListView() != nullptr; }));
+  snapshot("table-company");
+  hide(company);
+  showOn(finance);
+  ASSERT_TRUE(waitFor([&] { return finance->_financeView()->drawListView() != nullptr; }));
+  snapshot("table-finance");
+  hide(finance);
+
+  // A share listed in the last days has no report yet.
+  auto fresh = make<InfoFinanceController>(share(true));
+  showOn(fresh);
+  ASSERT_TRUE(waitFor([&] { return fresh->_financeView()->promptLab()->text() == "暂无数据"; }));
+  hide(fresh);
+  infoServer().fault(demo::InfoServer::kPath, "1002007", demo::DemoFault::serverError());
+  showOn(company);
+  ASSERT_TRUE(waitFor([&] { return company->_companyView()->promptLab()->text() == "加载失败"; }));
+}
+
+}  // namespace
