@@ -52,6 +52,10 @@ const Route kRoutes[] = {
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
        d.infoHolderStateSuc(ok, InfoDataConvert::convertInfoHolderState(r, m), m);
      }},
+    {InfoService::kF10Index,
+     [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
+       d.infoF10IndexListSuc(ok, m, InfoDataConvert::convertInfoF10IndexData(r, m));
+     }},
 };
 
 }  // namespace
@@ -104,6 +108,10 @@ void InfoService::getFinancialDataByStocCode(const std::string& code) {
 
 void InfoService::getHolderStateByStocCode(const std::string& code) {
   send("funcNo=1002009&stock_code=" + pf::percentEncode(code), kHolderState);
+}
+
+void InfoService::getF10DetailWithCode(const std::string& code) {
+  send("funcNo=1002010&stock_code=" + pf::percentEncode(code), kF10Index);
 }
 
 void InfoService::send(const std::string& query, const char* name) {

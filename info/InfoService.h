@@ -35,6 +35,7 @@ class InfoService : public HttpServiceDataBackDelegate, public std::enable_share
   static constexpr const char* kCompanyAbout = "info_company_about";
   static constexpr const char* kFinancialData = "info_financial_data";
   static constexpr const char* kHolderState = "info_holder_state";
+  static constexpr const char* kF10Index = "info_f10_index";
 
   static std::shared_ptr<InfoService> initWithDelegate(std::weak_ptr<InfoServiceDelegate> delegate);
   InfoService(Passkey, std::weak_ptr<InfoServiceDelegate> delegate);
@@ -52,6 +53,9 @@ class InfoService : public HttpServiceDataBackDelegate, public std::enable_share
   void getCompanyAboutByStocCode(const std::string& code);
   void getFinancialDataByStocCode(const std::string& code);
   void getHolderStateByStocCode(const std::string& code);
+  // The index of the stock's company data: each section's title and the
+  // guid that getInfoDetailBytitleId opens (function 1002010).
+  void getF10DetailWithCode(const std::string& code);
 
   // Drops every pending request of this service; none of them calls back.
   void cancelAll();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "info/InfoCompanyBeans.h"
+#include "info/InfoF10Beans.h"
 #include "info/InfoNewsBeans.h"
 
 // What the owner of an InfoService hears back: one callback per request,
@@ -30,6 +31,8 @@ class InfoServiceDelegate {
                                     const Message& /*msg*/) {}
   virtual void infoHolderStateSuc(bool /*success*/, const std::vector<InfoHolderStateBeans>& /*data*/,
                                   const Message& /*msg*/) {}
+  virtual void infoF10IndexListSuc(bool /*success*/, const Message& /*errorMsg*/,
+                                   const std::optional<std::vector<InfoF10IndexBeans>>& /*list*/) {}
   virtual void infoCompanyIntroductionListSuc(bool /*success*/, const Message& /*errorMsg*/,
                                               const std::vector<InfoCompantAboutBeans>& /*list*/) {}
 };

@@ -14,7 +14,7 @@ namespace infotest {
 
 // One callback as the delegate heard it.
 struct InfoCall {
-  std::string callback;  // "news", "notice", "comment", "detail", "company", "finance", "holder"
+  std::string callback;  // "news", "notice", "comment", "detail", "company", "finance", "holder", "f10"
   bool success = false;
   InfoServiceDelegate::Message message;
   std::optional<size_t> rows;  // nothing when the list itself was nothing
@@ -58,7 +58,13 @@ class InfoServiceRecorder : public InfoServiceDelegate {
     add("company", ok, m, list.size());
   }
 
+  void infoF10IndexListSuc(bool ok, const Message& m,
+                           const std::optional<std::vector<InfoF10IndexBeans>>& list) override {
+    f10Index = list;
+    add("f10", ok, m, list ? std::optional(list->size()) : std::nullopt);
+  }
   std::shared_ptr<std::vector<InfoCall>> log;
+  std::optional<std::vector<InfoF10IndexBeans>> f10Index;
   NewsList news;
   NewsList notices;
   NewsList comments;

@@ -122,6 +122,8 @@ TEST_F(InfoServiceTest, EachRequestSendsItsQueryAndAnswersItsOwnCallback) {
        "finance"},
       {"holders", [](InfoService& s) { s.getHolderStateByStocCode("600000"); }, "funcNo=1002009&stock_code=600000",
        "holder"},
+      {"company-data index", [](InfoService& s) { s.getF10DetailWithCode("600000"); },
+       "funcNo=1002010&stock_code=600000", "f10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +167,18 @@ TEST_F(InfoServiceTest, RepliesCarryTheEnvelopesFlagMessageAndRows) {
   EXPECT_EQ(recorder_->company[0].chiname, "上海浦东发展银行股份有限公司");
   EXPECT_EQ(recorder_->company[1].chiname, "浦发银行第二行");
   EXPECT_EQ(recorder_->company[1].email, "");
+}
+
+TEST_F(InfoServiceTest, TheCompanyDataIndexGivesTitlesAndGuids) {
+  replyJson("1002010", Json{{"error_no", "0"},
+                            {"results", Json::array({Json{{"guid", "F600000-1"}, {"title", "公司简况"}},
+                                                     Json{{"title", "财务分析"}}})}});
+  service_->getF10DetailWithCode("600000");
+  EXPECT_EQ(onlyCall().rows, 2u);
+  ASSERT_TRUE(recorder_->f10Index);
+  EXPECT_EQ((*recorder_->f10Index)[0].guid, "F600000-1");
+  EXPECT_EQ((*recorder_->f10Index)[0].title, "公司简况");
+  EXPECT_FALSE((*recorder_->f10Index)[1].guid.has_value());
 }
 
 TEST_F(InfoServiceTest, AFailedReplyStillHandsOnItsRows) {

@@ -2,7 +2,7 @@
 
 #include "Classes/AppEgine/Core/AppControlImpl.h"
 #include "Classes/AppEgine/Core/CoreEngine.h"
-#include "info/WeiZXContrler.h"
+#include "info/screens/WeiZXContrler.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/FirstViewController.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Classes/AppEgine/Core/AppControlImpl.h"
-#include "info/WeiZXContrler.h"
+#include "info/screens/WeiZXContrler.h"
 #include "shell/FirstViewController.h"
 #include "shell/ShellTestKit.h"
 #include "web/openCtl.h"

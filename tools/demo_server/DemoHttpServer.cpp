@@ -209,6 +209,9 @@ struct DemoHttpServer::Impl {
         }
         if (handler) break;
       }
+      for (auto f = folders.begin(); !handler && f != folders.end(); ++f) {
+        if (request.path.starts_with(f->first)) handler = f->second;
+      }
     }
     arrived.notify_all();
 
@@ -269,6 +272,7 @@ struct DemoHttpServer::Impl {
   bool stopping = false;
   uint64_t releases = 0;
   std::map<std::string, Handler> routes;
+  std::map<std::string, Handler> folders;
   std::map<std::string, Dispatch> dispatches;
   std::map<std::string, DemoFault> faults;
   // The latest requests only: a demo that runs for days must not keep
@@ -290,6 +294,11 @@ std::string DemoHttpServer::baseUrl() const { return "http://" + address(); }
 void DemoHttpServer::route(const std::string& path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[path] = std::move(handler);
+}
+
+void DemoHttpServer::routeFolder(const std::string& folder, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->folders[folder] = std::move(handler);
 }
 
 void DemoHttpServer::dispatch(const std::string& path, const std::string& param, Handler fallback) {

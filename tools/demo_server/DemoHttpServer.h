@@ -91,6 +91,9 @@ class DemoHttpServer {
   std::string baseUrl() const;
 
   void route(const std::string& path, Handler handler);
+  // Requests on any path under the folder ("/upload/" takes
+  // "/upload/a/b.jpg") that no exact route or dispatch takes.
+  void routeFolder(const std::string& folder, Handler handler);
   // Requests on `path` go to the handler of their `param` value; a value
   // without a handler goes to `fallback`.
   void dispatch(const std::string& path, const std::string& param, Handler fallback);

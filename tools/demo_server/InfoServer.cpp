@@ -243,7 +243,7 @@ void InfoServer::start(DemoEnvironment& environment) {
   DemoHttpServer& server = environment.server(kHost);
   server.dispatch(kPath, "funcNo",
                   [](const DemoRequest& r) { return servletError("-999", "不支持的功能号:" + r.param("funcNo")); });
-  for (const char* number : {"1002005", "1002006", "1002007", "1002008", "1002009"}) {
+  for (const char* number : {"1002005", "1002006", "1002007", "1002008", "1002009", "1002010"}) {
     server.function(kPath, number, [info](const DemoRequest& r) { return info->answer(r); });
   }
 }
@@ -272,14 +272,15 @@ int InfoServer::reportEnd(int& season) const {
 
 DemoReply InfoServer::answer(const DemoRequest& r) const {
   std::string funcNo = r.param("funcNo");
-  if (funcNo == "1002006") return article(r);
-  if (funcNo != "1002005" && funcNo != "1002007" && funcNo != "1002008" && funcNo != "1002009") {
+  if (funcNo == "1002006") return r.param("id").starts_with(kF10Letter) ? f10Section(r) : article(r);
+  if (funcNo != "1002005" && funcNo != "1002007" && funcNo != "1002008" && funcNo != "1002009" && funcNo != "1002010") {
     return servletError("-999", "不支持的功能号:" + funcNo);
   }
   std::string code = r.param("stock_code");
   if (!isStockCode(code)) return servletError("-1", "参数stock_code不正确");
   if (funcNo == "1002005") return articleList(r);
   if (!stock(code)) return servletError("-2", "未找到证券代码" + code + "的资料");
+  if (funcNo == "1002010") return f10Index(r);
   if (funcNo == "1002007") return company(r);
   if (funcNo == "1002008") return finance(r);
   return holders(r);
@@ -524,10 +525,78 @@ DemoReply InfoServer::holders(const DemoRequest& r) const {
     rows.push_back(Json{{"enddate", endDate},
                         {"shno", std::to_string(rank)},
                         {"shnames", holder},
-                        {"holdsum", fixed(std::round(s.totalShares * pct / 100), 0)},
+                        // In ten thousands of shares, as the page's heading says.
+                        {"holdsum", fixed(s.totalShares * pct / 100 / 1e4, 2)},
                         {"pctoftotalshares", fixed(pct, 2)}});
   }
   return servletReply(std::move(rows));
+}
+
+// ---- company data (F10) ---------------------------------------------------------
+
+const std::vector<std::string>& InfoServer::f10Titles() {
+  static const std::vector<std::string> titles = {"公司简况", "财务分析", "经营分析", "行业分析",
+                                                  "股东情况", "股本股改", "分红扩股", "价值分析"};
+  return titles;
+}
+
+DemoReply InfoServer::f10Index(const DemoRequest& r) const {
+  const DemoSecurity& s = *stock(r.param("stock_code"));
+  Json rows = Json::array();
+  for (size_t i = 0; i < f10Titles().size(); ++i) {
+    rows.push_back(
+        Json{{"guid", std::string(1, kF10Letter) + s.code + "-" + std::to_string(i + 1)}, {"title", f10Titles()[i]}});
+  }
+  return servletReply(std::move(rows));
+}
+
+DemoReply InfoServer::f10Section(const DemoRequest& r) const {
+  // Ids read "F600000-3": the letter, the code, the section from 1.
+  const std::string id = r.param("id");
+  auto notFound = [] { return servletError("-3", "资讯不存在或已删除"); };
+  if (id.size() != 9 || id[7] != '-' || !isStockCode(std::string_view(id).substr(1, 6))) return notFound();
+  const DemoSecurity* found = stock(id.substr(1, 6));
+  const int section = id[8] - '0';
+  if (!found || section < 1 || section > static_cast<int>(f10Titles().size())) return notFound();
+  const DemoSecurity& s = *found;
+  const std::string name = baseName(s.name);
+  const std::string industry = industryName(s);
+  int season = 0;
+  const std::string end = dashedDate(reportEnd(season));
+  std::string text;
+  switch (section) {
+    case 1:
+      text = name + "股份有限公司主要从事" + industry + "相关业务，公司坚持稳健经营，持续完善治理结构。\n\n" +
+             "证券代码：" + s.code + "\n上市地点：" + (s.market == "SH" ? "上海证券交易所" : "深圳证券交易所");
+      break;
+    case 2:
+      text = "截至" + end + "，公司每股收益" + fixed(s.eps * season / 12.0, 4) + "元，每股净资产" + fixed(s.bps, 4) +
+             "元。\n\n报告期内公司盈利能力保持稳定，资产负债结构合理，经营性现金流充裕。";
+      break;
+    case 3:
+      text = "公司主营" + industry +
+             "业务，报告期内主营业务收入保持增长，重点项目有序推进，"
+             "成本管控成效明显。\n\n公司将继续围绕主业加大投入，提升核心竞争力。";
+      break;
+    case 4:
+      text = industry + "行业整体运行平稳，行业集中度进一步提升，龙头企业竞争优势明显。\n\n" + name +
+             "在细分领域具备较强的品牌与渠道优势。";
+      break;
+    case 5:
+      text = "截至" + end + "，公司前十大股东合计持股比例保持稳定，控股股东未发生变化。";
+      break;
+    case 6:
+      text = "公司总股本" + fixed(s.totalShares / 1e8, 2) + "亿股，已完成股权分置改革，全部股份均为流通股。";
+      break;
+    case 7:
+      text = "公司重视股东回报，上市以来多次实施现金分红，最近一次分红方案为每10股派发现金红利" +
+             fixed(1 + 4 * draw(s, "dividend"), 2) + "元（含税）。";
+      break;
+    default:
+      text = "按最新收盘价计算，公司估值水平处于行业中位附近；机构普遍认为公司具备长期配置价值。";
+      break;
+  }
+  return servletReply(Json::array({Json{{"content", text}}}));
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/DemoHttpServer.h"
@@ -15,8 +16,10 @@ class DemoMarket;
 // function number in "funcNo"): the news (type 1), notice (2) and comment
 // (3) lists of a stock, newest first and paged as asked (1002005); the text
 // of one article, with simple HTML (1002006); the company profile
-// (1002007), the latest financial summary (1002008) and the top ten
-// shareholders (1002009). Everything is made from the demo market's
+// (1002007), the latest financial summary (1002008), the top ten
+// shareholders (1002009) and the index of the company data ("F10": eight
+// sections with their guids, 1002010), whose sections' texts 1002006
+// serves by guid. Everything is made from the demo market's
 // securities, its seed and its clock: articles are dated back from now, the
 // finance figures agree with the quote server's finance rows. Replies are
 // the servlet envelope.
@@ -24,6 +27,8 @@ class InfoServer {
  public:
   static constexpr const char* kHost = "info.juyue-sec.example";
   static constexpr const char* kPath = "/servlet/json";
+  // The first letter of the guid of a company-data section.
+  static constexpr char kF10Letter = 'F';
 
   // Registers the five functions on the server of the host.
   static void start(DemoEnvironment& environment);
@@ -35,6 +40,9 @@ class InfoServer {
 
   // How many articles a stock's list of a type holds.
   int listSize(const DemoSecurity& security, int type) const;
+
+  // The company-data sections in the order of the index.
+  static const std::vector<std::string>& f10Titles();
 
   // A share listed in the last days: no articles, no report and no
   // shareholder list yet (its company profile is there).
@@ -48,6 +56,8 @@ class InfoServer {
   DemoReply company(const DemoRequest& r) const;      // 1002007
   DemoReply finance(const DemoRequest& r) const;      // 1002008
   DemoReply holders(const DemoRequest& r) const;      // 1002009
+  DemoReply f10Index(const DemoRequest& r) const;     // 1002010
+  DemoReply f10Section(const DemoRequest& r) const;   // 1002006 with an "F" guid
 
   const DemoSecurity* stock(const std::string& code) const;
   Article makeArticle(const DemoSecurity& s, int type, long long slot) const;

@@ -133,8 +133,9 @@ TEST_F(InfoServerTest, CompanyPagesAgreeWithTheQuoteServer) {
     EXPECT_EQ(holders[i]["enddate"], "2025-12-31");
     double pct = std::stod(holders[i]["pctoftotalshares"].get<std::string>());
     EXPECT_LT(pct, previous);
-    EXPECT_NEAR(std::stod(holders[i]["holdsum"].get<std::string>()), s.totalShares * pct / 100,
-                s.totalShares * 0.00006);
+    // Ten thousands of shares.
+    EXPECT_NEAR(std::stod(holders[i]["holdsum"].get<std::string>()), s.totalShares * pct / 100 / 1e4,
+                s.totalShares * 0.00006 / 1e4);
     previous = pct;
   }
 }
@@ -145,7 +146,11 @@ TEST_F(InfoServerTest, BadRequestsGetTheServletsErrors) {
     const char* errorNo;
   };
   const Case cases[] = {
-      {{{"funcNo", "1002010"}}, "-999"},
+      {{{"funcNo", "1002011"}}, "-999"},
+      {{{"funcNo", "1002010"}}, "-1"},
+      {{{"funcNo", "1002006"}, {"id", "F600000-9"}}, "-3"},
+      {{{"funcNo", "1002006"}, {"id", "F999999-1"}}, "-3"},
+      {{{"funcNo", "1002006"}, {"id", "F600000-12"}}, "-3"},
       {{{"funcNo", "1002005"}, {"type", "1"}}, "-1"},
       {{{"funcNo", "1002005"}, {"type", "4"}, {"stock_code", "600000"}}, "-1"},
       {{{"funcNo", "1002007"}, {"stock_code", "60000"}}, "-1"},
@@ -167,6 +172,34 @@ TEST_F(InfoServerTest, BadRequestsGetTheServletsErrors) {
   Json none = list("999999", 1, 1, 20);
   EXPECT_EQ(none["error_no"], "0");
   EXPECT_EQ(none["results"], Json::array());
+}
+
+TEST_F(InfoServerTest, CompanyDataIndexNamesEightSectionsThatOpenByGuid) {
+  Json index = ask({{"funcNo", "1002010"}, {"stock_code", "600000"}});
+  ASSERT_EQ(index["error_no"], "0");
+  ASSERT_EQ(index["results"].size(), 8u);
+  EXPECT_EQ(index["results"][0], (Json{{"guid", "F600000-1"}, {"title", "公司简况"}}));
+  EXPECT_EQ(index["results"][7]["title"], "价值分析");
+  for (const auto& row : index["results"]) {
+    Json section = ask({{"funcNo", "1002006"}, {"id", row["guid"]}});
+    ASSERT_EQ(section["error_no"], "0") << row;
+    EXPECT_FALSE(section["results"][0]["content"].get<std::string>().empty());
+  }
+}
+
+TEST_F(InfoServerTest, ASharesListedInTheLastDaysHasNoArticlesReportOrHolders) {
+  const demo::DemoSecurity* fresh = nullptr;
+  for (const auto& s : market->securities()) {
+    if (s.isStock() && !s.isHongKong() && InfoServer::isNewListing(s)) fresh = &s;
+  }
+  ASSERT_TRUE(fresh);
+  for (int type : {1, 2, 3}) EXPECT_EQ(list(fresh->code, type, 1, 20)["results"], Json::array());
+  for (const char* funcNo : {"1002008", "1002009"}) {
+    Json reply = ask({{"funcNo", funcNo}, {"stock_code", fresh->code}});
+    EXPECT_EQ(reply["error_no"], "0");
+    EXPECT_EQ(reply["results"], Json::array());
+  }
+  EXPECT_EQ(ask({{"funcNo", "1002007"}, {"stock_code", fresh->code}})["results"].size(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/demo_server/DemoCalendar.h"
+#include "tools/demo_server/DemoPng.h"
 #include "tools/demo_server/DemoRandom.h"
 #include "tools/demo_server/TradeDemoAccount.h"
 
@@ -48,12 +49,61 @@ int positiveInt(const DemoRequest &request, const char *name, int fallback) {
   return value < 1 ? fallback : static_cast<int>(std::min<long long>(value, 1000));
 }
 
+// A picture of the feed, drawn from its name: the cover of a day's
+// morning piece is a wide banner in the day's colours, the pictures of an
+// article small bar charts.
+std::string pictureOf(const std::string &name, int date) {
+  const bool cover = name == "cover";
+  const int width = cover ? 320 : 300;
+  const int height = cover ? 150 : 160;
+  uint64_t seed = rnd::hash(static_cast<uint64_t>(date), {rnd::tag("weizx picture"), rnd::tag(name)});
+  const double hue = rnd::uniform(seed);
+  // Two colours of the firm's blues and greens, picked by the day.
+  const uint8_t top[3] = {static_cast<uint8_t>(20 + 40 * hue), static_cast<uint8_t>(110 + 60 * hue), 210};
+  const uint8_t bottom[3] = {static_cast<uint8_t>(10 + 20 * hue), 60, static_cast<uint8_t>(120 + 40 * hue)};
+  std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 3));
+  constexpr int kBars = 12;
+  for (int y = 0; y < height; ++y) {
+    const double t = static_cast<double>(y) / height;
+    for (int x = 0; x < width; ++x) {
+      uint8_t *p = &pixels[static_cast<size_t>((y * width + x) * 3)];
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(top[c] + (bottom[c] - top[c]) * t);
+      // Rising bars along the bottom, lighter than the ground.
+      const int bar = x * kBars / width;
+      const double barTop = height * (cover ? 0.85 : 0.9) -
+                            height * (cover ? 0.45 : 0.7) * rnd::uniform(rnd::hash(seed, {static_cast<uint64_t>(bar)}));
+      if (y > barTop && x % (width / kBars) > 3) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, p[c] + 70));
+      }
+    }
+  }
+  return pngOfRgb(width, height, pixels);
+}
+
 }  // namespace
 
 void WeizxServlet::start(DemoEnvironment &environment) {
   auto servlet = std::make_shared<WeizxServlet>(environment.sharedClock());
-  environment.server(kHost).dispatch(
-      kPath, "funcNo", [servlet](const DemoRequest &request) { return DemoReply::json(servlet->answer(request)); });
+  DemoHttpServer &server = environment.server(kHost);
+  server.dispatch(kPath, "funcNo",
+                  [servlet](const DemoRequest &request) { return DemoReply::json(servlet->answer(request)); });
+  server.routeFolder(kUploadFolder, [servlet](const DemoRequest &request) { return servlet->picture(request.path); });
+}
+
+DemoReply WeizxServlet::picture(const std::string &path) const {
+  // "/upload/weizx/20260316/cover.png": the folder, a date and a name.
+  const std::string folder = std::string(kUploadFolder) + "weizx/";
+  DemoReply missing = DemoReply::text("not found");
+  missing.status = 404;
+  if (!path.starts_with(folder) || path.size() < folder.size() + 9 || path[folder.size() + 8] != '/') return missing;
+  const std::string date = path.substr(folder.size(), 8);
+  const std::string file = path.substr(folder.size() + 9);
+  if (!std::all_of(date.begin(), date.end(), [](unsigned char c) { return std::isdigit(c); })) return missing;
+  for (const char *name : {"cover", "p1", "p2", "p3", "sign"}) {
+    if (file == std::string(name) + ".png")
+      return DemoReply::text(pictureOf(name, std::atoi(date.c_str())), "image/png");
+  }
+  return missing;
 }
 
 WeizxServlet::WeizxServlet(std::shared_ptr<const DemoClock> clock) : clock_(std::move(clock)) {}
@@ -71,8 +121,8 @@ Json WeizxServlet::item(int newest) const {
   int date = dateOfEpochDay(day);
   uint64_t pick = rnd::hash(static_cast<uint64_t>(day), {rnd::tag("weizx"), static_cast<uint64_t>(slot)});
   const char *pattern = slot == 0 ? kMorning[pick % std::size(kMorning)] : kAfternoon[pick % std::size(kAfternoon)];
-  // Morning pieces carry the day's cover picture.
-  std::string image = slot == 0 ? "/upload/weizx/" + std::to_string(date) + "/cover.jpg" : "";
+  // Afternoon pieces, the newest of a day, carry the day's cover picture.
+  std::string image = slot == 1 ? std::string(kUploadFolder) + "weizx/" + std::to_string(date) + "/cover.png" : "";
   return {{"id", std::to_string(day * kPerDay + slot)},
           {"title", format(pattern, date / 100 % 100, date % 100)},
           {"publish_date", dashed(date)},
@@ -113,14 +163,18 @@ Json WeizxServlet::article(const DemoRequest &request) const {
   auto place = placeOf(request.param("id"));
   if (!place) return servletFailure("-1", "文章不存在或已下线");
   Json row = item(*place);
-  std::string date = row["publish_date"];
-  std::string picture = "/upload/weizx/" + date + "/p1.jpg";
+  const int day = chinaEpochDay(clock_->now()) - *place / kPerDay;
+  const std::string pictures = std::string(kUploadFolder) + "weizx/" + std::to_string(dateOfEpochDay(day)) + "/";
+  // Three pictures of the feed's own server, and a signature whose class
+  // comes before its source.
   row["content"] = "<p>" + row["title"].get<std::string>() +
                    "</p><p>本文由澄川证券研究所整理，仅供参考，不构成投资建议。</p>"
                    "<p><img src=\"" +
-                   picture +
-                   "\" alt=\"\"/></p>"
-                   "<p>市场有风险，投资需谨慎。</p>";
+                   pictures + "p1.png\" alt=\"\"/></p><p>一、市场回顾</p><p><img src=\"" + pictures +
+                   "p2.png\"/></p><p>二、行业观察</p><p><img src=\"" + pictures +
+                   "p3.png\"/></p>"
+                   "<p>市场有风险，投资需谨慎。</p><p><img class=\"sign\" src=\"" +
+                   pictures + "sign.png\"/></p>";
   row["source"] = "澄川证券";
   return servletRows(Json::array({row}));
 }

@@ -19,6 +19,7 @@ namespace demo {
 //           "publish_date", "image_path"), with the paging figures.
 //   1000922 article: "id" (and "title") → one row with the article's
 //           "title", "publish_date", "content" (HTML) and "image_path".
+// and the pictures these name, under "/upload/" (PNG; 404 for others).
 class WeizxServlet {
  public:
   static constexpr const char *kHost = "weixin.juyue-sec.example";
@@ -27,12 +28,15 @@ class WeizxServlet {
   static constexpr const char *kWeixinPk = "gh_5a1f0c9e37b2";
   static constexpr int kDays = 14;
   static constexpr int kPerDay = 2;
+  static constexpr const char *kUploadFolder = "/upload/";
 
   static void start(DemoEnvironment &environment);
 
   explicit WeizxServlet(std::shared_ptr<const DemoClock> clock);
 
   nlohmann::json answer(const DemoRequest &request) const;
+  // The picture of a path under the upload folder.
+  DemoReply picture(const std::string &path) const;
 
  private:
   nlohmann::json list(const DemoRequest &request) const;

@@ -37,12 +37,12 @@ TEST_F(WeizxServletTest, PagesListTheNewestFirst) {
   EXPECT_EQ(row["totalRows"], "28");
   EXPECT_EQ(row["totalPages"], "3");
   ASSERT_EQ(row["data"].size(), 10u);
-  // Two a day: the afternoon piece first, then the morning piece with its
-  // cover picture.
+  // Two a day: the afternoon piece with the day's cover picture first,
+  // then the morning piece.
   EXPECT_EQ(row["data"][0]["publish_date"], "2026-03-16");
-  EXPECT_EQ(row["data"][0]["image_path"], "");
+  EXPECT_EQ(row["data"][0]["image_path"], "/upload/weizx/20260316/cover.png");
   EXPECT_EQ(row["data"][1]["publish_date"], "2026-03-16");
-  EXPECT_EQ(row["data"][1]["image_path"], "/upload/weizx/20260316/cover.jpg");
+  EXPECT_EQ(row["data"][1]["image_path"], "");
   EXPECT_EQ(row["data"][2]["publish_date"], "2026-03-15");
 
   EXPECT_EQ(page(3, 10)["results"][0]["data"].size(), 8u);
@@ -64,7 +64,11 @@ TEST_F(WeizxServletTest, ArticlesOfTheListAndNoOthers) {
   const Json &row = article["results"][0];
   EXPECT_EQ(row["title"], item["title"]);
   EXPECT_EQ(row["publish_date"], item["publish_date"]);
-  EXPECT_NE(row["content"].get<std::string>().find("<img src=\"/upload/weizx/2026-03-16/p1.jpg\""), std::string::npos);
+  const std::string content = row["content"];
+  for (const char *picture : {"p1", "p2", "p3"}) {
+    EXPECT_NE(content.find(std::string("<img src=\"/upload/weizx/20260316/") + picture + ".png\""), std::string::npos);
+  }
+  EXPECT_NE(content.find("<img class=\"sign\" src=\"/upload/weizx/20260316/sign.png\""), std::string::npos);
 
   for (const char *id : {"", "abc", "1", "99999999999"}) {
     EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", id}}))["error_no"], "-1") << id;
@@ -74,6 +78,20 @@ TEST_F(WeizxServletTest, ArticlesOfTheListAndNoOthers) {
   EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"], "0");
   clock->advance(86400);
   EXPECT_EQ(servlet.answer(request({{"funcNo", "1000922"}, {"id", last["id"]}}))["error_no"], "-1");
+}
+
+TEST_F(WeizxServletTest, ServesThePicturesItNamesAsPng) {
+  const std::string cover = page(1, 10)["results"][0]["data"][0]["image_path"];
+  for (const std::string &path : {cover, std::string("/upload/weizx/20260316/p2.png")}) {
+    DemoReply reply = servlet.picture(path);
+    EXPECT_EQ(reply.status, 200) << path;
+    EXPECT_EQ(reply.contentType, "image/png");
+    EXPECT_TRUE(reply.body.starts_with("\x89PNG\r\n\x1a\n"));
+  }
+  for (const char *path : {"/upload/weizx/20260316/p9.png", "/upload/weizx/2026031/cover.png", "/upload/other.png",
+                           "/upload/weizx/abcdefgh/cover.png"}) {
+    EXPECT_EQ(servlet.picture(path).status, 404) << path;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,0 @@
-#include "info/WeiZXContrler.h"
-
-WeiZXContrler::WeiZXContrler() = default;
-WeiZXContrler::~WeiZXContrler() = default;

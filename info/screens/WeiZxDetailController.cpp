@@ -1,0 +1,113 @@
+#include "info/screens/WeiZxDetailController.h"
+
+#include "info/screens/InfoScreenVersion.h"
+#include "info/screens/WeiZXView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace {
+
+std::string textOf(const nlohmann::json& item, const char* key) {
+  if (!item.is_object()) return "";
+  auto it = item.find(key);
+  return it != item.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+}  // namespace
+
+WeiZxDetailController::WeiZxDetailController() = default;
+
+WeiZxDetailController::~WeiZxDetailController() {
+  if (service_) service_->cancel();
+}
+
+const std::shared_ptr<TradeService>& WeiZxDetailController::service() {
+  if (!service_) {
+    service_ = TradeService::initWithDelegate(std::dynamic_pointer_cast<TradeServiceDelegate>(controllerSelf()));
+  }
+  return service_;
+}
+
+std::string WeiZxDetailController::rewriteUploads(std::string html) {
+  static const std::string from = "<img src=\"/upload";
+  static const std::string to = std::string("<img width=\"100%\" src=\"") + WeiZXView::kServerBase + "/upload";
+  // The search starts over after each replacement; a replacement never
+  // holds the searched text again, so this ends.
+  for (size_t at = html.find(from); at != std::string::npos; at = html.find(from)) html.replace(at, from.size(), to);
+  return html;
+}
+
+void WeiZxDetailController::viewDidLoad() {
+  setTitle("微资讯-详情");
+  std::weak_ptr<WeiZxDetailController> weak = std::static_pointer_cast<WeiZxDetailController>(controllerSelf());
+  auto back = pf::Button::make(pf::Button::Type::Custom, pf::Rect{0, 0, 41, 25});
+  back->setTitle("返回");
+  back->setAccessibilityIdentifier("weizx.detail.back");
+  back->addAction(
+      [weak](pf::Control&) {
+        if (auto screen = weak.lock()) screen->doBack();
+      },
+      pf::Control::TouchUpInside);
+  navigationItem()->setLeftBarButtonItem(pf::BarButtonItem::withCustomView(back));
+  view()->setBackgroundColor(pf::Color::white());
+  postRequest();
+}
+
+void WeiZxDetailController::viewWillDisappear(bool) {
+  if (service_) service_->cancel();
+}
+
+void WeiZxDetailController::postRequest() {
+  service()->getWeizxContent(textOf(detailData_, "id"), textOf(detailData_, "title"));
+}
+
+void WeiZxDetailController::getWeizxContent(bool success, const Message&, const Json& row) {
+  if (!success || !row.is_object() || row.empty()) return;
+  detailData_ = row;
+  drawView();
+}
+
+void WeiZxDetailController::drawView() {
+  const float w = view()->bounds().size.width;
+  const float h = view()->bounds().size.height;
+  const bool old = infoscreens::beforeSeven();
+  if (layout_) layout_->removeFromSuperview();
+  layout_ = std::make_shared<RKLayout>(pf::Rect{0, old ? 10.0f : 70.0f, w, h - 44}, 1, 5);
+  layout_->setHorizontalAlign(2);
+
+  auto title = std::make_shared<pf::Label>(pf::Rect{0, 0, w - 20, 40});
+  title->setTextAlignment(pf::TextAlignment::Center);
+  title->setLineBreakMode(pf::LineBreakMode::WordWrap);
+  title->setNumberOfLines(0);
+  title->setBackgroundColor(pf::Color::white());
+  title->setFont(pf::Font::systemFont(15));
+  title->setText(textOf(detailData_, "title"));
+  layout_->addSubview(title);
+
+  auto source = std::make_shared<pf::Label>(pf::Rect{0, 0, w, 15});
+  source->setTextAlignment(pf::TextAlignment::Center);
+  source->setFont(pf::Font::systemFont(12));
+  source->setTextColor(pf::Color::gray());
+  source->setText("来源：澄川微资讯 " + textOf(detailData_, "publish_date"));
+  layout_->addSubview(source);
+
+  auto rule = std::make_shared<pf::View>(pf::Rect{0, 0, w - 10, 1});
+  rule->setBackgroundColor(pf::Color::lightGray());
+  layout_->addSubview(rule);
+
+  webView_ = std::make_shared<pf::WebView>(pf::Rect{0, 0, w - 10, old ? h - 80 : h - 150});
+  webView_->scrollView()->setBounces(false);
+  webView_->setAccessibilityIdentifier("weizx.detail.page");
+  layout_->addSubview(webView_);
+  view()->addSubview(layout_);
+
+  // The article comes from the micro-news server, not the bundle: its base
+  // is that server, so it reaches no plug-in of the bundle's pages.
+  webView_->loadHTMLString(rewriteUploads(textOf(detailData_, "content")), std::string(WeiZXView::kServerBase) + "/");
+}
+
+void WeiZxDetailController::doBack() {
+  if (auto navigation = navigationController()) navigation->popViewController(true);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "trade/TradeService.h"
+#include "widgets/RKLayout.h"
+
+// One micro-news article: its title, the source line with its date, a
+// rule and the article's HTML in a web view, the pictures under "/upload"
+// fetched from the micro-news server at the page's width.
+class WeiZxDetailController : public pf::ViewController, public TradeServiceDelegate {
+ public:
+  WeiZxDetailController();
+  ~WeiZxDetailController() override;
+
+  // The article's HTML with every picture of the micro-news server's
+  // "/upload" folder made full-width and absolute.
+  static std::string rewriteUploads(std::string html);
+
+  void setDetailData(const nlohmann::json& item) { detailData_ = item; }
+  const nlohmann::json& detailData() const { return detailData_; }
+
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+  void postRequest();
+  void getWeizxContent(bool success, const Message& msg, const Json& row) override;
+  void drawView();
+  void doBack();
+
+  const std::shared_ptr<TradeService>& service();
+  const std::shared_ptr<RKLayout>& layout() const { return layout_; }
+  const std::shared_ptr<pf::WebView>& webView() const { return webView_; }
+
+ private:
+  nlohmann::json detailData_ = nlohmann::json::object();
+  std::shared_ptr<TradeService> service_;
+  std::shared_ptr<RKLayout> layout_;
+  std::shared_ptr<pf::WebView> webView_;
+};
