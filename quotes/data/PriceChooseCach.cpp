@@ -21,14 +21,16 @@ std::string createSql(const std::string& table) {
          "totalMarketCap TEXT,userId TEXT, primary key (market,stkCode));";
 }
 
+// Never destroyed: a stock-pool reply still being delivered on a worker queue
+// while the process exits reaches the cache after static destruction.
 std::mutex& instanceMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::shared_ptr<PriceChooseCach>& instanceRef() {
-  static std::shared_ptr<PriceChooseCach> instance;
-  return instance;
+  static auto* instance = new std::shared_ptr<PriceChooseCach>;
+  return *instance;
 }
 
 std::string number(float value) { return pf::format("%f", static_cast<double>(value)); }
