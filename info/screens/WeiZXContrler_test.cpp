@@ -60,6 +60,15 @@ TEST_F(WeiZXTest, TheListShowsTenItemsUnderTheFirstItemsPictureFetchedOnce) {
   // The first item also has its row; every row shows its own item.
   auto row = table->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0));
   EXPECT_EQ(std::static_pointer_cast<pf::Label>(row->viewWithTag(1))->text(), first["title"]);
+  // A headline never runs under the right-aligned date.
+  {
+    auto title = row->viewWithTag(1);
+    auto date = std::static_pointer_cast<pf::Label>(row->viewWithTag(2));
+    const float dateTextStart =
+        date->frame().origin.x + date->frame().size.width - date->sizeThatFits(date->frame().size).width;
+    EXPECT_GT(title->frame().size.width, 100);
+    EXPECT_LE(title->frame().origin.x + title->frame().size.width, dateTextStart);
+  }
   table->setContentOffset({0, 200});
   pf::RunLoop::main().runOnce();
   auto last = table->cellForRowAtIndexPath(pf::IndexPath::forRow(9, 0));

@@ -1,5 +1,7 @@
 #include "info/screens/WeiZXView.h"
 
+#include <algorithm>
+
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
@@ -114,8 +116,20 @@ std::shared_ptr<pf::TableViewCell> WeiZXView::cellForRowAtIndexPath(pf::TableVie
   const auto row = static_cast<size_t>(indexPath.row);
   const nlohmann::json item = row < dataList_.size() ? dataList_[row] : nlohmann::json();
   // Every row shows its own item, reused cells too.
-  std::static_pointer_cast<pf::Label>(cell->viewWithTag(kTitleTag))->setText(textOf(item, "title"));
-  std::static_pointer_cast<pf::Label>(cell->viewWithTag(kDateTag))->setText(textOf(item, "publish_date") + "     ");
+  auto title = std::static_pointer_cast<pf::Label>(cell->viewWithTag(kTitleTag));
+  auto date = std::static_pointer_cast<pf::Label>(cell->viewWithTag(kDateTag));
+  title->setText(textOf(item, "title"));
+  date->setText(textOf(item, "publish_date") + "     ");
+  // The right-aligned date lies over the title's frame: end the title where
+  // the date's text begins, so a long headline is cut short instead of
+  // running under the date.
+  const pf::Rect dateFrame = date->frame();
+  const float dateText = date->sizeThatFits(dateFrame.size).width;
+  const float fullWidth = dateFrame.size.width / 0.4f - 20;
+  pf::Rect titleFrame = title->frame();
+  titleFrame.size.width = std::max(
+      0.0f, std::min(fullWidth, dateFrame.origin.x + dateFrame.size.width - dateText - 4 - titleFrame.origin.x));
+  title->setFrame(titleFrame);
   cell->setAccessibilityIdentifier("weizx.row." + std::to_string(row));
   return cell;
 }
