@@ -24,6 +24,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -155,6 +156,16 @@ class PriceListsFixture : public ::testing::Test {
       if (l.find(line) != std::string::npos) return true;
     }
     return false;
+  }
+
+  // Taps the front-most shown view with that identifier at its centre.
+  bool tapId(const std::string& identifier) {
+    window->layoutIfNeeded();
+    auto target = pf::ScriptedSession::findIdentifier(window, identifier);
+    if (!target) return false;
+    pf::TouchInjector(window).tap(
+        target->convertPoint({target->bounds().width() / 2, target->bounds().height() / 2}, nullptr));
+    return true;
   }
 
   void snapshot(const std::string& name) {
