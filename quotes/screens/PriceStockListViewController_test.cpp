@@ -160,6 +160,7 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
   quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold().once());
   pullDown(*list);
   EXPECT_EQ(refresh->state(), 5);
+  ASSERT_TRUE(quoteServer().waitForRequests(2, 10));
   list->service()->cancelAll();
   list->hqDataServiceSucUpStockListData(true, {}, "");
   clock->advance(1);
@@ -219,6 +220,7 @@ TEST_F(StockListTest, RankedListSnapshots) {
   quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold().once());
   auto loading = open(1);
   snapshot("stock_list_loading");
+  ASSERT_TRUE(quoteServer().waitForRequests(1, 10));
   quoteServer().releaseHeld();
   ASSERT_TRUE(settle());
   navigation->popViewController(false);

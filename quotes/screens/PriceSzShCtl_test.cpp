@@ -179,6 +179,7 @@ TEST_F(SzShTest, LoadingAndFailedStates) {
   EXPECT_EQ(grid->stateLabel()->text(), "   数据加载中...");
   EXPECT_TRUE(grid->indicator()->isAnimating());
   snapshot("szsh_loading");
+  ASSERT_TRUE(quoteServer().waitForRequests(4, 10));
   page->service()->cancelAll();
   quoteServer().clearFaults();
   quoteServer().releaseHeld();
