@@ -1,0 +1,254 @@
+#include "quotes/screens/PriceDetailChain.h"
+
+#include <gtest/gtest.h>
+
+#include "quotes/data/HQTestSupport.h"
+#include "quotes/screens/PriceDetailTestSupport.h"
+
+namespace {
+
+using detailtest::sorted;
+using Period = PriceDetailItems::Period;
+
+// What the screen hears from the chain.
+struct Screen : PriceDetailChainDelegate {
+  std::vector<std::string> heard;
+  std::shared_ptr<_HQ_stock_info> quote;
+  std::vector<TimeLineSimpleChartItem> time;
+  std::map<std::string, std::vector<KLineSimpleItem>> bars;
+  std::string average;
+  int quoteRepliesEnded = 0;
+
+  void priceDetailChainQuote(const std::shared_ptr<_HQ_stock_info>& q) override {
+    quote = q;
+    heard.push_back("quote");
+  }
+  void priceDetailChainAverageOf30(const std::string& a) override {
+    average = a;
+    heard.push_back("average");
+  }
+  void timeAndKLineViewOfTimeChartUpdateItems(const std::vector<TimeLineSimpleChartItem>& items) override {
+    time = items;
+    heard.push_back("time");
+  }
+  void timeAndKLineViewOfFiveDayChartUpdateItems(const std::vector<FiveTimeLineSimpleChartItem>&) override {
+    heard.push_back("five");
+  }
+  void timeAndKLineViewOfKChartUpdateItems(const std::vector<KLineSimpleItem>& items,
+                                           const std::string& kind) override {
+    bars[kind] = items;
+    heard.push_back("k" + kind);
+  }
+  void priceDetailChainQuoteReplyEnded() override { ++quoteRepliesEnded; }
+  size_t count(const std::string& what) const { return std::count(heard.begin(), heard.end(), what); }
+};
+
+class PriceDetailChainTest : public detailtest::DemoQuoteFixture {
+ protected:
+  std::shared_ptr<PriceDetailChain> chainFor(std::shared_ptr<_HQ_stock_info> bean,
+                                             PriceDetailChain::Options options = PriceDetailChain::portrait()) {
+    return PriceDetailChain::create(std::move(bean), options, screen);
+  }
+  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+};
+
+TEST_F(PriceDetailChainTest, LoadingAStockAsksQuoteAndKLinesThenTheTimeLinesAndRefreshesEveryFiveSeconds) {
+  startMarket(detailtest::kAfternoon);
+  auto chain = chainFor(stock("SH", "600000"));
+  hqtest::LogCapture log;
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  // The quote's reply asked for the time lines.
+  EXPECT_EQ(takeAsked(),
+            sorted({"20000", "20004:day:50", "20004:month:50", "20004:week:50", "30000", "30007", "20001", "30002"}));
+  ASSERT_TRUE(screen->quote);
+  EXPECT_EQ(screen->quote->stkCode(), "600000");
+  EXPECT_FALSE(screen->average.empty());
+  EXPECT_EQ(screen->quoteRepliesEnded, 1);
+  EXPECT_FALSE(screen->time.empty());
+  EXPECT_EQ(screen->time.front().curMinute, 570);
+  EXPECT_TRUE(chain->hasPendingRefresh());
+  EXPECT_FALSE(chain->hasPendingReload());
+
+  // Nothing more until 5 s after the time-line reply; then the quote, the
+  // order book and the trade details (the time lines come from the
+  // request queue's cache within a minute).
+  clock->advance(4.9);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(asked().empty());
+  clock->advance(0.1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(takeAsked(), sorted({"20000", "30007", "20003", "20005"}));
+  EXPECT_EQ(log.count("do3SecondRefresh"), 1u);
+  EXPECT_TRUE(chain->hasPendingRefresh());
+
+  // Still one chain: each 5 s one refresh, however many replies re-armed it.
+  for (int i = 0; i < 3; ++i) {
+    clock->advance(5.0);
+    ASSERT_TRUE(settle());
+  }
+  EXPECT_EQ(log.count("do3SecondRefresh"), 4u);
+
+  // Stopped: nothing is asked again and no timer is left.
+  takeAsked();
+  chain->stop();
+  EXPECT_FALSE(chain->hasPendingRefresh());
+  clock->advance(30);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(asked().empty());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 4u);
+}
+
+TEST_F(PriceDetailChainTest, AFailingTimeLineStillReArmsTheRefresh) {
+  startMarket(detailtest::kAfternoon);
+  quotes->fault(demo::QuoteServer::kPath, "20001", demo::DemoFault::serverError());
+  auto chain = chainFor(stock("SZ", "000001"));
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->count("time"), 0u);
+  EXPECT_TRUE(chain->hasPendingRefresh());
+  takeAsked();
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  // The failed time line is not cached: asked again by the refresh and by
+  // the quote's reply (dropped while the first one runs, or asked again).
+  auto again = asked();
+  EXPECT_GE(std::count(again.begin(), again.end(), "20001"), 1);
+  EXPECT_TRUE(chain->hasPendingRefresh());
+  quotes->clearFaults();
+}
+
+TEST_F(PriceDetailChainTest, HongKongAsksItsOwnQuoteAndNoAverage) {
+  startMarket(detailtest::kAfternoon);
+  auto chain = chainFor(hongKongStock());
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(takeAsked(),
+            sorted({"50000", "20004:day:50", "20004:month:50", "20004:week:50", "30000", "20001", "30002"}));
+  ASSERT_TRUE(screen->quote);
+  EXPECT_EQ(screen->quote->market(), "HK");
+  EXPECT_TRUE(screen->average.empty());
+}
+
+TEST_F(PriceDetailChainTest, EveryQuoteBringsTheBarsWithTheRunningDayWeekAndMonth) {
+  startMarket(detailtest::kAfternoon);
+  auto chain = chainFor(stock("SH", "600000"));
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  // The K-lines may arrive after the first quote: the next quote brings them.
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(screen->bars.size(), 3u);
+  const auto& day = screen->bars["1"];
+  ASSERT_EQ(day.size(), 51u);
+  EXPECT_EQ(day[49], chain->serverBars(Period::Day)[49]);
+  EXPECT_EQ(day.back(), PriceDetailItems::quoteBar(*chain->dInfo(), "20260316"));
+  EXPECT_EQ(screen->bars["7"].back().date, "20260316");
+  EXPECT_EQ(screen->bars["30"].back().date, "20260316");
+  // The server's own bars stay as they came.
+  EXPECT_EQ(chain->serverBars(Period::Day).size(), 50u);
+  EXPECT_EQ(chain->serverBars(Period::Day).back().date, "20260313");
+}
+
+TEST_F(PriceDetailChainTest, TypeFourBarsComeAtATenthOfTheServersPrices) {
+  startMarket(detailtest::kAfternoon);
+  auto plain = chainFor(stock("SH", "600000"));
+  auto bean = stock("SH", "600000");
+  bean->setType("4");
+  auto tenfold = chainFor(bean);
+  plain->loadNextData();
+  tenfold->loadNextData();
+  ASSERT_TRUE(settle());
+  for (Period period : {Period::Day, Period::Week, Period::Month}) {
+    const auto& a = plain->serverBars(period);
+    const auto& b = tenfold->serverBars(period);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    EXPECT_FLOAT_EQ(b.back().endPrice, a.back().endPrice / 10);
+    EXPECT_FLOAT_EQ(b.back().ma5, a.back().ma5 / 10);
+    EXPECT_FLOAT_EQ(b.back().vol, a.back().vol);
+  }
+}
+
+TEST_F(PriceDetailChainTest, DuringTheCallAuctionTheQuoteSeedsTheTimeLineAndOneReloadIsPending) {
+  startMarket(detailtest::kCallAuction);
+  auto chain = chainFor(stock("SH", "600000"));
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(chain->dInfo());
+  ASSERT_EQ(screen->time.size(), 1u);
+  EXPECT_EQ(screen->time[0].curMinute, 570);
+  EXPECT_FLOAT_EQ(screen->time[0].curPrice, chain->dInfo()->curPri());
+  EXPECT_TRUE(chain->hasPendingReload());
+  EXPECT_TRUE(chain->hasPendingRefresh());
+
+  // Two refreshes re-arm the 5 s timer; the reload stays the one pending.
+  takeAsked();
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->time.size(), 1u);  // seeded once
+  EXPECT_TRUE(std::none_of(asked().begin(), asked().end(), [](auto& f) { return f.rfind("20004", 0) == 0; }));
+  // 10 s after the first time-line reply: the full reload with the
+  // K-lines (emptying the reply cache lets them reach the server).
+  HttpCache::resetInstance();
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  auto reload = takeAsked();
+  EXPECT_EQ(std::count(reload.begin(), reload.end(), "20004:day:50"), 1);
+  EXPECT_EQ(std::count(reload.begin(), reload.end(), "30000"), 1);
+
+  chain->stop();
+  EXPECT_FALSE(chain->hasPendingReload());
+  clock->advance(30);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(PriceDetailChainTest, LandscapeRefreshesTheQuoteEveryThreeSecondsAsOneChain) {
+  startMarket(detailtest::kAfternoon);
+  auto chain = chainFor(stock("SH", "600000"), PriceDetailChain::landscape());
+  hqtest::LogCapture log;
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(takeAsked(), sorted({"20000", "20004:day:100", "20004:month:100", "20004:week:100", "30000", "30007",
+                                 "20001", "30002"}));
+  // Refresh taps while the chain runs start no second chain.
+  chain->loadAllData();
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  takeAsked();
+  clock->advance(2.9);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 0u);
+  clock->advance(0.1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 1u);
+  // Only the quote (and its average) is asked; the time lines follow it.
+  EXPECT_EQ(takeAsked(), sorted({"20000", "30007"}));
+  clock->advance(3.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 2u);
+  EXPECT_FALSE(chain->hasPendingReload());
+}
+
+TEST_F(PriceDetailChainTest, LandscapeGoesOnAfterAFailedHongKongQuote) {
+  startMarket(detailtest::kAfternoon);
+  quotes->fault(demo::QuoteServer::kPath, "50000", demo::DemoFault::serverError());
+  auto chain = chainFor(hongKongStock(), PriceDetailChain::landscape());
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(screen->quote);
+  EXPECT_EQ(screen->quoteRepliesEnded, 1);
+  auto asked1 = takeAsked();
+  EXPECT_EQ(std::count(asked1.begin(), asked1.end(), "20001"), 1);
+  EXPECT_TRUE(chain->hasPendingRefresh());
+
+  // Portrait waits for a quote before asking for the time lines.
+  auto portrait = chainFor(hongKongStock());
+  portrait->loadPersonStockData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(takeAsked(), std::vector<std::string>{"50000"});
+  quotes->clearFaults();
+}
+
+}  // namespace
