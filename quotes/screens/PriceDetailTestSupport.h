@@ -11,15 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/AppContextImpl.h"
+#include "Classes/AppEgine/Core/MessageDelegate.h"
 #include "VXLib/NETWORK/HttpCache.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "quotes/data/_HQ_stock_info.h"
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/DemoMarket.h"
+#include "tools/demo_server/InfoServer.h"
 #include "tools/demo_server/QuoteServer.h"
 
 namespace detailtest {
@@ -102,6 +110,73 @@ class DemoQuoteFixture : public ::testing::Test {
   std::shared_ptr<pf::ManualClock> clock;
   std::unique_ptr<demo::DemoEnvironment> environment;
   demo::DemoHttpServer* quotes = nullptr;
+};
+
+// The module messages the screens send.
+struct Inbox : MessageDelegate {
+  std::vector<Message> messages;
+  void handleMessage(const Message& message) override { messages.push_back(message); }
+  bool has(const std::string& text, const std::string& id) const {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const Message& m) { return m.message == text && m.msgId == id; });
+  }
+};
+
+// The demo quote and information servers, the application context with an
+// inbox for its messages, and a window with a navigation controller whose
+// first screen is a plain one the detail screens are pushed over. PNG
+// snapshots go to detail_snapshots/ in the test's working folder (the
+// build tree).
+class DetailScreenFixture : public DemoQuoteFixture {
+ protected:
+  static constexpr const char* kFolder = "detail_snapshots";
+
+  void startScreens(const char* chinaTime) {
+    startMarket(chinaTime);
+    demo::InfoServer::start(*environment);
+    pf::HostTable::shared().load(environment->hostsValue());
+    AppContextImpl::resetInstance();
+    context = AppContextImpl::initWithMessageDelegate(inbox);
+    // The bars as the application styles them at launch.
+    savedBars = pf::NavigationBar::appearance();
+    pf::NavigationBar::appearance().barTintColor = pf::Color::fromHex("#1199ED");
+    pf::NavigationBar::appearance().tintColor = pf::Color::white();
+    pf::NavigationBar::appearance().titleColor = pf::Color::white();
+    list = std::make_shared<pf::ViewController>();
+    navigation = std::make_shared<pf::NavigationController>(list);
+    window = std::make_shared<pf::Window>();
+    pf::ViewController::setRootViewController(window, navigation);
+    window->makeKeyAndVisible();
+    pf::files::makeDirs(kFolder);
+  }
+  void TearDown() override {
+    window.reset();
+    navigation.reset();
+    list.reset();
+    pf::NavigationBar::appearance() = savedBars;
+    AppContextImpl::resetInstance();
+    DemoQuoteFixture::TearDown();
+  }
+
+  void push(const std::shared_ptr<pf::ViewController>& screen) {
+    navigation->pushViewController(screen, false);
+    pf::RunLoop::main().runOnce();
+  }
+  void pop() {
+    navigation->popViewController(false);
+    pf::RunLoop::main().runOnce();
+  }
+  void snapshot(const std::string& name) {
+    pf::RunLoop::main().runOnce();
+    EXPECT_TRUE(window->writeSnapshot(std::string(kFolder) + "/" + name + ".png")) << name;
+  }
+
+  pf::NavigationBar::Appearance savedBars;
+  std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+  std::shared_ptr<AppContextImpl> context;
+  std::shared_ptr<pf::ViewController> list;
+  std::shared_ptr<pf::NavigationController> navigation;
+  std::shared_ptr<pf::Window> window;
 };
 
 inline std::vector<std::string> sorted(std::vector<std::string> v) {
