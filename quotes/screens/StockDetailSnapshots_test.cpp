@@ -1,5 +1,6 @@
 // PNG snapshots of the stock-detail views for people to look at: the chart
-// panel on each tab, with the ex-rights menu open and for an index, drawn
+// panel on each tab, with the ex-rights menu open and for an index, the
+// quote grid over the panel (stock, index, Hong Kong) and the foot bar, drawn
 // from the demo market's time-line rows and a synthetic bar series. They
 // land in stock-detail-snapshots/ beside the test program. The checks look
 // for what a person would look for first.
@@ -14,8 +15,12 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/charts/testdata/TimeLineFixtures.h"
+#include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceDetailView.h"
+#include "quotes/screens/PriceFootBarsView.h"
 #include "quotes/screens/PriceTimeAndKLineView.h"
+#include "store/VXSqlDBManager.h"
 
 namespace {
 
@@ -162,6 +167,94 @@ TEST_F(StockDetailSnapshots, PortraitChartPanelOfAnIndex) {
   panel->selectTimeAndKline(2);
   write(panel, "panel_index_day.png");
   EXPECT_FALSE(panel->empowermentBut()->superview());
+}
+
+// A quote as the detail reply gives it.
+std::shared_ptr<_HQ_stock_info> quoted(std::shared_ptr<_HQ_stock_info> s, float price, float close) {
+  s->setCurPri(price);
+  s->setLastEndPri(close);
+  s->setChange(price - close);
+  s->setChangePer((price - close) / close * 100);
+  s->setStartPri(close * 1.004f);
+  s->setHighPri(std::max(price, close) * 1.012f);
+  s->setLowPri(std::min(price, close) * 0.991f);
+  s->setTotalCount(12345600);
+  s->setTotalPri(price * 12345600);
+  s->setSwingInfo(2.1f);
+  s->setOutDisk(6600000);
+  s->setInDisk(5745600);
+  s->setTotalMarketCap(price * 2.9e9f);
+  s->setFlowsMarketValue(price * 2.1e9f);
+  s->setTTM(14.27f);
+  s->setHuanshou(0.42f);
+  s->setVolumeRatio(1.08f);
+  s->setHKBuy1(price - 0.2f);
+  s->setHKSell1(price);
+  s->setPerHand(100);
+  return s;
+}
+
+TEST_F(StockDetailSnapshots, DetailViewOfAStockAnIndexAndAHongKongStock) {
+  struct Case {
+    std::shared_ptr<_HQ_stock_info> stock;
+    const char *day, *fiveDay, *file;
+    size_t cells;
+  };
+  const Case cases[] = {
+      {security("SH", "600059", "黄河新能", "0", 0), "timeline_stock_day.csv", "fiveday_stock.csv", "detail_stock.png",
+       12},
+      {security("SH", "000001", "上证指数", "7", 0), "timeline_index_day.csv", "fiveday_index.csv", "detail_index.png",
+       12},
+      {security("HK", "00700", "腾讯控股", "3", 0), "timeline_hk_day.csv", "fiveday_stock.csv", "detail_hk.png", 9},
+  };
+  for (const Case& c : cases) {
+    const auto intraday = timeline_fixtures::day(c.day);
+    quoted(c.stock, intraday.items.back().curPrice, intraday.prevClose);
+    auto view = PriceDetailView::initWithFrame({0, 0, 320, 390}, c.stock);
+    view->setBackgroundColor(pf::Color::white());
+    view->loadChildView();
+    window->addSubview(view);
+    window->layoutIfNeeded();
+    view->receivePassDataWithinfo(c.stock);
+    view->receiveAverageOf30("98765432");
+    view->timeAndKLineViewUpdateLastEndP(intraday.prevClose);
+    view->timeAndKLineViewOfTimeChartUpdateItems(intraday.items, "1");
+    view->timeAndKLineViewOfFiveCountLoadTradeInfo(levels(intraday.items.back().curPrice));
+    auto image = write(view, c.file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(view->priceIndexDataView()->cells().size(), c.cells) << c.file;
+    // The price in its rise or fall colour, left of the upper half's middle.
+    const pf::Color colour = view->priceIndexDataView()->changeColor();
+    bool found = false;
+    for (float x = 20; x < 140 && !found; x += 1) {
+      for (float y = 20; y < 60 && !found; y += 1) {
+        const Rgb px = pixelAt(image, {x, y});
+        found = px == Rgb{static_cast<int>(colour.r * 255 + 0.5f), static_cast<int>(colour.g * 255 + 0.5f),
+                          static_cast<int>(colour.b * 255 + 0.5f)};
+      }
+    }
+    EXPECT_TRUE(found) << c.file;
+    view->removeFromSuperview();
+  }
+}
+
+TEST_F(StockDetailSnapshots, FootBarAddAndDelete) {
+  VXSqlDBManager::shareInstance()->isUseDBCache(true);
+  VXSqlDBManager::shareInstance()->clearAllCacheDB();
+  PriceChooseCach::resetInstance();
+  auto stock = security("SH", "600059", "黄河新能", "0", 16.5f);
+  auto bar = PriceFootBarsView::initWithFrame({0, 0, 320, 44}, 1, stock, {});
+  window->addSubview(bar);
+  auto add = write(bar, "foot_bar_add.png");
+  ASSERT_TRUE(add);
+  EXPECT_EQ(pixelAt(add, {4, 4}), (Rgb{0x0F, 0x85, 0xCC}));
+  PriceChooseCach::instance()->cachChooseHQStock(stock);
+  bar->removeFromSuperview();
+  auto stored = PriceFootBarsView::initWithFrame({0, 0, 320, 44}, 1, stock, {});
+  window->addSubview(stored);
+  write(stored, "foot_bar_delete.png");
+  EXPECT_EQ(stored->addSelfSelected()->currentTitle(), "删除自选");
+  PriceChooseCach::resetInstance();
 }
 
 }  // namespace

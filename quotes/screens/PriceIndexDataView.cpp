@@ -1,0 +1,176 @@
+#include "quotes/screens/PriceIndexDataView.h"
+
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
+#include "platform/foundation/LeadingNumber.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/TextLayout.h"
+#include "quotes/screens/PriceCellStyle.h"
+
+namespace {
+
+const char* const kLabelColor = "#B0B0B0";
+const char* const kValueColor = "#454545";
+
+// Prices of these types show two decimals; "6" (bonds) is in the list of
+// two-decimal types elsewhere but shows three here.
+bool twoDecimals(const std::string& type) { return type != "6" && PriceCellStyle::isTwoDecimalType(type); }
+
+// Red above the previous close, green below, black at it.
+pf::Color againstClose(float value, float lastEndPri) {
+  if (value > lastEndPri) return PriceCellStyle::color("#FF0000");
+  if (value < lastEndPri) return PriceCellStyle::color("#2AA459");
+  return pf::Color::black();
+}
+
+}  // namespace
+
+std::shared_ptr<PriceIndexDataView> PriceIndexDataView::initWithFrame(const pf::Rect& frame, bool isIndex, bool isBond,
+                                                                      std::shared_ptr<_HQ_stock_info> priceInfo,
+                                                                      bool isHKStock) {
+  return std::make_shared<PriceIndexDataView>(frame, isIndex, isBond, std::move(priceInfo), isHKStock);
+}
+
+PriceIndexDataView::PriceIndexDataView(const pf::Rect& frame, bool isIndex, bool isBond,
+                                       std::shared_ptr<_HQ_stock_info> priceInfo, bool isHKStock)
+    : pf::View(frame),
+      priceInfo_(priceInfo ? std::move(priceInfo) : std::make_shared<_HQ_stock_info>()),
+      isIndex_(isIndex || isBond),
+      isBond_(isBond),
+      isHKStock_(isHKStock),
+      cellHeight_(frame.height() / 2),
+      cellWidth_(frame.width() / 3) {
+  updateTexts();
+}
+
+void PriceIndexDataView::receivePassDataWithinfo(std::shared_ptr<_HQ_stock_info> priceInfo) {
+  if (!priceInfo) return;
+  priceInfo_ = std::move(priceInfo);
+  isHaveData_ = true;
+  setNeedsDisplay();
+}
+
+void PriceIndexDataView::receiveAverageOf30(const std::string& average) {
+  averageOf30_ = average;
+  isHaveData_ = true;
+  setNeedsDisplay();
+}
+
+pf::Color PriceIndexDataView::changeColor() const { return PriceCellStyle::riseFall(priceInfo_->changePer()); }
+
+void PriceIndexDataView::updateTexts() {
+  const _HQ_stock_info& s = *priceInfo_;
+  const float rate = s.changePer();
+  if (twoDecimals(s.type())) {
+    curPriLab = pf::format("%.2f", s.curPri());
+    changeLab = pf::format(rate > 0 ? "+%.2f" : "%.2f", s.change());
+  } else {
+    curPriLab = pf::format("%.3f", s.curPri());
+    changeLab = pf::format(rate >= 0 ? "+%.3f" : "%.3f", s.change());
+  }
+  changePercLab = pf::format(rate > 0 ? "+%.2f%%" : "%.2f%%", rate);
+  startPriLab = pf::format("%.2f", s.startPri());
+  lastEndLab = pf::format("%.2f", s.lastEndPri());
+  highLab = pf::format("%.2f", s.highPri());
+  lowLab = pf::format("%.2f", s.lowPri());
+  totalPriLab = StringHelper::formatFloatToShortStr1(s.totalPri());
+  totalCount = StringHelper::formatFloattoSub_two(s.totalCount());
+  numbLab =
+      isIndex_ ? StringHelper::formatFloatToShortStr1(pf::leadingFloat(averageOf30_)) : pf::format("%.2f", s.TTM());
+  turnoverRate = pf::format("%.2f%%", s.huanshou());
+  swing = pf::format("%.2f%%", s.swingInfo());
+  volumeRatio = pf::format("%.2f", s.volumeRatio());
+  inDisk = StringHelper::formatFloattoSub_two(s.inDisk());
+  outDisk = StringHelper::formatFloattoSub_two(s.outDisk());
+  flowMarketValueLab = StringHelper::formatFloatToShortStr1(s.flowsMarketValue());
+  totalCap = isBond_ ? "100.0" : StringHelper::formatFloatToShortStr1(s.totalMarketCap());
+  if (isHKStock_) {
+    HKBuy1Lab = pf::format("%.2f", s.HKBuy1());
+    HKSell1Lab = pf::format("%.2f", s.HKSell1());
+    HKcurPri = pf::format("%.2f", s.curPri());
+    perHand = pf::format("%.0f", s.perHand());
+  }
+}
+
+std::vector<PriceIndexDataView::Cell> PriceIndexDataView::cells() const {
+  const pf::Color value = PriceCellStyle::color(kValueColor);
+  const float close = priceInfo_->lastEndPri();
+  const Cell high{"最高", highLab, againstClose(priceInfo_->highPri(), close)};
+  const Cell low{"最低", lowLab, againstClose(priceInfo_->lowPri(), close)};
+  if (isHKStock_) {
+    return {high,
+            low,
+            {"成交额", totalPriLab, value},
+            {"每手", perHand, value},
+            {"市值", totalCap, value},
+            {"币种", "HK", value},
+            {"买一", HKBuy1Lab, value},
+            {"卖一", HKSell1Lab, value},
+            {"成交价", HKcurPri, value}};
+  }
+  return {high,
+          low,
+          {"成交额", totalPriLab, value},
+          {"外盘", outDisk, PriceCellStyle::color("#FF0000")},
+          {"内盘", inDisk, PriceCellStyle::color("#2AA459")},
+          {isBond_ ? "面额" : "市值", totalCap, value},
+          {isIndex_ ? "30日均量" : "市盈", numbLab, value},
+          {"换手", turnoverRate, value},
+          {"流通市值", flowMarketValueLab, value},
+          {"量比", volumeRatio, value},
+          {"每手", "100", value},
+          {"币种", "RMB", value}};
+}
+
+void PriceIndexDataView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) {
+  ctx.clearRect(dirty);
+  ctx.saveState();
+  ctx.setFillColor(pf::Color::white());
+  ctx.fillRect(bounds());
+  updateTexts();
+
+  const float w = bounds().width();
+  const pf::Color label = PriceCellStyle::color(kLabelColor);
+  const pf::Color value = PriceCellStyle::color(kValueColor);
+  auto draw = [&](const std::string& text, pf::Point at, const pf::Font& font, const pf::Color& colour) {
+    ctx.setFillColor(colour);
+    ctx.drawText(text, at, font);
+  };
+
+  // The price in the middle of the upper left quarter, change and rate
+  // under it.
+  const pf::Font big = pf::Font::systemFont(30);
+  const pf::Color rise = changeColor();
+  const pf::Size price = pf::measureText(curPriLab, big);
+  const float x = (w / 2 - price.width) / 2;
+  draw(curPriLab, {x, (cellHeight_ - price.height) / 2}, big, rise);
+  draw(changeLab, {x - 10, cellHeight_ - 20}, textFont2_, rise);
+  draw(changePercLab, {x + pf::measureText(changeLab, textFont2_).width + 10, cellHeight_ - 20}, textFont2_, rise);
+
+  // Open and previous close, volume and amplitude.
+  const float x1 = w / 2 + 10;
+  const float x2 = x1 + pf::measureText("今开", textFont2_).width + 50;
+  draw("今开", {x1, 3}, textFont2_, label);
+  draw(startPriLab, {x1, 23}, textFont3_, againstClose(priceInfo_->startPri(), priceInfo_->lastEndPri()));
+  draw("昨收", {x2, 3}, textFont2_, label);
+  draw(lastEndLab, {x2, 23}, textFont3_, value);
+  const float volumeY = 28 + pf::measureText(startPriLab, textFont3_).height;
+  draw("成交量", {x1, volumeY}, textFont2_, label);
+  draw(totalCount, {x1, volumeY + pf::measureText("成交量", textFont2_).height + 2}, textFont3_, value);
+  const float swingY = 28 + pf::measureText(lastEndLab, textFont3_).height;
+  draw("振幅", {x2, swingY}, textFont2_, label);
+  draw(swing, {x2, swingY + pf::measureText("振幅", textFont2_).height + 2}, textFont3_, value);
+
+  // The lower half: label left, value right-aligned in each third.
+  const std::vector<Cell> all = cells();
+  const auto n = static_cast<int>(all.size());
+  const int rows = (n + 1) / 3;
+  for (int i = 0; i < n; ++i) {
+    const int c = i % 3;
+    const int r = i / 3;
+    const float y = cellHeight_ + static_cast<float>(r) * cellHeight_ / static_cast<float>(rows);
+    draw(all[i].label, {static_cast<float>(c) * cellWidth_ + 5, y}, textFont2_, label);
+    const float vw = pf::measureText(all[i].value, textFont3_).width;
+    draw(all[i].value, {static_cast<float>(c + 1) * cellWidth_ - vw - 5, y}, textFont3_, all[i].valueColor);
+  }
+  ctx.restoreState();
+}

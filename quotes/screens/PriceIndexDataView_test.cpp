@@ -1,0 +1,155 @@
+#include "quotes/screens/PriceIndexDataView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/TextLayout.h"
+#include "quotes/screens/PriceCellStyle.h"
+
+namespace {
+
+const pf::Color kRed = PriceCellStyle::color("#FF0000");
+const pf::Color kGreen = PriceCellStyle::color("#2AA459");
+const pf::Color kValue = PriceCellStyle::color("#454545");
+
+std::shared_ptr<_HQ_stock_info> quote(const char* type, float price, float change, float rate,
+                                      const char* market = "SH") {
+  auto s = std::make_shared<_HQ_stock_info>();
+  s->setType(type);
+  s->setMarket(market);
+  s->setCurPri(price);
+  s->setChange(change);
+  s->setChangePer(rate);
+  s->setLastEndPri(10.0f);
+  return s;
+}
+
+std::shared_ptr<PriceIndexDataView> grid(std::shared_ptr<_HQ_stock_info> s, bool index = false, bool bond = false) {
+  const bool hk = s->market() == "HK";
+  return PriceIndexDataView::initWithFrame({0, 0, 320, 160}, index, bond, std::move(s), hk);
+}
+
+TEST(PriceIndexDataView, PriceChangeAndRateByTypeAndDirection) {
+  struct Case {
+    const char* type;
+    float price, change, rate;
+    const char *priceText, *changeText, *rateText;
+    pf::Color color;
+  };
+  const Case cases[] = {
+      {"0", 10.5f, 0.2f, 1.94f, "10.50", "+0.20", "+1.94%", kRed},
+      {"0", 10.5f, -0.2f, -1.87f, "10.50", "-0.20", "-1.87%", kGreen},
+      {"0", 10.5f, 0, 0, "10.50", "0.00", "0.00%", pf::Color::black()},
+      {"11", 1.2345f, -0.0123f, -1.0f, "1.235", "-0.012", "-1.00%", kGreen},
+      {"11", 1.2345f, 0, 0, "1.235", "+0.000", "0.00%", pf::Color::black()},
+      // A bond shows three decimals.
+      {"6", 100.1234f, 0.1f, 0.1f, "100.123", "+0.100", "+0.10%", kRed},
+      {"7", 3200.456f, 12.3f, 0.39f, "3200.46", "+12.30", "+0.39%", kRed},
+  };
+  for (const Case& c : cases) {
+    auto view = grid(quote(c.type, c.price, c.change, c.rate));
+    view->updateTexts();
+    EXPECT_EQ(view->curPriLab, c.priceText) << c.type << " " << c.price;
+    EXPECT_EQ(view->changeLab, c.changeText) << c.type << " " << c.change;
+    EXPECT_EQ(view->changePercLab, c.rateText) << c.type << " " << c.rate;
+    EXPECT_EQ(view->changeColor(), c.color) << c.type << " " << c.rate;
+  }
+}
+
+TEST(PriceIndexDataView, TwelveCellsForStocksIndexesAndBonds) {
+  auto s = quote("0", 10.5f, 0.2f, 1.94f);
+  s->setHighPri(10.8f);
+  s->setLowPri(9.9f);
+  s->setTotalPri(125000000.0f);
+  s->setTotalCount(0);
+  s->setOutDisk(15000);
+  s->setInDisk(9000);
+  s->setTotalMarketCap(0);
+  s->setTTM(12.346f);
+  s->setHuanshou(0.56f);
+  s->setFlowsMarketValue(3.2e9f);
+  s->setVolumeRatio(1.2f);
+  s->setSwingInfo(2.5f);
+  auto stock = grid(s);
+  stock->updateTexts();
+  const std::vector<PriceIndexDataView::Cell> expected = {
+      {"最高", "10.80", kRed},   {"最低", "9.90", kGreen},    {"成交额", "1.25亿", kValue},
+      {"外盘", "1.50万", kRed},  {"内盘", "9000.00", kGreen}, {"市值", "--", kValue},
+      {"市盈", "12.35", kValue}, {"换手", "0.56%", kValue},   {"流通市值", "32.00亿", kValue},
+      {"量比", "1.20", kValue},  {"每手", "100", kValue},     {"币种", "RMB", kValue},
+  };
+  const auto cells = stock->cells();
+  ASSERT_EQ(cells.size(), expected.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(cells[i].label, expected[i].label) << i;
+    EXPECT_EQ(cells[i].value, expected[i].value) << expected[i].label;
+    EXPECT_EQ(cells[i].valueColor, expected[i].valueColor) << expected[i].label;
+  }
+  // A volume of 0 reads 0.00, an amount of 0 "--".
+  EXPECT_EQ(stock->totalCount, "0.00");
+  EXPECT_EQ(stock->swing, "2.50%");
+
+  // An index: the 30-day average in short form, "--" before it arrives.
+  auto index = grid(quote("7", 3200, 1, 0.1f), true);
+  index->updateTexts();
+  EXPECT_EQ(index->cells()[6].label, "30日均量");
+  EXPECT_EQ(index->cells()[6].value, "--");
+  EXPECT_EQ(index->cells()[5].label, "市值");
+  index->receiveAverageOf30("125000000");
+  EXPECT_TRUE(index->isHaveData());
+  index->updateTexts();
+  EXPECT_EQ(index->cells()[6].value, "1.25亿");
+
+  // A bond: face value 100.0 and the average in place of the P/E.
+  auto bond = grid(quote("6", 100, 0, 0), false, true);
+  EXPECT_TRUE(bond->isIndex());
+  bond->updateTexts();
+  EXPECT_EQ(bond->cells()[5].label, "面额");
+  EXPECT_EQ(bond->cells()[5].value, "100.0");
+  EXPECT_EQ(bond->cells()[6].label, "30日均量");
+}
+
+TEST(PriceIndexDataView, NineCellsForAHongKongStock) {
+  auto s = quote("3", 320.4f, -2.2f, -0.68f, "HK");
+  s->setHKBuy1(320.2f);
+  s->setHKSell1(320.4f);
+  s->setPerHand(100);
+  s->setHighPri(10);
+  auto hk = grid(s);
+  hk->updateTexts();
+  const auto cells = hk->cells();
+  ASSERT_EQ(cells.size(), 9u);
+  const char* labels[] = {"最高", "最低", "成交额", "每手", "市值", "币种", "买一", "卖一", "成交价"};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(cells[i].label, labels[i]);
+  EXPECT_EQ(cells[0].valueColor, pf::Color::black());  // the high at the previous close
+  EXPECT_EQ(cells[3].value, "100");
+  EXPECT_EQ(cells[5].value, "HK");
+  EXPECT_EQ(cells[6].value, "320.20");
+  EXPECT_EQ(cells[8].value, "320.40");
+}
+
+TEST(PriceIndexDataView, DrawsTheCellsInRowsOfThreeRightAligned) {
+  for (const char* market : {"SH", "HK"}) {
+    auto view = grid(quote("0", 10.5f, 0.2f, 1.94f, market));
+    pf::RecordingContext ctx;
+    view->drawRect(ctx, view->bounds());
+    const auto cells = view->cells();
+    const int rows = cells.size() == 12 ? 4 : 3;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const float y = 80 + static_cast<float>(i / 3) * 80.0f / static_cast<float>(rows);
+      const pf::DrawOp* label = nullptr;
+      for (const pf::DrawOp& op : ctx.ops()) {
+        if (op.kind == pf::DrawOp::Kind::Text && op.text == cells[i].label && op.textRect.y() == y) label = &op;
+      }
+      ASSERT_TRUE(label) << market << " " << cells[i].label;
+      EXPECT_FLOAT_EQ(label->textRect.x(), static_cast<float>(i % 3) * 320.0f / 3 + 5) << cells[i].label;
+    }
+    // The price centred in the upper left quarter.
+    const pf::DrawOp* price = ctx.findText("10.50");
+    ASSERT_TRUE(price);
+    EXPECT_NEAR(price->textRect.x() + price->textSize.width / 2, 80, 0.5f);
+    EXPECT_EQ(price->color(), kRed);
+  }
+}
+
+}  // namespace
