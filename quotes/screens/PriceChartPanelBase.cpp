@@ -241,6 +241,13 @@ void PriceChartPanelBase::putSeries(const std::vector<KLineSimpleItem>& series, 
   kChart_->updateRightItems(series);
 }
 
+std::optional<PriceChartPanelBase::Period> PriceChartPanelBase::shownPeriod() const {
+  if (curStr_ == "DayK") return Period::Day;
+  if (curStr_ == "WeekK") return Period::Week;
+  if (curStr_ == "MonthK") return Period::Month;
+  return std::nullopt;
+}
+
 PriceChartPanelBase::Rights PriceChartPanelBase::rights() const {
   if (!empowermentBut_) return Rights::None;
   return PriceChartPanelData::rightsOfTitle(empowermentBut_->currentTitle());
@@ -267,10 +274,7 @@ void PriceChartPanelBase::chooseRights(Rights chosen) {
                       : chosen == Rights::After ? PriceChartPanelData::kTitleAfter
                                                 : PriceChartPanelData::kTitleNone;
   empowermentBut_->setTitle(title);
-  std::optional<Period> period;
-  if (curStr_ == "DayK") period = Period::Day;
-  if (curStr_ == "WeekK") period = Period::Week;
-  if (curStr_ == "MonthK") period = Period::Month;
+  const std::optional<Period> period = shownPeriod();
   if (period) putSeries(data_.series(*period, chosen, style_.unadjustedWhenMissing), style_.keepsKLineWindow);
   const pf::Color red = PriceCellStyle::color(kMenuRed);
   but_->setBackgroundColor(chosen == Rights::Before ? red : pf::Color::clear());

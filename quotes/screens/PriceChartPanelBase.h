@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,11 +158,16 @@ class PriceChartPanelBase : public pf::View, public PriceStallView_Delegate {
   std::shared_ptr<pf::Button> volLeftBut_, volRightBut_;
   pf::TimerRef removeTime_;
 
+  // The series into the K-line chart; with `keepWindow` the chart keeps
+  // its zoom and position (a window at the newest bar stays at the newest
+  // bar), else it shows the newest bars.
+  void putSeries(const std::vector<KLineSimpleItem>& series, bool keepWindow);
+  // The period of the K-line tab shown; nothing on a time-line tab.
+  std::optional<Period> shownPeriod() const;
+  const Style& style() const { return style_; }
+
  private:
   void showKLine(Period period, const char* name);
   void chooseRights(Rights rights);
-  // The series into the K-line chart, keeping its window when the style
-  // says so (a window at the newest bar stays at the newest bar).
-  void putSeries(const std::vector<KLineSimpleItem>& series, bool keepWindow);
   Style style_;
 };

@@ -1,6 +1,7 @@
 // PNG snapshots of the stock-detail views for people to look at: the chart
 // panel on each tab, with the ex-rights menu open and for an index, the
-// quote grid over the panel (stock, index, Hong Kong) and the foot bar, drawn
+// quote grid over the panel (stock, index, Hong Kong), the foot bar and the
+// landscape panel upright at 480 × 320, drawn
 // from the demo market's time-line rows and a synthetic bar series. They
 // land in stock-detail-snapshots/ beside the test program. The checks look
 // for what a person would look for first.
@@ -19,6 +20,7 @@
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceDetailView.h"
 #include "quotes/screens/PriceFootBarsView.h"
+#include "quotes/screens/PriceHTimeAndKLineView.h"
 #include "quotes/screens/PriceTimeAndKLineView.h"
 #include "store/VXSqlDBManager.h"
 
@@ -255,6 +257,62 @@ TEST_F(StockDetailSnapshots, FootBarAddAndDelete) {
   write(stored, "foot_bar_delete.png");
   EXPECT_EQ(stored->addSelfSelected()->currentTitle(), "删除自选");
   PriceChooseCach::resetInstance();
+}
+
+TEST_F(StockDetailSnapshots, LandscapePanelTabsMenuCrossHairAndHongKong) {
+  struct Case {
+    std::shared_ptr<_HQ_stock_info> stock;
+    const char *day, *fiveDay;
+    int32_t tab;
+    const char* file;
+  };
+  const Case cases[] = {
+      {security("SH", "600059", "黄河新能", "0", 0), "timeline_stock_day.csv", "fiveday_stock.csv", 0,
+       "landscape_time.png"},
+      {security("SH", "600059", "黄河新能", "0", 0), "timeline_stock_day.csv", "fiveday_stock.csv", 1,
+       "landscape_fiveday.png"},
+      {security("SH", "600059", "黄河新能", "0", 0), "timeline_stock_day.csv", "fiveday_stock.csv", 2,
+       "landscape_day_menu.png"},
+      {security("SH", "000001", "上证指数", "7", 0), "timeline_index_day.csv", "fiveday_index.csv", 3,
+       "landscape_index_week_crosshair.png"},
+      {security("HK", "00700", "腾讯控股", "3", 0), "timeline_hk_day.csv", "fiveday_stock.csv", 0,
+       "landscape_hk_time_busy.png"},
+  };
+  for (const Case& c : cases) {
+    const auto intraday = timeline_fixtures::day(c.day);
+    quoted(c.stock, intraday.items.back().curPrice, intraday.prevClose);
+    const bool index = c.stock->type() == "7";
+    auto panel = PriceHTimeAndKLineView::initWithFrame({0, 0, 480, 320}, !index, {}, c.stock, c.tab, index, true);
+    window->addSubview(panel);
+    window->layoutIfNeeded();
+    panel->updateH_NavgationData(c.stock);
+    panel->timeChartUpdateLastEndP(intraday.prevClose);
+    panel->timeChartUpdateItems(intraday.items, "1");
+    std::vector<FiveTimeLineSimpleChartItem> rows;
+    for (const auto& d : timeline_fixtures::fiveDays(c.fiveDay)) rows.insert(rows.end(), d.begin(), d.end());
+    panel->timeChartUpdateItems(rows, "5");
+    const float last = intraday.items.back().curPrice;
+    panel->kChartUpdateItems(walk(160, last, 1), "1");
+    panel->kChartUpdateItems(walk(90, last, 2), "7");
+    panel->kChartUpdateItems(walk(40, last, 3), "30");
+    const std::string file = c.file;
+    if (file.find("menu") != std::string::npos) {
+      touches.tap(panel->empowermentBut()->convertPoint({20, 10}, nullptr));
+    }
+    const bool crossHair = file.find("crosshair") != std::string::npos;
+    const pf::Point finger = panel->kChart()->convertPoint({300, 80}, nullptr);
+    if (crossHair) touches.down(1, finger);
+    if (file.find("busy") != std::string::npos) panel->showActityView(true);
+    auto image = write(panel, file);
+    ASSERT_TRUE(image) << file;
+    // The title bar's blue across the top.
+    EXPECT_EQ(pixelAt(image, {240, 2}), (Rgb{18, 152, 238})) << file;
+    if (crossHair) {
+      EXPECT_TRUE(panel->kChart()->noticeView->superview()) << file;
+      touches.up(1, finger);
+    }
+    panel->removeFromSuperview();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+#include "quotes/screens/PriceHTimeAndKLineView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+#include "quotes/charts/KLineChartTestBars.h"
+#include "quotes/screens/PriceCellStyle.h"
+
+namespace {
+
+struct Screen : PriceHTimeAndKLineViewDelegate {
+  int backs = 0, refreshes = 0;
+  void doBack() override { ++backs; }
+  void doH_refresh() override { ++refreshes; }
+};
+
+std::shared_ptr<_HQ_stock_info> stock(const char* market, const char* type = "0") {
+  auto s = std::make_shared<_HQ_stock_info>();
+  s->setMarket(market);
+  s->setType(type);
+  s->setStkCode(std::string(market) == "HK" ? "00700" : "600000");
+  s->setStkName("浦发银行");
+  s->setLastEndPri(10);
+  return s;
+}
+
+class PriceHTimeAndKLineViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock = pf::installManualClock(1'700'000'000);
+    window = std::make_shared<pf::Window>(pf::Rect{0, 0, 480, 320});
+    window->makeKeyAndVisible();
+  }
+  std::shared_ptr<PriceHTimeAndKLineView> make(const char* market, int32_t tab = 0, bool isIndex = false) {
+    auto panel =
+        PriceHTimeAndKLineView::initWithFrame({0, 0, 480, 320}, true, screen, stock(market), tab, isIndex, true);
+    window->addSubview(panel);
+    window->layoutIfNeeded();
+    return panel;
+  }
+  pf::Point centre(const std::shared_ptr<pf::View>& v) {
+    return v->convertPoint({v->bounds().width() / 2, v->bounds().height() / 2}, nullptr);
+  }
+  void tap(const std::shared_ptr<pf::View>& v) {
+    touches.tap(centre(v));
+    window->layoutIfNeeded();
+  }
+  // Day bars in a window moved `older` bars back from the newest.
+  std::shared_ptr<PriceHTimeAndKLineView> dayChart(int bars, int older) {
+    auto panel = make("SH", 2);
+    panel->kChartUpdateItems(kline_test::bars(bars), "1");
+    for (int i = 0; i < older; ++i) panel->kChart()->doRightMove();
+    return panel;
+  }
+
+  std::shared_ptr<pf::ManualClock> clock;
+  std::shared_ptr<pf::Window> window;
+  std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+  pf::TouchInjector touches{nullptr};
+};
+
+TEST_F(PriceHTimeAndKLineViewTest, LayoutByKindOfSecurity) {
+  struct Case {
+    const char* market;
+    int32_t tab;
+    bool isIndex;
+    int tabs;
+    int32_t timeMode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"SH", 0, false, 5, 2, "time"},
+      {"SH", 1, true, 5, 2, "fivetime"},
+      {"HK", 1, false, 4, 5, "DayK"},  // index 1 of four tabs is the day K-line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.market);
+    auto panel = make(c.market, c.tab, c.isIndex);
+    EXPECT_EQ(panel->timeAndKlineSeg()->numberOfSegments(), c.tabs);
+    EXPECT_EQ(panel->timeAndKlineSeg()->selectedSegmentIndex(), c.tab);
+    EXPECT_EQ(panel->timeAndKlineSeg()->frame(), (pf::Rect{0, 280, 480, 40}));
+    EXPECT_EQ(panel->navView()->frame(), (pf::Rect{0, 0, 480, 44}));
+    EXPECT_EQ(panel->contentView()->frame(), (pf::Rect{0, 44, 480, 236}));
+    EXPECT_EQ(panel->H_NavigationTitleView()->frame(), (pf::Rect{60, 0, 360, 44}));
+    EXPECT_EQ(panel->rightBut()->frame(), (pf::Rect{440, 12, 20, 20}));
+    EXPECT_EQ(panel->timeChart()->showAll, c.timeMode);
+    EXPECT_EQ(panel->timeChart()->frame(), (pf::Rect{0, 0, 480, 236}));
+    EXPECT_EQ(panel->kChart()->showAll, 2);
+    EXPECT_EQ(panel->kChart()->_delegate().get(), static_cast<KLineSimpleChartDeletate*>(panel.get()));
+    EXPECT_EQ(panel->curStr(), c.shown);
+    EXPECT_EQ(panel->HMSeg_index(), c.tab);
+    EXPECT_FALSE(panel->isFirstShow());
+    // Made, never on screen.
+    ASSERT_TRUE(panel->stallView());
+    EXPECT_FALSE(panel->stallView()->superview());
+    EXPECT_FALSE(panel->hasStallView());
+    EXPECT_EQ(panel->empowermentBut()->superview() == panel, !c.isIndex);
+    EXPECT_EQ(panel->empowermentBut()->frame(), (pf::Rect{410, 49, 40, 20}));
+    EXPECT_EQ(panel->empView()->frame(), (pf::Rect{410, 74, 60, 90}));
+    EXPECT_EQ(panel->volLeftBut()->frame(), (pf::Rect{430, 185, 30, 30}));
+    EXPECT_EQ(panel->volRightBut()->frame(), (pf::Rect{398, 185, 30, 30}));
+    EXPECT_EQ(panel->volLeftBut()->isHidden(), std::string(c.shown) != "DayK");
+    panel->removeFromSuperview();
+  }
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, HoldingASideButtonStepsTheWindowEveryTenthOfASecond) {
+  auto panel = dayChart(300, 0);
+  auto& chart = *panel->kChart();
+  ASSERT_EQ(chart.kLineIndex, 300);
+  // Towards the oldest: one bar per 0.1 s after the 0.5 s recognition.
+  const pf::Point right = centre(panel->volRightBut());
+  touches.down(1, right);
+  pf::TouchInjector::wait(0.5);
+  ASSERT_TRUE(panel->moveTimer() && panel->moveTimer()->isValid());
+  pf::TouchInjector::wait(1.0);
+  const int32_t moved = 300 - chart.kLineIndex;
+  EXPECT_GE(moved, 9);
+  EXPECT_LE(moved, 11);
+  touches.up(1, right);
+  EXPECT_FALSE(panel->moveTimer()->isValid());
+  const int32_t stopped = chart.kLineIndex;
+  pf::TouchInjector::wait(0.5);
+  EXPECT_EQ(chart.kLineIndex, stopped);
+  // The hint goes 2 s after the end of the press.
+  EXPECT_TRUE(chart.noticeView->superview());
+  pf::TouchInjector::wait(2.0);
+  EXPECT_FALSE(chart.noticeView->superview());
+
+  // Towards the newest with the other button; a cancelled press stops too.
+  const pf::Point left = centre(panel->volLeftBut());
+  touches.down(1, left);
+  pf::TouchInjector::wait(0.5 + 0.5);
+  EXPECT_GT(chart.kLineIndex, stopped);
+  touches.send(pf::TouchPhase::Cancelled, {{1, left}});
+  EXPECT_FALSE(panel->moveTimer()->isValid());
+  const int32_t cancelled = chart.kLineIndex;
+  pf::TouchInjector::wait(1.0);
+  EXPECT_EQ(chart.kLineIndex, cancelled);
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, TheTimerStopsWithThePanel) {
+  auto panel = dayChart(300, 0);
+  touches.down(1, centre(panel->volRightBut()));
+  pf::TouchInjector::wait(0.7);
+  auto timer = panel->moveTimer();
+  ASSERT_TRUE(timer->isValid());
+  // Taken off the screen while held.
+  panel->removeFromSuperview();
+  EXPECT_FALSE(timer->isValid());
+  const int32_t index = panel->kChart()->kLineIndex;
+  pf::TouchInjector::wait(0.5);
+  EXPECT_EQ(panel->kChart()->kLineIndex, index);
+  touches.up(1, centre(panel->volRightBut()));
+  // Released while held: the timer goes with it.
+  panel = dayChart(300, 0);
+  touches.down(2, centre(panel->volRightBut()));
+  pf::TouchInjector::wait(0.7);
+  timer = panel->moveTimer();
+  ASSERT_TRUE(timer->isValid());
+  panel->removeFromSuperview();
+  panel.reset();
+  EXPECT_FALSE(timer->isValid());
+  pf::TouchInjector::wait(0.5);
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, ATapOnASideButtonStepsOnce) {
+  auto panel = dayChart(300, 5);
+  tap(panel->volLeftBut());
+  EXPECT_EQ(panel->kChart()->kLineIndex, 296);
+  tap(panel->volRightBut());
+  tap(panel->volRightBut());
+  EXPECT_EQ(panel->kChart()->kLineIndex, 294);
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, NewDataKeepsTheWindowAndAnOpenMenu) {
+  // Moved back: the window stays where it is.
+  auto panel = dayChart(300, 20);
+  auto& chart = *panel->kChart();
+  ASSERT_EQ(chart.kLineIndex, 280);
+  tap(panel->empowermentBut());
+  panel->kChartUpdateItems(kline_test::bars(301), "1");
+  EXPECT_EQ(chart.allItems().size(), 301u);
+  EXPECT_EQ(chart.kLineIndex, 280);
+  EXPECT_EQ(panel->empView()->superview(), panel);
+  // Bars of another kind redraw the chart shown as it is.
+  panel->kChartUpdateItems(kline_test::bars(12), "7");
+  panel->kChartUpdateItems({}, "x");
+  EXPECT_EQ(chart.kLineIndex, 280);
+  EXPECT_EQ(chart.allItems().size(), 301u);
+  EXPECT_EQ(panel->empView()->superview(), panel);
+
+  // At the newest bar: a new bar comes into view.
+  auto newest = dayChart(300, 0);
+  newest->kChartUpdateItems(kline_test::bars(301), "1");
+  EXPECT_EQ(newest->kChart()->kLineIndex, 301);
+  EXPECT_EQ(newest->kChart()->items().back().date, kline_test::dateOf(300));
+
+  // On the week tab, new day bars are kept for the day tab.
+  newest->kChartUpdateItems(kline_test::bars(12), "7");
+  newest->selectTimeAndKline(3);
+  newest->kChartUpdateItems(kline_test::bars(302), "1");
+  EXPECT_EQ(newest->kChart()->allItems().size(), 12u);
+  newest->selectTimeAndKline(2);
+  EXPECT_EQ(newest->kChart()->allItems().size(), 302u);
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, AdjustmentsKeepTheWindowAndFallBackToUnadjustedBars) {
+  auto panel = dayChart(300, 20);
+  auto& chart = *panel->kChart();
+  const float close = chart.allItems()[0].endPrice;
+  // Before the events: the unadjusted bars under the title 前复权.
+  tap(panel->empowermentBut());
+  tap(panel->but());
+  EXPECT_EQ(panel->empowermentBut()->currentTitle(), "前复权");
+  EXPECT_EQ(chart.allItems().size(), 300u);
+  EXPECT_FLOAT_EQ(chart.allItems()[0].endPrice, close);
+  EXPECT_EQ(chart.kLineIndex, 280);
+
+  _HQ_stock_Ex_right e;
+  e.stkEx_time = kline_test::dateOf(100);
+  e.stkDividend = 0.5f;
+  e.stkGiveNum = 1;
+  panel->KChartUpdateRightData({e});
+  tap(panel->empowermentBut());
+  tap(panel->but());
+  EXPECT_FLOAT_EQ(chart.allItems()[0].endPrice, (close - 0.5f) / 2);
+  EXPECT_EQ(chart.kLineIndex, 280);
+  EXPECT_FLOAT_EQ(panel->data().kDataArr[0].endPrice, close);
+  // Chosen on a time-line tab: only the buttons and the title change.
+  panel->selectTimeAndKline(0);
+  tap(panel->empowermentBut());
+  panel->doAfterRight(*panel->but1());
+  EXPECT_EQ(panel->empowermentBut()->currentTitle(), "后复权");
+  EXPECT_EQ(panel->but1()->backgroundColor(), PriceCellStyle::color("#D70B17"));
+  EXPECT_EQ(panel->curStr(), "time");
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, TouchesOnTheChartAndTabsCloseTheMenu) {
+  auto panel = dayChart(120, 0);
+  tap(panel->empowermentBut());
+  ASSERT_EQ(panel->empView()->superview(), panel);
+  touches.down(1, panel->kChart()->convertPoint({100, 100}, nullptr));
+  EXPECT_FALSE(panel->empView()->superview());
+  touches.up(1, panel->kChart()->convertPoint({100, 100}, nullptr));
+  // The menu's own 2 s close.
+  tap(panel->empowermentBut());
+  pf::TouchInjector::wait(2.1);
+  EXPECT_FALSE(panel->empView()->superview());
+  // A tab tap, no report anywhere; out of range shows nothing new.
+  tap(panel->empowermentBut());
+  touches.tap(panel->timeAndKlineSeg()->convertPoint(panel->timeAndKlineSeg()->rectForSegment(4).center(), nullptr));
+  EXPECT_EQ(panel->curStr(), "MonthK");
+  EXPECT_FALSE(panel->empView()->superview());
+  panel->selectTimeAndKline(9);
+  EXPECT_EQ(panel->curStr(), "MonthK");
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, BackAndRefreshAreasAndTheBusyIndicator) {
+  auto panel = make("SH");
+  tap(panel->backArea());
+  EXPECT_EQ(screen->backs, 1);
+  tap(panel->refreshArea());
+  EXPECT_EQ(screen->refreshes, 1);
+  EXPECT_EQ(panel->refreshArea()->frame(), (pf::Rect{420, 0, 60, 44}));
+
+  panel->showActityView(true);
+  EXPECT_FALSE(panel->rightBut()->backgroundImageForState(pf::Control::Normal));
+  EXPECT_EQ(panel->activityView()->superview(), panel->rightBut());
+  EXPECT_TRUE(panel->activityView()->isAnimating());
+  EXPECT_EQ(panel->activityView()->frame(), (pf::Rect{0, 0, 20, 20}));
+  panel->showActityView(false);
+  EXPECT_FALSE(panel->activityView()->superview());
+  EXPECT_TRUE(panel->rightBut()->backgroundImageForState(pf::Control::Normal));
+
+  // A new quote reaches the title.
+  auto quote = stock("SH");
+  quote->setCurPri(11);
+  panel->updateH_NavgationData(quote);
+  EXPECT_EQ(panel->H_NavigationTitleView()->priceInfo(), quote);
+  // Without a screen the taps do nothing.
+  screen.reset();
+  panel->doBack();
+  panel->doRefresh();
+}
+
+TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
+  struct Case {
+    const char* type;
+    float price, change, rate;
+    const char *priceText, *changeText, *rateText, *color;
+  };
+  const Case cases[] = {
+      {"0", 10.123f, 0.15f, 1.5f, "10.12", "+0.15", "+1.50%", "#FF7575"},
+      {"3", 10.123f, 0.15f, 1.5f, "10.123", "+0.150", "+1.50%", "#FF7575"},
+      {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
+      {"3", 10.123f, -0.15f, -1.5f, "10.123", "-0.150", "-1.50%", "#6FFF6F"},
+      {"3", 10.123f, 0, 0, "10.12", "0.00", "0.000%", nullptr},
+  };
+  for (const Case& c : cases) {
+    _HQ_stock_info s;
+    s.setType(c.type);
+    s.setCurPri(c.price);
+    s.setChange(c.change);
+    s.setChangePer(c.rate);
+    const auto t = PriceH_NavigationTitleView::textsFor(s);
+    EXPECT_EQ(t.price, c.priceText) << c.type << " " << c.rate;
+    EXPECT_EQ(t.change, c.changeText) << c.type << " " << c.rate;
+    EXPECT_EQ(t.rate, c.rateText) << c.type << " " << c.rate;
+    EXPECT_EQ(t.color, c.color ? PriceCellStyle::color(c.color) : pf::Color::black());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "quotes/screens/PriceH_NavigationTitleView.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
+#include "quotes/screens/PriceCellStyle.h"
+
+std::shared_ptr<PriceH_NavigationTitleView> PriceH_NavigationTitleView::initWithFrame(
+    const pf::Rect& frame, std::shared_ptr<_HQ_stock_info> priceInfo) {
+  return std::make_shared<PriceH_NavigationTitleView>(frame, std::move(priceInfo));
+}
+
+PriceH_NavigationTitleView::PriceH_NavigationTitleView(const pf::Rect& frame, std::shared_ptr<_HQ_stock_info> priceInfo)
+    : pf::View(frame), priceInfo_(priceInfo ? std::move(priceInfo) : std::make_shared<_HQ_stock_info>()) {
+  setBackgroundColor(pf::Color::clear());
+}
+
+void PriceH_NavigationTitleView::updateH_NavgationData(std::shared_ptr<_HQ_stock_info> priceInfo) {
+  if (!priceInfo) return;
+  priceInfo_ = std::move(priceInfo);
+  setNeedsDisplay();
+}
+
+PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ_stock_info& s) {
+  const float rate = s.changePer();
+  const bool two = PriceCellStyle::isTwoDecimalType(s.type());
+  Texts t;
+  if (rate > 0) {
+    t.price = pf::format(two ? "%.2f" : "%.3f", s.curPri());
+    t.change = pf::format(two ? "+%.2f" : "+%.3f", s.change());
+    t.rate = pf::format("+%.2f%%", rate);
+    t.color = PriceCellStyle::color("#FF7575");
+  } else if (rate < 0) {
+    t.price = pf::format(two ? "%.2f" : "%.3f", s.curPri());
+    t.change = pf::format(two ? "%.2f" : "%.3f", s.change());
+    t.rate = pf::format("%.2f%%", rate);
+    t.color = PriceCellStyle::color("#6FFF6F");
+  } else {
+    t.price = pf::format("%.2f", s.curPri());
+    t.change = pf::format("%.2f", s.change());
+    t.rate = pf::format("%.3f%%", rate);
+    t.color = pf::Color::black();
+  }
+  return t;
+}
+
+void PriceH_NavigationTitleView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/) {
+  ctx.saveState();
+  // Every text centred on the middle of the 44-point bar, one after another.
+  float x = 0;
+  auto draw = [&](const std::string& text, const pf::Font& font, const pf::Color& colour, float gapAfter) {
+    const pf::Size size = pf::measureText(text, font);
+    ctx.setFillColor(colour);
+    ctx.drawText(text, {x, 22 - size.height / 2}, font);
+    x += size.width + gapAfter;
+  };
+  const Texts t = textsFor(*priceInfo_);
+  draw(priceInfo_->stkName(), pf::Font::systemFont(18), pf::Color::white(), 10);
+  draw(priceInfo_->stkCode(), pf::Font::systemFont(14), pf::Color::white(), 40);
+  draw(t.price, pf::Font::systemFont(20), t.color, 10);
+  draw(t.change, pf::Font::systemFont(15), t.color, 10);
+  draw(t.rate, pf::Font::systemFont(15), t.color, 0);
+  ctx.restoreState();
+}
