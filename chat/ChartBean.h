@@ -22,10 +22,23 @@ class ChartBean {
   // Builds the bubble view of a message for its sender and room flag.
   using BubbleBuilder = std::function<std::shared_ptr<pf::View>(ChartBean&, const std::string& userId, bool isRoom)>;
   static void setBubbleBuilder(BubbleBuilder builder);
+  // Builds the tablet bubble of a message.
+  using IpadBubbleBuilder = std::function<std::shared_ptr<pf::View>(ChartBean&)>;
+  static void setIpadBubbleBuilder(IpadBubbleBuilder builder);
+
+  // The local time now, "yyyy-MM-dd HH:mm:ss".
+  static std::string getCurrentTime();
 
   // The bubble for the sender's id kept in cellView; without a builder
   // cellView stays empty.
   void createBubbleViewUserId(const std::string& userId, bool isRoom);
+  // The same, then the content delegate.
+  void createBubbleViewUserId(const std::string& userId, bool isRoom, std::weak_ptr<MainContentDelegate> delegate);
+  // The tablet bubble kept in cellView; without a builder cellView stays
+  // empty.
+  void createBubbleView_ipad();
+  // A new empty view (the argument is not looked at).
+  static std::shared_ptr<pf::View> createDetailView(const nlohmann::json& ignored = nullptr);
 
   std::string speakerName;
   std::string hapTime;      // "yyyy-MM-dd HH:mm:ss"

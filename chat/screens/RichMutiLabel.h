@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/screens/RichTextNodes.h"
+#include "platform/ui/View.h"
+
+// Shows one chat message made of rich-text nodes: breaks them into rows
+// for its width, takes the height of those rows, draws texts (system font
+// 12) and images, and places link views, animated views and the received
+// file and image panels as subviews at their spots. Texts are broken by
+// the width of "字", so Latin text breaks early; a row holds at least one
+// character, whatever the width, and breaks fall between characters.
+class RichMutiLabel : public pf::View {
+ public:
+  // Lays the nodes out for `width`; the frame is (point, width, the sum of
+  // the row heights).
+  RichMutiLabel(std::shared_ptr<RichTextNodes> nodes, pf::Point point, float width);
+
+  const std::shared_ptr<RichTextNodes>& _richNodes() const { return richNodes_; }
+  void set_richNodes(std::shared_ptr<RichTextNodes> nodes) { richNodes_ = std::move(nodes); }
+  const std::vector<std::vector<RichNode>>& rows() const { return _rows; }
+  const std::vector<float>& rowsHeight() const { return _rowsHeight; }
+  float totalHeight() const { return totalHeight_; }
+  float totalWidth() const { return totalWidth_; }
+  pf::Size currSize() const { return frame().size; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const nlohmann::json& info() const { return info_; }
+  void setInfo(nlohmann::json info) { info_ = std::move(info); }
+
+  void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
+
+ private:
+  void calcNodesToRows();
+  void addStrToRow(const std::string& text);
+  void addViewToRow(const RichNode& node, float height);
+  void addBoxToRow(const RichNode& node, float width);
+  void newRow();
+  // Puts the view nodes (links, animated views, panels) at their spots.
+  void placeSubviews();
+
+  std::shared_ptr<RichTextNodes> richNodes_;
+  std::vector<std::vector<RichNode>> _rows;
+  std::vector<float> _rowsHeight;
+  float totalHeight_ = 0;
+  float totalWidth_ = 0;
+  nlohmann::json info_ = nlohmann::json::array();
+  std::string name_;
+  // Working values of the layout: the remaining width of the current row
+  // and the size of "字".
+  float remaining_ = 0;
+  pf::Size charSize_;
+};

@@ -1,0 +1,155 @@
+#include "chat/screens/RichMutiLabel.h"
+
+#include <gtest/gtest.h>
+
+#include "chat/screens/IMRecFileCtl.h"
+#include "chat/screens/IMUrlView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/RecordingContext.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+pf::Size charSize() { return pf::measureText("字", pf::Font::systemFont(12)); }
+
+std::shared_ptr<RichMutiLabel> label(std::initializer_list<std::pair<RichNode, int>> nodes, float width) {
+  auto list = std::make_shared<RichTextNodes>();
+  for (const auto& [node, kind] : nodes) list->addNode(node, kind);
+  return std::make_shared<RichMutiLabel>(list, pf::Point{21, 14}, width);
+}
+
+std::vector<std::string> rowTexts(const RichMutiLabel& l, size_t row) {
+  std::vector<std::string> out;
+  for (const auto& node : l.rows().at(row)) {
+    if (const auto* t = std::get_if<std::string>(&node)) out.push_back(*t);
+  }
+  return out;
+}
+
+struct LinkTaps : IMUrlViewDelegate {
+  std::vector<std::string> links;
+  void imUrlViewDelegagteGotoLink(const std::string& url) override { links.push_back(url); }
+};
+
+}  // namespace
+
+TEST(RichTextNodes, KeepsEachKindAsItSaysAndRefusesOthers) {
+  std::vector<std::string> logs;
+  auto previous = pf::setLogSink([&](std::string_view line) { logs.emplace_back(line); });
+  RichTextNodes nodes;
+  auto image = pf::Image::filled(pf::Color::red(), {60, 30});
+  nodes.addNode(std::string("a"), 0);
+  nodes.addNode(image, 1);
+  nodes.addNode(image, 2);
+  nodes.addNode(image, 3);
+  nodes.addNode(std::string("not an image"), 1);  // dropped quietly
+  nodes.addNode(image, 4);                        // not an animated view
+  nodes.addNode(std::monostate{}, 5);             // kept unchanged
+  nodes.addNode(std::string("b"), 8);
+  nodes.addNode(std::string("c"), -1);
+  pf::setLogSink(previous);
+
+  ASSERT_EQ(nodes.getNodes().size(), 5u);
+  const float sides[] = {23, 46, 100};
+  for (int i = 0; i < 3; ++i) {
+    const auto& scaled = std::get<pf::ImagePtr>(nodes.getNodes()[1 + i]);
+    EXPECT_EQ(scaled->size(), (pf::Size{sides[i], sides[i]}));
+  }
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(nodes.getNodes()[4]));
+  EXPECT_EQ(std::count(logs.begin(), logs.end(), "ERROR：错误的文本节点类型！"), 2);
+}
+
+TEST(RichMutiLabel, RowsFollowTheWidthOfOneChineseCharacter) {
+  const pf::Size c = charSize();
+
+  auto empty = label({}, 219);
+  EXPECT_EQ(empty->frame(), (pf::Rect{21, 14, 219, 0}));
+  EXPECT_TRUE(empty->rows().empty());
+
+  auto shortText = label({{std::string("你好"), 0}}, 219);
+  EXPECT_EQ(shortText->frame().size.height, c.height);
+  EXPECT_EQ(rowTexts(*shortText, 0), std::vector<std::string>{"你好"});
+
+  // Latin text breaks every k characters, k the width over that of "字",
+  // well before the edge.
+  const std::string latin(200, 'a');
+  auto longText = label({{latin, 0}}, 219);
+  const size_t k = static_cast<size_t>(219 / c.width);
+  ASSERT_GE(longText->rows().size(), 2u);
+  for (size_t r = 0; r + 1 < longText->rows().size(); ++r) EXPECT_EQ(rowTexts(*longText, r)[0].size(), k);
+  EXPECT_EQ(longText->totalHeight(), c.height * static_cast<float>(longText->rows().size()));
+
+  // Chinese text breaks between characters, never inside one.
+  auto chinese = label({{std::string(50, 'x') + "中文中文中文中文中文中文中文中文中文中文", 0}}, 100);
+  for (size_t r = 0; r < chinese->rows().size(); ++r) {
+    for (const auto& piece : rowTexts(*chinese, r)) EXPECT_TRUE(pf::text::isValidUtf8(piece)) << piece;
+  }
+}
+
+TEST(RichMutiLabel, ImagesLinksAndPanelsTakeTheirRows) {
+  const pf::Size c = charSize();
+  auto face = pf::Image::filled(pf::Color::red(), {30, 30});
+
+  // An emoticon that no longer fits (less than 23 points left) starts a
+  // new row, 23 high.
+  auto wrapped = label({{std::string("字字字字字字字字字字字字字字字字"), 0}, {face, 1}}, 16 * c.width + 20);
+  ASSERT_EQ(wrapped->rows().size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<pf::ImagePtr>(wrapped->rows()[1][0]));
+  EXPECT_EQ(wrapped->rowsHeight()[1], std::max(23.0f, c.height));
+
+  // A link stands alone: text before stays above, text after goes below.
+  auto link = std::make_shared<IMUrlView>(pf::Rect{0, 0, 210, 0}, "http://www.example.com/a");
+  auto linked = label({{std::string("看"), 0}, {link, 5}, {std::string("这里"), 0}}, 219);
+  ASSERT_EQ(linked->rows().size(), 3u);
+  EXPECT_EQ(linked->rows()[1].size(), 1u);
+  EXPECT_EQ(linked->rowsHeight()[1], std::max(c.height, link->bounds().size.height));
+  EXPECT_EQ(link->superview().get(), linked.get());
+  EXPECT_EQ(link->frame().origin, (pf::Point{0, c.height}));
+
+  // A 100-point panel sets its row's height; the text beside it sits at
+  // the row's top.
+  auto panel = std::make_shared<IMRecFileCtl>("[ekfile:1]");
+  auto withPanel = label({{std::string("文件"), 0}, {panel, 7}}, 400);
+  ASSERT_EQ(withPanel->rows().size(), 1u);
+  EXPECT_EQ(withPanel->rowsHeight()[0], 100);
+  pf::RecordingContext ctx;
+  withPanel->drawRect(ctx, withPanel->bounds());
+  ASSERT_NE(ctx.findText("文件"), nullptr);
+  EXPECT_EQ(ctx.findText("文件")->textRect.origin.y, 0);
+}
+
+TEST(RichMutiLabel, TooNarrowLabelsStillEnd) {
+  for (float width : {5.0f, 0.0f}) {
+    auto narrow = label({{std::string("ab字"), 0}}, width);
+    EXPECT_EQ(narrow->rows().size(), 3u) << width;  // one character a row
+  }
+  auto thin = std::make_shared<IMUrlView>(pf::Rect{0, 0, 1, 0}, "http://a.b");
+  EXPECT_EQ(thin->charsPerLine(), 1u);
+  EXPECT_EQ(thin->lines(), 10u);
+}
+
+TEST(IMUrlView, LinesByTheWidthOfHAndTapsInsideOnly) {
+  const pf::Size h = pf::measureText("h", pf::Font::systemFont(12));
+  auto shortLink = std::make_shared<IMUrlView>(pf::Rect{0, 0, 210, 0}, "http://a.cn");
+  auto longLink = std::make_shared<IMUrlView>(pf::Rect{0, 0, 210, 0}, "http://www.example.com/" + std::string(80, 'p'));
+  EXPECT_EQ(shortLink->lines(), 1u);
+  EXPECT_GT(longLink->lines(), 1u);
+  EXPECT_EQ(longLink->frame().size.height, h.height * static_cast<float>(longLink->lines()) + 3);
+  pf::RecordingContext ctx;
+  longLink->drawRect(ctx, longLink->bounds());
+  EXPECT_EQ(ctx.texts().size(), longLink->lines());
+
+  auto window = std::make_shared<pf::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(shortLink);
+  shortLink->setFrame({0, 100, 210, shortLink->bounds().size.height});
+  auto taps = std::make_shared<LinkTaps>();
+  shortLink->setDelegate(taps);
+  pf::TouchInjector(window).tap({0, 105});  // on the left edge
+  EXPECT_TRUE(taps->links.empty());
+  pf::TouchInjector(window).tap({20, 105});
+  EXPECT_EQ(taps->links, std::vector<std::string>{"http://a.cn"});
+}

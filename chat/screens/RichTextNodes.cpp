@@ -1,0 +1,42 @@
+#include "chat/screens/RichTextNodes.h"
+
+#include "Classes/AppEgine/Core/Other/UIImageExt.h"
+#include "chat/screens/GifLoadingView.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+void addScaled(std::vector<RichNode>& nodes, const RichNode& node, float side) {
+  const auto* image = std::get_if<pf::ImagePtr>(&node);
+  if (!image || !*image) return;
+  if (auto scaled = UIImageExt::imageByScalingAndCroppingForSize(*image, {side, side})) nodes.emplace_back(scaled);
+}
+
+}  // namespace
+
+void RichTextNodes::addNode(RichNode node, int32_t type) {
+  switch (type) {
+    case kText:
+    case kUrl:
+    case kRecImg:
+    case kRecFile:
+      _nodes.push_back(std::move(node));
+      return;
+    case kFace:
+      addScaled(_nodes, node, 23);
+      return;
+    case kImage46:
+      addScaled(_nodes, node, 46);
+      return;
+    case kImage100:
+      addScaled(_nodes, node, 100);
+      return;
+    case kGif:
+      if (const auto* gif = std::get_if<std::shared_ptr<GifLoadingView>>(&node); gif && *gif) {
+        _nodes.push_back(std::move(node));
+      }
+      return;
+    default:
+      pf::log("ERROR：错误的文本节点类型！");
+  }
+}
