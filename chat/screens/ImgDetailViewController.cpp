@@ -121,7 +121,20 @@ void ImgDetailViewController::load() {
   }
 }
 
-void ImgDetailViewController::viewDidLayoutSubviews() { view()->setBackgroundColor(pf::Color::white()); }
+void ImgDetailViewController::viewDidLayoutSubviews() {
+  // The view runs under the navigation bar: its content starts below the
+  // bar (the length of the top layout guide).
+  float guide = 0;
+  if (auto nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
+    const auto& bar = nav->navigationBar();
+    guide = bar->frame().origin.y + bar->frame().size.height;
+  }
+  auto root = view();
+  pf::Rect bounds = root->bounds();
+  bounds.origin.y = -guide;
+  root->setBounds(bounds);
+  root->setBackgroundColor(pf::Color::white());
+}
 
 void ImgDetailViewController::webViewDidFinishLoad(pf::WebView& /*view*/) {
   if (wait_) wait_->endAnimation();
