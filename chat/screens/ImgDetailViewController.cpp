@@ -1,6 +1,7 @@
 #include "chat/screens/ImgDetailViewController.h"
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "chat/screens/TopLayoutGuide.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/UrlEncoding.h"
@@ -124,11 +125,7 @@ void ImgDetailViewController::load() {
 void ImgDetailViewController::viewDidLayoutSubviews() {
   // The view runs under the navigation bar: its content starts below the
   // bar (the length of the top layout guide).
-  float guide = 0;
-  if (auto nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
-    const auto& bar = nav->navigationBar();
-    guide = bar->frame().origin.y + bar->frame().size.height;
-  }
+  const float guide = topLayoutGuideLength(*this);
   auto root = view();
   pf::Rect bounds = root->bounds();
   bounds.origin.y = -guide;
