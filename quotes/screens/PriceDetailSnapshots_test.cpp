@@ -1,0 +1,66 @@
+// PNG snapshots of the stock-detail screens against the demo market, for
+// people to look at (detail_snapshots/ in the build tree): every chart tab
+// of a share with its order book, the K-line's lower pane switched, the
+// ex-rights menu open, an index and a Hong Kong share.
+#include <gtest/gtest.h>
+
+#include "quotes/screens/PriceDetailTestSupport.h"
+#include "quotes/screens/PriceDetailViewController.h"
+
+namespace {
+
+class PriceDetailSnapshots : public detailtest::DetailScreenFixture {
+ protected:
+  // Opened and refreshed once, so the bars have met a quote.
+  std::shared_ptr<PriceDetailViewController> show(std::shared_ptr<_HQ_stock_info> bean) {
+    auto screen = PriceDetailViewController::init(context, std::move(bean));
+    push(screen);
+    EXPECT_TRUE(settle());
+    clock->advance(PriceDetailChain::portrait().refreshSeconds);
+    EXPECT_TRUE(settle());
+    return screen;
+  }
+  static std::shared_ptr<PriceTimeAndKLineView> panel(const std::shared_ptr<PriceDetailViewController>& screen) {
+    return screen->_PriceDetailView()->timeAndKLineView();
+  }
+  // As a tap on the tab would.
+  static void choose(const std::shared_ptr<PriceDetailViewController>& screen, int32_t tab) {
+    auto charts = panel(screen);
+    charts->timeAndKlineSeg()->setSelectedSegmentIndex(tab);
+    charts->selectTimeAndKline(tab);
+  }
+};
+
+TEST_F(PriceDetailSnapshots, AShareInEveryTab) {
+  startScreens(detailtest::kAfternoon);
+  auto screen = show(stock("SH", "600000"));
+  auto charts = panel(screen);
+  const char* names[] = {"time", "five-day", "day", "week", "month"};
+  for (int32_t tab = 0; tab < 5; ++tab) {
+    choose(screen, tab);
+    EXPECT_EQ(screen->HMSeg_index(), tab);
+    snapshot(std::string("stock-") + names[tab]);
+  }
+  choose(screen, 2);
+  charts->volRightBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  snapshot("stock-day-lower-pane");
+  charts->empowermentBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  clock->advance(0.2);
+  snapshot("stock-day-menu-open");
+}
+
+TEST_F(PriceDetailSnapshots, AnIndexAndAHongKongShare) {
+  startScreens(detailtest::kAfternoon);
+  auto index = show(stock("SH", "000001"));
+  snapshot("index-time");
+  choose(index, 2);
+  snapshot("index-day");
+  pop();
+
+  auto hk = show(hongKongStock());
+  snapshot("hk-time");
+  choose(hk, 1);
+  snapshot("hk-day");
+}
+
+}  // namespace
