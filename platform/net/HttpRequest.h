@@ -51,6 +51,13 @@ struct HttpRequest {
   // False: the request opens a connection of its own and closes it after
   // the reply, instead of reusing one the client keeps open.
   bool persistentConnection = true;
+  // For a load a web page asks for (a script's request, a navigation of
+  // the page), the URL of the document that asked, as its web view knows
+  // it; the web view sets it whatever the page gave. "" when no document
+  // loaded from a URL asked: the application's own loads, and documents
+  // made from an HTML text or bytes, whatever their base URL. URL scheme
+  // handlers read it to tell which pages may use them.
+  std::string requestingDocumentURL;
 
   static HttpRequest get(std::string url);
   static HttpRequest head(std::string url);

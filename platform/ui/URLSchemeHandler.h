@@ -61,6 +61,9 @@ class URLLoadingClient {
 // finishing fails the load. Work for screens goes to the main run loop
 // (RunLoop::main().post); waiting for the main thread from here is allowed
 // (runOnMainAndWait), since the main thread never waits for a load.
+// The request's requestingDocumentURL tells which document asked ("" for
+// the application's own loads); a handler that serves only some pages
+// checks it.
 class URLSchemeHandler {
  public:
   virtual ~URLSchemeHandler();

@@ -77,6 +77,8 @@ URLLoadResult URLSchemeRegistry::run(const std::shared_ptr<URLSchemeHandler>& ha
     return failed;
   }
   HttpRequest canonical = handler->canonicalRequest(request);
+  // Who asked is not the handler's to rewrite.
+  canonical.requestingDocumentURL = request.requestingDocumentURL;
   Collector client(canonical.url);
   try {
     handler->startLoading(canonical, client);

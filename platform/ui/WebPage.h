@@ -37,7 +37,10 @@ class WebPageHost {
   virtual void pageDidFinishLoad() = 0;
   virtual void pageDidFailLoad(const WebError& error) = 0;
   // The page wants another document (a link, a script setting the
-  // location, a frame): the web view asks its delegate and loads it.
+  // location, a frame): the web view asks its delegate and loads it. Here
+  // and in pageFetch the web view sets the request's
+  // requestingDocumentURL to the document it gave the page last, whatever
+  // the page put there.
   virtual void pageNavigate(const HttpRequest& request, NavigationType type) = 0;
   // A load for the page's own use (a script's request): served by a URL
   // scheme handler, or by the page's files; the result comes back on the

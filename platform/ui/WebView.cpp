@@ -47,7 +47,10 @@ class WebView::Host : public WebPageHost {
     if (view_) view_->didFail(error);
   }
   void pageNavigate(const HttpRequest& request, NavigationType type) override {
-    if (view_) view_->navigate(request, type);
+    if (!view_) return;
+    HttpRequest asked = request;
+    asked.requestingDocumentURL = view_->documentURL_;
+    view_->navigate(asked, type);
   }
   void pageFetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) override {
     if (view_) view_->fetch(request, std::move(completion));
@@ -106,7 +109,11 @@ std::shared_ptr<RecordingWebPage> WebView::recordingPage() const {
   return std::dynamic_pointer_cast<RecordingWebPage>(page_);
 }
 
-void WebView::loadRequest(const HttpRequest& request) { navigate(request, NavigationType::Other); }
+void WebView::loadRequest(const HttpRequest& request) {
+  HttpRequest own = request;
+  own.requestingDocumentURL.clear();  // no page asked
+  navigate(own, NavigationType::Other);
+}
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   HttpRequest request = HttpRequest::get(baseURL.empty() ? "about:blank" : baseURL);
@@ -178,6 +185,9 @@ void WebView::navigate(const HttpRequest& request, NavigationType type) {
 
 void WebView::startLoad(const WebLoad& load) {
   ++generation_;
+  // Only a document fetched by its URL has one; a text or bytes borrow
+  // their base URL for links alone.
+  documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   if (page_) page_->load(load);
   canvas_->setNeedsDisplay();
 }
@@ -202,7 +212,9 @@ void WebView::didFail(const WebError& error) {
   if (auto d = delegate_.lock()) d->didFailLoadWithError(*this, error);
 }
 
-void WebView::fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) {
+void WebView::fetch(const HttpRequest& pageRequest, std::function<void(const URLLoadResult&)> completion) {
+  HttpRequest request = pageRequest;
+  request.requestingDocumentURL = documentURL_;
   auto& registry = URLSchemeRegistry::instance();
   if (registry.canHandle(request)) {
     registry.load(request, std::move(completion));

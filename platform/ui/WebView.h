@@ -42,7 +42,9 @@ class WebViewDelegate {
 // webViewDidFinishLoad or didFailLoadWithError, on the main run loop.
 // The page's own navigations take the same road; its requests for its own
 // use (pageFetch) go to the scheme handlers or, for file URLs, to the file,
-// and come back to the page.
+// and come back to the page. The page's navigations and requests carry the
+// URL of the document shown (requestingDocumentURL, set here whatever the
+// page gave); the application's own loads carry none.
 //
 // Scripts: stringByEvaluatingJavaScriptFromString hands the script to the
 // page and answers its result; called from another thread it runs on the
@@ -68,6 +70,10 @@ class WebView : public View {
   bool isLoading() const { return loading_ > 0; }
   // The request of the document loaded last.
   const std::optional<HttpRequest>& request() const { return request_; }
+  // The URL of the document handed to the page last: its request's URL, or
+  // the URL a scheme handler answered; "" for an HTML text or bytes the
+  // application loaded (whatever their base URL) and before any load.
+  const std::string& documentURL() const { return documentURL_; }
 
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
@@ -94,6 +100,7 @@ class WebView : public View {
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<View> canvas_;
   std::optional<HttpRequest> request_;
+  std::string documentURL_;
   int loading_ = 0;
   uint64_t generation_ = 0;
   bool scalesPageToFit_ = false;

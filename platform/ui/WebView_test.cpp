@@ -21,11 +21,13 @@ namespace {
 // host part; the answer is {"result": ...} as text/plain.
 struct Invoke : URLSchemeHandler {
   std::vector<std::string> calls;
+  std::vector<std::string> askedBy;  // requestingDocumentURL of each load
   std::vector<bool> onMainThread;
   bool canHandle(const HttpRequest& r) const override { return URLComponents::schemeOf(r.url) == "js-invoke"; }
   void startLoading(const HttpRequest& r, URLLoadingClient& client) override {
     auto parts = URLComponents::parse(r.url);
     onMainThread.push_back(RunLoop::main().isMainThread());
+    askedBy.push_back(r.requestingDocumentURL);
     auto args = nlohmann::json::parse(percentDecode(parts->host), nullptr, false);
     calls.push_back(parts->user.value_or("") + "." + parts->password.value_or("") + " " + args.dump());
     std::string body = nlohmann::json{{"result", "ok:" + args[0].get<std::string>()}}.dump(4);
@@ -171,6 +173,42 @@ TEST_F(WebViews, ScriptsGoToThePageInOrderAndAnswerFromAnyThread) {
   EXPECT_EQ(fromWorker, "true");
   EXPECT_EQ(page->scripts(), (std::vector<std::string>{"typeof external == 'object'", "external._fetchQueue();",
                                                        "videoSuccess();", "typeof external == 'object'"}));
+}
+
+TEST_F(WebViews, SchemeLoadsCarryTheDocumentThatAskedSetByTheWebViewNotThePage) {
+  auto invoke = std::make_shared<Invoke>();
+  URLSchemeRegistry::instance().registerHandler(invoke);
+  const std::string dir = files::join(Folders::tmp(), "asked");
+  files::makeDirs(dir);
+  ASSERT_TRUE(files::atomicWrite(files::join(dir, "index.html"), "<html></html>"));
+  const std::string file = "file://" + dir + "/index.html?key=1#!/a.html";
+  auto fetchOnce = [&] {
+    size_t before = page->received().size();
+    page->fetch(kCall);
+    until([&] { return page->received().size() > before; });
+  };
+
+  fetchOnce();  // before any document
+  web->loadRequest(HttpRequest::get(file));
+  RunLoop::main().drain();
+  EXPECT_EQ(web->documentURL(), file);
+  fetchOnce();
+  web->loadRequest(HttpRequest::get("http://127.0.0.1:1/remote.html"));
+  fetchOnce();
+  // Texts and bytes have no document URL, whatever base URL they borrow.
+  web->loadHTMLString("<p></p>", file);
+  fetchOnce();
+  web->loadData("<p></p>", "text/html", "utf-8", file);
+  fetchOnce();
+  // The app's own scheme load names no document; the answer it shows does,
+  // and a navigation of that page names it.
+  HttpRequest spoofed = HttpRequest::get(kCall);
+  spoofed.requestingDocumentURL = file;
+  web->loadRequest(spoofed);
+  until([&] { return web->documentURL() == kCall; });
+  page->navigate(kCall);
+  until([&] { return invoke->askedBy.size() == 7; });
+  EXPECT_EQ(invoke->askedBy, (std::vector<std::string>{"", file, "http://127.0.0.1:1/remote.html", "", "", "", kCall}));
 }
 
 TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {
