@@ -1,8 +1,13 @@
 #include "quotes/screens/PriceBaseViewController.h"
 
+#include <algorithm>
+
 #include "Classes/AppEgine/Core/AppControlImpl.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/LeadingNumber.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBar.h"
 
 const std::string PriceBaseViewController::kLoadingShown = "1";
 const std::string PriceBaseViewController::kLoadingHidden = "0";
@@ -32,6 +37,20 @@ void PriceBaseViewController::loadView() {
   contentFrame_ = frames.contentFrame;
   contentView_ = std::make_shared<pf::LinearLayoutView>(frames.contentView);
   root->addSubview(contentView_);
+}
+
+void PriceBaseViewController::adjustContentInsetForBars() {
+  auto nav = navigationController();
+  if (!nav || !contentView_) return;
+  const auto& stack = nav->viewControllers();
+  if (std::find(stack.begin(), stack.end(), controllerSelf()) == stack.end()) return;
+  float top = 0;
+  if (pf::leadingFloat(pf::Device::systemVersion()) >= 7.0f && !nav->isNavigationBarHidden() &&
+      nav->navigationBar()->isTranslucent()) {
+    top = pf::StatusBar::height() + pf::NavigationBar::kHeight;
+  }
+  contentView_->setContentInset({top, 0, 0, 0});
+  contentView_->setContentOffset({0, -top});
 }
 
 void PriceBaseViewController::showTabBar(bool show) const {

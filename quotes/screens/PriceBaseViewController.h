@@ -61,6 +61,13 @@ class PriceBaseViewController : public pf::ViewController, public IModule {
   const std::shared_ptr<pf::LinearLayoutView>& contentView() const { return contentView_; }
   const pf::Rect& contentFrame() const { return contentFrame_; }
 
+  // On system 7.0 and later a screen of a navigation stack lies under the
+  // translucent status and navigation bars, and the platform insets its
+  // first scroll view (the content view) by their height, so the content
+  // starts below the bars. A screen that wants this calls it when it
+  // appears; a page inside another screen is left alone.
+  void adjustContentInsetForBars();
+
   // Sends "1002" with "open" (show) or "close" (hide) and empty module
   // names through service 7; nothing without a context.
   void showTabBar(bool show) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/ui/Color.h"
@@ -15,4 +16,7 @@ class PriceCellStyle {
   static pf::Color riseFall(float value);
   // "0", "1", "2", "6", "7", "9", "14", "15", "17", "18" and "21".
   static bool isTwoDecimalType(std::string_view type);
+  // The market logo of a row by its type read as an integer: "ic_cyb.png"
+  // for 18 (growth board), "ic_hk.png" for -2 (Hong Kong), "" otherwise.
+  static std::string logoImageName(std::string_view type);
 };
