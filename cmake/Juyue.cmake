@@ -47,11 +47,12 @@ function(_juyue_common target)
   target_precompile_headers(${target} REUSE_FROM juyue_pch)
 endfunction()
 
-# juyue_library(NAME <name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# juyue_library(NAME <name> [DEPS <targets>...] [TEST_DEPS <targets>...]
+#               [TEST_LABELS <labels>...])
 # Sources are the folder's *.cpp files except *_test.cpp; tests are the
 # *_test.cpp files, built into <name>_tests and run through CTest.
 function(juyue_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
@@ -61,13 +62,15 @@ function(juyue_library)
   _juyue_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   if(tests)
-    juyue_test(NAME ${ARG_NAME}_tests SOURCES ${tests} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+    juyue_test(NAME ${ARG_NAME}_tests SOURCES ${tests} DEPS ${ARG_NAME} ${ARG_TEST_DEPS} LABELS ${ARG_TEST_LABELS})
   endif()
 endfunction()
 
-# juyue_test(NAME <name> SOURCES <files>... [DEPS <targets>...])
+# juyue_test(NAME <name> SOURCES <files>... [DEPS <targets>...] [LABELS <labels>...])
+# Labels let CTest pick or skip a group (-L / -LE), such as the tests that
+# run the browser engine.
 function(juyue_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   _juyue_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_testing)
@@ -77,7 +80,7 @@ function(juyue_test)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}" TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()
 
 # juyue_bench(NAME <name> SOURCES <files>... [DEPS <targets>...])

@@ -4,7 +4,34 @@
 #include <chrono>
 #include <future>
 
+#include "platform/foundation/RunLoopEventSource.h"
+
 namespace pf {
+
+RunLoopEventSource::~RunLoopEventSource() = default;
+
+namespace {
+
+// The main run loop's other event loop; the run loop exists only as the
+// main one, so it lives here rather than in every file that includes it.
+std::mutex eventSourceMutex;
+std::shared_ptr<RunLoopEventSource> eventSource;
+
+std::shared_ptr<RunLoopEventSource> installedEventSource() {
+  std::lock_guard lock(eventSourceMutex);
+  return eventSource;
+}
+
+void wakeInstalledEventSource() {
+  if (auto source = installedEventSource()) source->wake();
+}
+
+}  // namespace
+
+void setMainRunLoopEventSource(std::shared_ptr<RunLoopEventSource> source) {
+  std::lock_guard lock(eventSourceMutex);
+  eventSource = std::move(source);
+}
 
 void Timer::invalidate() { valid_ = false; }
 
@@ -31,6 +58,7 @@ void RunLoop::post(Task task) {
     tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
+  wakeInstalledEventSource();
 }
 
 void RunLoop::runOnMainAndWait(const Task& task) {
@@ -76,6 +104,7 @@ TimerRef RunLoop::addTimer(double interval, bool repeats, std::weak_ptr<void> ta
     ++timerGeneration_;
   }
   wake_.notify_all();
+  wakeInstalledEventSource();
   return timer;
 }
 
@@ -173,6 +202,8 @@ double RunLoop::nextFireDate() const {
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
   uint64_t limit;
+  std::shared_ptr<RunLoopEventSource> source = installedEventSource();
+  if (source) source->dispatchReady();
   {
     std::unique_lock lock(mutex_);
     if (tasks_.empty() && maxWaitSeconds > 0 && !stopRequested_) {
@@ -188,9 +219,18 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
       if (wait > 0) {
         // A timer scheduled from another thread meanwhile may be due
         // sooner than the wait: wake for it too.
-        uint64_t generation = timerGeneration_;
-        wake_.wait_for(lock, std::chrono::duration<double>(wait),
-                       [&] { return !tasks_.empty() || stopRequested_ || timerGeneration_ != generation; });
+        if (source) {
+          // post(), stop() and new timers wake the source, so its wait
+          // ends for them as the condition variable's would.
+          lock.unlock();
+          source->wait(wait);
+          source->dispatchReady();
+          lock.lock();
+        } else {
+          uint64_t generation = timerGeneration_;
+          wake_.wait_for(lock, std::chrono::duration<double>(wait),
+                         [&] { return !tasks_.empty() || stopRequested_ || timerGeneration_ != generation; });
+        }
       }
     }
     limit = nextOrder_;
@@ -222,6 +262,7 @@ void RunLoop::stop() {
     stopRequested_ = true;
   }
   wake_.notify_all();
+  wakeInstalledEventSource();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {

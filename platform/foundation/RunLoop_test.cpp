@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/RunLoopEventSource.h"
 
 namespace pf {
 namespace {
@@ -213,6 +217,57 @@ TEST_F(RunLoopTest, TurnObserversRunAfterTasksOfTheTurn) {
   loop.post([&] { fired.push_back("t2"); });
   loop.runOnce();
   EXPECT_EQ(fired, (std::vector<std::string>{"t1", "t2", "observer"}));
+}
+
+// An outside event loop: its events are "ready" while pending > 0; its wait
+// blocks until an event comes or it is woken.
+class FakeEventSource : public RunLoopEventSource {
+ public:
+  void dispatchReady() override {
+    std::lock_guard lock(mutex);
+    dispatched += pending;
+    pending = 0;
+  }
+  void wait(double seconds) override {
+    std::unique_lock lock(mutex);
+    ++waits;
+    cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return pending > 0 || woken; });
+    woken = false;
+  }
+  void wake() override {
+    std::lock_guard lock(mutex);
+    woken = true;
+    cv.notify_all();
+  }
+  void event() {
+    std::lock_guard lock(mutex);
+    ++pending;
+    cv.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable cv;
+  int pending = 0, dispatched = 0, waits = 0;
+  bool woken = false;
+};
+
+TEST_F(RunLoopTest, AnIdleLoopWaitsInTheEventSourceAndWakesForEitherSide) {
+  auto source = std::make_shared<FakeEventSource>();
+  setMainRunLoopEventSource(source);
+  // The source's own event ends the wait and is dispatched on the main thread.
+  std::thread outside([&] { source->event(); });
+  EXPECT_TRUE(loop.runUntil([&] { return source->dispatched == 1; }, 5));
+  outside.join();
+  // A task posted from another thread wakes the source's wait.
+  std::atomic<bool> ran{false};
+  std::thread poster([&] { loop.post([&] { ran = true; }); });
+  const auto start = std::chrono::steady_clock::now();
+  loop.runOnce(30);
+  loop.runOnce(0);
+  poster.join();
+  EXPECT_TRUE(ran.load());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_GE(source->waits, 1);
+  setMainRunLoopEventSource(nullptr);
 }
 
 }  // namespace

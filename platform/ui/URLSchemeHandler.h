@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/HttpRequest.h"
 
@@ -68,6 +69,10 @@ class URLSchemeHandler {
  public:
   virtual ~URLSchemeHandler();
   virtual bool canHandle(const HttpRequest& request) const = 0;
+  // The URL schemes whose loads it may take ("js-invoke"), so that a
+  // browser engine sends their loads here; a handler naming none is only
+  // reached through the web view's own loads.
+  virtual std::vector<std::string> schemes() const { return {}; }
   virtual HttpRequest canonicalRequest(const HttpRequest& request) const { return request; }
   virtual void startLoading(const HttpRequest& request, URLLoadingClient& client) = 0;
   virtual void stopLoading(const HttpRequest& /*request*/) {}

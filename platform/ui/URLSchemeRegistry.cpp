@@ -1,6 +1,7 @@
 #include "platform/ui/URLSchemeRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -69,6 +70,19 @@ std::shared_ptr<URLSchemeHandler> URLSchemeRegistry::handlerFor(const HttpReques
   return nullptr;
 }
 
+std::vector<std::string> URLSchemeRegistry::schemes() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (auto& handler : handlers_) {
+    for (std::string scheme : handler->schemes()) {
+      std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!scheme.empty() && std::find(out.begin(), out.end(), scheme) == out.end()) out.push_back(scheme);
+    }
+  }
+  return out;
+}
+
 URLLoadResult URLSchemeRegistry::run(const std::shared_ptr<URLSchemeHandler>& handler, const HttpRequest& request) {
   if (!handler) {
     URLLoadResult failed;
@@ -100,10 +114,17 @@ URLLoadResult URLSchemeRegistry::loadSynchronously(const HttpRequest& request) {
 }
 
 void URLSchemeRegistry::load(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) {
+  loadThen(request, [completion = std::move(completion)](const URLLoadResult& done) {
+    auto result = std::make_shared<URLLoadResult>(done);
+    if (completion) RunLoop::main().post([result, completion] { completion(*result); });
+  });
+}
+
+void URLSchemeRegistry::loadThen(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) {
   auto handler = handlerFor(request);
   queue_->async([this, handler, request, completion = std::move(completion)] {
-    auto result = std::make_shared<URLLoadResult>(run(handler, request));
-    if (completion) RunLoop::main().post([result, completion] { completion(*result); });
+    URLLoadResult result = run(handler, request);
+    if (completion) completion(result);
   });
 }
 
