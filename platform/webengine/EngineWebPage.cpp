@@ -1,0 +1,530 @@
+#include "platform/webengine/EngineWebPage.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HostTable.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/URLComponents.h"
+#include "platform/ui/URLSchemeRegistry.h"
+#include "platform/webengine/WebEngine.h"
+
+namespace pf {
+
+namespace {
+
+constexpr const char* kPageKey = "pf-engine-page";
+constexpr int kViewportWidth = 320;
+constexpr int kViewportHeight = 480;
+constexpr double kSnapshotTimeout = 5;
+constexpr int kCannotConnectToHost = -1004;
+constexpr int kUnknownError = -1;
+
+NavigationType navigationType(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationType::LinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return NavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationType::FormResubmitted;
+    default:
+      return NavigationType::Other;
+  }
+}
+
+WebError webError(const GError* error, const std::string& url) {
+  WebError out;
+  out.failingURL = url;
+  out.description = error && error->message ? error->message : "the load failed";
+  out.code = kUnknownError;
+  if (!error) return out;
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    switch (error->code) {
+      case WEBKIT_NETWORK_ERROR_CANCELLED:
+        out.code = WebError::kCancelled;
+        break;
+      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+        out.code = WebError::kFileDoesNotExist;
+        break;
+      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+        out.code = WebError::kUnsupportedURL;
+        break;
+      default:
+        break;
+    }
+  } else if (error->domain == WEBKIT_POLICY_ERROR) {
+    out.code = WebError::kCancelled;
+  } else if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_NOT_FOUND:
+        out.code = WebError::kFileDoesNotExist;
+        break;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        out.code = kCannotConnectToHost;
+        break;
+      case G_IO_ERROR_HOST_NOT_FOUND:
+        out.code = WebError::kCannotFindHost;
+        break;
+      case G_IO_ERROR_CANCELLED:
+        out.code = WebError::kCancelled;
+        break;
+      default:
+        break;
+    }
+  } else if (error->domain == G_RESOLVER_ERROR) {
+    out.code = WebError::kCannotFindHost;
+  }
+  return out;
+}
+
+std::string schemeOf(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos) return "";
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+bool isAppScheme(const std::string& url) {
+  const std::string scheme = schemeOf(url);
+  for (const std::string& s : URLSchemeRegistry::instance().schemes()) {
+    if (s == scheme) return true;
+  }
+  return false;
+}
+
+// A URL without its fragment, for telling whether a held navigation is the
+// one the host loads.
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+ImagePtr imageOf(cairo_surface_t* surface) {
+  if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+  // The engine's surface may be of any kind: copy it into plain pixels.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_t* probe = cairo_create(surface);
+  cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
+  cairo_destroy(probe);
+  const int width = static_cast<int>(std::lround(x2 - x1));
+  const int height = static_cast<int>(std::lround(y2 - y1));
+  if (width <= 0 || height <= 0 || int64_t(width) * height > Image::kMaxPixels) return nullptr;
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(copy);
+  cairo_set_source_surface(cr, surface, -x1, -y1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(copy);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  const unsigned char* data = cairo_image_surface_get_data(copy);
+  const int stride = cairo_image_surface_get_stride(copy);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&pixels[static_cast<size_t>(y) * width], data + static_cast<size_t>(y) * stride,
+                static_cast<size_t>(width) * 4);
+  }
+  cairo_surface_destroy(copy);
+  return Image::fromPixels(width, height, std::move(pixels));
+}
+
+}  // namespace
+
+struct EngineWebPage::Impl {
+  // One document: what was loaded, and what it has reported so far.
+  struct Document {
+    uint64_t id = 0;
+    WebLoad load;
+    bool trusted = false;  // loaded from a file URL
+    bool started = false;
+    bool ended = false;
+  };
+
+  WebEngine* engine = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::weak_ptr<WebPageHost> host;
+  Document doc;
+  uint64_t nextDocument = 0;
+  bool expectOwnNavigation = false;
+  // A navigation of the page's own, held while the host decides.
+  WebKitPolicyDecision* held = nullptr;
+  std::string heldURL;
+  double scriptTimeout = 10;
+  bool dirty = true;
+  ImagePtr snapshot;
+  int viewportWidth = kViewportWidth;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+  // Runs `report` with the host on the main run loop, unless the page is
+  // gone by then.
+  void post(std::function<void(WebPageHost&)> report) {
+    std::weak_ptr<int> token = alive;
+    RunLoop::main().post([this, token, report = std::move(report)] {
+      if (token.expired()) return;
+      if (auto h = host.lock()) report(*h);
+    });
+  }
+
+  void begin(const WebLoad& load) {
+    interrupt();
+    doc = Document{};
+    doc.id = ++nextDocument;
+    doc.load = load;
+    doc.trusted = load.kind == WebLoad::Kind::Request && schemeOf(load.request.url) == "file";
+    dirty = true;
+  }
+
+  // A document that started and has not ended fails as cancelled.
+  void interrupt() {
+    if (doc.ended) return;
+    doc.ended = true;
+    if (!doc.started) return;
+    WebError error{"NSURLErrorDomain", WebError::kCancelled, "cancelled", currentURL()};
+    post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
+  }
+
+  std::string currentURL() const {
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    return uri ? uri : "";
+  }
+
+  void started() {
+    if (doc.started || doc.ended) return;
+    doc.started = true;
+    post([](WebPageHost& h) { h.pageDidStartLoad(); });
+  }
+
+  void finished() {
+    if (!doc.started || doc.ended) return;
+    doc.ended = true;
+    dirty = true;
+    post([](WebPageHost& h) { h.pageDidFinishLoad(); });
+  }
+
+  void failed(const WebError& error) {
+    if (!doc.started || doc.ended) return;
+    doc.ended = true;
+    dirty = true;
+    post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
+  }
+
+  void releaseHeld(bool use) {
+    if (!held) return;
+    if (use) {
+      webkit_policy_decision_use(held);
+    } else {
+      webkit_policy_decision_ignore(held);
+    }
+    g_object_unref(held);
+    held = nullptr;
+    heldURL.clear();
+  }
+
+  bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return false;  // responses: the engine's own choice
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string url = webkit_uri_request_get_uri(request);
+    const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!newWindow && expectOwnNavigation) {
+      // The load this page itself started.
+      expectOwnNavigation = false;
+      webkit_policy_decision_use(decision);
+      return true;
+    }
+    if (!newWindow && webkit_navigation_action_is_redirect(action)) {
+      webkit_policy_decision_use(decision);
+      return true;
+    }
+    if (isAppScheme(url) && !mayUseAppSchemes()) {
+      log("webengine: refused " + schemeOf(url) + " navigation from " + currentURL());
+      webkit_policy_decision_ignore(decision);
+      return true;
+    }
+    HttpRequest asked = HttpRequest::get(url);
+    if (const char* method = webkit_uri_request_get_http_method(request); method && std::string(method) == "POST")
+      asked.method = HttpMethod::Post;
+    const NavigationType navigation = navigationType(webkit_navigation_action_get_navigation_type(action));
+    // A new window is not opened: its document, if the host wants it, loads
+    // here instead.
+    g_object_ref(decision);
+    std::weak_ptr<int> token = alive;
+    RunLoop::main().post([this, token, decision, newWindow, asked, navigation] {
+      if (token.expired()) {
+        webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+        return;
+      }
+      releaseHeld(false);
+      if (newWindow) {
+        webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+      } else {
+        held = decision;
+        heldURL = asked.url;
+      }
+      if (auto h = host.lock()) h->pageNavigate(asked, navigation);
+      releaseHeld(false);  // not loaded by the host: dropped
+    });
+    return true;
+  }
+
+  void startEngineLoad(const WebLoad& load) {
+    switch (load.kind) {
+      case WebLoad::Kind::Request: {
+        const std::string url = HostTable::shared().rewrite(load.request.url);
+        if (held && url == load.request.url && withoutFragment(heldURL) == withoutFragment(url)) {
+          // The page's own navigation, which the host let through.
+          expectOwnNavigation = false;
+          releaseHeld(true);
+          return;
+        }
+        releaseHeld(false);
+        expectOwnNavigation = true;
+        webkit_web_view_load_uri(view, url.c_str());
+        return;
+      }
+      case WebLoad::Kind::HTML:
+        releaseHeld(false);
+        expectOwnNavigation = true;
+        webkit_web_view_load_html(view, load.content.c_str(), load.baseURL.empty() ? nullptr : load.baseURL.c_str());
+        return;
+      case WebLoad::Kind::Data: {
+        releaseHeld(false);
+        expectOwnNavigation = true;
+        GBytes* bytes = g_bytes_new(load.content.data(), load.content.size());
+        const std::string base = !load.baseURL.empty() ? load.baseURL : load.request.url;
+        webkit_web_view_load_bytes(view, bytes, load.mimeType.empty() ? nullptr : load.mimeType.c_str(),
+                                   load.textEncodingName.empty() ? nullptr : load.textEncodingName.c_str(),
+                                   base.empty() ? nullptr : base.c_str());
+        g_bytes_unref(bytes);
+        return;
+      }
+    }
+  }
+
+  bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
+
+  std::string evaluate(const std::string& script, double timeout) {
+    struct Pending {
+      bool done = false;
+      std::string result;
+    };
+    auto pending = std::make_shared<Pending>();
+    GCancellable* cancel = g_cancellable_new();
+    webkit_web_view_evaluate_javascript(
+        view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, cancel,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Pending>> pending(static_cast<std::shared_ptr<Pending>*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (value) {
+            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+              char* text = jsc_value_to_string(value);
+              if (text) (*pending)->result = text;
+              g_free(text);
+            }
+            g_object_unref(value);
+          }
+          if (error) g_error_free(error);  // a thrown error answers ""
+          (*pending)->done = true;
+        },
+        new std::shared_ptr<Pending>(pending));
+    if (!engine->waitFor([&] { return pending->done; }, timeout)) {
+      log("webengine: script gave no answer within " + std::to_string(timeout) + " s");
+      g_cancellable_cancel(cancel);
+    }
+    g_object_unref(cancel);
+    dirty = true;
+    return pending->done ? pending->result : "";
+  }
+
+  ImagePtr takeSnapshot() {
+    struct Pending {
+      bool done = false;
+      ImagePtr image;
+    };
+    auto pending = std::make_shared<Pending>();
+    GCancellable* cancel = g_cancellable_new();
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancel,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Pending>> pending(static_cast<std::shared_ptr<Pending>*>(data));
+          GError* error = nullptr;
+          cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (surface) {
+            (*pending)->image = imageOf(surface);
+            cairo_surface_destroy(surface);
+          }
+          if (error) g_error_free(error);
+          (*pending)->done = true;
+        },
+        new std::shared_ptr<Pending>(pending));
+    if (!engine->waitFor([&] { return pending->done; }, kSnapshotTimeout)) g_cancellable_cancel(cancel);
+    g_object_unref(cancel);
+    return pending->image;
+  }
+};
+
+namespace {
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  return static_cast<EngineWebPage::Impl*>(data)->decide(decision, type);
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* impl = static_cast<EngineWebPage::Impl*>(data);
+  if (event == WEBKIT_LOAD_STARTED) impl->started();
+  if (event == WEBKIT_LOAD_FINISHED) impl->finished();
+}
+
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  static_cast<EngineWebPage::Impl*>(data)->failed(webError(error, uri ? uri : ""));
+  return TRUE;  // no error page of the engine's own
+}
+
+void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* impl = static_cast<EngineWebPage::Impl*>(data);
+  log("webengine: the web process of " + impl->currentURL() + " ended");
+  impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
+}
+
+}  // namespace
+
+std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
+  WebEngine* engine = WebEngine::shared(why);
+  if (!engine) return nullptr;
+  engine->registerSchemes();
+  std::shared_ptr<EngineWebPage> page(new EngineWebPage());
+  page->impl_->engine = engine;
+  Impl& impl = *page->impl_;
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  // Bundle pages reach their neighbour files and, as on the phone, may
+  // request what they like; documents from the network keep the usual rules.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_default_charset(settings, "utf-8");
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("JUYUE_WEB_CONSOLE") != nullptr);
+  impl.view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(impl.view);
+  g_object_set_data(G_OBJECT(impl.view), kPageKey, page.get());
+  g_signal_connect(impl.view, "decide-policy", G_CALLBACK(onDecidePolicy), &impl);
+  g_signal_connect(impl.view, "load-changed", G_CALLBACK(onLoadChanged), &impl);
+  g_signal_connect(impl.view, "load-failed", G_CALLBACK(onLoadFailed), &impl);
+  g_signal_connect(impl.view, "web-process-terminated", G_CALLBACK(onProcessGone), &impl);
+  impl.window = gtk_offscreen_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(impl.window), kViewportWidth, kViewportHeight);
+  gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
+  gtk_widget_show_all(impl.window);
+  return page;
+}
+
+EngineWebPage* EngineWebPage::forView(WebKitWebView* view) {
+  return view ? static_cast<EngineWebPage*>(g_object_get_data(G_OBJECT(view), kPageKey)) : nullptr;
+}
+
+EngineWebPage::EngineWebPage() : impl_(std::make_unique<Impl>()) {}
+
+EngineWebPage::~EngineWebPage() {
+  Impl& impl = *impl_;
+  impl.alive.reset();
+  impl.releaseHeld(false);
+  if (impl.view) {
+    g_signal_handlers_disconnect_by_data(impl.view, &impl);
+    g_object_set_data(G_OBJECT(impl.view), kPageKey, nullptr);
+    webkit_web_view_stop_loading(impl.view);
+  }
+  if (impl.window) gtk_widget_destroy(impl.window);
+  if (impl.view) g_object_unref(impl.view);
+}
+
+void EngineWebPage::attach(std::weak_ptr<WebPageHost> host) { impl_->host = std::move(host); }
+
+void EngineWebPage::load(const WebLoad& load) {
+  impl_->engine->registerSchemes();  // handlers registered since the last load
+  impl_->begin(load);
+  impl_->startEngineLoad(load);
+}
+
+void EngineWebPage::stopLoading() {
+  impl_->releaseHeld(false);
+  impl_->expectOwnNavigation = false;
+  webkit_web_view_stop_loading(impl_->view);
+  impl_->interrupt();
+}
+
+std::string EngineWebPage::evaluateScript(const std::string& script) {
+  return impl_->evaluate(script, impl_->scriptTimeout);
+}
+
+void EngineWebPage::setScriptTimeout(double seconds) { impl_->scriptTimeout = std::max(0.0, seconds); }
+double EngineWebPage::scriptTimeout() const { return impl_->scriptTimeout; }
+
+std::string EngineWebPage::documentURL() const { return impl_->currentURL(); }
+
+bool EngineWebPage::mayUseAppSchemes() const { return impl_->mayUseAppSchemes(); }
+
+ImagePtr EngineWebPage::snapshot() {
+  if (impl_->dirty || !impl_->snapshot) {
+    impl_->dirty = false;
+    if (auto image = impl_->takeSnapshot()) impl_->snapshot = std::move(image);
+  }
+  return impl_->snapshot;
+}
+
+void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
+  if (impl_->nextDocument == 0) return;  // nothing loaded yet
+  if (auto image = snapshot()) ctx.drawImage(image, Point{bounds.x(), bounds.y()});
+}
+
+float EngineWebPage::contentHeight(float width) {
+  const int w = static_cast<int>(std::lround(width));
+  if (w > 0 && w != impl_->viewportWidth) {
+    impl_->viewportWidth = w;
+    gtk_window_resize(GTK_WINDOW(impl_->window), w, kViewportHeight);
+    impl_->dirty = true;
+  }
+  if (impl_->nextDocument == 0) return 0;
+  auto image = snapshot();
+  return image ? image->size().height : 0;
+}
+
+void EngineWebPage::tap(Point p) {
+  // A click as a finger's tap gives it: on the element under the point,
+  // which takes the focus when it can.
+  const std::string script = format(
+      "(function(x,y){if(y<scrollY||y>=scrollY+innerHeight)scrollTo(0,Math.max(0,y-innerHeight/2));"
+      "y-=scrollY;x-=scrollX;var e=document.elementFromPoint(x,y);if(!e)return false;"
+      "if(e.focus)e.focus();"
+      "['mousedown','mouseup','click'].forEach(function(t){e.dispatchEvent(new MouseEvent(t,"
+      "{bubbles:true,cancelable:true,view:window,clientX:x,clientY:y}));});return true;})(%g,%g)",
+      static_cast<double>(p.x), static_cast<double>(p.y));
+  impl_->evaluate(script, impl_->scriptTimeout);
+}
+
+void EngineWebPage::typeText(const std::string& text) {
+  const std::string script =
+      "(function(t){var e=document.activeElement;if(!e)return false;"
+      "if(document.execCommand('insertText',false,t))return true;"
+      "if('value' in e){e.value+=t;e.dispatchEvent(new Event('input',{bubbles:true}));return true;}"
+      "return false;})(" +
+      nlohmann::json(text).dump() + ")";
+  impl_->evaluate(script, impl_->scriptTimeout);
+}
+
+}  // namespace pf

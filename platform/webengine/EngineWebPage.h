@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/WebPage.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace pf {
+
+// A web view's page shown by the browser engine (WebKitGTK, offscreen).
+//
+// Loads: requests (file URLs of bundle pages with query and fragment;
+// remote URLs, sent through the host table), HTML with a base URL, bytes
+// with a MIME type and text encoding. Each document reports to the host
+// once it started and then exactly once more: finished or failed. A
+// document that a newer load or stopLoading interrupts after it started
+// fails with kCancelled. Only the top document reports; frames inside it
+// load on their own and report nothing.
+//
+// Navigations the page makes itself (links, forms, scripts setting the
+// location, back and forward, reload, target windows) are held and asked of
+// the host (pageNavigate, with their navigation type); the engine goes on
+// with one only when the host loads it, and drops it otherwise. Server
+// redirects follow without asking.
+//
+// URL schemes of the URLSchemeRegistry are served to documents loaded from
+// file URLs (the bundle's pages) only: documents from the network, and
+// text or bytes given with any base URL, are refused, whatever their base.
+//
+// Every report and navigation question reaches the host on the main run
+// loop. evaluateScript and the snapshot behind render wait for the engine
+// on the main thread, within a bound; meanwhile only the engine's own
+// events run (the run loop's tasks and timers wait).
+class EngineWebPage : public WebPage {
+ public:
+  // A page, or null when the engine cannot start (no display), with the
+  // reason in `why`. Main thread only.
+  static std::shared_ptr<EngineWebPage> create(std::string* why = nullptr);
+  // The page that shows the engine's view, if it is one of ours.
+  static EngineWebPage* forView(WebKitWebView* view);
+  ~EngineWebPage() override;
+
+  void attach(std::weak_ptr<WebPageHost> host) override;
+  void load(const WebLoad& load) override;
+  void stopLoading() override;
+  // The result as JavaScript's String() gives it; "" for undefined, null,
+  // a thrown error, or no answer within scriptTimeout().
+  std::string evaluateScript(const std::string& script) override;
+  void render(GraphicsContext& ctx, const Rect& bounds) override;
+  float contentHeight(float width) override;
+
+  void setScriptTimeout(double seconds);
+  double scriptTimeout() const;
+
+  // The URL of the document shown, as the engine has it ("" before any).
+  std::string documentURL() const;
+  // Whether the document shown may use the application's URL schemes.
+  bool mayUseAppSchemes() const;
+  // The document as drawn last, taken again when it may have changed since.
+  ImagePtr snapshot();
+
+  // A person's finger and keyboard on the page: a click at a point of the
+  // document (points from its top left), and text typed into what has the
+  // focus.
+  void tap(Point documentPoint);
+  void typeText(const std::string& text);
+
+  struct Impl;
+
+ private:
+  EngineWebPage();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pf

@@ -1,0 +1,293 @@
+#include "platform/webengine/EngineWebPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HostTable.h"
+#include "platform/testing/LoopbackServer.h"
+#include "platform/testing/TestHome.h"
+#include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/URLSchemeRegistry.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/webengine/WebEngine.h"
+
+namespace pf {
+namespace {
+
+// Every engine event must come within this bound; nothing here sleeps.
+constexpr double kBound = 20;
+
+const char* navigationName(NavigationType type) {
+  switch (type) {
+    case NavigationType::LinkClicked:
+      return "link";
+    case NavigationType::FormSubmitted:
+      return "form";
+    case NavigationType::BackForward:
+      return "back-forward";
+    case NavigationType::Reload:
+      return "reload";
+    case NavigationType::FormResubmitted:
+      return "resubmit";
+    case NavigationType::Other:
+      return "other";
+  }
+  return "?";
+}
+
+// Writes what the web view tells its delegate, in order.
+class Recorder : public WebViewDelegate {
+ public:
+  bool shouldStartLoadWithRequest(WebView&, const HttpRequest& request, NavigationType type) override {
+    events.push_back(std::string("ask ") + navigationName(type) + " " + shorten(request.url));
+    return request.url.find("veto") == std::string::npos;
+  }
+  void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+  void webViewDidFinishLoad(WebView&) override {
+    events.push_back("finish");
+    ++ends;
+  }
+  void didFailLoadWithError(WebView&, const WebError& error) override {
+    events.push_back("fail " + std::to_string(error.code));
+    ++ends;
+  }
+  // The URL without the test's own folders and ports, so tables read alike.
+  std::string shorten(std::string url) const {
+    for (auto& [from, to] : replacements) {
+      for (size_t at; (at = url.find(from)) != std::string::npos;) url.replace(at, from.size(), to);
+    }
+    return url;
+  }
+  std::vector<std::string> events;
+  std::vector<std::pair<std::string, std::string>> replacements;
+  int ends = 0;
+};
+
+// Serves "pf-test" URLs and counts what it served.
+class TestScheme : public URLSchemeHandler {
+ public:
+  bool canHandle(const HttpRequest& request) const override { return request.url.rfind("pf-test:", 0) == 0; }
+  std::vector<std::string> schemes() const override { return {"pf-test"}; }
+  void startLoading(const HttpRequest& request, URLLoadingClient& client) override {
+    ++calls;
+    const std::string body = "served " + request.url.substr(request.url.find("//") + 2);
+    URLResponse response;
+    response.url = request.url;
+    response.mimeType = "text/plain";
+    response.textEncodingName = "utf-8";
+    response.expectedContentLength = static_cast<int64_t>(body.size());
+    client.didReceiveResponse(response);
+    client.didLoadData(body);
+    client.didFinishLoading();
+  }
+  std::atomic<int> calls{0};
+};
+
+class EngineWebPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!testing::ensureDisplay(why) || !(page_ = EngineWebPage::create(&why))) {
+      // CI must run these: there a missing display is a failure.
+      if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
+      GTEST_SKIP() << "web engine tests skipped: " << why;
+    }
+    scheme_ = std::make_shared<TestScheme>();
+    URLSchemeRegistry::instance().registerHandler(scheme_);
+    page_->setScriptTimeout(kBound);
+    view_ = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+    view_->setPage(page_);
+    recorder_ = std::make_shared<Recorder>();
+    view_->setDelegate(recorder_);
+    folder_ = Folders::home() + "/pages";
+    files::makeDirs(folder_);
+    recorder_->replacements = {{"file://" + folder_, "file://PAGES"}, {server_.baseUrl(), "http://LOOPBACK"}};
+  }
+  void TearDown() override {
+    if (scheme_) URLSchemeRegistry::instance().unregisterHandler(scheme_.get());
+    if (view_) view_->setPage(nullptr);
+  }
+
+  std::string writePage(const std::string& name, const std::string& html) {
+    files::atomicWrite(folder_ + "/" + name, html);
+    return "file://" + folder_ + "/" + name;
+  }
+  // Waits for the document under way to end (or for nothing, when it was
+  // vetoed: then no end comes and none is expected).
+  void waitForEnd(int ends) {
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder_->ends >= ends; }, kBound))
+        << "no end within " << kBound << " s";
+  }
+  std::string script(const std::string& text) { return view_->stringByEvaluatingJavaScriptFromString(text); }
+
+  testing::LoopbackServer server_;
+  std::shared_ptr<EngineWebPage> page_;
+  std::shared_ptr<TestScheme> scheme_;
+  std::shared_ptr<WebView> view_;
+  std::shared_ptr<Recorder> recorder_;
+  std::string folder_;
+};
+
+TEST_F(EngineWebPageTest, EachDocumentAsksThenStartsThenEndsOnce) {
+  server_.on("/remote.html", testing::LoopbackReply::text("<p>remote</p>", "text/html"));
+  const std::string bundle = writePage("index.html", "<a id='next' href='next.html?x=1#top'>next</a>");
+  writePage("next.html", "<p>next</p>");
+  struct Case {
+    std::string name;
+    std::function<void()> run;
+    int ends;  // documents that end, in total so far
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"bundle page with query and fragment",
+       [&] { view_->loadRequest(HttpRequest::get(bundle + "?a=1#f")); },
+       1,
+       {"ask other file://PAGES/index.html?a=1#f", "start", "finish"}},
+      {"link in the page",
+       [&] { script("document.getElementById('next').click()"); },
+       2,
+       {"ask link file://PAGES/next.html?x=1#top", "start", "finish"}},
+      {"remote loopback page",
+       [&] { view_->loadRequest(HttpRequest::get(server_.url("/remote.html"))); },
+       3,
+       {"ask other http://LOOPBACK/remote.html", "start", "finish"}},
+      {"vetoed load",
+       [&] { view_->loadRequest(HttpRequest::get(server_.url("/veto.html"))); },
+       3,
+       {"ask other http://LOOPBACK/veto.html"}},
+      {"vetoed navigation of the page",
+       [&] { script("location.href='" + server_.url("/veto2.html") + "'"); },
+       3,
+       {"ask other http://LOOPBACK/veto2.html"}},
+      {"missing file",
+       [&] { view_->loadRequest(HttpRequest::get("file://" + folder_ + "/missing.html")); },
+       4,
+       {"ask other file://PAGES/missing.html", "start", "fail -1100"}},
+      {"HTML with a base URL",
+       [&] { view_->loadHTMLString("<p>html</p>", "file://" + folder_ + "/"); },
+       5,
+       {"ask other file://PAGES/", "start", "finish"}},
+      {"bytes with a MIME type",
+       [&] { view_->loadData("plain words", "text/plain", "utf-8", ""); },
+       6,
+       {"ask other about:blank", "start", "finish"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_->events.clear();
+    c.run();
+    if (c.expected.size() > 1) {
+      waitForEnd(c.ends);
+    } else {
+      // A vetoed load reports nothing: a script round trip after it shows
+      // that no start came meanwhile.
+      RunLoop::main().drain();
+      script("1");
+      RunLoop::main().drain();
+    }
+    EXPECT_EQ(recorder_->events, c.expected);
+    EXPECT_EQ(recorder_->ends, c.ends);
+  }
+}
+
+TEST_F(EngineWebPageTest, ScriptsAnswerText) {
+  view_->loadHTMLString("<body style='margin:0'><div id='box' style='height:100px'>box</div></body>", "");
+  waitForEnd(1);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"'text ' + 'joined'", "text joined"},
+      {"1.5 * 2", "3"},
+      {"0.1 + 0.2", "0.30000000000000004"},
+      {"1 < 2", "true"},
+      {"undefined", ""},
+      {"null", ""},
+      {"throw new Error('no')", ""},
+      {"nosuchname.property", ""},
+      {"document.getElementById('box').textContent", "box"},
+  };
+  for (auto& [text, expected] : cases) EXPECT_EQ(script(text), expected) << text;
+}
+
+TEST_F(EngineWebPageTest, AScriptThatRunsTooLongAnswersEmptyAtTheTimeOut) {
+  view_->loadHTMLString("<p>busy</p>", "");
+  waitForEnd(1);
+  page_->setScriptTimeout(0.3);
+  // The page keeps its own thread busy for a while; the caller gives up
+  // at the time-out and the page answers again once it is done.
+  EXPECT_EQ(script("var t = Date.now(); while (Date.now() - t < 2000) {} 'late'"), "");
+  page_->setScriptTimeout(kBound);
+  EXPECT_EQ(script("'again'"), "again");
+}
+
+TEST_F(EngineWebPageTest, BundlePagesReachAppSchemesSynchronouslyOthersNever) {
+  const std::string request =
+      "(function(){try{var x=new XMLHttpRequest();x.open('GET','pf-test://echo/hi',false);x.send();"
+      "return x.responseText;}catch(e){return 'refused';}})()";
+  view_->loadRequest(HttpRequest::get(writePage("bridge.html", "<p>bundle</p>")));
+  waitForEnd(1);
+  EXPECT_EQ(script(request), "served echo/hi");
+  EXPECT_EQ(scheme_->calls.load(), 1);
+
+  // A page from the network tries by request, image, frame and navigation.
+  server_.on("/attack.html",
+             testing::LoopbackReply::text("<img src='pf-test://img/1'><iframe src='pf-test://frame/1'></iframe>"
+                                          "<script>try{fetch('pf-test://fetch/1').catch(function(){});}catch(e){}"
+                                          "</script>",
+                                          "text/html"));
+  view_->loadRequest(HttpRequest::get(server_.url("/attack.html")));
+  waitForEnd(2);
+  EXPECT_EQ(script(request), "refused");
+  script("location.href='pf-test://navigate/1'");
+  // Text loaded with the bundle folder as its base is no bundle page.
+  view_->loadHTMLString("<img src='pf-test://img/2'>", "file://" + folder_ + "/");
+  waitForEnd(3);
+  EXPECT_EQ(script(request), "refused");
+  RunLoop::main().drain();
+  EXPECT_EQ(scheme_->calls.load(), 1);
+}
+
+TEST_F(EngineWebPageTest, RemoteLoadsFollowTheHostTable) {
+  server_.on("/quote.html", testing::LoopbackReply::text("<p id='p'>from loopback</p>", "text/html"));
+  HostTable::shared().set("quotes.example.com", "127.0.0.1:" + std::to_string(server_.port()));
+  view_->loadRequest(HttpRequest::get("https://quotes.example.com/quote.html"));
+  waitForEnd(1);
+  HostTable::shared().remove("quotes.example.com");
+  EXPECT_EQ(recorder_->events.back(), "finish");
+  EXPECT_EQ(script("document.getElementById('p').textContent"), "from loopback");
+  EXPECT_EQ(server_.requestCount(), 1u);
+}
+
+TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadHTMLString(
+      "<body style='margin:0;background:#fff;font:20px sans-serif'>"
+      "<div style='height:200px;background:rgb(0,0,255);color:#fff'>券商 web page 页面</div>"
+      "<div id='second' style='height:200px'>second</div></body>",
+      "");
+  waitForEnd(1);
+  RunLoop::main().drain();
+  auto before = window->snapshotWindow();
+  ASSERT_TRUE(before);
+  Color top = before->pixelAt(static_cast<int>(before->pixelWidth() - 5), 100);
+  EXPECT_GT(top.b, 0.9f);
+  EXPECT_LT(top.r, 0.1f);
+  script("document.getElementById('second').style.background='rgb(255,0,0)'");
+  auto after = window->snapshotWindow();
+  Color second = after->pixelAt(static_cast<int>(after->pixelWidth() - 5), after->pixelHeight() * 300 / 480);
+  EXPECT_GT(second.r, 0.9f);
+  EXPECT_LT(second.b, 0.1f);
+  EXPECT_GE(page_->contentHeight(320), 400.0f);
+  const std::string png = ::testing::TempDir() + "engine-page.png";
+  ASSERT_TRUE(window->writeWindowSnapshot(png));
+  std::printf("snapshot: %s\n", png.c_str());
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,134 @@
+#include "platform/webengine/WebEngine.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopEventSource.h"
+#include "platform/ui/URLSchemeRegistry.h"
+#include "platform/webengine/EngineSchemes.h"
+
+namespace pf {
+
+namespace {
+
+template <class Duration>
+double secondsOf(Duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Attaches a one-shot timeout to the default GLib context for as long as it
+// lives, so that a blocking iteration returns by then at the latest.
+class WaitBound {
+ public:
+  explicit WaitBound(double seconds) {
+    const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
+    source_ = g_timeout_source_new(static_cast<guint>(ms));
+    g_source_set_callback(
+        source_, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(source_, nullptr);
+  }
+  ~WaitBound() {
+    g_source_destroy(source_);
+    g_source_unref(source_);
+  }
+  WaitBound(const WaitBound&) = delete;
+  WaitBound& operator=(const WaitBound&) = delete;
+
+ private:
+  GSource* source_;
+};
+
+// The engine's GLib main context as an event source of the main run loop.
+class GLibEvents : public RunLoopEventSource {
+ public:
+  void dispatchReady() override {
+    // Bounded, so a source that is always ready cannot starve the loop.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+  }
+  void wait(double seconds) override {
+    if (seconds <= 0) return;
+    WaitBound bound(seconds);
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  void wake() override { g_main_context_wakeup(nullptr); }
+};
+
+}  // namespace
+
+bool WebEngine::displayAvailable() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+WebEngine* WebEngine::shared(std::string* why) {
+  static WebEngine* engine = nullptr;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (!RunLoop::main().isMainThread()) {
+      failure = "the web engine starts on the main thread only";
+    } else if (!displayAvailable()) {
+      failure = "no display (DISPLAY is unset)";
+    } else if (!gtk_init_check(nullptr, nullptr)) {
+      failure = std::string("GTK could not open the display ") + std::getenv("DISPLAY");
+    } else {
+      engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
+    }
+    if (!engine) log("webengine: not started: " + failure);
+  }
+  if (!engine && why) *why = failure;
+  return engine;
+}
+
+WebEngine::WebEngine() {
+  const auto start = std::chrono::steady_clock::now();
+  // The engine's helper processes run without the bubblewrap sandbox: a
+  // container seldom lets it create the namespaces it needs, and the engine
+  // shows only the bundle's pages and the firm's (or local test) servers.
+  webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), FALSE);
+  context_ = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_sandbox_enabled(context_, FALSE);
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Certificates are verified: a page with a bad one fails to load.
+  webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
+                                                    WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  setMainRunLoopEventSource(std::make_shared<GLibEvents>());
+  registerSchemes();
+  startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
+}
+
+void WebEngine::registerSchemes() {
+  static std::set<std::string> known;
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  for (const std::string& scheme : URLSchemeRegistry::instance().schemes()) {
+    if (!known.insert(scheme).second) continue;
+    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), engine_schemes::serve, nullptr, nullptr);
+    // Local: documents from the network can neither load nor navigate to
+    // it, only local (bundle) documents can. CORS-enabled: a bundle page's
+    // script may request it (the bridge's synchronous request).
+    webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
+}
+
+bool WebEngine::waitFor(const std::function<bool()>& done, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    const double left = secondsOf(deadline - std::chrono::steady_clock::now());
+    if (left <= 0) return done();
+    WaitBound bound(left);
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return true;
+}
+
+}  // namespace pf

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace pf {
+
+// The one browser engine of the process (WebKitGTK): GTK started on the
+// main thread, one web context (ephemeral: nothing is written to disk),
+// and the engine's GLib main context driven by the main run loop, so the
+// engine's callbacks arrive on the main thread between the loop's turns.
+//
+// The engine's own timers run in real time; the platform's timers stay on
+// the run loop's clock.
+class WebEngine {
+ public:
+  // The engine, started on first use (main thread only); null when there is
+  // no display to start GTK on, with the reason in `why`.
+  static WebEngine* shared(std::string* why = nullptr);
+  // Whether a display is there to start the engine on.
+  static bool displayAvailable();
+
+  WebKitWebContext* context() const { return context_; }
+  // Registers with the engine every URL scheme the URLSchemeRegistry serves
+  // that it does not know yet (schemes cannot be unregistered).
+  void registerSchemes();
+
+  // Runs the engine's events on the main thread until `done` holds or
+  // `seconds` of real time pass; returns done(). Only the engine's events
+  // run meanwhile, not the run loop's tasks or timers.
+  bool waitFor(const std::function<bool()>& done, double seconds);
+
+  // Real time the start took (GTK and the web context), in seconds.
+  double startSeconds() const { return startSeconds_; }
+
+ private:
+  WebEngine();
+  WebKitWebContext* context_ = nullptr;
+  double startSeconds_ = 0;
+};
+
+}  // namespace pf
