@@ -21,6 +21,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -349,9 +350,14 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (!tapTarget(view, view->convertPoint(view->bounds().center(), nullptr), result)) return false;
   } else if (name == "type") {
     if (w.size() != 2) return fail("type TEXT");
-    auto field = std::dynamic_pointer_cast<TextField>(Responder::firstResponder());
-    if (!field) return fail("no text field is being edited");
-    field->insertText(w[1]);
+    auto responder = Responder::firstResponder();
+    if (auto web = std::dynamic_pointer_cast<WebView>(responder)) {
+      web->insertText(w[1]);
+    } else if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+      field->insertText(w[1]);
+    } else {
+      return fail("no text field is being edited");
+    }
   } else if (name == "alert-tap") {
     if (w.size() != 2) return fail("alert-tap INDEX|TITLE");
     auto alert = AlertView::topAlert();

@@ -34,7 +34,8 @@ class Window;
 //                                  text, at the text's centre
 //   tap-id ID                      the front-most shown view with that
 //                                  accessibility identifier, at its centre
-//   type TEXT                      typed into the first responder
+//   type TEXT                      typed into the first responder (a text
+//                                  field, or a web view's page)
 //   alert-tap INDEX|TITLE          a button of the alert on top
 //   wait SECONDS
 //   wait-for TEXT|id:ID [SECONDS]  lets time pass until a shown view at

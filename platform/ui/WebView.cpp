@@ -1,11 +1,13 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/URLComponents.h"
 #include "platform/ui/URLSchemeRegistry.h"
 
@@ -76,6 +78,28 @@ class WebView::Canvas : public View {
   WebView* view_;
 };
 
+namespace {
+
+std::mutex factoryMutex;
+std::function<std::shared_ptr<WebPage>()> pageFactory;
+
+std::shared_ptr<WebPage> defaultPage() {
+  std::function<std::shared_ptr<WebPage>()> factory;
+  {
+    std::lock_guard lock(factoryMutex);
+    factory = pageFactory;
+  }
+  std::shared_ptr<WebPage> page = factory ? factory() : nullptr;
+  return page ? page : std::make_shared<RecordingWebPage>();
+}
+
+}  // namespace
+
+void WebView::setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> factory) {
+  std::lock_guard lock(factoryMutex);
+  pageFactory = std::move(factory);
+}
+
 WebView::WebView(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::white());
   scrollView_ = std::make_shared<ScrollView>(bounds());
@@ -84,8 +108,27 @@ WebView::WebView(const Rect& frame) : View(frame) {
   canvas_ = std::make_shared<Canvas>(this);
   scrollView_->addSubview(canvas_);
   host_ = std::make_shared<Host>(this);
-  page_ = std::make_shared<RecordingWebPage>();
+  page_ = defaultPage();
   page_->attach(host_);
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  tap->setCancelsTouchesInView(false);
+  tap->addAction([this](GestureRecognizer& r) { tapped(r); });
+  addGestureRecognizer(tap);
+}
+
+void WebView::tapped(GestureRecognizer& recognizer) {
+  if (!page_) return;
+  std::shared_ptr<View> keep = self();
+  becomeFirstResponder();
+  page_->tap(recognizer.locationInView(canvas_.get()));
+  canvas_->setNeedsDisplay();
+}
+
+void WebView::insertText(const std::string& text) {
+  if (!page_) return;
+  std::shared_ptr<View> keep = self();
+  page_->typeText(text);
+  canvas_->setNeedsDisplay();
 }
 
 WebView::~WebView() {
@@ -99,7 +142,7 @@ void WebView::setPage(std::shared_ptr<WebPage> page) {
     page_->stopLoading();
     page_->attach({});
   }
-  page_ = page ? std::move(page) : std::make_shared<RecordingWebPage>();
+  page_ = page ? std::move(page) : defaultPage();
   page_->attach(host_);
   loading_ = 0;
   canvas_->setNeedsDisplay();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/net/HttpRequest.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebPage.h"
 
@@ -57,7 +58,12 @@ class WebView : public View {
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
   const std::shared_ptr<WebPage>& page() const { return page_; }
+  // Null gives the default page.
   void setPage(std::shared_ptr<WebPage> page);
+  // What makes the default page of new web views (the application sets a
+  // browser engine's); the platform's RecordingWebPage when unset or when
+  // it makes none.
+  static void setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> factory);
   // The platform's page, when it is the one in use (null otherwise).
   std::shared_ptr<class RecordingWebPage> recordingPage() const;
 
@@ -83,6 +89,10 @@ class WebView : public View {
 
   void layoutSubviews() override;
 
+  // A tap on the document takes the keyboard, whose text goes to the page.
+  bool canBecomeFirstResponder() const override { return true; }
+  void insertText(const std::string& text);
+
  private:
   class Host;
   class Canvas;
@@ -93,6 +103,7 @@ class WebView : public View {
   void didFinish();
   void didFail(const WebError& error);
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
+  void tapped(GestureRecognizer& recognizer);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;

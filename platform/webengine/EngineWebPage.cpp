@@ -242,13 +242,16 @@ struct EngineWebPage::Impl {
       webkit_policy_decision_use(decision);
       return true;
     }
-    if (!newWindow && webkit_navigation_action_is_redirect(action)) {
-      webkit_policy_decision_use(decision);
-      return true;
-    }
     if (isAppScheme(url) && !mayUseAppSchemes()) {
       log("webengine: refused " + schemeOf(url) + " navigation from " + currentURL());
       webkit_policy_decision_ignore(decision);
+      return true;
+    }
+    const bool loading = doc.started && !doc.ended;
+    const bool byScript = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER &&
+                          !webkit_navigation_action_is_user_gesture(action);
+    if (!newWindow && (webkit_navigation_action_is_redirect(action) || (loading && byScript))) {
+      webkit_policy_decision_use(decision);
       return true;
     }
     HttpRequest asked = HttpRequest::get(url);

@@ -24,7 +24,10 @@ namespace pf {
 // location, back and forward, reload, target windows) are held and asked of
 // the host (pageNavigate, with their navigation type); the engine goes on
 // with one only when the host loads it, and drops it otherwise. Server
-// redirects follow without asking.
+// redirects follow without asking, and so do the loads a document makes
+// while it loads (its frames; the engine does not tell a frame's
+// navigation from the top document's, so a script that sends the top
+// document elsewhere before it finished loading is not asked either).
 //
 // URL schemes of the URLSchemeRegistry are served to documents loaded from
 // file URLs (the bundle's pages) only: documents from the network, and
@@ -65,8 +68,8 @@ class EngineWebPage : public WebPage {
   // A person's finger and keyboard on the page: a click at a point of the
   // document (points from its top left), and text typed into what has the
   // focus.
-  void tap(Point documentPoint);
-  void typeText(const std::string& text);
+  void tap(Point documentPoint) override;
+  void typeText(const std::string& text) override;
 
   struct Impl;
 

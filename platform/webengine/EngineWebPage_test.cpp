@@ -136,7 +136,10 @@ class EngineWebPageTest : public ::testing::Test {
 
 TEST_F(EngineWebPageTest, EachDocumentAsksThenStartsThenEndsOnce) {
   server_.on("/remote.html", testing::LoopbackReply::text("<p>remote</p>", "text/html"));
-  const std::string bundle = writePage("index.html", "<a id='next' href='next.html?x=1#top'>next</a>");
+  // A frame loads with its document and is neither asked nor reported.
+  const std::string bundle =
+      writePage("index.html", "<a id='next' href='next.html?x=1#top'>next</a><iframe src='frame.html'></iframe>");
+  writePage("frame.html", "<p>frame</p>");
   writePage("next.html", "<p>next</p>");
   struct Case {
     std::string name;
@@ -260,6 +263,29 @@ TEST_F(EngineWebPageTest, RemoteLoadsFollowTheHostTable) {
   EXPECT_EQ(recorder_->events.back(), "finish");
   EXPECT_EQ(script("document.getElementById('p').textContent"), "from loopback");
   EXPECT_EQ(server_.requestCount(), 1u);
+}
+
+TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(
+      writePage("form.html",
+                "<body style='margin:0'>"
+                "<button id='b' style='position:absolute;left:0;top:0;width:320px;height:100px'"
+                " onclick=\"this.textContent='pressed'\">press</button>"
+                "<input id='i' style='position:absolute;left:0;top:200px;width:320px;height:60px'></body>")));
+  waitForEnd(1);
+  window->sendTouches(TouchPhase::Began, {{1, {160, 50}}});
+  window->sendTouches(TouchPhase::Ended, {{1, {160, 50}}});
+  RunLoop::main().drain();
+  EXPECT_EQ(script("document.getElementById('b').textContent"), "pressed");
+  window->sendTouches(TouchPhase::Began, {{1, {160, 230}}});
+  window->sendTouches(TouchPhase::Ended, {{1, {160, 230}}});
+  RunLoop::main().drain();
+  ASSERT_EQ(Responder::firstResponder(), view_);
+  view_->insertText("600570");
+  EXPECT_EQ(script("document.getElementById('i').value"), "600570");
 }
 
 TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
