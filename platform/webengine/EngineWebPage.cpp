@@ -109,17 +109,25 @@ bool isAppScheme(const std::string& url) {
 // one the host loads.
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
-ImagePtr imageOf(cairo_surface_t* surface) {
+// `viewScale`: the view's pixels a point, for a surface that does not say
+// its own scale.
+ImagePtr imageOf(cairo_surface_t* surface, int viewScale) {
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   // The engine's surface may be of any kind: copy it into plain pixels.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_t* probe = cairo_create(surface);
   cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
   cairo_destroy(probe);
-  const int width = static_cast<int>(std::lround(x2 - x1));
-  const int height = static_cast<int>(std::lround(y2 - y1));
+  // Drawn at the display's scale (GDK_SCALE), kept at that scale.
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  const double deviceScale = std::max(1.0, scaleX);
+  const double scale = deviceScale > 1 ? deviceScale : std::max(1, viewScale);
+  const int width = static_cast<int>(std::lround((x2 - x1) * deviceScale));
+  const int height = static_cast<int>(std::lround((y2 - y1) * deviceScale));
   if (width <= 0 || height <= 0 || int64_t(width) * height > Image::kMaxPixels) return nullptr;
   cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_set_device_scale(copy, deviceScale, deviceScale);
   cairo_t* cr = cairo_create(copy);
   cairo_set_source_surface(cr, surface, -x1, -y1);
   cairo_paint(cr);
@@ -133,7 +141,7 @@ ImagePtr imageOf(cairo_surface_t* surface) {
                 static_cast<size_t>(width) * 4);
   }
   cairo_surface_destroy(copy);
-  return Image::fromPixels(width, height, std::move(pixels));
+  return Image::fromPixels(width, height, std::move(pixels), static_cast<float>(scale));
 }
 
 }  // namespace
@@ -366,7 +374,7 @@ struct EngineWebPage::Impl {
           GError* error = nullptr;
           cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
           if (surface) {
-            (*pending)->image = imageOf(surface);
+            (*pending)->image = imageOf(surface, gtk_widget_get_scale_factor(GTK_WIDGET(source)));
             cairo_surface_destroy(surface);
           }
           if (error) g_error_free(error);

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/RunLoopEventSource.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
 
@@ -61,6 +63,14 @@ class GLibEvents : public RunLoopEventSource {
   void wake() override { g_main_context_wakeup(nullptr); }
 };
 
+// Pages are drawn at the scale of the platform's screen (pixels a point),
+// unless GDK_SCALE says otherwise.
+bool startGtk() {
+  const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
+  g_setenv("GDK_SCALE", scale.c_str(), FALSE);
+  return gtk_init_check(nullptr, nullptr);
+}
+
 }  // namespace
 
 bool WebEngine::displayAvailable() {
@@ -78,7 +88,7 @@ WebEngine* WebEngine::shared(std::string* why) {
       failure = "the web engine starts on the main thread only";
     } else if (!displayAvailable()) {
       failure = "no display (DISPLAY is unset)";
-    } else if (!gtk_init_check(nullptr, nullptr)) {
+    } else if (!startGtk()) {
       failure = std::string("GTK could not open the display ") + std::getenv("DISPLAY");
     } else {
       engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
