@@ -70,9 +70,10 @@ class WebPage {
   // co-ordinates), and its height for scrolling.
   virtual void render(GraphicsContext& /*ctx*/, const Rect& /*bounds*/) {}
   virtual float contentHeight(float /*width*/) { return 0; }
-  // A person's tap at a point of the document (content co-ordinates) and
-  // text typed while the web view has the keyboard.
-  virtual void tap(Point /*documentPoint*/) {}
+  // A person's tap at a point of the document (content co-ordinates): true
+  // when the page takes typing from then on (the web view then takes the
+  // keyboard). Text typed while the web view has the keyboard.
+  virtual bool tap(Point /*documentPoint*/) { return false; }
   virtual void typeText(const std::string& /*text*/) {}
 };
 

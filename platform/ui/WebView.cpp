@@ -119,8 +119,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 void WebView::tapped(GestureRecognizer& recognizer) {
   if (!page_) return;
   std::shared_ptr<View> keep = self();
-  becomeFirstResponder();
-  page_->tap(recognizer.locationInView(canvas_.get()));
+  if (page_->tap(recognizer.locationInView(canvas_.get()))) becomeFirstResponder();
   canvas_->setNeedsDisplay();
 }
 

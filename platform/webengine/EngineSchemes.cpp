@@ -52,6 +52,7 @@ void serve(WebKitURISchemeRequest* request, void*) {
     return;
   }
   HttpRequest asked = HttpRequest::get(url);
+  asked.requestingDocumentURL = page->documentURL();
   if (const char* method = webkit_uri_scheme_request_get_http_method(request); method && std::string(method) == "POST")
     asked.method = HttpMethod::Post;
   // Finished through the engine's main context, not the run loop's queue:

@@ -515,7 +515,7 @@ float EngineWebPage::contentHeight(float width) {
   return image ? image->size().height : 0;
 }
 
-void EngineWebPage::tap(Point p) {
+bool EngineWebPage::tap(Point p) {
   // A click as a finger's tap gives it: on the element under the point,
   // which takes the focus when it can.
   const std::string script = format(
@@ -526,6 +526,7 @@ void EngineWebPage::tap(Point p) {
       "{bubbles:true,cancelable:true,view:window,clientX:x,clientY:y}));});return true;})(%g,%g)",
       static_cast<double>(p.x), static_cast<double>(p.y));
   impl_->evaluate(script, impl_->scriptTimeout);
+  return true;  // what has the focus now takes the typing
 }
 
 void EngineWebPage::typeText(const std::string& text) {

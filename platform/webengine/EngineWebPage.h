@@ -68,7 +68,7 @@ class EngineWebPage : public WebPage {
   // A person's finger and keyboard on the page: a click at a point of the
   // document (points from its top left), and text typed into what has the
   // focus.
-  void tap(Point documentPoint) override;
+  bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
 
   struct Impl;
