@@ -1,11 +1,13 @@
 // PNG snapshots of the stock-detail screens against the demo market, for
 // people to look at (detail_snapshots/ in the build tree): every chart tab
 // of a share with its order book, the K-line's lower pane switched, the
-// ex-rights menu open, an index and a Hong Kong share.
+// ex-rights menu open, an index and a Hong Kong share; the landscape
+// charts turned on the window and upright.
 #include <gtest/gtest.h>
 
 #include "quotes/screens/PriceDetailTestSupport.h"
 #include "quotes/screens/PriceDetailViewController.h"
+#include "quotes/screens/PriceHDetailViewController.h"
 
 namespace {
 
@@ -61,6 +63,43 @@ TEST_F(PriceDetailSnapshots, AnIndexAndAHongKongShare) {
   snapshot("hk-time");
   choose(hk, 1);
   snapshot("hk-day");
+}
+
+TEST_F(PriceDetailSnapshots, LandscapeTurnedAndUpright) {
+  startScreens(detailtest::kAfternoon);
+  struct Case {
+    std::shared_ptr<_HQ_stock_info> stock;
+    int32_t tab;
+    const char* name;
+  };
+  const Case cases[] = {{stock("SH", "600000"), 0, "stock-time"},
+                        {stock("SH", "600000"), 2, "stock-day"},
+                        {stock("SH", "000001"), 1, "index-five-day"},
+                        {hongKongStock(), 1, "hk-day"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto landscape = PriceHDetailViewController::init(context, c.stock, false, c.tab, false);
+    push(landscape);
+    ASSERT_TRUE(settle());
+    clock->advance(PriceDetailChain::landscape().refreshSeconds);
+    ASSERT_TRUE(settle());
+    // The window as the upright device shows it: the charts turned.
+    snapshot(std::string("landscape-turned-") + c.name);
+
+    // The panel upright, on a window as wide as the screen is tall.
+    auto upright = std::make_shared<pf::Window>(pf::Rect{0, 0, 480, 320});
+    auto view = landscape->HDetailView();
+    const pf::AffineTransform turn = view->transform();
+    view->setTransform(pf::AffineTransform::identity());
+    view->setFrame({0, 0, 480, 320});
+    upright->addSubview(view);
+    pf::RunLoop::main().runOnce();
+    EXPECT_TRUE(upright->writeSnapshot(std::string(kFolder) + "/landscape-" + c.name + ".png"));
+    landscape->view()->addSubview(view);
+    view->setCenter({landscape->view()->bounds().width() / 2, landscape->view()->bounds().height() / 2});
+    view->setTransform(turn);
+    pop();
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/IMHandleService.h"
+#include "quotes/screens/PriceHDetailViewController.h"
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/UIScrollViewPullLoad.h"
 #include "widgets/WidgetAction.h"
@@ -186,9 +187,27 @@ void PriceDetailViewController::doBack() {
   if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
-void PriceDetailViewController::doLDetail() {}
+void PriceDetailViewController::pushLandscape(bool isLandscapeRight) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  navigation->pushViewController(
+      PriceHDetailViewController::init(appContext(), priceInfo_, isLandscapeRight, HMSeg_index_, isIndex_), true);
+}
 
-void PriceDetailViewController::deviceOrientationDidChange() {}
+void PriceDetailViewController::doLDetail() { pushLandscape(false); }
+
+void PriceDetailViewController::deviceOrientationDidChange() {
+  switch (pf::DeviceOrientation::current()) {
+    case pf::DeviceOrientation::LandscapeLeft:
+      pushLandscape(false);
+      break;
+    case pf::DeviceOrientation::LandscapeRight:
+      pushLandscape(true);
+      break;
+    default:
+      break;
+  }
+}
 
 void PriceDetailViewController::addOptionalWithPriceData(std::shared_ptr<_HQ_stock_info> priceData, bool isAdd) {
   if (!priceData) return;

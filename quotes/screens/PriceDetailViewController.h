@@ -130,6 +130,7 @@ class PriceDetailViewController : public PriceBaseViewController,
   void addNavigationBar();
   void addInfoChildCtls();
   void addFootView();
+  void pushLandscape(bool isLandscapeRight);
   // 7.0 and later lay the content under the navigation bar.
   static bool isSeven();
   float infoTop() const { return isSeven() ? infoMain_Height_ + 60 : infoMain_Height_ - 20; }

@@ -8,8 +8,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/StatusBar.h"
 #include "quotes/data/HQStockFocus.h"
+#include "quotes/data/HQTestSupport.h"
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceDetailTestSupport.h"
+#include "quotes/screens/PriceHDetailViewController.h"
 #include "store/VXSqlDBManager.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -196,6 +198,89 @@ TEST_F(PriceDetailScreenTest, ANewsRowOfThePanelOpensTheArticle) {
   snapshot("detail-news-article");
   pop();
   EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+TEST_F(PriceDetailScreenTest, AChartTapOpensTheLandscapeChartsAndBackRestoresTheBars) {
+  startScreens(detailtest::kAfternoon);
+  auto screen = open(stock("SH", "600000"));
+  ASSERT_TRUE(settle());
+  screen->transmit_HMSeg_index(3);
+  inbox->messages.clear();
+  const pf::Rect barFrame = navigation->navigationBar()->frame();
+  takeAsked();
+  screen->doLDetail();
+  pf::RunLoop::main().runOnce();
+  auto landscape = std::dynamic_pointer_cast<PriceHDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(landscape);
+  EXPECT_EQ(landscape->HMSeg_index(), 3);
+  EXPECT_FALSE(landscape->isRight());
+  EXPECT_TRUE(inbox->has("close", "1002"));
+  EXPECT_TRUE(inbox->has("close", "1003"));
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  EXPECT_TRUE(pf::StatusBar::isHidden());
+  EXPECT_EQ(landscape->navBarFram(), barFrame);
+  auto turned = landscape->HDetailView();
+  EXPECT_EQ(turned->bounds().size, (pf::Size{480, 320}));
+  EXPECT_EQ(turned->transform(), pf::AffineTransform::rotation(static_cast<float>(std::numbers::pi / 2)));
+  EXPECT_EQ(turned->frame(), landscape->view()->bounds());
+  // The portrait screen stopped under it; the landscape one loads 100 bars.
+  EXPECT_FALSE(screen->chain()->hasPendingRefresh());
+  ASSERT_TRUE(settle());
+  auto asked = takeAsked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "20004:day:100"), 1);
+  EXPECT_TRUE(landscape->chain()->hasPendingRefresh());
+
+  inbox->messages.clear();
+  landscape->doBack();
+  pf::RunLoop::main().runOnce();
+  clock->advance(0.4);
+  EXPECT_EQ(navigation->topViewController(), screen);
+  EXPECT_TRUE(inbox->has("open", "1003"));
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  EXPECT_FALSE(pf::StatusBar::isHidden());
+  EXPECT_FALSE(landscape->chain()->hasPendingRefresh());
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(screen->chain()->hasPendingRefresh());
+}
+
+TEST_F(PriceDetailScreenTest, ALandscapeRefreshTapShowsTheBusyIndicatorUntilTheNextQuote) {
+  startScreens(detailtest::kAfternoon);
+  auto landscape = PriceHDetailViewController::init(context, stock("SH", "600000"), true, 0, false);
+  push(landscape);
+  EXPECT_EQ(landscape->HDetailView()->transform(),
+            pf::AffineTransform::rotation(-static_cast<float>(std::numbers::pi / 2)));
+  ASSERT_TRUE(settle());
+  auto panel = landscape->HDetailView()->timeAndKLineView();
+  auto busy = [&] { return panel->activityView() && panel->activityView()->superview() != nullptr; };
+  EXPECT_FALSE(busy());
+
+  // The tap on the refresh area: busy until the quote's reply, and the
+  // K-lines and ex-rights events asked again.
+  HttpCache::resetInstance();
+  takeAsked();
+  hqtest::LogCapture log;
+  landscape->doH_refresh();
+  EXPECT_TRUE(busy());
+  EXPECT_EQ(log.count("横屏幕加载刷新"), 1u);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(busy());
+  auto asked = takeAsked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "20004:month:100"), 1);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "30000"), 1);
+
+  // Taps add no second chain: one refresh every 3 s.
+  landscape->doH_refresh();
+  landscape->doH_refresh();
+  ASSERT_TRUE(settle());
+  clock->advance(3.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 1u);
+  clock->advance(3.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(log.count("do3SecondRefresh"), 2u);
+  pop();
+  clock->advance(10.0);
+  EXPECT_EQ(log.count("do3SecondRefresh"), 2u);
 }
 
 }  // namespace
