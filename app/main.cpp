@@ -3,9 +3,6 @@
 // the first screen), runs the main run loop, and stops cleanly on SIGINT/SIGTERM, after
 // --run-for SECONDS, or when a --script session has been played (its
 // snapshots go to --snapshots DIR, by default "snapshots" in the home).
-// Web views show their pages through the browser engine (--web-engine on,
-// the default when a display is there) or the platform's recording page
-// (--web-engine off, the default without one).
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -20,17 +17,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedSession.h"
-#include "platform/ui/WebView.h"
-#include "platform/webengine/EngineWebPage.h"
-#include "platform/webengine/WebEngine.h"
 #include "shell/AppDelegate.h"
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE [--snapshots DIR]] "
-               "[--web-engine on|off]\n";
-}
+void usage() { std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE [--snapshots DIR]]\n"; }
 
 std::atomic<bool> signalled{false};
 
@@ -41,7 +32,6 @@ int main(int argc, char** argv) {
   std::string script;
   std::string snapshots;
   double runFor = -1;
-  bool webEngine = pf::WebEngine::displayAvailable();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--home" && i + 1 < argc) {
@@ -57,9 +47,6 @@ int main(int argc, char** argv) {
       script = argv[++i];
     } else if (arg == "--snapshots" && i + 1 < argc) {
       snapshots = argv[++i];
-    } else if (arg == "--web-engine" && i + 1 < argc &&
-               (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0)) {
-      webEngine = std::strcmp(argv[++i], "on") == 0;
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return 0;
@@ -88,15 +75,6 @@ int main(int argc, char** argv) {
   loop.attachToCurrentThread();
   pf::Folders::setHome(home.empty() ? pf::Folders::home() : home);
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
-
-  if (webEngine) {
-    std::string why;
-    if (pf::WebEngine::shared(&why)) {
-      pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
-    } else {
-      std::cerr << "juyue: web pages without the engine: " << why << std::endl;
-    }
-  }
 
   pf::Application& app = pf::Application::shared();
   app.launch(std::make_shared<AppDelegate>());
