@@ -22,6 +22,7 @@
 #include "store/StorageUtil.h"
 #include "trade/BeanFields.h"
 #include "trade/TradeService.h"
+#include "web/WebPlugins.h"
 #include "web/openCtl.h"
 #include "widgets/CenterWaitView.h"
 
@@ -56,6 +57,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   // The image helper reaches remote pictures through the one remote image
   // store, which it cannot make itself (its library lies below the store's).
   RemoteImageStore::share();
+  // Pages name their plug-ins by class name (bundle files).
+  WebPlugins::registerAll();
   engineUI_ = UIEngine::init(
       [](std::shared_ptr<AppContextImpl> context) { return RootViewController::init(std::move(context)); });
   engineUI_->setEngineCore(engineCore_);

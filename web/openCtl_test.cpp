@@ -57,7 +57,8 @@ TEST_F(WebShellScreen, FirstAppearanceMovesTheWebViewBelowTheStatusBarOnce) {
 
 TEST_F(WebShellScreen, StartPageLiesUnderTheWebFolder) {
   auto screen = std::make_shared<openCtl>();
-  EXPECT_EQ(screen->startPagePath(), "");
+  // config.xml names it until the module table sets it.
+  EXPECT_EQ(screen->startPage(), "plat/open/index.html");
   screen->setStartPage("plat/open/index.html");
   EXPECT_EQ(screen->startPagePath(), pf::Folders::bundlePath("www/plat/open/index.html"));
   auto context = std::make_shared<AppContextImpl>();

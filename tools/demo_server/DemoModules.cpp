@@ -2,6 +2,7 @@
 
 #include "tools/demo_server/FundServlet.h"
 #include "tools/demo_server/GGServlet.h"
+#include "tools/demo_server/IPLookupServer.h"
 #include "tools/demo_server/InfoServer.h"
 #include "tools/demo_server/ProductionServlet.h"
 #include "tools/demo_server/QuoteServer.h"
@@ -12,13 +13,9 @@ namespace demo {
 
 const std::vector<DemoModule>& demoModules() {
   static const std::vector<DemoModule> modules = {
-      {"quote", &QuoteServer::start},
-      {"info", &InfoServer::start},
-      {"production", &ProductionServlet::start},
-      {"weizx", &WeizxServlet::start},
-      {"trade", &TradeServlet::start},
-      {"fund", &FundServlet::start},
-      {"ggt", &GGServlet::start},
+      {"quote", &QuoteServer::start},  {"info", &InfoServer::start},         {"production", &ProductionServlet::start},
+      {"weizx", &WeizxServlet::start}, {"trade", &TradeServlet::start},      {"fund", &FundServlet::start},
+      {"ggt", &GGServlet::start},      {"iplookup", &IPLookupServer::start},
   };
   return modules;
 }

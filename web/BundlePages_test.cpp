@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "platform/foundation/Files.h"
+#include "platform/ui/RecordingWebPage.h"
+#include "web/WebTestKit.h"
+#include "web/openCtl.h"
+
+namespace {
+
+// encodeURIComponent, as the bundle's script escapes the arguments.
+std::string encodeURIComponent(const std::string& text) {
+  static const std::string keep = "-_.!~*'()";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || keep.find(static_cast<char>(c)) != std::string::npos) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string page(const std::string& relative) {
+  return pf::files::read(pf::Folders::bundlePath("www/" + relative)).value_or("");
+}
+
+class BundlePages : public webtest::WebFixture {};
+
+TEST_F(BundlePages, EveryPagePluginTheUserCentreCallsAnswersThroughTheStandIn) {
+  const std::string html = page("plat/index/index.html");
+  ASSERT_NE(html.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos);
+  ASSERT_TRUE(pf::files::exists(pf::Folders::bundlePath("www/js/juyue.js")));
+  ExternalJSBridge::instance();
+  auto web = std::make_shared<pf::WebView>(pf::Rect{0, 0, 320, 480});
+  web->loadRequest(pf::HttpRequest::get("file://" + pf::Folders::bundlePath("www/plat/index/index.html")));
+  pf::RunLoop::main().drain();
+  auto stand = web->recordingPage();
+
+  std::regex call(R"re(\["[^"]+", "(\w+)", \{)re");
+  std::vector<std::string> ids;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), call); it != std::sregex_iterator(); ++it) {
+    ids.push_back((*it)[1]);
+  }
+  const auto mapped = ExternalJSBridge::instance()->pluginDic();
+  // One button per page plug-in; sendMessage has a button of its own.
+  ASSERT_EQ(ids.size() + 1, mapped.size());
+  pf::HostTable::shared().set("iplookup.juyue.com.cn", "127.0.0.1:9");  // nothing listens: "0.0.0.0"
+  for (const auto& id : ids) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(mapped.count(id));
+    // The URL the script builds for external.callFunction(id, {}).
+    const std::string url = "js-invoke://external:callFunction@" + encodeURIComponent(nlohmann::json{id, "{}"}.dump());
+    const size_t before = stand->received().size();
+    stand->fetch(url);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return stand->received().size() > before; }, 15));
+    const auto& got = stand->received().back().result;
+    ASSERT_TRUE(got.ok());
+    auto body = nlohmann::json::parse(got.body);
+    EXPECT_FALSE(body.contains("error")) << got.body;
+  }
+  stand->fetch("js-invoke://external:sendMessage@" + encodeURIComponent(R"(["index","","50002",""])"));
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return engine->messages.size() == 3; }, 5));
+  EXPECT_EQ(engine->messages.back(), (Message{"index", "", "50002", ""}));
+}
+
+TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell) {
+  const std::string html = page("plat/open/index.html");
+  ASSERT_NE(html.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos);
+  auto screen = std::make_shared<openCtl>();
+  screen->setStartPage("plat/open/index.html");
+  std::regex call(R"re(\["[^"]+", "(\w+)", "(\w+)", \{)re");
+  std::set<std::string> services;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), call); it != std::sregex_iterator(); ++it) {
+    const std::string service = (*it)[1], action = (*it)[2];
+    SCOPED_TRACE(service);
+    auto plugin = screen->getCommandInstance(service);
+    ASSERT_TRUE(plugin);
+    EXPECT_TRUE(plugin->hasAction(action)) << action;
+    services.insert(service);
+  }
+  EXPECT_EQ(services.size(), 19u);
+}
+
+}  // namespace
