@@ -17,6 +17,7 @@ class InvokeURLProtocel : public pf::URLSchemeHandler {
  public:
   static constexpr const char* kScheme = "js-invoke";
 
+  std::vector<std::string> schemes() const override { return {kScheme}; }
   bool canHandle(const pf::HttpRequest& request) const override;
   void startLoading(const pf::HttpRequest& request, pf::URLLoadingClient& client) override;
 };

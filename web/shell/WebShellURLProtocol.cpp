@@ -9,6 +9,8 @@
 #include "web/shell/BundleDocument.h"
 #include "web/shell/WebShellViewController.h"
 
+std::vector<std::string> WebShellURLProtocol::schemes() const { return {WebShellViewController::kCommandScheme}; }
+
 bool WebShellURLProtocol::canHandle(const pf::HttpRequest& request) const {
   return pf::URLComponents::schemeOf(request.url) == WebShellViewController::kCommandScheme;
 }

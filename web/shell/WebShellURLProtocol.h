@@ -8,6 +8,7 @@
 // Documents outside the bundle are not heard.
 class WebShellURLProtocol : public pf::URLSchemeHandler {
  public:
+  std::vector<std::string> schemes() const override;
   bool canHandle(const pf::HttpRequest& request) const override;
   void startLoading(const pf::HttpRequest& request, pf::URLLoadingClient& client) override;
 
