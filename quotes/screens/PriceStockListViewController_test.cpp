@@ -180,6 +180,17 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
   EXPECT_EQ(table.numberOfRowsInSection(0), 20);
   EXPECT_TRUE(list->isLoadingHttp());
   snapshot("stock_list_gainers_after_failure");
+
+  // Leaving the screen cancels the request it pulled for, and ends the pull.
+  quoteServer().clearFaults();
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
+  pullDown(*list);
+  EXPECT_EQ(refresh->state(), 5);
+  navigation->pushViewController(std::make_shared<pf::ViewController>(), false);
+  EXPECT_EQ(HttpServiceFactory::shareInstance()->operationCount(), 0u);
+  clock->advance(1);
+  EXPECT_EQ(refresh->state(), 0);
+  quoteServer().releaseHeld();
 }
 
 TEST_F(StockListTest, NewShareQuotesSortLocallyByTheRiseOverTheIssuePrice) {
