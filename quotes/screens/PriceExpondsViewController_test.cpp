@@ -1,5 +1,6 @@
 #include "quotes/screens/PriceExpondsViewController.h"
 
+#include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceExpondsCell.h"
 #include "quotes/screens/PriceHKCell.h"
 #include "quotes/screens/PriceHKCtl.h"
@@ -60,9 +61,15 @@ TEST_F(IndexPageTest, AsksTheSeventeenIndexesOnAppearAndEveryTwentySecondsWhileS
   ASSERT_TRUE(settle());
   EXPECT_EQ(indexRequests().size(), 2u);
 
-  // "more" opens nothing.
+  // "more" opens nothing; a row opens its index's detail.
   page->toMore(0);
   EXPECT_EQ(navigation->topViewController(), container);
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(tapId("index.row.1"));
+  clock->advance(1);
+  auto detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->priceInfo()->stkCode(), "399001");
 }
 
 TEST_F(IndexPageTest, LoadingRowThenFailuresKeepTheRowsAndEndThePull) {

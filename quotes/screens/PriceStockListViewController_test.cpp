@@ -1,6 +1,7 @@
 #include "quotes/screens/PriceStockListViewController.h"
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceListsTestKit.h"
 #include "quotes/screens/PriceSzShCell.h"
 #include "widgets/PullRefreshView.h"
@@ -245,6 +246,33 @@ TEST_F(StockListTest, RankedListSnapshots) {
     snapshot(names[kind]);
     navigation->popViewController(false);
   }
+}
+
+TEST_F(StockListTest, ARowOpensItsDetailAndACalendarRowOnlyWhenItCanBeOpened) {
+  auto list = openLoaded(1);
+  const auto first = list->stockListView()->dataList()[0];
+  ASSERT_TRUE(tapId("stocklist.row.0"));
+  clock->advance(1);
+  auto detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->priceInfo()->stkCode(), first->stkCode());
+  navigation->popViewController(false);
+  ASSERT_EQ(navigation->topViewController(), list);
+
+  auto calendar = std::make_shared<_NewShareDate_info_>();
+  calendar->setStkCode("732001");
+  calendar->setStkName("新申购");
+  calendar->setStkMarket("SH");
+  calendar->setStkFlag("0");
+  list->doStockDetail(calendar, 0);
+  EXPECT_EQ(navigation->topViewController(), list);
+  calendar->setStkFlag("1");
+  list->doStockDetail(calendar, 0);
+  clock->advance(1);
+  detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->priceInfo()->stkCode(), "732001");
+  EXPECT_EQ(detail->priceInfo()->market(), "SH");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quotes/screens/PriceSzShCtl.h"
 
+#include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceListsTestKit.h"
 #include "quotes/screens/PriceStockListViewController.h"
 #include "widgets/PullRefreshView.h"
@@ -235,6 +236,28 @@ TEST_F(SzShTest, MoreOpensTheRankedListOfItsBlock) {
   EXPECT_EQ(list->moduleType(), 0);
   // The page left the screen: its timer stopped.
   EXPECT_FALSE(page->priceSzShTimer());
+}
+
+TEST_F(SzShTest, AGainerRowAndAGridItemOpenTheirStockDetail) {
+  auto page = show();
+  ASSERT_TRUE(settle());
+  const auto gainer = rows(*page, 1)[0];
+  ASSERT_TRUE(tapId("szsh.row.1.0"));
+  clock->advance(1);
+  auto detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->priceInfo()->stkCode(), gainer->stkCode());
+  EXPECT_FALSE(page->priceSzShTimer());
+  navigation->popViewController(false);
+  EXPECT_TRUE(page->priceSzShTimer());
+
+  ASSERT_TRUE(tapId("szsh.grid.2"));
+  clock->advance(1);
+  detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->priceInfo()->stkCode(), "399006");
+  navigation->popViewController(false);
+  page->service()->cancelAll();
 }
 
 }  // namespace
