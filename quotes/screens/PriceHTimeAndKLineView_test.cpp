@@ -156,7 +156,8 @@ TEST_F(PriceHTimeAndKLineViewTest, TheTimerStopsWithThePanel) {
   touches.up(1, centre(panel->volRightBut()));
   // Released while held: the timer goes with it.
   panel = dayChart(300, 0);
-  touches.down(2, centre(panel->volRightBut()));
+  const pf::Point held = centre(panel->volRightBut());
+  touches.down(2, held);
   pf::TouchInjector::wait(0.7);
   timer = panel->moveTimer();
   ASSERT_TRUE(timer->isValid());
@@ -164,6 +165,7 @@ TEST_F(PriceHTimeAndKLineViewTest, TheTimerStopsWithThePanel) {
   panel.reset();
   EXPECT_FALSE(timer->isValid());
   pf::TouchInjector::wait(0.5);
+  touches.up(2, held);
 }
 
 TEST_F(PriceHTimeAndKLineViewTest, ATapOnASideButtonStepsOnce) {
