@@ -187,7 +187,8 @@ TEST_F(PriceDetailChainTest, DuringTheCallAuctionTheQuoteSeedsTheTimeLineAndOneR
   clock->advance(5.0);
   ASSERT_TRUE(settle());
   EXPECT_EQ(screen->time.size(), 1u);  // seeded once
-  EXPECT_TRUE(std::none_of(asked().begin(), asked().end(), [](auto& f) { return f.rfind("20004", 0) == 0; }));
+  const auto refreshed = asked();
+  EXPECT_TRUE(std::none_of(refreshed.begin(), refreshed.end(), [](auto& f) { return f.rfind("20004", 0) == 0; }));
   // 10 s after the first time-line reply: the full reload with the
   // K-lines (emptying the reply cache lets them reach the server).
   HttpCache::resetInstance();

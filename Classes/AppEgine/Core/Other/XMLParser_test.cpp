@@ -224,7 +224,8 @@ TEST(XMLParser, BundleShellConfigurationParses) {
     EXPECT_EQ(params[0]->nodeAttributesDict().at("name"), "ios-package");
     services[feature->nodeAttributesDict().at("name")] = params[0]->nodeAttributesDict().at("value");
   }
-  EXPECT_EQ(services.size(), 26u);
+  EXPECT_EQ(services.size(), 27u);
+  EXPECT_EQ(services.at("Save2File"), "Save2FilePlugin");
   EXPECT_EQ(services.at("Carmera"), "CarmeraPlugin");
   EXPECT_EQ(services.at("PwdDes"), "PwdDesPlugin");
   EXPECT_EQ(services.at("VideoWitness"), "VideoWitnessPlugin");
