@@ -2,6 +2,8 @@
 
 #include "Classes/AppEgine/Core/AppControlImpl.h"
 #include "Classes/AppEgine/Core/CoreEngine.h"
+#include "chat/screens/ChartBeanViews.h"
+#include "chat/screens/ChatClientEngine.h"
 #include "info/screens/WeiZXContrler.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -18,6 +20,8 @@ int32_t idValue(const std::string& msgId) { return NSMutableDictionaryDataRow::i
 
 std::shared_ptr<UIEngine> UIEngine::init(const RootMaker& makeRoot) {
   auto engine = std::make_shared<UIEngine>(Passkey{});
+  // The chat data store's messages get their bubbles from the chat views.
+  ChartBeanViews::install();
   engine->appContext_ = AppContextImpl::initWithMessageDelegate(std::weak_ptr<MessageDelegate>(engine));
   // A control service of the engine's own; nothing uses it.
   AppControlImpl control;
@@ -159,4 +163,13 @@ void UIEngine::doWeiZXContrler() {
   auto news = std::make_shared<WeiZXContrler>();
   auto navigation = std::make_shared<pf::NavigationController>(news);
   if (rootViewController_) rootViewController_->presentModalViewController(navigation, true);
+}
+
+std::shared_ptr<ChatClientEngine> UIEngine::chatClient() {
+  if (!chatClient_) chatClient_ = std::make_shared<ChatClientEngine>(engineCore_);
+  return chatClient_;
+}
+
+void UIEngine::rootVCDidFirstAppear(const std::shared_ptr<pf::ViewController>& root, bool first) {
+  chatClient()->rootVCDidFirstAppear(root, first);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/DrawerController.h"
 #include "shell/VelkaTabBarController.h"
 
+class ChatClientEngine;
 class CoreEngine;
 class FirstViewController;
 class openCtl;
@@ -64,6 +65,13 @@ class UIEngine : public MessageDelegate, public std::enable_shared_from_this<UIE
   // Presents the micro-news screen in a navigation controller of its own.
   void doWeiZXContrler();
 
+  // The sample chat client: with a true flag, presents on `root` its tab
+  // screen (the engine core online) or its log-in screen. Nothing sends
+  // this in this configuration.
+  void rootVCDidFirstAppear(const std::shared_ptr<pf::ViewController>& root, bool first);
+  // The engine's part that serves the chat client's screens.
+  std::shared_ptr<ChatClientEngine> chatClient();
+
   const std::shared_ptr<pf::DrawerController>& rootViewController() const { return rootViewController_; }
   std::shared_ptr<VelkaTabBarController> centerCtl() const { return centerCtl_.lock(); }
   const std::shared_ptr<AppContextImpl>& appContext() const { return appContext_; }
@@ -80,4 +88,5 @@ class UIEngine : public MessageDelegate, public std::enable_shared_from_this<UIE
   std::shared_ptr<openCtl> openCtl_;
   std::shared_ptr<FirstViewController> mallCtl_;
   std::shared_ptr<CoreEngine> engineCore_;
+  std::shared_ptr<ChatClientEngine> chatClient_;
 };

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "Classes/AppEgine/Core/AppControlImpl.h"
+#include "Classes/AppEgine/Core/CoreEngine.h"
+#include "chat/screens/ChatClientEngine.h"
 #include "info/screens/WeiZXContrler.h"
 #include "shell/FirstViewController.h"
 #include "shell/ShellTestKit.h"
@@ -233,6 +235,32 @@ TEST(UIEngineConstruction, MessagesBeforeTheTabControllerIsKnownHaveNoEffect) {
   EXPECT_EQ(AppContextImpl::instance()->_messageDelegate(), engine);
   AppContextImpl::resetInstance();
   MessageEngine::resetInstance();
+}
+
+TEST(UIEngineChatClient, FirstAppearanceShowsTheTabsOnlineAndTheLogInOffline) {
+  AppContextImpl::resetInstance();
+  for (bool online : {true, false}) {
+    auto engine = UIEngine::init({});
+    auto core = std::make_shared<CoreEngine>();
+    core->setOnline(online);
+    engine->setEngineCore(core);
+    auto window = std::make_shared<pf::Window>();
+    auto root = std::make_shared<pf::ViewController>();
+    pf::ViewController::setRootViewController(window, root);
+    window->makeKeyAndVisible();
+    engine->rootVCDidFirstAppear(root, false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    engine->rootVCDidFirstAppear(root, true);
+    auto shown = root->presentedViewController();
+    if (online) {
+      EXPECT_NE(std::dynamic_pointer_cast<MainVC>(shown), nullptr);
+    } else {
+      auto nav = std::dynamic_pointer_cast<pf::NavigationController>(shown);
+      ASSERT_NE(nav, nullptr);
+      EXPECT_NE(std::dynamic_pointer_cast<LoginVC>(nav->viewControllers().front()), nullptr);
+    }
+  }
+  AppContextImpl::resetInstance();
 }
 
 }  // namespace

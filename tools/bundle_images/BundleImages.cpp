@@ -93,7 +93,9 @@ std::string checkShape(const json& s) {
 std::string checkName(const json& name) {
   if (!name.is_string()) return "an image needs a \"name\"";
   const std::string n = name.get<std::string>();
-  if (n.size() <= 4 || !n.ends_with(".png")) return "the name must end in \".png\"";
+  if (n.size() <= 4 || !(n.ends_with(".png") || n.ends_with(".gif"))) {
+    return "the name must end in \".png\" or \".gif\"";
+  }
   if (n.starts_with("/") || n.find('\\') != std::string::npos) return "the name must be a relative path";
   size_t start = 0;
   while (start <= n.size()) {
@@ -278,8 +280,34 @@ std::optional<std::vector<ImageSpec>> parseList(const json& list, const std::str
         return std::nullopt;
       }
     }
+    if (spec.isGif()) {
+      spec.frames = image.value("frames", json());
+      if (!spec.frames.is_array() || spec.frames.empty()) {
+        error = where + ": a GIF needs \"frames\", a list of shape lists";
+        return std::nullopt;
+      }
+      for (size_t f = 0; f < spec.frames.size(); ++f) {
+        if (!spec.frames[f].is_array()) {
+          error = where + ": frame " + std::to_string(f) + " must be a list of shapes";
+          return std::nullopt;
+        }
+        for (size_t i = 0; i < spec.frames[f].size(); ++i) {
+          if (std::string e = checkShape(spec.frames[f][i]); !e.empty()) {
+            error = where + ": frame " + std::to_string(f) + ": shape " + std::to_string(i) + ": " + e;
+            return std::nullopt;
+          }
+        }
+      }
+      const json delay = image.value("delay", json(0.1));
+      if (!delay.is_number() || !(delay.get<double>() > 0 && delay.get<double>() <= 60)) {
+        error = where + ": \"delay\" must be seconds from 0 to 60";
+        return std::nullopt;
+      }
+      spec.delay = delay.get<double>();
+    }
     for (const auto& [key, value] : image.items()) {
-      if (key != "name" && key != "size" && key != "shapes") {
+      const bool gifKey = spec.isGif() && (key == "frames" || key == "delay");
+      if (key != "name" && key != "size" && key != "shapes" && !gifKey) {
         error = where + ": an image does not take \"" + key + "\"";
         return std::nullopt;
       }
@@ -301,6 +329,112 @@ pf::ImagePtr render(const ImageSpec& spec, float scale) {
   pf::ImageContext ctx(spec.size, false, scale);
   drawShapes(ctx, spec.shapes, spec.size);
   return ctx.takeImage();
+}
+
+std::vector<pf::ImagePtr> renderFrames(const ImageSpec& spec) {
+  std::vector<pf::ImagePtr> frames;
+  for (const json& frame : spec.frames) {
+    pf::ImageContext ctx(spec.size, false, 1);
+    drawShapes(ctx, spec.shapes, spec.size);
+    drawShapes(ctx, frame, spec.size);
+    frames.push_back(ctx.takeImage());
+  }
+  return frames;
+}
+
+namespace {
+
+// GIF writing: a fixed palette of 6 × 6 × 6 colours and one transparent
+// entry; LZW with 9-bit codes and a clear code before the table would
+// need wider ones, which every decoder reads.
+constexpr int kTransparent = 216;
+
+uint8_t paletteIndex(const pf::Color& c) {
+  if (c.a < 0.5f) return kTransparent;
+  auto level = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 5)); };
+  return static_cast<uint8_t>(level(c.r) * 36 + level(c.g) * 6 + level(c.b));
+}
+
+void put16(std::string& out, int v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+std::string lzwData(const std::vector<uint8_t>& indexes) {
+  constexpr int kClear = 256;
+  constexpr int kEnd = 257;
+  constexpr int kRun = 250;  // literal codes between clears: the table stays below 512
+  std::string bytes;
+  uint32_t buffer = 0;
+  int bits = 0;
+  auto emit = [&](int code) {
+    buffer |= static_cast<uint32_t>(code) << bits;
+    bits += 9;
+    while (bits >= 8) {
+      bytes.push_back(static_cast<char>(buffer & 0xFF));
+      buffer >>= 8;
+      bits -= 8;
+    }
+  };
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    if (i % kRun == 0) emit(kClear);
+    emit(indexes[i]);
+  }
+  emit(kEnd);
+  if (bits > 0) bytes.push_back(static_cast<char>(buffer & 0xFF));
+  std::string out(1, static_cast<char>(8));  // the minimum code size
+  for (size_t at = 0; at < bytes.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, bytes.size() - at);
+    out.push_back(static_cast<char>(n));
+    out.append(bytes, at, n);
+  }
+  out.push_back('\0');
+  return out;
+}
+
+}  // namespace
+
+std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay) {
+  if (frames.empty() || !frames[0]) return {};
+  const int w = frames[0]->pixelWidth();
+  const int h = frames[0]->pixelHeight();
+  std::string out = "GIF89a";
+  put16(out, w);
+  put16(out, h);
+  out.push_back(static_cast<char>(0xF7));  // a global table of 256 colours
+  out.push_back('\0');
+  out.push_back('\0');
+  for (int i = 0; i < 256; ++i) {
+    const int c = i < kTransparent ? i : 0;
+    for (int v : {c / 36, (c / 6) % 6, c % 6}) out.push_back(static_cast<char>(i < kTransparent ? v * 51 : 0));
+  }
+  out += std::string(
+      "\x21\xFF\x0B"
+      "NETSCAPE2.0"
+      "\x03\x01\x00\x00\x00",
+      19);
+  const int hundredths = std::max(1, static_cast<int>(std::lround(delay * 100)));
+  for (const auto& frame : frames) {
+    if (!frame || frame->pixelWidth() != w || frame->pixelHeight() != h) return {};
+    out += std::string("\x21\xF9\x04\x09", 4);  // restore to the background; transparency on
+    put16(out, hundredths);
+    out.push_back(static_cast<char>(kTransparent));
+    out.push_back('\0');
+    out.push_back(static_cast<char>(0x2C));
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, w);
+    put16(out, h);
+    out.push_back('\0');
+    std::vector<uint8_t> indexes;
+    indexes.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) indexes.push_back(paletteIndex(frame->pixelAt(x, y)));
+    }
+    out += lzwData(indexes);
+  }
+  out.push_back(static_cast<char>(0x3B));
+  return out;
 }
 
 std::string scaledName(const std::string& name, float scale) {
@@ -379,6 +513,16 @@ bool generate(const std::vector<std::string>& listFiles, const std::string& outD
     }
   }
   for (const ImageSpec& spec : all) {
+    if (spec.isGif()) {
+      const std::string path = pf::files::join(outDir, spec.name);
+      pf::files::makeDirs(path.substr(0, path.find_last_of('/')));
+      const std::string gif = encodeGif(renderFrames(spec), spec.delay);
+      if (gif.empty() || !pf::files::atomicWrite(path, gif)) {
+        error = path + ": cannot be written";
+        return false;
+      }
+      continue;
+    }
     for (float scale : {1.0f, 2.0f}) {
       std::string path = pf::files::join(outDir, scaledName(spec.name, scale));
       pf::files::makeDirs(path.substr(0, path.find_last_of('/')));

@@ -27,6 +27,10 @@
 //   "text": "行情" with "at": [x,y,w,h] (the whole image), "size" (12
 //        points), "bold" (false), "align": "left"|"center"|"right"
 //        ("center"); one line, centred vertically in the box
+// An animated GIF is named "….gif" and adds "frames": a list of shape
+// lists, each drawn over "shapes" into one frame, and "delay" (seconds a
+// frame, 0.1); it is written at scale 1 only, with a palette of 216
+// colours and full transparency, and loops for ever.
 // and the optional paint: "fill" and "stroke" colours ("#RRGGBB" or
 // "#RRGGBBAA"), "width" (stroke width, 1), or "gradient": ["#top",
 // "#bottom"] in place of "fill" (top to bottom over the shape's box). A
@@ -39,6 +43,10 @@ struct ImageSpec {
   pf::Size size;
   nlohmann::json shapes;
   std::string list;  // the list file it came from, for messages
+  // A GIF's frames (shape lists) and display time per frame.
+  nlohmann::json frames = nlohmann::json::array();
+  double delay = 0.1;
+  bool isGif() const { return name.ends_with(".gif"); }
 };
 
 // The images of one list's JSON; on a malformed list, nothing and `error`
@@ -55,6 +63,13 @@ void drawShapes(pf::GraphicsContext& ctx, const nlohmann::json& shapes, pf::Size
 
 // The image at that scale (1 or 2).
 pf::ImagePtr render(const ImageSpec& spec, float scale);
+
+// A GIF's frames, each its shapes over the common ones, at scale 1.
+std::vector<pf::ImagePtr> renderFrames(const ImageSpec& spec);
+
+// An animated GIF of equally sized frames, shown `delay` seconds each,
+// looping for ever; pixels less than half opaque are transparent.
+std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay);
 
 // The file name at a scale: "a/b.png" → "a/b@2x.png" for 2.
 std::string scaledName(const std::string& name, float scale);

@@ -235,3 +235,32 @@ TEST(BundleImages, GenerateWritesBothScalesFindableByNameAndAContactSheet) {
 
 }  // namespace
 }  // namespace bundle_images
+
+TEST(BundleImagesGif, FramesRoundTripThroughThePlatformDecoder) {
+  using namespace bundle_images;
+  std::string error;
+  auto specs = parseList(nlohmann::json::parse(R"({"images": [
+    {"name": "spin.gif", "size": [10, 6], "shapes": [{"rect": [0, 0, 10, 6], "fill": "#FFFFFF"}],
+     "frames": [[{"rect": [0, 0, 5, 6], "fill": "#FF0000"}], [{"rect": [5, 0, 5, 6], "fill": "#0000FF"}]],
+     "delay": 0.05}]})"),
+                         "chat.json", error);
+  ASSERT_TRUE(specs) << error;
+  const std::string gif = encodeGif(renderFrames(specs->front()), specs->front().delay);
+  auto frames = pf::Image::decodeGifFrames(gif);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->pixelWidth(), 10);
+  EXPECT_EQ(frames[0]->pixelAt(1, 1), pf::Color(1, 0, 0, 1));
+  EXPECT_EQ(frames[0]->pixelAt(8, 1), pf::Color(1, 1, 1, 1));
+  EXPECT_EQ(frames[1]->pixelAt(8, 1), pf::Color(0, 0, 1, 1));
+  EXPECT_EQ(pf::Image::gifFrameDelays(gif), (std::vector<double>{0.05, 0.05}));
+
+  // Larger frames cross several clear codes and sub-blocks.
+  auto big = pf::Image::filled(pf::Color::rgb255(0, 153, 255), {300, 200});
+  auto decoded = pf::Image::decodeGifFrames(encodeGif({big}, 0.1));
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_EQ(decoded[0]->pixelAt(299, 199), pf::Color::rgb255(0, 153, 255));
+
+  auto noFrames = parseList(nlohmann::json::parse(R"({"images": [{"name": "x.gif", "size": [4, 4]}]})"), "l", error);
+  EXPECT_FALSE(noFrames);
+  EXPECT_NE(error.find("frames"), std::string::npos);
+}
