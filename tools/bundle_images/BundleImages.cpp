@@ -90,11 +90,17 @@ std::string checkShape(const json& s) {
   return "";
 }
 
+bool writeImageFile(const pf::Image& image, const std::string& path) {
+  if (!path.ends_with(".jpg")) return image.writePng(path);
+  std::string data = image.jpegData(0.9f);
+  return !data.empty() && pf::files::atomicWrite(path, data);
+}
+
 std::string checkName(const json& name) {
   if (!name.is_string()) return "an image needs a \"name\"";
   const std::string n = name.get<std::string>();
-  if (n.size() <= 4 || !(n.ends_with(".png") || n.ends_with(".gif"))) {
-    return "the name must end in \".png\" or \".gif\"";
+  if (n.size() <= 4 || !(n.ends_with(".png") || n.ends_with(".gif") || n.ends_with(".jpg"))) {
+    return "the name must end in \".png\", \".gif\" or \".jpg\"";
   }
   if (n.starts_with("/") || n.find('\\') != std::string::npos) return "the name must be a relative path";
   size_t start = 0;
@@ -440,7 +446,7 @@ std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay) {
 std::string scaledName(const std::string& name, float scale) {
   if (scale == 1) return name;
   std::string suffix = "@" + std::to_string(static_cast<int>(scale)) + "x";
-  return name.substr(0, name.size() - 4) + suffix + ".png";
+  return name.substr(0, name.size() - 4) + suffix + name.substr(name.size() - 4);
 }
 
 pf::ImagePtr contactSheet(const std::vector<ImageSpec>& specs) {
@@ -527,7 +533,7 @@ bool generate(const std::vector<std::string>& listFiles, const std::string& outD
       std::string path = pf::files::join(outDir, scaledName(spec.name, scale));
       pf::files::makeDirs(path.substr(0, path.find_last_of('/')));
       auto image = render(spec, scale);
-      if (!image || !image->writePng(path)) {
+      if (!image || !writeImageFile(*image, path)) {
         error = path + ": cannot be written";
         return false;
       }

@@ -15,8 +15,9 @@
 // Every `resources/images/*.json` (one per subsystem) holds
 //   {"images": [ {"name": "nav1.png", "size": [107, 49], "shapes": [ ... ]} ]}
 // A name is a relative path ending in ".png" (folders allowed,
-// "theme/blue/foo.png"); the image is written as NAME at scale 1 and as
-// NAME with "@2x" before ".png" at scale 2. Co-ordinates are points, y down.
+// "theme/blue/foo.png"), or in ".jpg" for a picture written as JPEG; the
+// image is written as NAME at scale 1 and as NAME with "@2x" before the
+// extension at scale 2. Co-ordinates are points, y down.
 // Shapes are drawn in order; each is an object with one of the keys
 //   "rect": [x,y,w,h]            "roundrect": [x,y,w,h] (+ "radius", 4)
 //   "circle": [cx,cy,r]          "ellipse": [x,y,w,h]
@@ -71,7 +72,7 @@ std::vector<pf::ImagePtr> renderFrames(const ImageSpec& spec);
 // looping for ever; pixels less than half opaque are transparent.
 std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay);
 
-// The file name at a scale: "a/b.png" → "a/b@2x.png" for 2.
+// The file name at a scale: "a/b.png" → "a/b@2x.png", "c.jpg" → "c@2x.jpg" for 2.
 std::string scaledName(const std::string& name, float scale);
 
 // Reads every list, draws every image at scale 1 and 2 into `outDir` and,

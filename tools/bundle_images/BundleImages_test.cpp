@@ -149,7 +149,7 @@ TEST(BundleImages, MalformedListsSayWhichImageAndShape) {
   const Case cases[] = {
       {R"([])", "needs {\"images\": [...]}"},
       {R"({"images": [{"size": [1, 1]}]})", "image 0: an image needs a \"name\""},
-      {R"({"images": [{"name": "a.jpg", "size": [1, 1]}]})", "must end in \".png\""},
+      {R"({"images": [{"name": "a.bmp", "size": [1, 1]}]})", "must end in \".png\", \".gif\" or \".jpg\""},
       {R"({"images": [{"name": "../a.png", "size": [1, 1]}]})", "must stay inside the bundle"},
       {R"({"images": [{"name": "/etc/a.png", "size": [1, 1]}]})", "relative path"},
       {R"({"images": [{"name": "a//b.png", "size": [1, 1]}]})", "must stay inside the bundle"},
