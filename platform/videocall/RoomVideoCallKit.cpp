@@ -224,8 +224,8 @@ void RoomVideoCallKit::handle(const RoomPacket& packet) {
   } else if (op == "userLeave") {
     const int32_t id = intOf(*message, "user", -1);
     post(VideoCallKit::event(serial_, "userLeave", {{"userId", id}}), [id](RoomVideoCallKit& kit) {
+      // The request for the user's camera stands until the room is left.
       std::erase(kit.users_, id);
-      kit.openCameras_.erase(id);
       kit.sizedUsers_.erase(id);
     });
   } else if (op == "text") {

@@ -8,7 +8,10 @@ DemoEnvironment::DemoEnvironment(uint64_t seed, std::shared_ptr<DemoClock> clock
     : seed_(seed), clock_(std::move(clock)), portBase_(portBase) {}
 
 // Servers stop before the market their handlers read goes.
-DemoEnvironment::~DemoEnvironment() { servers_.clear(); }
+DemoEnvironment::~DemoEnvironment() {
+  kept_.clear();
+  servers_.clear();
+}
 
 std::shared_ptr<DemoMarket> DemoEnvironment::market() {
   if (!market_) market_ = std::make_shared<DemoMarket>(seed_, clock_);

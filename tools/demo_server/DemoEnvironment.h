@@ -44,6 +44,9 @@ class DemoEnvironment {
   std::vector<std::string> hosts() const;
   // "host=127.0.0.1:port,..." for JUYUE_HOSTS.
   std::string hostsValue() const;
+  // Keeps what a module made (a server of another kind, a servlet's state)
+  // alive as long as the environment; dropped before the HTTP servers stop.
+  void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
  private:
   uint64_t seed_;
@@ -51,6 +54,7 @@ class DemoEnvironment {
   int portBase_;
   std::shared_ptr<DemoMarket> market_;
   std::vector<std::pair<std::string, std::unique_ptr<DemoHttpServer>>> servers_;
+  std::vector<std::shared_ptr<void>> kept_;
 };
 
 }  // namespace demo

@@ -46,6 +46,12 @@ DemoReply DemoReply::json(const nlohmann::json& value) {
   return reply;
 }
 
+DemoReply DemoReply::dropped() {
+  DemoReply reply;
+  reply.drop = true;
+  return reply;
+}
+
 DemoReply DemoReply::text(std::string body, std::string contentType) {
   DemoReply reply;
   reply.body = std::move(body);
@@ -234,15 +240,15 @@ struct DemoHttpServer::Impl {
       res.set_content("<html><body>系统维护中</body></html>", "text/html; charset=utf-8");
       return;
     }
-    if (fault && fault->kind == DemoFault::Kind::Drop) {
-      // The headers announce a body, a few bytes of it go out, then the
-      // connection closes.
+    // The headers announce a body, a few bytes of it go out, then the
+    // connection closes.
+    auto dropReply = [&res] {
       res.set_content_provider(64, "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
         if (offset == 0) sink.write("{\"errorNo\"", 10);
         return false;
       });
-      return;
-    }
+    };
+    if (fault && fault->kind == DemoFault::Kind::Drop) return dropReply();
 
     DemoReply reply;
     if (!handler) {
@@ -256,6 +262,7 @@ struct DemoHttpServer::Impl {
         reply.status = 500;
       }
     }
+    if (reply.drop) return dropReply();
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType);
   }

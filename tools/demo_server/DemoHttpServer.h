@@ -35,9 +35,13 @@ struct DemoReply {
   int status = 200;
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
+  // The connection closes in the middle of the reply (as DemoFault::drop,
+  // but chosen by the handler, e.g. for one customer).
+  bool drop = false;
 
   static DemoReply json(const nlohmann::json& value);
   static DemoReply text(std::string body, std::string contentType = "text/plain; charset=utf-8");
+  static DemoReply dropped();
 };
 
 // A fault a test or a demo user asks for on a route or one function number.

@@ -8,14 +8,21 @@
 #include "tools/demo_server/QuoteServer.h"
 #include "tools/demo_server/TradeServlet.h"
 #include "tools/demo_server/WeizxServlet.h"
+#include "tools/demo_server/WitnessServlet.h"
 
 namespace demo {
 
 const std::vector<DemoModule>& demoModules() {
   static const std::vector<DemoModule> modules = {
-      {"quote", &QuoteServer::start},  {"info", &InfoServer::start},         {"production", &ProductionServlet::start},
-      {"weizx", &WeizxServlet::start}, {"trade", &TradeServlet::start},      {"fund", &FundServlet::start},
-      {"ggt", &GGServlet::start},      {"iplookup", &IPLookupServer::start},
+      {"quote", &QuoteServer::start},
+      {"info", &InfoServer::start},
+      {"production", &ProductionServlet::start},
+      {"weizx", &WeizxServlet::start},
+      {"trade", &TradeServlet::start},
+      {"fund", &FundServlet::start},
+      {"ggt", &GGServlet::start},
+      {"iplookup", &IPLookupServer::start},
+      {"witness", &WitnessServlet::start},
   };
   return modules;
 }
