@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <regex>
 #include <set>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Regex.h"
 #include "platform/ui/RecordingWebPage.h"
 #include "web/WebTestKit.h"
 #include "web/openCtl.h"
@@ -44,11 +44,9 @@ TEST_F(BundlePages, EveryPagePluginTheUserCentreCallsAnswersThroughTheStandIn) {
   pf::RunLoop::main().drain();
   auto stand = web->recordingPage();
 
-  std::regex call(R"re(\["[^"]+", "(\w+)", \{)re");
+  const pf::Regex call(R"re(\["[^"]+", "(\w+)", \{)re");
   std::vector<std::string> ids;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), call); it != std::sregex_iterator(); ++it) {
-    ids.push_back((*it)[1]);
-  }
+  for (const auto& m : call.findAll(html)) ids.push_back(m.group(html, 1));
   const auto mapped = ExternalJSBridge::instance()->pluginDic();
   // One button per page plug-in; sendMessage has a button of its own.
   ASSERT_EQ(ids.size() + 1, mapped.size());
@@ -76,10 +74,10 @@ TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell)
   ASSERT_NE(html.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos);
   auto screen = std::make_shared<openCtl>();
   screen->setStartPage("plat/open/index.html");
-  std::regex call(R"re(\["[^"]+", "(\w+)", "(\w+)", \{)re");
+  const pf::Regex call(R"re(\["[^"]+", "(\w+)", "(\w+)", \{)re");
   std::set<std::string> services;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), call); it != std::sregex_iterator(); ++it) {
-    const std::string service = (*it)[1], action = (*it)[2];
+  for (const auto& m : call.findAll(html)) {
+    const std::string service = m.group(html, 1), action = m.group(html, 2);
     SCOPED_TRACE(service);
     auto plugin = screen->getCommandInstance(service);
     ASSERT_TRUE(plugin);
