@@ -188,6 +188,13 @@ TEST_F(ChatBubbleTest, AvatarsComeFromPlainNamesOrFallBack) {
   const auto fallback = pf::Image::named("defaultFace.png");
   ASSERT_NE(fallback, nullptr);
   for (const char* id : {"6", "7", "8"}) EXPECT_EQ(ChartBeanViews::avatarOf(id)->pixels(), fallback->pixels()) << id;
+
+  // The bundle's sample avatars are BMP files, decoded by the platform.
+  addMember("9", "face2");
+  auto face = ChartBeanViews::avatarOf("9");
+  ASSERT_NE(face, nullptr);
+  EXPECT_NE(face->pixels(), fallback->pixels());
+  EXPECT_EQ(face->pixelAt(0, 0), pf::Color::rgb255(0xE2, 0xEE, 0xFA)) << "face2.bmp's ground";
 }
 
 TEST_F(ChatBubbleTest, TappedNodesOpenTheViewerOnTheScreensNavigation) {

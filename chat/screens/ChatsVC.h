@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "chat/ChatsItem.h"
+#include "chat/screens/ChatClientListVC.h"
 #include "chat/screens/ChatClientProtocol.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class ChatsVC;
 
@@ -26,36 +23,27 @@ class ChatsVCDelegate : public virtual ChatClientProtocol {
   virtual void chatsVCChatWithFriend(ChatsVC& /*screen*/, uint64_t /*userId*/) {}
 };
 
-// "会话": the conversations, one 60-point row each (name, latest message,
-// avatar). A row whose avatar is not stored asks for it each time it is
-// shown; a stored avatar of a row's address reloads the list once, and a
-// user's new information renames that user's row.
-class ChatsVC : public pf::ViewController, public pf::TableViewDataSource, public pf::TableViewDelegate {
+// "会话": the conversations, one row each with the name, the latest
+// message and the avatar; a tap opens the conversation. The list is emptied
+// before the data source fills it.
+class ChatsVC : public ChatClientListVC<ChatsItem> {
  public:
-  ChatsVC() { setTitle("会话"); }
-  ~ChatsVC() override;
-
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void notifDownloadFileFailure(const pf::Notification& notification);
-  void notifDownloadFileSuccess(const pf::Notification& notification);
-  void notifUserInfoSuccess(const pf::Notification& notification);
-
-  int numberOfRowsInSection(pf::TableView& table, int section) override;
-  std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
-  float heightForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
-  void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+  ChatsVC() : ChatClientListVC("会话", pf::TableViewCell::Style::Subtitle, "ChatsCell", "chat.chats.table") {}
 
   std::shared_ptr<ChatsVCDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(std::weak_ptr<ChatsVCDataSource> d) { dataSource_ = std::move(d); }
   std::shared_ptr<ChatsVCDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ChatsVCDelegate> d) { delegate_ = std::move(d); }
-  const std::shared_ptr<pf::TableView>& tableView() const { return _tableView; }
-  const std::vector<ChatsItem>& chats() const { return _marrChat; }
+  const std::vector<ChatsItem>& chats() const { return items_; }
+
+ protected:
+  void loadItems(std::vector<ChatsItem>& items) override;
+  std::optional<pf::ImagePtr> pictureWithUrl(const std::string& url) override;
+  void downloadAvatarWithUrl(const std::string& url) override;
+  void selectItem(const ChatsItem& item) override;
+  void fillCell(pf::TableViewCell& cell, const ChatsItem& item) override;
 
  private:
-  std::shared_ptr<pf::TableView> _tableView;
-  std::vector<ChatsItem> _marrChat;
   std::weak_ptr<ChatsVCDataSource> dataSource_;
   std::weak_ptr<ChatsVCDelegate> delegate_;
 };

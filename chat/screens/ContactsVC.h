@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "chat/UserInfo.h"
+#include "chat/screens/ChatClientListVC.h"
 #include "chat/screens/ChatClientProtocol.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class ContactsVC;
 
@@ -26,34 +23,26 @@ class ContactsVCDelegate : public virtual ChatClientProtocol {
   virtual void contactsVCShowContactsInfo(ContactsVC& /*screen*/, uint64_t /*userId*/) {}
 };
 
-// "联系人": the contacts, one 60-point row each (name and avatar), with the
-// conversation list's avatar and renaming rules.
-class ContactsVC : public pf::ViewController, public pf::TableViewDataSource, public pf::TableViewDelegate {
+// "联系人": the contacts, one row each with the name and the avatar; a tap
+// opens the contact's details. The data source appends to the list.
+class ContactsVC : public ChatClientListVC<UserInfo> {
  public:
-  ContactsVC() { setTitle("联系人"); }
-  ~ContactsVC() override;
-
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void notifDownloadFileFailure(const pf::Notification& notification);
-  void notifDownloadFileSuccess(const pf::Notification& notification);
-  void notifUserInfoSuccess(const pf::Notification& notification);
-
-  int numberOfRowsInSection(pf::TableView& table, int section) override;
-  std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
-  float heightForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
-  void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+  ContactsVC() : ChatClientListVC("联系人", pf::TableViewCell::Style::Default, "FriendCell", "chat.contacts.table") {}
 
   std::shared_ptr<ContactsVCDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(std::weak_ptr<ContactsVCDataSource> d) { dataSource_ = std::move(d); }
   std::shared_ptr<ContactsVCDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ContactsVCDelegate> d) { delegate_ = std::move(d); }
-  const std::shared_ptr<pf::TableView>& tableView() const { return _tableView; }
-  const std::vector<UserInfo>& friends() const { return _marrFriend; }
+  const std::vector<UserInfo>& friends() const { return items_; }
+
+ protected:
+  void loadItems(std::vector<UserInfo>& items) override;
+  std::optional<pf::ImagePtr> pictureWithUrl(const std::string& url) override;
+  void downloadAvatarWithUrl(const std::string& url) override;
+  void selectItem(const UserInfo& item) override;
+  void fillCell(pf::TableViewCell& cell, const UserInfo& item) override;
 
  private:
-  std::shared_ptr<pf::TableView> _tableView;
-  std::vector<UserInfo> _marrFriend;
   std::weak_ptr<ContactsVCDataSource> dataSource_;
   std::weak_ptr<ContactsVCDelegate> delegate_;
 };

@@ -4,8 +4,10 @@
 
 #include "chat/screens/IMRecFileCtl.h"
 #include "chat/screens/IMUrlView.h"
+#include "chat/screens/RichMutiLabelController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TouchInjector.h"
@@ -152,4 +154,33 @@ TEST(IMUrlView, LinesByTheWidthOfHAndTapsInsideOnly) {
   EXPECT_TRUE(taps->links.empty());
   pf::TouchInjector(window).tap({20, 105});
   EXPECT_EQ(taps->links, std::vector<std::string>{"http://a.cn"});
+}
+
+TEST(RichMutiLabelController, OneFingerMovingOnTheDetailPushesAnotherDemonstration) {
+  auto demo = std::make_shared<RichMutiLabelController>();
+  auto nav = std::make_shared<pf::NavigationController>(demo);
+  auto window = std::make_shared<pf::Window>();
+  pf::ViewController::setRootViewController(window, nav);
+  window->makeKeyAndVisible();
+  auto detail = label({{std::string("拖动这里"), 0}}, 200);
+  detail->setFrame({20, 200, 200, 60});
+  demo->view()->addSubview(detail);
+  demo->setDetView(detail);
+  pf::TouchInjector fingers(window);
+
+  // Elsewhere on the screen, or two fingers on the detail: nothing.
+  fingers.down(1, {20, 400});
+  fingers.move(1, {60, 400});
+  fingers.up(1, {60, 400});
+  fingers.send(pf::TouchPhase::Began, {{1, {40, 220}}, {2, {120, 220}}});
+  fingers.send(pf::TouchPhase::Moved, {{1, {50, 230}}, {2, {130, 230}}});
+  fingers.send(pf::TouchPhase::Ended, {{1, {50, 230}}, {2, {130, 230}}});
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  fingers.down(1, {40, 220});
+  fingers.move(1, {80, 230});
+  fingers.up(1, {80, 230});
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_NE(std::dynamic_pointer_cast<RichMutiLabelController>(nav->viewControllers().back()), nullptr);
+  EXPECT_NE(nav->viewControllers().back(), demo);
 }

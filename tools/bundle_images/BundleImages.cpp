@@ -91,16 +91,22 @@ std::string checkShape(const json& s) {
 }
 
 bool writeImageFile(const pf::Image& image, const std::string& path) {
-  if (!path.ends_with(".jpg")) return image.writePng(path);
-  std::string data = image.jpegData(0.9f);
+  std::string data;
+  if (path.ends_with(".jpg")) {
+    data = image.jpegData(0.9f);
+  } else if (path.ends_with(".bmp")) {
+    data = encodeBmp(image);
+  } else {
+    return image.writePng(path);
+  }
   return !data.empty() && pf::files::atomicWrite(path, data);
 }
 
 std::string checkName(const json& name) {
   if (!name.is_string()) return "an image needs a \"name\"";
   const std::string n = name.get<std::string>();
-  if (n.size() <= 4 || !(n.ends_with(".png") || n.ends_with(".gif") || n.ends_with(".jpg"))) {
-    return "the name must end in \".png\", \".gif\" or \".jpg\"";
+  if (n.size() <= 4 || !(n.ends_with(".png") || n.ends_with(".gif") || n.ends_with(".jpg") || n.ends_with(".bmp"))) {
+    return "the name must end in \".png\", \".gif\", \".jpg\" or \".bmp\"";
   }
   if (n.starts_with("/") || n.find('\\') != std::string::npos) return "the name must be a relative path";
   size_t start = 0;
@@ -399,6 +405,45 @@ std::string lzwData(const std::vector<uint8_t>& indexes) {
 }
 
 }  // namespace
+
+std::string encodeBmp(const pf::Image& image) {
+  const int w = image.pixelWidth();
+  const int h = image.pixelHeight();
+  if (w <= 0 || h <= 0) return {};
+  const int stride = (w * 3 + 3) / 4 * 4;  // rows padded to 4 bytes
+  const uint32_t pixelBytes = static_cast<uint32_t>(stride) * static_cast<uint32_t>(h);
+  std::string out;
+  auto put32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  out += "BM";
+  put32(14 + 40 + pixelBytes);
+  put32(0);
+  put32(14 + 40);
+  put32(40);  // BITMAPINFOHEADER
+  put32(static_cast<uint32_t>(w));
+  put32(static_cast<uint32_t>(h));  // positive: rows bottom-up
+  put16(out, 1);
+  put16(out, 24);
+  put32(0);  // no compression
+  put32(pixelBytes);
+  put32(2835);  // 72 dpi
+  put32(2835);
+  put32(0);
+  put32(0);
+  const auto& pixels = image.pixels();
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      // Premultiplied ARGB over white: BMP keeps no transparency.
+      const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      const uint32_t white = 255 - (p >> 24);
+      for (int shift : {0, 8, 16})
+        out.push_back(static_cast<char>(std::min<uint32_t>(255, ((p >> shift) & 0xFF) + white)));
+    }
+    out.append(static_cast<size_t>(stride - w * 3), '\0');
+  }
+  return out;
+}
 
 std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay) {
   if (frames.empty() || !frames[0]) return {};

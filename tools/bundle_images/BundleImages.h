@@ -15,7 +15,8 @@
 // Every `resources/images/*.json` (one per subsystem) holds
 //   {"images": [ {"name": "nav1.png", "size": [107, 49], "shapes": [ ... ]} ]}
 // A name is a relative path ending in ".png" (folders allowed,
-// "theme/blue/foo.png"), or in ".jpg" for a picture written as JPEG; the
+// "theme/blue/foo.png"), in ".jpg" for a picture written as JPEG, or in
+// ".bmp" for one written as a 24-bit BMP over white (no transparency); the
 // image is written as NAME at scale 1 and as NAME with "@2x" before the
 // extension at scale 2. Co-ordinates are points, y down.
 // Shapes are drawn in order; each is an object with one of the keys
@@ -71,6 +72,9 @@ std::vector<pf::ImagePtr> renderFrames(const ImageSpec& spec);
 // An animated GIF of equally sized frames, shown `delay` seconds each,
 // looping for ever; pixels less than half opaque are transparent.
 std::string encodeGif(const std::vector<pf::ImagePtr>& frames, double delay);
+
+// A 24-bit BMP of the image, bottom-up rows, transparent parts over white.
+std::string encodeBmp(const pf::Image& image);
 
 // The file name at a scale: "a/b.png" → "a/b@2x.png", "c.jpg" → "c@2x.jpg" for 2.
 std::string scaledName(const std::string& name, float scale);

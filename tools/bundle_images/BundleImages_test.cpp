@@ -149,7 +149,7 @@ TEST(BundleImages, MalformedListsSayWhichImageAndShape) {
   const Case cases[] = {
       {R"([])", "needs {\"images\": [...]}"},
       {R"({"images": [{"size": [1, 1]}]})", "image 0: an image needs a \"name\""},
-      {R"({"images": [{"name": "a.bmp", "size": [1, 1]}]})", "must end in \".png\", \".gif\" or \".jpg\""},
+      {R"({"images": [{"name": "a.tif", "size": [1, 1]}]})", "must end in \".png\", \".gif\", \".jpg\" or \".bmp\""},
       {R"({"images": [{"name": "../a.png", "size": [1, 1]}]})", "must stay inside the bundle"},
       {R"({"images": [{"name": "/etc/a.png", "size": [1, 1]}]})", "relative path"},
       {R"({"images": [{"name": "a//b.png", "size": [1, 1]}]})", "must stay inside the bundle"},
@@ -263,4 +263,31 @@ TEST(BundleImagesGif, FramesRoundTripThroughThePlatformDecoder) {
   auto noFrames = parseList(nlohmann::json::parse(R"({"images": [{"name": "x.gif", "size": [4, 4]}]})"), "l", error);
   EXPECT_FALSE(noFrames);
   EXPECT_NE(error.find("frames"), std::string::npos);
+}
+
+TEST(BundleImagesBmp, AvatarsRoundTripThroughThePlatformDecoderOverWhite) {
+  using namespace bundle_images;
+  std::string error;
+  // An odd width, so every row carries padding; the right half is left
+  // transparent.
+  auto specs = parseList(nlohmann::json::parse(R"({"images": [
+    {"name": "face1.bmp", "size": [7, 3], "shapes": [{"rect": [0, 0, 3, 3], "fill": "#3366CC"},
+                                                      {"rect": [3, 0, 1, 1], "fill": "#FF000080"}]}]})"),
+                         "chat.json", error);
+  ASSERT_TRUE(specs) << error;
+  for (float scale : {1.0f, 2.0f}) {
+    auto image = render(specs->front(), scale);
+    auto decoded = pf::Image::decode(encodeBmp(*image));
+    ASSERT_NE(decoded, nullptr) << scale;
+    ASSERT_EQ(decoded->pixelWidth(), image->pixelWidth());
+    ASSERT_EQ(decoded->pixelHeight(), image->pixelHeight());
+    const int s = static_cast<int>(scale);
+    EXPECT_EQ(decoded->pixelAt(0, 0), pf::Color::rgb255(0x33, 0x66, 0xCC)) << "top row stays on top";
+    EXPECT_EQ(decoded->pixelAt(2 * s, 3 * s - 1), pf::Color::rgb255(0x33, 0x66, 0xCC));
+    EXPECT_EQ(decoded->pixelAt(6 * s, 2 * s), pf::Color::rgb255(255, 255, 255)) << "transparent becomes white";
+    const pf::Color half = decoded->pixelAt(3 * s, 0);  // half red over white
+    EXPECT_NEAR(half.r, 1.0, 0.01);
+    EXPECT_NEAR(half.g, 0.5, 0.02);
+    EXPECT_NEAR(half.a, 1.0, 0.001);
+  }
 }
