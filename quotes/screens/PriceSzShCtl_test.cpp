@@ -26,6 +26,15 @@ class SzShTest : public PriceListsFixture {
     return page;
   }
   Beans rows(PriceSzShCtl& page, int section) { return page.szShView()->getSectionDataArray(section).datas; }
+  // A pull-down whose replies cannot come before the content has glided
+  // back: the drag advances the clock, which runs any reply already posted,
+  // and a pull that ends while the content still hangs below the top is
+  // armed again (state 3) by the scroll back. The caller releases the
+  // server.
+  void pullWhileTheServerWaits(pf::ScrollView& table) {
+    quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
+    table.simulateDrag({0, 200});
+  }
   Beans cached(int group) {
     PriceCach::instance()->queue()->waitIdle();
     return PriceCach::instance()->queryHQ(0, group);
@@ -129,8 +138,10 @@ TEST_F(SzShTest, PullDownAsksTheIndexesOnceAndEndsAtTheFirstRanking) {
   quoteServer().clearRequests();
   auto table = page->szShView()->touchTableView();
   auto refresh = UIScrollViewPullLoad::interceptor(table)->upView();
-  table->simulateDrag({0, 200});
+  pullWhileTheServerWaits(*table);
   EXPECT_EQ(refresh->state(), 5);
+  quoteServer().clearFaults();
+  quoteServer().releaseHeld();
   ASSERT_TRUE(settle());
   // The second index request was dropped while the first ran.
   EXPECT_EQ(described(), kOneRefresh);
@@ -138,9 +149,11 @@ TEST_F(SzShTest, PullDownAsksTheIndexesOnceAndEndsAtTheFirstRanking) {
   EXPECT_EQ(refresh->state(), 0);
 
   // Any ranked list ends it, the losers' as well.
-  table->simulateDrag({0, 200});
+  pullWhileTheServerWaits(*table);
   EXPECT_EQ(refresh->state(), 5);
   page->service()->cancelAll();
+  quoteServer().clearFaults();
+  quoteServer().releaseHeld();
   page->hqDataServiceSucDownStockListData(true, {quote("600009", "某股", 9, -1, -10)}, "");
   clock->advance(1);
   EXPECT_EQ(refresh->state(), 0);
@@ -155,10 +168,16 @@ TEST_F(SzShTest, FailuresKeepRowsGridAndCache) {
   const auto cachedGainers = codes(cached(1));
   ASSERT_EQ(gainers.size(), 5u);
 
-  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
   auto table = page->szShView()->touchTableView();
   auto refresh = UIScrollViewPullLoad::interceptor(table)->upView();
-  table->simulateDrag({0, 200});
+  pullWhileTheServerWaits(*table);
+  ASSERT_EQ(refresh->state(), 5);
+  // The pull's requests, sent again to a failing server.
+  page->service()->cancelAll();
+  quoteServer().clearFaults();
+  quoteServer().releaseHeld();
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
+  page->pullDownRefreshIsDESCOrder(true);
   ASSERT_TRUE(
       waitFor([&] { return logged("领涨股数据失败:") && logged("领跌股数据失败:") && logged("换手率数据失败:"); }));
   ASSERT_TRUE(settle());
