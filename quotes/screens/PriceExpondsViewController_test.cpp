@@ -90,18 +90,30 @@ TEST_F(IndexPageTest, LoadingRowThenFailuresKeepTheRowsAndEndThePull) {
   ASSERT_TRUE(waitFor([&] { return rows(*view) == 17; }));
   ASSERT_TRUE(settle());
 
+  // The server holds each pull's request until the content has glided
+  // back: a reply during the glide would end the pull early, and the
+  // scroll back would arm the indicator again.
   auto refresh = UIScrollViewPullLoad::interceptor(view->touchTableView())->upView();
-  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
   view->touchTableView()->simulateDrag({0, 200});
   EXPECT_EQ(refresh->state(), 5);
+  // The pull's request, sent again to a failing server.
+  page->service()->cancelAll();
+  quoteServer().clearFaults();
+  quoteServer().releaseHeld();
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
+  page->pullDownRefreshIsDESCOrder(true);
   ASSERT_TRUE(settle());
   clock->advance(1);
   EXPECT_EQ(refresh->state(), 0);
   EXPECT_EQ(rows(*view), 17);
 
   // A successful reply without rows, during a pull, the same.
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
   view->touchTableView()->simulateDrag({0, 200});
   page->service()->cancelAll();
+  quoteServer().clearFaults();
+  quoteServer().releaseHeld();
   page->hqDataServiceSucAll_personDetailAllInfoData(true, {}, "");
   clock->advance(1);
   EXPECT_EQ(refresh->state(), 0);

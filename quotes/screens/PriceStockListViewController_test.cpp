@@ -171,10 +171,16 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
   quoteServer().releaseHeld();
   ASSERT_TRUE(settle());
 
-  // A failed request.
-  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
+  // A failed request. The server holds the pull's request until the
+  // content has glided back (a reply during the glide would end the pull
+  // early, and the scroll back would arm the indicator again); the pull
+  // then asks again, which cancels the held request, of a failing server.
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
   pullDown(*list);
   EXPECT_EQ(refresh->state(), 5);
+  quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::serverError());
+  list->stockListView()->scrollViewLoadWithState(table, 1);
+  quoteServer().releaseHeld();
   ASSERT_TRUE(waitFor([&] { return logged("请求行情失败:"); }));
   clock->advance(1);
   EXPECT_EQ(refresh->state(), 0);
