@@ -3,6 +3,9 @@
 // the first screen), runs the main run loop, and stops cleanly on SIGINT/SIGTERM, after
 // --run-for SECONDS, or when a --script session has been played (its
 // snapshots go to --snapshots DIR, by default "snapshots" in the home).
+// --window shows the screen in a desktop window at --scale 1 or 2 and
+// takes the mouse and keyboard (F5 snapshots into the same folder);
+// closing it ends the application.
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -16,12 +19,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
+#include "platform/window/DesktopWindow.h"
 #include "shell/AppDelegate.h"
 
 namespace {
 
-void usage() { std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE [--snapshots DIR]]\n"; }
+void usage() {
+  std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE] [--snapshots DIR]"
+               " [--window [--scale 1|2]]\n";
+}
 
 std::atomic<bool> signalled{false};
 
@@ -32,6 +40,8 @@ int main(int argc, char** argv) {
   std::string script;
   std::string snapshots;
   double runFor = -1;
+  bool window = false;
+  float scale = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--home" && i + 1 < argc) {
@@ -47,6 +57,15 @@ int main(int argc, char** argv) {
       script = argv[++i];
     } else if (arg == "--snapshots" && i + 1 < argc) {
       snapshots = argv[++i];
+    } else if (arg == "--window") {
+      window = true;
+    } else if (arg == "--scale" && i + 1 < argc) {
+      std::string value = argv[++i];
+      if (value != "1" && value != "2") {
+        usage();
+        return 2;
+      }
+      scale = std::stof(value);
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return 0;
@@ -54,6 +73,10 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (scale > 0 && !window) {
+    usage();
+    return 2;
   }
 
   // Signals are taken by one waiting thread, which asks the loop (and a
@@ -74,16 +97,30 @@ int main(int argc, char** argv) {
   auto& loop = pf::RunLoop::main();
   loop.attachToCurrentThread();
   pf::Folders::setHome(home.empty() ? pf::Folders::home() : home);
-  std::cout << "juyue home: " << pf::Folders::home() << std::endl;
+  if (snapshots.empty()) snapshots = pf::files::join(pf::Folders::home(), "snapshots");
 
   pf::Application& app = pf::Application::shared();
+  std::unique_ptr<pf::DesktopWindow> desktop;
+  if (window) {
+    if (scale > 0) pf::Screen::configure(pf::Screen::bounds().size, scale);
+    pf::DesktopWindow::Options options;
+    options.snapshotFolder = snapshots;
+    std::string why;
+    desktop = pf::DesktopWindow::open(options, why);
+    if (!desktop) {
+      std::cerr << "juyue: --window: " << why << std::endl;
+      return 1;
+    }
+    std::cout << "juyue window: " << desktop->nativeId() << " " << desktop->pixelWidth() << "x"
+              << desktop->pixelHeight() << std::endl;
+  }
+  std::cout << "juyue home: " << pf::Folders::home() << std::endl;
   app.launch(std::make_shared<AppDelegate>());
 
   int status = 0;
   if (!script.empty()) {
-    if (snapshots.empty()) snapshots = pf::files::join(pf::Folders::home(), "snapshots");
     pf::ScriptedSession session(snapshots);
-    session.setShouldStop([] { return signalled.load(); });
+    session.setShouldStop([&app] { return signalled.load() || app.isTerminated(); });
     auto result = session.runFile(script);
     for (auto& line : result.log) std::cout << line << std::endl;
     if (!result.ok) {
@@ -92,7 +129,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!signalled && (script.empty() || runFor >= 0)) {
+  if (!signalled && !app.isTerminated() && (script.empty() || runFor >= 0)) {
     pf::TimerRef stopTimer;
     if (runFor >= 0) stopTimer = loop.scheduleTimer(runFor, false, [&loop] { loop.stop(); });
     loop.run();
@@ -101,6 +138,7 @@ int main(int argc, char** argv) {
   for (auto& url : app.openedURLs()) std::cout << "juyue: opened " << url << std::endl;
   app.terminate();
   app.setDelegate(nullptr);  // the windows and screens go while the process still runs
+  desktop.reset();
   pf::log("juyue: stopped");
   return status;
 }

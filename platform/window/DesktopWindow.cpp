@@ -1,0 +1,362 @@
+#include "platform/window/DesktopWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopEventSource.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+// Last: Xlib's macros (None, Status) would clash with the platform's names.
+#include <gdk/gdkx.h>
+
+namespace pf {
+
+namespace {
+
+// At most this often a frame is drawn (60 a second).
+constexpr double kFrameSeconds = 1.0 / 60;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// GLib's default main context (GTK's events) as the main run loop's event
+// source: ready events run at the start of each turn, and an idle loop
+// waits in GLib, so a mouse click wakes it. The browser engine installs an
+// equal one when it starts; either serves both.
+class GLibEvents : public RunLoopEventSource {
+ public:
+  void dispatchReady() override {
+    // Bounded, so a source that is always ready cannot starve the loop.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+  }
+  void wait(double seconds) override {
+    if (seconds <= 0) return;
+    const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
+    GSource* bound = g_timeout_source_new(static_cast<guint>(ms));
+    g_source_set_callback(
+        bound, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(bound, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(bound);
+    g_source_unref(bound);
+  }
+  void wake() override { g_main_context_wakeup(nullptr); }
+};
+
+// GTK on the main thread, once; the pages of a browser engine started
+// later are drawn at the screen's scale, as the engine itself would ask.
+bool startGtk(std::string& why) {
+  static int started = -1;
+  static std::string failure;
+  if (started < 0) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!RunLoop::main().isMainThread()) {
+      failure = "the window opens on the main thread only";
+    } else if ((!x || !*x) && (!wayland || !*wayland)) {
+      failure = "no display to show the window on (DISPLAY is unset)";
+    } else {
+      const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
+      g_setenv("GDK_SCALE", scale.c_str(), FALSE);
+      if (gtk_init_check(nullptr, nullptr)) {
+        setMainRunLoopEventSource(std::make_shared<GLibEvents>());
+      } else {
+        failure = std::string("cannot open the display ") + (x && *x ? x : wayland);
+      }
+    }
+    started = failure.empty() ? 1 : 0;
+  }
+  why = failure;
+  return started == 1;
+}
+
+}  // namespace
+
+// The GTK signal handlers, with the window as their data.
+struct DesktopWindow::Signals {
+  static gboolean draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+    static_cast<DesktopWindow*>(data)->paint(cr, gtk_widget_get_scale_factor(widget));
+    return TRUE;
+  }
+
+  static gboolean buttonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    // A double click also sends a press of its own type: the finger went
+    // down once already.
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+    self->mouseDown_ = true;
+    self->input_.buttonDown(self->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean buttonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (event->button != 1 || !self->mouseDown_) return FALSE;
+    self->mouseDown_ = false;
+    self->input_.buttonUp(self->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (!self->mouseDown_) return FALSE;
+    self->input_.pointerMoved(self->toPoints(event->x, event->y));
+    return TRUE;
+  }
+
+  static gboolean grabBroken(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (self->mouseDown_) {
+      self->mouseDown_ = false;
+      self->input_.cancelButton();
+    }
+    return FALSE;
+  }
+
+  static gboolean scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    double notches = 0;
+    switch (event->direction) {
+      case GDK_SCROLL_UP:
+        notches = 1;
+        break;
+      case GDK_SCROLL_DOWN:
+        notches = -1;
+        break;
+      case GDK_SCROLL_SMOOTH:
+        notches = -event->delta_y;
+        break;
+      default:
+        return FALSE;
+    }
+    self->input_.zoomWheel(self->toPoints(event->x, event->y), notches);
+    return TRUE;
+  }
+
+  // Touchpad pinches come as their own event type.
+  static gboolean event(GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
+    const GdkEventTouchpadPinch& pinch = event->touchpad_pinch;
+    switch (pinch.phase) {
+      case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
+        self->input_.pinchBegin(self->toPoints(pinch.x, pinch.y));
+        break;
+      case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+        self->input_.pinchUpdate(pinch.scale);
+        break;
+      case GDK_TOUCHPAD_GESTURE_PHASE_END:
+        self->input_.pinchEnd(false);
+        break;
+      case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL:
+        self->input_.pinchEnd(true);
+        break;
+    }
+    return TRUE;
+  }
+
+  static gboolean keyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    DesktopInput& input = self->input_;
+    switch (event->keyval) {
+      case GDK_KEY_Escape:
+        input.back();
+        return TRUE;
+      case GDK_KEY_F5:
+        input.snapshot();
+        return TRUE;
+      case GDK_KEY_BackSpace:
+        input.backspace();
+        return TRUE;
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter:
+        input.typeText("\n");
+        return TRUE;
+      default:
+        break;
+    }
+    if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+    const gunichar c = gdk_keyval_to_unicode(event->keyval);
+    if (c < 0x20 || c == 0x7f) return FALSE;
+    char utf8[8] = {};
+    g_unichar_to_utf8(c, utf8);
+    input.typeText(utf8);
+    return TRUE;
+  }
+
+  static gboolean keyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (event->keyval == GDK_KEY_Control_L || event->keyval == GDK_KEY_Control_R) self->input_.modifierReleased();
+    return FALSE;
+  }
+
+  static gboolean deleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<DesktopWindow*>(data)->close();
+    return TRUE;  // the window goes when its owner lets it go
+  }
+
+  static gboolean followUp(gpointer data) {
+    // Nothing to do here: being dispatched makes the run loop turn, and the
+    // turn's end draws the next frame.
+    static_cast<DesktopWindow*>(data)->followUp_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+};
+
+void DesktopWindow::paint(cairo_t* cr, int factor) {
+  if (!frame_ || frame_->pixelWidth() < pixelWidth_ || frame_->pixelHeight() < pixelHeight_) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
+  if (!frame_) return;
+  // The frame's pixels are cairo's premultiplied ARGB32 rows; they are
+  // painted one to one onto the window's pixels.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(frame_->pixels().data())), CAIRO_FORMAT_ARGB32,
+      frame_->pixelWidth(), frame_->pixelHeight(), frame_->pixelWidth() * 4);
+  cairo_save(cr);
+  cairo_scale(cr, 1.0 / factor, 1.0 / factor);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  // Copied as drawn: what the snapshot leaves clear shows black.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+  painted_ = frames_;
+}
+
+std::string DesktopWindow::applicationName() {
+  auto info = plist::read(Folders::bundlePath("Info.plist"));
+  if (info.status == plist::ReadStatus::kOk && info.value.is_object()) {
+    auto it = info.value.find("CFBundleDisplayName");
+    if (it != info.value.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+  }
+  return "juyue";
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(Options options, std::string& why) {
+  if (!startGtk(why)) return nullptr;
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(options)));
+}
+
+DesktopWindow::DesktopWindow(Options options)
+    : options_(std::move(options)), input_(options_.snapshotFolder), title_(options_.title) {
+  if (title_.empty()) title_ = applicationName();
+  const Size points = Screen::bounds().size;
+  pixelWidth_ = static_cast<int>(std::lround(points.width * Screen::scale()));
+  pixelHeight_ = static_cast<int>(std::lround(points.height * Screen::scale()));
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), title_.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  area_ = gtk_drawing_area_new();
+  const int factor = std::max(1, gtk_widget_get_scale_factor(window_));
+  gtk_widget_set_size_request(area_, (pixelWidth_ + factor - 1) / factor, (pixelHeight_ + factor - 1) / factor);
+  gtk_widget_set_can_focus(area_, TRUE);
+  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_TOUCHPAD_GESTURE_MASK |
+                                   GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+  gtk_container_add(GTK_CONTAINER(window_), area_);
+  g_signal_connect(area_, "draw", G_CALLBACK(Signals::draw), this);
+  g_signal_connect(area_, "button-press-event", G_CALLBACK(Signals::buttonPress), this);
+  g_signal_connect(area_, "button-release-event", G_CALLBACK(Signals::buttonRelease), this);
+  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(Signals::motion), this);
+  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(Signals::grabBroken), this);
+  g_signal_connect(area_, "scroll-event", G_CALLBACK(Signals::scroll), this);
+  g_signal_connect(area_, "event", G_CALLBACK(Signals::event), this);
+  g_signal_connect(area_, "key-press-event", G_CALLBACK(Signals::keyPress), this);
+  g_signal_connect(area_, "key-release-event", G_CALLBACK(Signals::keyRelease), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::deleteEvent), this);
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(area_);
+
+  observer_ = RunLoop::main().addTurnObserver([this] {
+    const double t = steadySeconds();
+    if (lastRender_ >= 0 && t - lastRender_ < kFrameSeconds) {
+      // Too soon: come back when the frame's time is up.
+      if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);
+      return;
+    }
+    present();
+  });
+  present();
+}
+
+DesktopWindow::~DesktopWindow() {
+  RunLoop::main().removeTurnObserver(observer_);
+  if (followUp_) g_source_remove(followUp_);
+  gtk_widget_destroy(window_);
+  // Let GTK take the window off the display now.
+  for (int i = 0; i < 16 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+bool DesktopWindow::present() {
+  lastRender_ = steadySeconds();
+  auto window = Window::keyWindow();
+  if (!window) return false;
+  ImagePtr image = window->snapshotWindow();
+  if (!image) return false;
+  if (frame_ && frame_->pixelWidth() == image->pixelWidth() && frame_->pixelHeight() == image->pixelHeight() &&
+      frame_->pixels() == image->pixels()) {
+    return false;
+  }
+  frame_ = std::move(image);
+  ++frames_;
+  // Painted at once rather than at GTK's next frame, which could come
+  // several frames later: the frame is on the display when this returns.
+  if (GdkWindow* target = gtk_widget_get_window(area_); target && gtk_widget_get_mapped(area_)) {
+    const cairo_rectangle_int_t all{0, 0, gdk_window_get_width(target), gdk_window_get_height(target)};
+    cairo_region_t* region = cairo_region_create_rectangle(&all);
+    GdkDrawingContext* context = gdk_window_begin_draw_frame(target, region);
+    paint(gdk_drawing_context_get_cairo_context(context), gdk_window_get_scale_factor(target));
+    gdk_window_end_draw_frame(target, context);
+    cairo_region_destroy(region);
+    gdk_display_flush(gdk_window_get_display(target));
+  } else {
+    gtk_widget_queue_draw(area_);
+  }
+  // While frames keep changing (an animation plays on the run loop's clock
+  // without a turn of its own), look again a frame later.
+  if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);
+  return true;
+}
+
+Point DesktopWindow::toPoints(double x, double y) const {
+  const double perPixel = gtk_widget_get_scale_factor(area_) / static_cast<double>(Screen::scale());
+  return {static_cast<float>(x * perPixel), static_cast<float>(y * perPixel)};
+}
+
+unsigned long DesktopWindow::nativeId() const {
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (!window || !GDK_IS_X11_WINDOW(window)) return 0;
+  return GDK_WINDOW_XID(window);
+}
+
+void DesktopWindow::close() {
+  if (options_.onClose) {
+    options_.onClose();
+    return;
+  }
+  // As the phone does when an application is quit: it leaves the
+  // foreground, then terminates (which stops the main run loop).
+  Application& app = Application::shared();
+  app.resignActive();
+  app.enterBackground();
+  app.terminate();
+}
+
+}  // namespace pf

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/window/DesktopInput.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
+
+namespace pf {
+
+// The phone's screen as a window on the desktop (GTK 3): the screen's size
+// in pixels (its points times its scale), showing the key window's drawing
+// with the status bar, and taking the mouse and keyboard as a finger and a
+// phone keyboard (see DesktopInput).
+//
+// The platform's main run loop drives it: GTK's events are dispatched at
+// the start of each turn on the main thread, and at the end of each turn
+// the key window is drawn and shown when it changed (at most 60 times a
+// second, and again while it keeps changing, so animations play). The run
+// loop's clock is left alone. Landscape screens turn their own root view,
+// so the window keeps its size and shows them turned, as the phone does.
+//
+// Closing the window calls `onClose` (main thread).
+class DesktopWindow {
+ public:
+  struct Options {
+    // "" takes the bundle's display name (Info.plist), else "juyue".
+    std::string title;
+    std::string snapshotFolder;
+    std::function<void()> onClose;
+  };
+
+  // Starts GTK (once per process) and shows the window; null with one line
+  // saying why when there is no display to show it on.
+  static std::unique_ptr<DesktopWindow> open(Options options, std::string& why);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Draws the key window and shows it when it differs from what is shown;
+  // true when it did. The end of every run-loop turn calls it.
+  bool present();
+  // What the window shows (null before the first frame).
+  const ImagePtr& frame() const { return frame_; }
+  uint64_t framesPresented() const { return frames_; }
+  // Whether the last frame has been painted onto the window.
+  bool frameIsShown() const { return frames_ > 0 && painted_ == frames_; }
+  const std::string& title() const { return title_; }
+  // The window's size in pixels.
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+  // The X11 window's id (0 on another backend), for tools that grab it.
+  unsigned long nativeId() const;
+
+  DesktopInput& input() { return input_; }
+  // The bundle's display name, or "juyue".
+  static std::string applicationName();
+
+ private:
+  struct Signals;
+  explicit DesktopWindow(Options options);
+  // Window pixels (GTK's units times the widget's scale) to window points.
+  Point toPoints(double x, double y) const;
+  void close();
+  // Paints the frame (black where it has none) at GTK's scale factor.
+  void paint(cairo_t* cr, int factor);
+
+  Options options_;
+  DesktopInput input_;
+  std::string title_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  int pixelWidth_ = 0;
+  int pixelHeight_ = 0;
+  ImagePtr frame_;
+  uint64_t frames_ = 0;
+  uint64_t painted_ = 0;
+  double lastRender_ = -1;  // steady seconds
+  unsigned followUp_ = 0;   // GLib source asking for one more turn
+  uint64_t observer_ = 0;
+  bool mouseDown_ = false;
+};
+
+}  // namespace pf
