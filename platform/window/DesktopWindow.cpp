@@ -325,7 +325,8 @@ bool DesktopWindow::present() {
     paint(gdk_drawing_context_get_cairo_context(context), gdk_window_get_scale_factor(target));
     gdk_window_end_draw_frame(target, context);
     cairo_region_destroy(region);
-    gdk_display_flush(gdk_window_get_display(target));
+    // A round trip: the X server has drawn it before anyone else asks.
+    gdk_display_sync(gdk_window_get_display(target));
   } else {
     gtk_widget_queue_draw(area_);
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
@@ -119,6 +120,8 @@ TEST_F(DesktopWindowTest, ShowsTheKeyWindowWithItsStatusBarAtTheScreensSize) {
     float scale;
     int width, height;
   };
+  // Time stands still, so the status bar's clock draws no new frame.
+  installManualClock(1.7e9);
   for (const Case& c : {Case{2, 640, 960}, Case{1, 320, 480}}) {
     SCOPED_TRACE(c.scale);
     Screen::configure({320, 480}, c.scale);
