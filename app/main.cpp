@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     for (auto& line : result.log) std::cout << line << std::endl;
     if (!result.ok) {
       std::cerr << "juyue: " << script << ":" << result.line << ": " << result.error << std::endl;
-      status = signalled ? 0 : 1;
+      status = signalled || app.isTerminated() ? 0 : 1;
     }
   }
 

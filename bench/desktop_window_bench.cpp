@@ -14,14 +14,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DesktopWindow.h"
+#include "platform/window/testing/XTestInput.h"
 #include "quotes/data/_HQ_stock_info.h"
 #include "quotes/screens/PriceListTestSupport.h"
-// Last: Xlib's macros (None, Status, Bool) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -65,40 +62,33 @@ struct Scene {
 void BM_XMotionToShownFrame(benchmark::State& state) {
   auto previous = pf::setLogSink([](std::string_view) {});
   std::string why;
-  if (!pf::testing::ensureDisplay(why)) {
+  if (!pf::testing::ensurePrivateDisplay(why)) {
     state.SkipWithError(why.c_str());
     return;
   }
   Scene scene;
-  Display* x = XOpenDisplay(nullptr);
-  if (!scene.desktop || !x) {
+  auto person = scene.desktop ? pf::testing::XTestInput::open(scene.desktop->nativeId(), 2, why) : nullptr;
+  if (!person) {
     state.SkipWithError("no window");
     return;
   }
   scene.shownAfter(0);
-  int left = 0, top = 0;
-  ::Window child;
-  XTranslateCoordinates(x, scene.desktop->nativeId(), DefaultRootWindow(x), 0, 0, &left, &top, &child);
-  XSetInputFocus(x, scene.desktop->nativeId(), RevertToParent, CurrentTime);
-  XTestFakeMotionEvent(x, -1, left + 320, top + 600, CurrentTime);
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XFlush(x);
+  person->focus();
+  person->moveTo({160, 300});
+  person->button(true);
   int step = 0;
   for (auto _ : state) {
     const uint64_t frames = scene.desktop->framesPresented();
-    // Points 300, 280, 260 and back: 40 points up and down, at scale 2.
-    const int y = 600 - 40 * (step < 3 ? step : 6 - step);
+    // Points 300, 280, 260 and back: 40 points up and down.
+    const float y = 300.0f - 20.0f * static_cast<float>(step < 3 ? step : 6 - step);
     step = (step + 1) % 6;
-    XTestFakeMotionEvent(x, -1, left + 320, top + y, CurrentTime);
-    XFlush(x);
+    person->moveTo({160, y});
     if (!scene.shownAfter(frames)) {
       state.SkipWithError("no frame within 5 s");
       break;
     }
   }
-  XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  XFlush(x);
-  XCloseDisplay(x);
+  person->button(false);
   pf::setLogSink(previous);
 }
 BENCHMARK(BM_XMotionToShownFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -106,7 +96,7 @@ BENCHMARK(BM_XMotionToShownFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MoveToPresentedFrame(benchmark::State& state) {
   auto previous = pf::setLogSink([](std::string_view) {});
   std::string why;
-  if (!pf::testing::ensureDisplay(why)) {
+  if (!pf::testing::ensurePrivateDisplay(why)) {
     state.SkipWithError(why.c_str());
     return;
   }

@@ -9,7 +9,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -18,11 +17,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-// Last: Xlib's macros (None, Status, Bool) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "platform/window/testing/XTestInput.h"
 
 namespace pf {
 namespace {
@@ -33,21 +28,17 @@ class DesktopWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    ASSERT_TRUE(testing::ensureDisplay(why)) << why;
-    x_ = XOpenDisplay(nullptr);
-    ASSERT_NE(x_, nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(x_, &event, &error, &major, &minor));
+    ASSERT_TRUE(testing::ensurePrivateDisplay(why)) << why;
     window_ = std::make_shared<Window>();
     window_->setBackgroundColor(Color::rgb255(240, 240, 235));
     window_->setDrawsStatusBar(true);
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
+    person_.reset();
     desktop_.reset();
     window_.reset();
     Application::shared().reset();
-    if (x_) XCloseDisplay(x_);
   }
 
   void open(DesktopWindow::Options options = {}) {
@@ -55,64 +46,19 @@ class DesktopWindowTest : public ::testing::Test {
     std::string why;
     desktop_ = DesktopWindow::open(std::move(options), why);
     ASSERT_TRUE(desktop_) << why;
-    ASSERT_TRUE(settled()) << "the window was not shown";
-    XSetInputFocus(x_, desktop_->nativeId(), RevertToParent, CurrentTime);
-    XSync(x_, False);
+    person_ = testing::XTestInput::open(desktop_->nativeId(), Screen::scale(), why);
+    ASSERT_TRUE(person_) << why;
+    ASSERT_TRUE(until([&] { return desktop_->frameIsShown() && person_->grab(); })) << "the window was not shown";
+    person_->focus();
   }
 
   // Turns the run loop (GTK's events included) until `done`, for at most
   // five seconds of real time.
   static bool until(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 5); }
-  // The window is mapped and shows its last frame.
-  bool settled() {
-    return until([&] {
-      XWindowAttributes a;
-      return XGetWindowAttributes(x_, desktop_->nativeId(), &a) && a.map_state == IsViewable &&
-             desktop_->frameIsShown();
-    });
-  }
 
-  // Window points to the root window's pixels.
-  void moveTo(Point p) {
-    int x = 0, y = 0;
-    ::Window child;
-    XTranslateCoordinates(x_, desktop_->nativeId(), DefaultRootWindow(x_), 0, 0, &x, &y, &child);
-    const float s = Screen::scale();
-    XTestFakeMotionEvent(x_, -1, x + static_cast<int>(p.x * s), y + static_cast<int>(p.y * s), CurrentTime);
-    XFlush(x_);
-  }
-  void button(unsigned which, bool down) {
-    XTestFakeButtonEvent(x_, which, down, CurrentTime);
-    XFlush(x_);
-  }
-  void key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down, CurrentTime);
-    XFlush(x_);
-  }
-  void press(KeySym sym) {
-    key(sym, true);
-    key(sym, false);
-  }
-
-  // The window's pixels as the X server holds them, as 0xRRGGBB.
-  std::vector<uint32_t> screenshot(int& width, int& height) {
-    XWindowAttributes a;
-    XGetWindowAttributes(x_, desktop_->nativeId(), &a);
-    width = a.width;
-    height = a.height;
-    XImage* image = XGetImage(x_, desktop_->nativeId(), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    std::vector<uint32_t> out;
-    if (!image) return out;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, y) & 0xffffff);
-    }
-    XDestroyImage(image);
-    return out;
-  }
-
-  Display* x_ = nullptr;
   std::shared_ptr<Window> window_;
   std::unique_ptr<DesktopWindow> desktop_;
+  std::unique_ptr<testing::XTestInput> person_;
 };
 
 TEST_F(DesktopWindowTest, ShowsTheKeyWindowWithItsStatusBarAtTheScreensSize) {
@@ -138,21 +84,19 @@ TEST_F(DesktopWindowTest, ShowsTheKeyWindowWithItsStatusBarAtTheScreensSize) {
     auto expected = window_->snapshotWindow();
     ASSERT_TRUE(desktop_->frame());
     EXPECT_EQ(desktop_->frame()->pixels(), expected->pixels());
-    int w = 0, h = 0;
-    auto shot = screenshot(w, h);
-    ASSERT_EQ(w, c.width);
-    ASSERT_EQ(h, c.height);
-    size_t differing = 0;
-    for (int i = 0; i < w * h; ++i) differing += shot[i] != (expected->pixels()[i] & 0xffffff);
-    EXPECT_EQ(differing, 0u);
+    auto shot = person_->grab();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->pixelWidth(), c.width);
+    ASSERT_EQ(shot->pixelHeight(), c.height);
+    EXPECT_EQ(testing::differingShare(*shot, *expected, 0), 0);
 
     // A change shows after the turn that made it.
     const uint64_t frames = desktop_->framesPresented();
     box->setBackgroundColor(Color::rgb255(20, 30, 200));
     ASSERT_TRUE(until([&] { return desktop_->framesPresented() > frames && desktop_->frameIsShown(); }));
-    shot = screenshot(w, h);
-    const int inBox = static_cast<int>(80 * c.scale) * w + static_cast<int>(40 * c.scale);
-    EXPECT_EQ(shot[inBox], 0x141ec8u);
+    shot = person_->grab();
+    EXPECT_EQ(shot->pixelAt(static_cast<int>(40 * c.scale), static_cast<int>(80 * c.scale)),
+              Color::rgb255(20, 30, 200));
     // Nothing changed: no new frame.
     const uint64_t settledFrames = desktop_->framesPresented();
     RunLoop::main().runOnce(0.1);
@@ -191,35 +135,32 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   window_->addSubview(field);
   open();
 
-  moveTo({80, 70});
-  button(1, true);
-  button(1, false);
+  person_->moveTo({80, 70});
+  person_->button(true);
+  person_->button(false);
   ASSERT_TRUE(until([&] { return taps == 1; }));
 
-  moveTo({160, 200});
-  button(1, true);
-  for (int i = 1; i <= 6; ++i) moveTo({160, 200.0f - 10.0f * static_cast<float>(i)});
-  button(1, false);
+  person_->moveTo({160, 200});
+  person_->button(true);
+  for (int i = 1; i <= 6; ++i) person_->moveTo({160, 200.0f - 10.0f * static_cast<float>(i)});
+  person_->button(false);
   ASSERT_TRUE(until([&] { return panEnded; }));
   EXPECT_NEAR(panned.y, -60, 1);
 
   // Ctrl + two wheel notches up: fingers 100 points apart go to 156.
-  moveTo({160, 220});
-  key(XK_Control_L, true);
-  button(4, true);
-  button(4, false);
-  button(4, true);
-  button(4, false);
+  person_->moveTo({160, 220});
+  person_->control(true);
+  person_->wheel(2);
   ASSERT_TRUE(until([&] { return scale > 1.5f; }));
-  key(XK_Control_L, false);
+  person_->control(false);
   ASSERT_TRUE(until([&] { return pinchEnded; }));
   EXPECT_NEAR(scale, 1.5625, 0.01);
 
   ASSERT_TRUE(field->becomeFirstResponder());
-  for (KeySym k : {XK_6, XK_0, XK_1, XK_BackSpace, XK_2}) press(k);
+  for (const char* key : {"6", "0", "1", "BackSpace", "2"}) ASSERT_TRUE(person_->press(key));
   ASSERT_TRUE(until([&] { return field->text() == "602"; }));
 
-  press(XK_F5);
+  ASSERT_TRUE(person_->press("F5"));
   const std::string shot = files::join(files::join(Folders::home(), "snapshots"), "window-1.png");
   ASSERT_TRUE(until([&] { return files::exists(shot); }));
   auto image = Image::fromFile(shot);
@@ -239,16 +180,7 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
   Application::shared().launch(delegate);
   open();
 
-  // What a window manager sends when the close button is pressed.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = desktop_->nativeId();
-  close.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x_, desktop_->nativeId(), False, NoEventMask, &close);
-  XFlush(x_);
+  person_->close();
   // run() returns only because terminating stopped the loop.
   bool ran = false;
   auto guard = RunLoop::main().scheduleTimer(5, false, [&] { RunLoop::main().stop(); });
