@@ -156,6 +156,28 @@ TEST_F(ChatClientTest, OnlineShowsTheTabsWithTheSampleData) {
   main->endAppearanceTransition();
   EXPECT_EQ(main->viewControllers()[0].controller, before);
 
+  // The tab bar makes its buttons anew when its size changes; a tap on the
+  // new button of a tab still shows that tab.
+  main->view()->setFrame({0, 0, 300, 460});
+  main->view()->layoutIfNeeded();
+  std::function<std::shared_ptr<pf::View>(const std::shared_ptr<pf::View>&)> find =
+      [&](const std::shared_ptr<pf::View>& v) -> std::shared_ptr<pf::View> {
+    if (v->accessibilityIdentifier() == "chat.tab.1") return v;
+    for (const auto& sub : v->subviews()) {
+      if (auto found = find(sub)) return found;
+    }
+    return nullptr;
+  };
+  auto contactsTab = find(main->view());
+  ASSERT_NE(contactsTab, nullptr);
+  EXPECT_EQ(contactsTab->frame().size.width, 100) << "a button of the resized bar";
+  const pf::Rect tab = contactsTab->convertRect(contactsTab->bounds(), nullptr);
+  pf::TouchInjector(window).tap({tab.origin.x + tab.size.width / 2, tab.origin.y + tab.size.height / 2});
+  EXPECT_EQ(main->selectedIndex(), 1u);
+  main->setSelectedIndex(0);
+  main->view()->setFrame(window->bounds());
+  main->view()->layoutIfNeeded();
+
   // A conversation takes its partner's name, and a new one on notice.
   chats->didSelectRowAtIndexPath(*chats->tableView(), {0, 0});
   settle();

@@ -29,6 +29,28 @@ void MainVC::viewDidLayoutSubviews() {
   if (selected_ < tabs_.size()) {
     tabs_[selected_].controller->view()->setFrame({0, 0, b.size.width, b.size.height - kTabBarHeight});
   }
+  // The bar makes its buttons anew when its size changes: let it do so now
+  // and wire the new ones.
+  tabBar_->layoutIfNeeded();
+  wireTabButtons();
+}
+
+void MainVC::wireTabButtons() {
+  // The bar's own buttons select the item; the screen follows. A wired
+  // button carries its tab's identifier.
+  const auto& items = tabBar_->items();
+  size_t index = 0;
+  for (const auto& sub : tabBar_->subviews()) {
+    auto control = std::dynamic_pointer_cast<pf::Control>(sub);
+    if (!control) continue;
+    if (control->accessibilityIdentifier().empty() && index < items.size() && items[index]) {
+      control->addTarget<MainVC>(
+          selfAs<MainVC>(), [index](MainVC& c, pf::Control&) { c.setSelectedIndex(index); },
+          pf::Control::TouchUpInside);
+      control->setAccessibilityIdentifier("chat.tab." + std::to_string(items[index]->tag()));
+    }
+    ++index;
+  }
 }
 
 void MainVC::viewDidAppear(bool /*animated*/) {
@@ -54,19 +76,7 @@ void MainVC::setViewControllers(std::vector<MainVCTab> tabs) {
     items.push_back(tab.tabBarItem);
   }
   tabBar_->setItems(items);
-  // The bar's own buttons select the item; the screen follows.
-  std::weak_ptr<MainVC> weak = selfAs<MainVC>();
-  size_t index = 0;
-  for (const auto& sub : tabBar_->subviews()) {
-    auto control = std::dynamic_pointer_cast<pf::Control>(sub);
-    if (!control) continue;
-    control->addTarget<MainVC>(
-        selfAs<MainVC>(), [index](MainVC& c, pf::Control&) { c.setSelectedIndex(index); }, pf::Control::TouchUpInside);
-    if (index < items.size() && items[index]) {
-      control->setAccessibilityIdentifier("chat.tab." + std::to_string(items[index]->tag()));
-    }
-    ++index;
-  }
+  wireTabButtons();
   selected_ = tabs_.size();
   if (!tabs_.empty()) setSelectedIndex(0);
 }

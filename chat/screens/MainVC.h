@@ -44,6 +44,7 @@ class MainVC : public pf::ViewController {
   void setDataSource(std::weak_ptr<MainVCDataSource> d) { dataSource_ = std::move(d); }
 
  private:
+  void wireTabButtons();
   std::vector<MainVCTab> tabs_;
   size_t selected_ = 0;
   std::shared_ptr<pf::TabBar> tabBar_;
