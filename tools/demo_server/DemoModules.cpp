@@ -1,5 +1,6 @@
 #include "tools/demo_server/DemoModules.h"
 
+#include "tools/demo_server/ChatSampleServer.h"
 #include "tools/demo_server/FundServlet.h"
 #include "tools/demo_server/GGServlet.h"
 #include "tools/demo_server/IPLookupServer.h"
@@ -23,6 +24,7 @@ const std::vector<DemoModule>& demoModules() {
       {"ggt", &GGServlet::start},
       {"iplookup", &IPLookupServer::start},
       {"witness", &WitnessServlet::start},
+      {"chat", &ChatSampleServer::start},
   };
   return modules;
 }
