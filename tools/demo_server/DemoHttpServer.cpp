@@ -179,8 +179,8 @@ struct DemoHttpServer::Impl {
     thread.join();
   }
 
+  // Called with the mutex held.
   std::optional<DemoFault> takeFault(const std::string& path, const std::string& number) {
-    std::lock_guard lock(mutex);
     // A fault of the function number comes before one of the whole path.
     auto it = number.empty() ? faults.end() : faults.find(faultKey(path, number));
     if (it == faults.end()) it = faults.find(faultKey(path, ""));
@@ -197,6 +197,7 @@ struct DemoHttpServer::Impl {
     // A release after the request was recorded lets it go, even one that
     // comes before the hold below begins.
     uint64_t generation = 0;
+    std::optional<DemoFault> fault;
     {
       std::lock_guard lock(mutex);
       received.push_back(request);
@@ -218,10 +219,12 @@ struct DemoHttpServer::Impl {
       for (auto f = folders.begin(); !handler && f != folders.end(); ++f) {
         if (request.path.starts_with(f->first)) handler = f->second;
       }
+      // Taken with the record: a counted fault goes to the requests in the
+      // order they were recorded, not in the order their threads get here.
+      fault = takeFault(request.path, number);
     }
     arrived.notify_all();
 
-    std::optional<DemoFault> fault = takeFault(request.path, number);
     if (fault && (fault->kind == DemoFault::Kind::Delay || fault->kind == DemoFault::Kind::Hold)) {
       std::unique_lock lock(mutex);
       if (fault->kind == DemoFault::Kind::Delay) {
