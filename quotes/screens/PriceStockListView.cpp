@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceOrderArrow.h"
 #include "quotes/screens/PriceSzShCell.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -79,13 +80,8 @@ void PriceStockListView::loadChildView() {
 }
 
 void PriceStockListView::showOrderArrow(pf::Button& button) {
-  pf::ImagePtr image = ImageHelper::localImage(isDesc_ ? "arrow_down.png" : "arrow_up.png");
-  button.setImage(image);
-  const float imageWidth = image ? image->size().width : 0;
-  const float titleWidth = pf::measureText("涨跌幅", pf::Font::systemFont(16)).width;
-  // The arrow stands right of the title.
-  button.setTitleEdgeInsets({0, 10 - imageWidth, 0, imageWidth});
-  button.setImageEdgeInsets({0, titleWidth + 10, 0, -10 - titleWidth});
+  placeOrderArrow(button, ImageHelper::localImage(isDesc_ ? "arrow_down.png" : "arrow_up.png"),
+                  pf::measureText("涨跌幅", pf::Font::systemFont(16)).width);
 }
 
 void PriceStockListView::updateOrder(pf::Button& button) {
