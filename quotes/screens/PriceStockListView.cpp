@@ -4,6 +4,7 @@
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextLayout.h"
+#include "quotes/screens/PriceBondCell.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceOrderArrow.h"
 #include "quotes/screens/PriceSzShCell.h"
@@ -126,9 +127,10 @@ bool PriceStockListView::isFlowsKind() const {
   return moduleType_ == 0 && (tableType_ == PriceSzShCell::kInflowTable || tableType_ == PriceSzShCell::kOutflowTable);
 }
 
-std::shared_ptr<pf::TableViewCell> PriceStockListView::creatTableCell(int32_t /*moduleType*/) {
-  // The new-share and bond rows have cells of their own; until those lists
-  // are offered their rows show as quote rows.
+std::shared_ptr<pf::TableViewCell> PriceStockListView::creatTableCell(int32_t moduleType) {
+  if (moduleType == 2) return std::make_shared<PriceBondCell>(pf::TableViewCell::Style::Default, kCellIdentifier);
+  // The new-share rows have cells of their own; until that list is
+  // offered its rows show as quote rows.
   return std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, kCellIdentifier);
 }
 
@@ -139,22 +141,18 @@ std::shared_ptr<pf::TableViewCell> PriceStockListView::cellForRowAtIndexPath(pf:
     cell = creatTableCell(moduleType_);
     cell->setFrame({0, 0, table.bounds().width(), kRowHeight});
     cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
-    if (auto quote = std::dynamic_pointer_cast<PriceSzShCell>(cell)) {
-      if (isFlowsKind()) {
-        quote->drawFlowsCell();
-      } else {
-        quote->drawAllStockCell();
-      }
+    if (auto flows = std::dynamic_pointer_cast<PriceSzShCell>(cell); flows && isFlowsKind()) {
+      flows->drawFlowsCell();
+    } else if (auto row = std::dynamic_pointer_cast<PriceNormalCell>(cell)) {
+      row->drawAllStockCell();
     }
   }
   if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataList_.size()) {
     const auto& bean = dataList_[static_cast<size_t>(indexPath.row)];
-    if (auto quote = std::dynamic_pointer_cast<PriceSzShCell>(cell); quote && bean) {
-      if (isFlowsKind()) {
-        quote->setDataToFlowsCell(*bean, tableType_);
-      } else {
-        quote->setDataToAllStockCell(*bean, tableType_);
-      }
+    if (auto flows = std::dynamic_pointer_cast<PriceSzShCell>(cell); flows && bean && isFlowsKind()) {
+      flows->setDataToFlowsCell(*bean, tableType_);
+    } else if (auto row = std::dynamic_pointer_cast<PriceNormalCell>(cell); row && bean) {
+      row->setDataToAllStockCell(*bean, tableType_);
     }
   }
   cell->setAccessibilityIdentifier("stocklist.row." + std::to_string(indexPath.row));
