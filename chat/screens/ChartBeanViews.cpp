@@ -1,6 +1,7 @@
 #include "chat/screens/ChartBeanViews.h"
 
 #include <algorithm>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -100,6 +101,7 @@ struct Step {
 void ChartBeanViews::convertStr(const std::string& text, RichTextNodes& nodes,
                                 const std::shared_ptr<ChartBeanNodeDelegate>& delegate) {
   Markers markers(text);
+  std::map<std::string, pf::ImagePtr> faces;
   std::vector<Step> work{{0, text.size(), std::nullopt}};
   // Pushed in reverse: what comes first in the text is taken first.
   auto pushPiece = [&](size_t from, size_t end) {
@@ -143,7 +145,10 @@ void ChartBeanViews::convertStr(const std::string& text, RichTextNodes& nodes,
         // Only a number names an emoticon, so no other bundle file is read.
         const std::string number = text.substr(c.begin + kFace.size(), c.end - kClose.size() - c.begin - kFace.size());
         if (isDigits(number)) {
-          if (auto image = pf::Image::named(number + ".png")) pushNode(image, RichTextNodes::kFace);
+          // Each emoticon is read from the bundle once per message.
+          auto [known, fresh] = faces.try_emplace(number);
+          if (fresh) known->second = pf::Image::named(number + ".png");
+          if (known->second) pushNode(known->second, RichTextNodes::kFace);
         }
       } else {
         auto panel = std::make_shared<IMRecImgCtl>(text.substr(c.begin, c.end - c.begin));

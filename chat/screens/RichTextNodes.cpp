@@ -6,10 +6,23 @@
 
 namespace {
 
+// The scaled copy of an image; a message repeating one emoticon scales it
+// once (images never change, so the copy can be shared). Main thread only.
+pf::ImagePtr scaledCopy(const pf::ImagePtr& image, float side) {
+  static std::weak_ptr<const pf::Image> lastSource;
+  static float lastSide = 0;
+  static pf::ImagePtr lastScaled;
+  if (lastScaled && lastSide == side && lastSource.lock() == image) return lastScaled;
+  lastScaled = UIImageExt::imageByScalingAndCroppingForSize(image, {side, side});
+  lastSource = image;
+  lastSide = side;
+  return lastScaled;
+}
+
 void addScaled(std::vector<RichNode>& nodes, const RichNode& node, float side) {
   const auto* image = std::get_if<pf::ImagePtr>(&node);
   if (!image || !*image) return;
-  if (auto scaled = UIImageExt::imageByScalingAndCroppingForSize(*image, {side, side})) nodes.emplace_back(scaled);
+  if (auto scaled = scaledCopy(*image, side)) nodes.emplace_back(scaled);
 }
 
 }  // namespace
