@@ -8,11 +8,15 @@
 #include "chat/demo/ChatGalleryPages.h"
 #include "chat/demo/ChatGallerySamples.h"
 #include "chat/screens/ChatClientEngine.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
+
+constexpr const char* kLoginFaultUrl =
+    "http://www.example.com/juyue-sample/fault?path=/juyue-sample/login&kind=drop&times=1";
 
 const std::vector<std::pair<std::string, std::string>>& pages() {
   static const std::vector<std::pair<std::string, std::string>> list = {
@@ -23,6 +27,7 @@ const std::vector<std::pair<std::string, std::string>>& pages() {
       {"images", "收到的图片"},
       {"client", "示例客户端（离线登录）"},
       {"online", "示例客户端（在线）"},
+      {"loginfault", "示例客户端（服务器拒绝登录）"},
   };
   return list;
 }
@@ -76,6 +81,14 @@ void ChatGallery::viewDidLoad() {
 void ChatGallery::showPage(const std::string& name) {
   auto nav = navigationController();
   if (name == "client" || name == "online") return openClient(name == "online");
+  if (name == "loginfault") {
+    // The demo server drops the connection of the next log-in.
+    std::weak_ptr<ChatGallery> weak = selfAs<ChatGallery>();
+    armed_ = pf::HttpClient::shared().send(pf::HttpRequest::get(kLoginFaultUrl), [weak](const pf::HttpResult&) {
+      if (auto self = weak.lock()) self->openClient(false);
+    });
+    return;
+  }
   if (!nav) return;
   std::shared_ptr<pf::ViewController> page;
   if (name == "conversation") page = std::make_shared<ChatConversationPage>();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ViewController.h"
 
 class CoreEngine;
@@ -11,7 +12,8 @@ class ChatClientEngine;
 // input bar and emoticon keyboard, rich-text labels, both keyboards, the
 // received-file and received-image panels with the viewer, and the sample
 // chat client, entered as the root UI engine enters it
-// (rootVC:didFirstAppear:), offline at the log-in or online at the tabs.
+// (rootVC:didFirstAppear:), offline at the log-in or online at the tabs,
+// or at the log-in after asking the demo server to refuse the next log-in.
 // Its buttons carry the identifiers "gallery.page.<name>".
 class ChatGallery : public pf::ViewController {
  public:
@@ -22,6 +24,7 @@ class ChatGallery : public pf::ViewController {
   void openClient(bool online);
 
  private:
+  std::shared_ptr<pf::HttpTask> armed_;
   std::shared_ptr<CoreEngine> core_;
   std::shared_ptr<ChatClientEngine> client_;
 };
