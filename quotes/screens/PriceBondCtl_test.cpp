@@ -169,6 +169,7 @@ TEST_F(BondTest, PullDownAndContainerRefreshAskTheFourGroupsAgain) {
 TEST_F(BondTest, MoreOpensTheBondListOfTheGroupAndARowItsDetail) {
   auto page = show();
   ASSERT_TRUE(settle());
+  ASSERT_FALSE(rows(*page, 0).empty());
   const auto first = rows(*page, 0)[0];
   ASSERT_TRUE(tapId("bond.row.0.0"));
   clock->advance(1);
@@ -176,6 +177,9 @@ TEST_F(BondTest, MoreOpensTheBondListOfTheGroupAndARowItsDetail) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->priceInfo()->stkCode(), first->stkCode());
   navigation->popViewController(false);
+  // Back in front, the page asks again: its replies reload the table, so
+  // they come before the tap.
+  ASSERT_TRUE(settle());
 
   page->bondView()->touchTableView()->setContentOffset({0, 300});
   ASSERT_TRUE(tapId("price.group.more.1"));

@@ -75,7 +75,7 @@ TEST_F(HKDListTest, OpensWithTheSeventeenIndexesAndHidesTheTabBar) {
   const auto sent = requests("20000");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].param("stock_list"), PriceExpondsViewController::indexStocks());
-  EXPECT_EQ(screen->HKDListView()->dataList().size(), 17u);
+  ASSERT_EQ(screen->HKDListView()->dataList().size(), 17u);
   EXPECT_TRUE(arrowIs(*screen, "arrow_down.png"));
   auto row = std::dynamic_pointer_cast<PriceHKCell>(
       screen->HKDListView()->table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));

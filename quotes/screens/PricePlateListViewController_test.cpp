@@ -70,6 +70,7 @@ TEST_F(PlateListTest, OpensDescendingWithoutArrowThenASortTapAndRefreshAskAscend
   auto view = screen->plateListView();
   EXPECT_EQ(title(*screen), "沪深板块");
   EXPECT_EQ(asked(), std::vector<std::string>{"0 20@1"});
+  ASSERT_EQ(view->dataList().size(), 20u);
   EXPECT_EQ(view->pageTable()->numberOfRowsInSection(0), 20);
   auto sort = sortButton("plates.sort");
   ASSERT_TRUE(sort);
@@ -207,6 +208,7 @@ TEST_F(PlateListTest, FirstLoadFailureAndEmptyListShowTheirTextsAndLaterFailures
 
 TEST_F(PlateListTest, ASectorOpensItsMembersAndAMemberItsDetail) {
   auto screen = openLoaded();
+  ASSERT_GE(screen->plateListView()->dataList().size(), 2u);
   const auto chosen = screen->plateListView()->dataList()[1];
   ASSERT_TRUE(tapId("plates.row.1"));
   clock->advance(1);
