@@ -252,9 +252,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Options options, std::string&
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(options)));
 }
 
-DesktopWindow::DesktopWindow(Options options)
-    : options_(std::move(options)), input_(options_.snapshotFolder), title_(options_.title) {
-  if (title_.empty()) title_ = applicationName();
+DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapshotFolder)), title_(applicationName()) {
   const Size points = Screen::bounds().size;
   pixelWidth_ = static_cast<int>(std::lround(points.width * Screen::scale()));
   pixelHeight_ = static_cast<int>(std::lround(points.height * Screen::scale()));
@@ -348,12 +346,6 @@ unsigned long DesktopWindow::nativeId() const {
 }
 
 void DesktopWindow::close() {
-  if (options_.onClose) {
-    options_.onClose();
-    return;
-  }
-  // As the phone does when an application is quit: it leaves the
-  // foreground, then terminates (which stops the main run loop).
   Application& app = Application::shared();
   app.resignActive();
   app.enterBackground();

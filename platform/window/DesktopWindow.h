@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,14 +24,14 @@ namespace pf {
 // loop's clock is left alone. Landscape screens turn their own root view,
 // so the window keeps its size and shows them turned, as the phone does.
 //
-// Closing the window calls `onClose` (main thread).
+// The title is the bundle's display name. Closing the window quits the
+// application as the phone does: it resigns, enters the background and
+// terminates (which stops the main run loop).
 class DesktopWindow {
  public:
   struct Options {
-    // "" takes the bundle's display name (Info.plist), else "juyue".
-    std::string title;
+    // Where the snapshot key writes.
     std::string snapshotFolder;
-    std::function<void()> onClose;
   };
 
   // Starts GTK (once per process) and shows the window; null with one line
@@ -70,7 +69,6 @@ class DesktopWindow {
   // Paints the frame (black where it has none) at GTK's scale factor.
   void paint(cairo_t* cr, int factor);
 
-  Options options_;
   DesktopInput input_;
   std::string title_;
   GtkWidget* window_ = nullptr;
