@@ -141,8 +141,12 @@ bool DesktopInput::typeCharacter(const std::string& character) {
   auto field = std::dynamic_pointer_cast<TextField>(responder);
   if (!field) return false;
   if (auto keypad = field->inputView(); keypad && character != "\n") {
-    // A keypad takes only what it has keys for.
+    // A keypad takes only what it has keys for; a letter pad shows
+    // capitals, which a lower-case letter types as well.
     auto key = keyTitled(keypad, character);
+    if (!key && character.size() == 1 && character[0] >= 'a' && character[0] <= 'z') {
+      key = keyTitled(keypad, std::string(1, static_cast<char>(character[0] - 'a' + 'A')));
+    }
     if (!key) return false;
     tapView(key, kKeyFinger);
     return true;

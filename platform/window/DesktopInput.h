@@ -24,8 +24,9 @@ class Window;
 //   by its own scale.
 // - Typing goes to the first responder: a text field whose input view is a
 //   keypad has the key titled with the character tapped (so the keypad's
-//   own rules apply), otherwise the text is inserted; a web view's page
-//   takes it as typed. Backspace deletes, Return returns.
+//   own rules apply; a lower-case letter also finds its capital), otherwise
+//   the text is inserted; a web view's page takes it as typed. Backspace
+//   deletes, Return returns.
 // - Escape taps the front-most shown back button ("nav.back"); the
 //   snapshot key writes the key window as "window-N.png" (the next free N)
 //   into the snapshot folder.

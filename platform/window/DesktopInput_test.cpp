@@ -189,7 +189,7 @@ TEST(DesktopInput, CtrlWheelAndTouchpadPinchAroundThePointer) {
   d.input.buttonUp(pointer);
 }
 
-// A field whose input view is a keypad of three keys that type their
+// A field whose input view is a keypad of four keys that type their
 // title, as the application's keypads do.
 struct KeypadField {
   std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect{10, 40, 200, 30});
@@ -197,9 +197,9 @@ struct KeypadField {
   explicit KeypadField(Desk& d) {
     auto pad = std::make_shared<View>(Rect{0, 0, 320, 216});
     float x = 0;
-    for (const char* title : {"1", "2", "3"}) {
-      auto key = std::make_shared<Button>(Rect{x, 0, 100, 50});
-      x += 100;
+    for (const char* title : {"1", "2", "3", "A"}) {
+      auto key = std::make_shared<Button>(Rect{x, 0, 80, 50});
+      x += 80;
       key->setTitle(std::string(title));
       key->addAction(
           [this, title](Control&) {
@@ -231,12 +231,13 @@ TEST(DesktopInput, TypingGoesToTheFirstResponderAndKeypadsTakeTheirKeys) {
   ASSERT_TRUE(keypad.field->becomeFirstResponder());
   d.wait(0.5);  // the keypad has come up
   // Digits tap their keys (the field hears of them through the keys);
-  // what the keypad has no key for is not typed.
+  // what the keypad has no key for is not typed; a letter finds its
+  // capital.
   EXPECT_TRUE(d.input.typeText("31"));
   EXPECT_FALSE(d.input.typeText("x"));
-  EXPECT_TRUE(d.input.typeText("9x2"));
-  EXPECT_EQ(keypad.pressed, (std::vector<std::string>{"3", "1", "2"}));
-  EXPECT_EQ(keypad.field->text(), "312");
+  EXPECT_TRUE(d.input.typeText("9x2a"));
+  EXPECT_EQ(keypad.pressed, (std::vector<std::string>{"3", "1", "2", "A"}));
+  EXPECT_EQ(keypad.field->text(), "312A");
   EXPECT_EQ(plain->text(), "ab");
 }
 
