@@ -5,6 +5,7 @@
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
 #include "Classes/AppEgine/Core/IModule.h"
+#include "web/PageMessageDelegate.h"
 #include "web/shell/WebShellViewController.h"
 
 class CenterWaitView;
@@ -16,7 +17,7 @@ class CenterWaitView;
 // given the context through init. On every appearance its web view becomes
 // the page bridge's current one; the first appearance moves it below the
 // status bar and registers it under "open".
-class openCtl : public WebShellViewController, public IModule {
+class openCtl : public WebShellViewController, public IModule, public PageMessageDelegate {
  public:
   static constexpr float kStatusBarMove = 21;
   static constexpr const char* kBridgeKey = "open";
@@ -31,9 +32,10 @@ class openCtl : public WebShellViewController, public IModule {
   const std::shared_ptr<CenterWaitView>& wait() const { return wait_; }
   void setWait(std::shared_ptr<CenterWaitView> wait) { wait_ = std::move(wait); }
 
-  // A page's module message, routed through service 7 of the context as a
-  // native screen's would be (dropped without a context).
-  void webViewMessage(const Message& message);
+  // A page's module message (from the page message bridge too), routed
+  // through service 7 of the context as a native screen's would be
+  // (dropped without a context).
+  void webViewMessage(const Message& message) override;
 
   void viewWillAppear(bool animated) override;
 
