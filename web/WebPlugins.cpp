@@ -1,5 +1,6 @@
 #include "web/WebPlugins.h"
 
+#include "web/CertPlugins.h"
 #include "web/DevicePlugins.h"
 #include "web/ExternalJSBridge.h"
 #include "web/PagePlugins.h"
@@ -40,6 +41,10 @@ void registerAll() {
   shell.registerClass<FileIsExistsPlugin>("FileIsExistsPlugin");
   shell.registerClass<SoftKeyboardPlugin>("SoftKeyboardPlugin");
   shell.registerClass<CalendarPlugin>("CalendarPlugin");
+  shell.registerClass<CreateKeyPlugin>("CreateKeyPlugin");
+  shell.registerClass<InitZsPlugin>("InitZsPlugin");
+  shell.registerClass<SignPlugin>("SignPlugin");
+  shell.registerClass<ClearZsPlugin>("ClearZsPlugin");
 }
 
 }  // namespace WebPlugins

@@ -17,10 +17,12 @@
 #include "platform/net/HostTable.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "web/ExternalJSBridge.h"
 #include "web/StoragePlugins.h"
 #include "web/WebPlugins.h"
+#include "web/openCtl.h"
 
 namespace webtest {
 
@@ -83,6 +85,51 @@ class WebFixture : public ::testing::Test {
   pf::LogSink previousSink;
   std::mutex logMutex;
   std::vector<std::string> logLines;
+};
+
+// An account-opening screen on screen, whose shell plug-ins a test calls
+// directly.
+class ShellFixture : public WebFixture {
+ protected:
+  void SetUp() override {
+    WebFixture::SetUp();
+    screen = std::make_shared<openCtl>();
+    screen->init(AppContextImpl::instance());
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    page = screen->webView()->recordingPage();
+    pf::RunLoop::main().drain();
+  }
+  // Runs the action with the first argument under the callback id "cb";
+  // the callback script it sent at once ("" for none).
+  std::string run(const std::string& service, const std::string& action,
+                  const nlohmann::json& first = nlohmann::json::object()) {
+    const size_t before = page->scripts().size();
+    WebShellCommand c;
+    c.callbackId = "cb";
+    c.className = service;
+    c.methodName = action;
+    c.arguments = nlohmann::json::array({first});
+    EXPECT_TRUE(screen->executeCommand(c));
+    return callbackSince(before);
+  }
+  // The first callback script sent since the page had `before` scripts.
+  std::string callbackSince(size_t before) const {
+    auto scripts = page->scripts();
+    for (size_t i = before; i < scripts.size(); ++i) {
+      if (scripts[i].rfind("juyueShell.nativeCallback(", 0) == 0) return scripts[i];
+    }
+    return "";
+  }
+  static std::string answer(const WebShellPluginResult& result) {
+    return WebShellViewController::callbackScript(result, "cb");
+  }
+  static WebShellPluginResult withStatus(WebShellPluginResult::Status status, nlohmann::json message = nullptr) {
+    return WebShellPluginResult::resultWithStatus(status, std::move(message));
+  }
+
+  std::shared_ptr<openCtl> screen;
+  std::shared_ptr<pf::RecordingWebPage> page;
 };
 
 }  // namespace webtest

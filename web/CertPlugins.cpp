@@ -1,0 +1,75 @@
+#include "web/CertPlugins.h"
+
+#include "Classes/AppEgine/Core/Other/EncryptHelper.h"
+#include "platform/foundation/Log.h"
+#include "web/cert/VXCertLib.h"
+
+namespace {
+
+using Status = WebShellPluginResult::Status;
+
+// Adds the entries in order and stops at the first one the page left out.
+nlohmann::json answerUntilAbsent(const std::vector<std::pair<const char*, nlohmann::json>>& entries) {
+  nlohmann::json answer = nlohmann::json::object();
+  for (const auto& [key, value] : entries) {
+    if (value.is_null()) break;
+    answer[key] = value;
+  }
+  return answer;
+}
+
+// The page's value as text, or null when it left the key out.
+nlohmann::json textOrAbsent(const WebShellCommand& c, const std::string& key) {
+  return c.value(key).is_null() ? nlohmann::json() : nlohmann::json(c.text(key));
+}
+
+}  // namespace
+
+CreateKeyPlugin::CreateKeyPlugin() {
+  action("createKeyPlugin", [this](const WebShellCommand& c) {
+    pf::log("开始创建私钥以及CSR");
+    const std::string code = EncryptHelper::MD5Encode(c.text("rodam"), c.text("key"));
+    std::string pkcs10;
+    if (VXCertLib::share()->createPKCS10(pkcs10, kPassword, c.text("userId")) != VXCertLib::kCreateOK) {
+      pf::log("----------------创建证书请求失败-----------------");
+      sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error), c.callbackId);
+      return;
+    }
+    sendPluginResult(
+        WebShellPluginResult::resultWithStatus(
+            Status::OK, answerUntilAbsent({{"code", code}, {"pkcs10", pkcs10}, {"r", textOrAbsent(c, "rodam")}})),
+        c.callbackId);
+  });
+}
+
+InitZsPlugin::InitZsPlugin() {
+  action("initZsPlugin", [this](const WebShellCommand& c) {
+    const nlohmann::json content = c.value("content");
+    const std::optional<std::string> text = content.is_null() ? std::nullopt : std::optional(c.text("content"));
+    const int32_t code = VXCertLib::share()->importCert(text, c.text("userId"));
+    pf::log(pf::format("安装证书结果------%d", code));
+    sendPluginResult(WebShellPluginResult::resultWithStatus(Status::OK, code == VXCertLib::kImportOK ? "OK" : ""),
+                     c.callbackId);
+  });
+}
+
+SignPlugin::SignPlugin() {
+  action("signPlugin", [this](const WebShellCommand& c) {
+    pf::log("对内容进行签名");
+    auto signature = VXCertLib::share()->sign(c.text("content"), 2, c.text("userId"));
+    if (!signature) {
+      sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error), c.callbackId);
+      return;
+    }
+    sendPluginResult(WebShellPluginResult::resultWithStatus(
+                         Status::OK, answerUntilAbsent({{"ciphertext", *signature}, {"medid", c.value("medid")}})),
+                     c.callbackId);
+  });
+}
+
+ClearZsPlugin::ClearZsPlugin() {
+  action("clearZsPlugin", [](const WebShellCommand& c) {
+    pf::log("清理证书");
+    VXCertLib::share()->clearAllCer(c.text("userId"));
+  });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "web/shell/WebShellPlugin.h"
+
+// The shell plug-ins that give the account-opening pages the user's
+// certificate: make a key and request, install the issued certificate,
+// sign a text, remove the files. All go through VXCertLib::share(). Answer
+// dictionaries are built in a fixed order and end at the first value the
+// page left out.
+
+// {"code", "pkcs10", "r"}, or ERROR when no request was made.
+class CreateKeyPlugin : public WebShellPlugin {
+ public:
+  static constexpr const char* kPassword = "908172";
+  CreateKeyPlugin();
+};
+
+// "OK" when the certificate was stored as a whole chain; "" for anything
+// else (no certificate, or a bundle that does not chain and so was not
+// stored).
+class InitZsPlugin : public WebShellPlugin {
+ public:
+  InitZsPlugin();
+};
+
+// {"ciphertext", "medid" as the page gave it}, or ERROR when the user has no usable
+// certificate and key.
+class SignPlugin : public WebShellPlugin {
+ public:
+  SignPlugin();
+};
+
+// Removes the user's certificate files; never answers.
+class ClearZsPlugin : public WebShellPlugin {
+ public:
+  ClearZsPlugin();
+};
