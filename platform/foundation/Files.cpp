@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -88,31 +89,48 @@ std::optional<std::string> read(const std::string& path) {
   return data;
 }
 
-bool atomicWrite(const std::string& path, std::string_view bytes) {
+bool atomicWrite(const std::string& path, std::string_view bytes, std::string* error) {
   fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   std::string tmp = path + ".tmp" + std::to_string(rng());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
   const char* p = bytes.data();
   size_t left = bytes.size();
   bool ok = true;
+  int failure = 0;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      failure = errno;
       ok = false;
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  if (::fsync(fd) != 0 && ok) {
+    failure = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    failure = errno;
+    ok = false;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    failure = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    if (error) *error = std::strerror(failure);
+  }
   return ok;
 }
 

@@ -25,7 +25,8 @@ std::vector<std::string> list(const std::string& dir);
 std::optional<std::string> read(const std::string& path);
 // Writes through a temporary file in the same folder and renames it over
 // the target, so readers see the old or the new contents, never a part.
-bool atomicWrite(const std::string& path, std::string_view bytes);
+// On failure `error`, when given, gets the system's description.
+bool atomicWrite(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Appends a name to a folder path.
 std::string join(const std::string& dir, const std::string& name);
 // Seconds since 1970 of the last modification.

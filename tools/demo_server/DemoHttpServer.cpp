@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -28,6 +30,35 @@ bool DemoRequest::has(std::string_view name) const {
     if (n == name) return true;
   }
   return false;
+}
+
+std::string DemoRequest::header(std::string_view name) const {
+  for (const auto& [n, v] : headers) {
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      return v;
+  }
+  return "";
+}
+
+std::vector<std::pair<std::string, std::string>> DemoRequest::cookies() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [n, v] : headers) {
+    if (n.size() != 6 || !std::equal(n.begin(), n.end(), "cookie", [](char a, char b) { return std::tolower(a) == b; }))
+      continue;
+    size_t start = 0;
+    while (start < v.size()) {
+      size_t end = v.find(';', start);
+      if (end == std::string::npos) end = v.size();
+      std::string piece = v.substr(start, end - start);
+      const size_t first = piece.find_first_not_of(' ');
+      piece = first == std::string::npos ? "" : piece.substr(first);
+      const size_t eq = piece.find('=');
+      if (!piece.empty()) out.emplace_back(piece.substr(0, eq), eq == std::string::npos ? "" : piece.substr(eq + 1));
+      start = end + 1;
+    }
+  }
+  return out;
 }
 
 long long DemoRequest::intParam(std::string_view name, long long fallback) const {
@@ -121,6 +152,11 @@ DemoRequest record(const httplib::Request& req) {
     start = end + 1;
   }
   for (const auto& [name, value] : left) r.params.emplace_back(name, value);  // form fields
+  for (const auto& [name, file] : req.files) {
+    r.parts.push_back({file.name, file.filename, file.content_type, file.content});
+    if (file.filename.empty()) r.params.emplace_back(file.name, file.content);
+  }
+  for (const auto& [name, value] : req.headers) r.headers.emplace_back(name, value);
   return r;
 }
 

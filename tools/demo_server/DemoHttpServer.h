@@ -11,14 +11,32 @@
 
 namespace demo {
 
+// One part of a multipart/form-data body.
+struct DemoPart {
+  std::string name;
+  std::string filename;  // a file part's; "" for a text part
+  std::string contentType;
+  std::string content;
+};
+
 // A request as the server received it.
 struct DemoRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // as sent, without the query
   std::string query;   // the raw text after '?', exactly as sent; "" when none
   std::string body;
-  // Decoded query parameters and form fields, in the order they came.
+  // Decoded query parameters and form fields, in the order they came, then
+  // the text parts of a multipart body.
   std::vector<std::pair<std::string, std::string>> params;
+  // The parts of a multipart body, in name order.
+  std::vector<DemoPart> parts;
+  // The headers, names as sent.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of a header (any letter case), "" when absent.
+  std::string header(std::string_view name) const;
+  // The name and value of each cookie the "Cookie" headers carry.
+  std::vector<std::pair<std::string, std::string>> cookies() const;
 
   // The first value of a parameter, "" when absent.
   std::string param(std::string_view name) const;

@@ -4,6 +4,7 @@
 #include "tools/demo_server/FundServlet.h"
 #include "tools/demo_server/GGServlet.h"
 #include "tools/demo_server/IPLookupServer.h"
+#include "tools/demo_server/ImageServlet.h"
 #include "tools/demo_server/InfoServer.h"
 #include "tools/demo_server/ProductionServlet.h"
 #include "tools/demo_server/QuoteServer.h"
@@ -25,6 +26,7 @@ const std::vector<DemoModule>& demoModules() {
       {"iplookup", &IPLookupServer::start},
       {"witness", &WitnessServlet::start},
       {"chat", &ChatSampleServer::start},
+      {"image", &ImageServlet::start},
   };
   return modules;
 }

@@ -1,0 +1,64 @@
+#include "platform/ui/ImagePickerController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Files.h"
+
+namespace {
+
+using pf::ImagePickerController;
+
+struct Picks : pf::ImagePickerControllerDelegate {
+  std::vector<pf::ImagePickerInfo> picked;
+  int cancels = 0;
+  void imagePickerController(ImagePickerController&, const pf::ImagePickerInfo& info) override {
+    picked.push_back(info);
+  }
+  void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancels; }
+};
+
+void writePng(const std::string& folder, const std::string& name, pf::Size size) {
+  ASSERT_TRUE(pf::files::makeDirs(folder));
+  ASSERT_TRUE(pf::Image::filled(pf::Color::gray(), size)->writePng(pf::files::join(folder, name)));
+}
+
+TEST(ImagePickerController, CamerasTakeTheirFolderInTurnAndTheLibraryPicksByIndex) {
+  using Device = ImagePickerController::CameraDevice;
+  writePng(ImagePickerController::cameraFolder(Device::Rear), "b.png", {30, 20});
+  writePng(ImagePickerController::cameraFolder(Device::Rear), "a.png", {10, 20});
+  pf::files::atomicWrite(pf::files::join(ImagePickerController::cameraFolder(Device::Rear), "notes.txt"), "x");
+  writePng(ImagePickerController::photoLibraryFolder(), "p.png", {5, 5});
+  auto picks = std::make_shared<Picks>();
+  auto camera = std::make_shared<ImagePickerController>();
+  camera->setDelegate(picks);
+  camera->setSourceType(ImagePickerController::SourceType::Camera);
+  EXPECT_EQ(camera->pictures().size(), 2u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(camera->takePicture());
+  // A new picker goes on where the last one stopped.
+  auto again = std::make_shared<ImagePickerController>();
+  again->setDelegate(picks);
+  again->setSourceType(ImagePickerController::SourceType::Camera);
+  ASSERT_TRUE(again->takePicture());
+  std::vector<float> widths;
+  for (auto& p : picks->picked) widths.push_back(p.originalImage->size().width);
+  EXPECT_EQ(widths, (std::vector<float>{10, 30, 10, 30}));
+  EXPECT_EQ(picks->picked[0].mediaType, "public.image");
+  EXPECT_EQ(picks->picked[0].editedImage, nullptr);
+
+  // The front camera has no pictures: a test card.
+  camera->setCameraDevice(Device::Front);
+  ASSERT_TRUE(camera->takePicture());
+  EXPECT_EQ(picks->picked.back().originalImage->size(), (pf::Size{480, 640}));
+
+  auto library = std::make_shared<ImagePickerController>();
+  library->setDelegate(picks);
+  library->setAllowsEditing(true);
+  EXPECT_FALSE(library->takePicture());
+  EXPECT_FALSE(library->pickPicture(1));
+  ASSERT_TRUE(library->pickPicture(0));
+  EXPECT_EQ(picks->picked.back().editedImage, picks->picked.back().originalImage);
+  library->cancel();
+  EXPECT_EQ(picks->cancels, 1);
+}
+
+}  // namespace
