@@ -84,7 +84,7 @@ TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell)
     EXPECT_TRUE(plugin->hasAction(action)) << action;
     services.insert(service);
   }
-  EXPECT_EQ(services.size(), 19u);
+  EXPECT_EQ(services.size(), 25u);
 }
 
 }  // namespace

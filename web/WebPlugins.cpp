@@ -1,8 +1,10 @@
 #include "web/WebPlugins.h"
 
+#include "web/CarmeraPlugin.h"
 #include "web/CertPlugins.h"
 #include "web/DevicePlugins.h"
 #include "web/ExternalJSBridge.h"
+#include "web/GetLocationInfoPlugin.h"
 #include "web/PagePlugins.h"
 #include "web/StoragePlugins.h"
 
@@ -45,6 +47,8 @@ void registerAll() {
   shell.registerClass<InitZsPlugin>("InitZsPlugin");
   shell.registerClass<SignPlugin>("SignPlugin");
   shell.registerClass<ClearZsPlugin>("ClearZsPlugin");
+  shell.registerClass<GetLocationInfoPlugin>("GetLocationInfoPlugin");
+  shell.registerClass<CarmeraPlugin>("CarmeraPlugin");
 }
 
 }  // namespace WebPlugins
