@@ -6,7 +6,14 @@
 // --window shows the screen in a desktop window at --scale 1 or 2 and
 // takes the mouse and keyboard (F5 snapshots into the same folder);
 // closing it ends the application.
+// Web views show their pages through the browser engine (--web-engine on,
+// the default when a display is there) or the platform's recording page
+// (--web-engine off, the default without one).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +28,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
+#include "platform/ui/WebView.h"
+#include "platform/webengine/EngineWebPage.h"
+#include "platform/webengine/WebEngine.h"
 #include "platform/window/DesktopWindow.h"
 #include "shell/AppDelegate.h"
 
@@ -28,10 +38,40 @@ namespace {
 
 void usage() {
   std::cerr << "usage: juyue [--home DIR] [--run-for SECONDS] [--script FILE] [--snapshots DIR]"
-               " [--window [--scale 1|2]]\n";
+               " [--window [--scale 1|2]] [--web-engine on|off]\n";
 }
 
 std::atomic<bool> signalled{false};
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+  signalled = true;
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] ssize_t n = write(stopPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// SIGINT and SIGTERM stop the loop (and a running script). They are caught
+// by a handler rather than blocked and waited for: the engine's libraries
+// start threads of their own before main runs, and a signal reaching one of
+// those with the default action would end the process at once. The
+// handler only writes a byte; a thread of ours asks the loop to stop.
+void catchStopSignals() {
+  if (pipe2(stopPipe, O_CLOEXEC) != 0) return;
+  std::thread([] {
+    char byte;
+    while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    pf::RunLoop::main().stop();
+  }).detach();
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 }  // namespace
 
@@ -42,6 +82,7 @@ int main(int argc, char** argv) {
   double runFor = -1;
   bool window = false;
   float scale = 0;
+  bool webEngine = pf::WebEngine::displayAvailable();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--home" && i + 1 < argc) {
@@ -66,6 +107,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       scale = std::stof(value);
+    } else if (arg == "--web-engine" && i + 1 < argc &&
+               (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0)) {
+      webEngine = std::strcmp(argv[++i], "on") == 0;
     } else if (arg == "--help" || arg == "-h") {
       usage();
       return 0;
@@ -79,30 +123,30 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Signals are taken by one waiting thread, which asks the loop (and a
-  // running script) to stop.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals] {
-    int sig = 0;
-    if (sigwait(&signals, &sig) == 0) {
-      signalled = true;
-      pf::RunLoop::main().stop();
-    }
-  }).detach();
+  catchStopSignals();
 
   auto& loop = pf::RunLoop::main();
   loop.attachToCurrentThread();
   pf::Folders::setHome(home.empty() ? pf::Folders::home() : home);
+  // The window's scale is the screen's, which the engine's pages are drawn
+  // at too.
+  if (window && scale > 0) pf::Screen::configure(pf::Screen::bounds().size, scale);
+  // The engine starts before the home is told, so a signal sent after that
+  // line finds its threads running, and before the window, so that GTK
+  // starts as the engine wants it.
+  if (webEngine) {
+    std::string why;
+    if (pf::WebEngine::shared(&why)) {
+      pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
+    } else {
+      std::cerr << "juyue: web pages without the engine: " << why << std::endl;
+    }
+  }
   if (snapshots.empty()) snapshots = pf::files::join(pf::Folders::home(), "snapshots");
 
   pf::Application& app = pf::Application::shared();
   std::unique_ptr<pf::DesktopWindow> desktop;
   if (window) {
-    if (scale > 0) pf::Screen::configure(pf::Screen::bounds().size, scale);
     pf::DesktopWindow::Options options;
     options.snapshotFolder = snapshots;
     std::string why;

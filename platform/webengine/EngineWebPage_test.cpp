@@ -17,18 +17,6 @@
 #include "platform/ui/Window.h"
 #include "platform/webengine/WebEngine.h"
 
-// LeakSanitizer (the sanitizer build): GTK, fontconfig and the engine keep
-// allocations for the life of the process that they never free and that no
-// global points at, so they read as leaks at exit. Only those libraries'
-// allocations are let go; ours are still checked.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libwebkit2gtk-4.1.so\n"
-         "leak:libjavascriptcoregtk-4.1.so\n";
-}
-
 namespace pf {
 namespace {
 

@@ -16,6 +16,19 @@
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
 
+// LeakSanitizer (sanitizer builds of the programs that start the engine):
+// GTK, fontconfig and the engine keep allocations for the life of the
+// process that they never free and that no global points at, so they read
+// as leaks at exit. Only those libraries' allocations are let go; ours are
+// still checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n";
+}
+
 namespace pf {
 
 namespace {
@@ -68,6 +81,10 @@ class GLibEvents : public RunLoopEventSource {
 bool startGtk() {
   const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
   g_setenv("GDK_SCALE", scale.c_str(), FALSE);
+  // GTK would switch the process to the user's locale, and with it how
+  // the C library reads and writes numbers (a decimal comma); the
+  // application keeps the C locale.
+  gtk_disable_setlocale();
   return gtk_init_check(nullptr, nullptr);
 }
 
