@@ -6,6 +6,8 @@
 #   -DSERVER=PROGRAM     the demo servers, started on loopback for the whole
 #                        run and stopped after it; each launch is pointed at
 #                        them through JUYUE_HOSTS
+#   -DWEB_ENGINE=on|off passed to the program as --web-engine (run on a
+#                        display for on: WithDisplay.sh)
 #   -DOPENED=REGEX       the run asked the system to open exactly one address
 #                        outside ("juyue: opened ..."), and it matches
 # Snapshots go to ${HOME}/snapshots.
@@ -16,11 +18,16 @@ string(REPLACE "," ";" scripts "${SCRIPTS}")
 if(NOT SERVER)
   set(SERVER -)  # none
 endif()
+if(NOT WEB_ENGINE)
+  set(WEB_ENGINE -)  # the program's default
+endif()
 file(REMOVE_RECURSE ${HOME})
 file(MAKE_DIRECTORY ${HOME}/server)
 execute_process(
   COMMAND sh -c [=[
-juyue="$0"; server="$1"; home="$2"; shift 2
+juyue="$0"; server="$1"; home="$2"; engine="$3"; shift 3
+engineArgs=
+if [ "$engine" != - ]; then engineArgs="--web-engine $engine"; fi
 pid=
 if [ "$server" != - ]; then
   hosts="$home/server/hosts"
@@ -38,12 +45,13 @@ fi
 status=0
 for script in "$@"; do
   echo "== $script"
-  "$juyue" --home "$home" --script "$script" --snapshots "$home/snapshots" \
+  # shellcheck disable=SC2086
+  "$juyue" --home "$home" --script "$script" --snapshots "$home/snapshots" $engineArgs \
     || { status=$?; echo "failed: $script" >&2; break; }
 done
 if [ -n "$pid" ]; then kill -TERM $pid; wait $pid; fi
 exit $status
-]=] ${JUYUE} ${SERVER} ${HOME} ${scripts}
+]=] ${JUYUE} ${SERVER} ${HOME} ${WEB_ENGINE} ${scripts}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
 message("${out}")
 if(NOT status EQUAL 0)

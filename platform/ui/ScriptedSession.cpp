@@ -76,6 +76,10 @@ std::optional<Rect> shows(View& v, const std::string& text) {
     }
   }
   if (found) return v.bounds();
+  // Text of the document a web view shows.
+  if (auto* web = dynamic_cast<WebView*>(&v)) {
+    if (auto rect = web->rectOfText(text)) return rect;
+  }
   // Text the view drew itself (a chart's labels, a custom tab item).
   for (const DrawOp& op : v.content()) {
     if (op.kind == DrawOp::Kind::Text && op.text == text) return op.bounds();

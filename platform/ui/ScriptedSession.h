@@ -55,8 +55,9 @@ class Window;
 //   open-url URL                   another application opens a URL here
 //   log TEXT                       a line in the session's log
 // A view shows a text when it is a button's title, a label's text, a text
-// field's text or placeholder, a segment's title, or a text the view drew
-// itself (its recorded drawing). A view is shown when it and every
+// field's text or placeholder, a segment's title, a text the view drew
+// itself (its recorded drawing), or the whole text of an element of the
+// document a web view shows (where its page can tell: the engine's). A view is shown when it and every
 // superview are neither hidden nor transparent.
 //
 // Taps reach what a finger would: the window hit-tests the point, and a

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/HttpRequest.h"
@@ -75,6 +76,10 @@ class WebPage {
   // keyboard). Text typed while the web view has the keyboard.
   virtual bool tap(Point /*documentPoint*/) { return false; }
   virtual void typeText(const std::string& /*text*/) {}
+  // Where the document shows exactly the text (the innermost element whose
+  // whole text it is), in content co-ordinates; none when it does not or
+  // the page cannot tell (scripted sessions find page text by it).
+  virtual std::optional<Rect> rectOfText(const std::string& /*text*/) { return std::nullopt; }
 };
 
 }  // namespace pf

@@ -123,6 +123,17 @@ void WebView::tapped(GestureRecognizer& recognizer) {
   canvas_->setNeedsDisplay();
 }
 
+std::optional<Rect> WebView::rectOfText(const std::string& text) {
+  if (!page_) return std::nullopt;
+  std::shared_ptr<View> keep = self();
+  auto rect = page_->rectOfText(text);
+  if (!rect) return std::nullopt;
+  // Only what is scrolled into view is shown.
+  const Rect shown = canvas_->convertRect(*rect, this);
+  if (!shown.intersects(bounds())) return std::nullopt;
+  return shown.intersection(bounds());
+}
+
 void WebView::insertText(const std::string& text) {
   if (!page_) return;
   std::shared_ptr<View> keep = self();

@@ -92,6 +92,10 @@ class WebView : public View {
   // A tap on the document takes the keyboard, whose text goes to the page.
   bool canBecomeFirstResponder() const override { return true; }
   void insertText(const std::string& text);
+  // Where the page shows exactly the text, in this view's co-ordinates
+  // (WebPage::rectOfText as scrolled, the part within the view); none
+  // when it is scrolled out of view.
+  std::optional<Rect> rectOfText(const std::string& text);
 
  private:
   class Host;

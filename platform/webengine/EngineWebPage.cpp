@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -537,6 +538,23 @@ void EngineWebPage::typeText(const std::string& text) {
       "return false;})(" +
       nlohmann::json(text).dump() + ")";
   impl_->evaluate(script, impl_->scriptTimeout);
+}
+
+std::optional<Rect> EngineWebPage::rectOfText(const std::string& text) {
+  if (impl_->nextDocument == 0) return std::nullopt;
+  // The first element drawn whose whole text (blanks at the ends aside) it
+  // is and none of whose children's is: its box in document points.
+  const std::string script =
+      "(function(t){var all=document.body?document.body.getElementsByTagName('*'):[];"
+      "function same(e){return (e.textContent||'').trim()===t;}"
+      "for(var i=0;i<all.length;i++){var e=all[i];if(!same(e)||[].some.call(e.children,same))continue;"
+      "var r=e.getBoundingClientRect();if(r.width<=0||r.height<=0)continue;"
+      "return [r.left+scrollX,r.top+scrollY,r.width,r.height].join(' ');}return '';})(" +
+      nlohmann::json(text).dump() + ")";
+  const std::string answer = impl_->evaluate(script, impl_->scriptTimeout);
+  float x = 0, y = 0, w = 0, h = 0;
+  if (answer.empty() || std::sscanf(answer.c_str(), "%f %f %f %f", &x, &y, &w, &h) != 4) return std::nullopt;
+  return Rect{x, y, w, h};
 }
 
 }  // namespace pf

@@ -70,6 +70,7 @@ class EngineWebPage : public WebPage {
   // focus.
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
+  std::optional<Rect> rectOfText(const std::string& text) override;
 
   struct Impl;
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/TestHome.h"
 #include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -254,6 +256,64 @@ TEST_F(EngineWebPageTest, BundlePagesReachAppSchemesSynchronouslyOthersNever) {
   EXPECT_EQ(scheme_->calls.load(), 1);
 }
 
+// A handler that, on the URL-loading thread, evaluates a script in the
+// page whose synchronous request it is serving (as a page plug-in that
+// answers through the page would): the page cannot run it until it has
+// its answer.
+class ReentrantScheme : public URLSchemeHandler {
+ public:
+  explicit ReentrantScheme(std::weak_ptr<WebView> view) : view_(std::move(view)) {}
+  bool canHandle(const HttpRequest& request) const override { return request.url.rfind("pf-reenter:", 0) == 0; }
+  std::vector<std::string> schemes() const override { return {"pf-reenter"}; }
+  void startLoading(const HttpRequest& request, URLLoadingClient& client) override {
+    std::string inner = "no view";
+    if (auto view = view_.lock()) inner = view->stringByEvaluatingJavaScriptFromString("document.title");
+    const std::string body = "inner [" + inner + "]";
+    URLResponse response;
+    response.url = request.url;
+    response.mimeType = "text/plain";
+    response.expectedContentLength = static_cast<int64_t>(body.size());
+    client.didReceiveResponse(response);
+    client.didLoadData(body);
+    client.didFinishLoading();
+    ++calls;
+  }
+  std::atomic<int> calls{0};
+
+ private:
+  std::weak_ptr<WebView> view_;
+};
+
+TEST_F(EngineWebPageTest, AScriptIntoAPageThatWaitsOnItsOwnRequestEndsAtTheTimeOut) {
+  auto reenter = std::make_shared<ReentrantScheme>(view_);
+  URLSchemeRegistry::instance().registerHandler(reenter);
+  view_->loadRequest(HttpRequest::get(
+      writePage("wait.html",
+                "<title>waiting</title><script>function ask(){var x=new XMLHttpRequest();"
+                "x.open('GET','pf-reenter://plugin/1',false);x.send();document.title=x.responseText;}</script>")));
+  waitForEnd(1);
+  page_->setScriptTimeout(0.5);
+  // Started from the page's own timer (the main thread is free) and from a
+  // script the main thread waits for (a tap on a button): either way the
+  // inner script answers "" at the time-out and the page gets its answer.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"from the page's timer", "setTimeout(ask, 0); 'queued'"},
+      {"inside an evaluated script", "ask(); 'asked'"},
+  };
+  int expectedCalls = 0;
+  for (auto& [name, start] : cases) {
+    SCOPED_TRACE(name);
+    script("document.title='waiting'");
+    script(start);
+    ++expectedCalls;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return reenter->calls.load() == expectedCalls; }, kBound));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return script("document.title") == "inner []"; }, kBound));
+  }
+  page_->setScriptTimeout(kBound);
+  EXPECT_EQ(script("'answers again'"), "answers again");
+  URLSchemeRegistry::instance().unregisterHandler(reenter.get());
+}
+
 TEST_F(EngineWebPageTest, RemoteLoadsFollowTheHostTable) {
   server_.on("/quote.html", testing::LoopbackReply::text("<p id='p'>from loopback</p>", "text/html"));
   HostTable::shared().set("quotes.example.com", "127.0.0.1:" + std::to_string(server_.port()));
@@ -286,6 +346,32 @@ TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {
   ASSERT_EQ(Responder::firstResponder(), view_);
   view_->insertText("600570");
   EXPECT_EQ(script("document.getElementById('i').value"), "600570");
+}
+
+TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(
+      writePage("session.html",
+                "<body style='margin:0'><div style='height:100px'></div>"
+                "<button id='b' style='width:200px;height:60px' onclick=\"this.textContent='pressed'\">"
+                " <span>press</span> </button><p style='margin-top:900px'>far below</p></body>")));
+  waitForEnd(1);
+  installManualClock(1700000000);  // the session's waits and the scrolling
+  ScriptedSession session(::testing::TempDir());
+  auto result = session.run(
+      "wait-for press\n"
+      "tap-text press\n"
+      "wait-for pressed\n"
+      "expect-no-text press\n"
+      "expect-no-text \"far below\"\n"  // scrolled out of view
+      "drag 160 460 160 60 0.3 10\n"
+      "wait 1\n"
+      "expect-text \"far below\"\n");
+  EXPECT_TRUE(result.ok) << result.line << ": " << result.error;
+  // The tap reached the button, not just its label's box.
+  EXPECT_EQ(script("document.getElementById('b').textContent"), "pressed");
 }
 
 TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {

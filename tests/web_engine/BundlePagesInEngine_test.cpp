@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
+#include "platform/foundation/Files.h"
+#include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/ScriptedSession.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/webengine/EngineWebPage.h"
+#include "platform/webengine/WebEngine.h"
+#include "web/WebTestKit.h"
+#include "web/openCtl.h"
+
+namespace {
+
+// Every engine event must come within this bound; nothing here sleeps.
+constexpr double kBound = 20;
+
+// The bundle's pages shown by the engine in a window, as juyue shows them.
+class BundlePagesInEngine : public webtest::WebFixture {
+ protected:
+  void SetUp() override {
+    WebFixture::SetUp();
+    std::string why;
+    if (!pf::testing::ensureDisplay(why) || !pf::WebEngine::shared(&why)) {
+      if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
+      GTEST_SKIP() << "web engine tests skipped: " << why;
+    }
+    pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
+    window = std::make_shared<pf::Window>(pf::Rect{0, 0, 320, 480});
+    pf::files::makeDirs("snapshots");
+  }
+  void TearDown() override {
+    pf::WebView::setDefaultPageFactory(nullptr);
+    WebFixture::TearDown();
+  }
+
+  void show(const std::shared_ptr<pf::ViewController>& screen) {
+    pf::ViewController::setRootViewController(window, screen);
+    pf::Application::shared().makeKeyAndVisible(window);
+    pf::RunLoop::main().drain();
+  }
+  std::string script(const std::shared_ptr<pf::WebView>& web, const std::string& text) {
+    return web->stringByEvaluatingJavaScriptFromString(text);
+  }
+  // Clicks the page's button with the label and waits for the answer line
+  // to name it; "" when none came.
+  std::string press(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    const std::string literal = nlohmann::json(label).dump();
+    script(web, "document.getElementById('answer').textContent=''");
+    const std::string clicked =
+        script(web,
+               "(function(l){var b=[].filter.call(document.querySelectorAll('button'),function(b){"
+               "return b.textContent===l;})[0];if(!b)return 'no button';b.click();return 'clicked';})(" +
+                   literal + ")");
+    EXPECT_EQ(clicked, "clicked") << label;
+    std::string answer;
+    pf::RunLoop::main().runUntil(
+        [&] {
+          answer = script(web, "document.getElementById('answer').textContent");
+          return answer.rfind(label + ":", 0) == 0 || answer.rfind(label + " ", 0) == 0;
+        },
+        kBound);
+    return answer;
+  }
+  void waitForLoad(const std::shared_ptr<pf::WebView>& web, const std::string& ready) {
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && script(web, ready) == "true"; }, kBound))
+        << "the page did not load";
+  }
+  // Taps a control of ours as a finger would, at its centre.
+  void tapId(const std::string& id) {
+    auto view = pf::ScriptedSession::findIdentifier(window, id);
+    ASSERT_TRUE(view) << id;
+    const pf::Point p = view->convertPoint(view->bounds().center(), nullptr);
+    window->sendTouches(pf::TouchPhase::Began, {{1, p}});
+    window->sendTouches(pf::TouchPhase::Ended, {{1, p}});
+    pf::RunLoop::main().drain();
+  }
+  void snapshot(const std::string& name) {
+    window->layoutIfNeeded();
+    const std::string path = "snapshots/" + name + ".png";
+    ASSERT_TRUE(window->writeWindowSnapshot(path));
+    std::printf("snapshot: %s\n", path.c_str());
+  }
+
+  std::shared_ptr<pf::Window> window;
+};
+
+TEST_F(BundlePagesInEngine, TheUserCentrePageCallsPagePluginsThroughJsInvoke) {
+  auto screen = std::make_shared<pf::ViewController>();
+  auto web = std::make_shared<pf::WebView>(pf::Rect{0, 20, 320, 460});
+  screen->view()->addSubview(web);
+  show(screen);
+  ExternalJSBridge::instance()->registorWebView(web, "index");
+  web->loadRequest(pf::HttpRequest::get(bundlePage()));
+  waitForLoad(web, "document.querySelectorAll('button').length > 9");
+  EXPECT_EQ(script(web, "document.getElementById('route').textContent"), "account/userCenter.html");
+
+  struct Case {
+    std::string button, answer;
+  };
+  const std::vector<Case> cases = {
+      {"存页面值", "存页面值: undefined"},  // stored; no result
+      {"取页面值", "取页面值: \"1\""},
+      {"发送消息", "发送消息: \"index------50002---\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(press(web, c.button), c.answer);
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !engine->messages.empty(); }, kBound));
+  EXPECT_EQ(engine->messages.back(), (Message{"index", "", "50002", ""}));
+  EXPECT_TRUE(engine->onMain.back());
+  snapshot("engine_usercentre");
+}
+
+TEST_F(BundlePagesInEngine, TheAccountPageRunsShellCommandsKeypadAndCalendar) {
+  auto screen = std::make_shared<openCtl>();
+  screen->init(AppContextImpl::instance());
+  screen->setStartPage("plat/open/index.html");
+  show(screen);
+  auto web = screen->webView();
+  ASSERT_TRUE(std::dynamic_pointer_cast<pf::EngineWebPage>(web->page()));
+  waitForLoad(web, "document.querySelectorAll('button').length >= 20");
+  snapshot("engine_open_page");
+
+  // Shell commands answer through the page's callbacks.
+  EXPECT_EQ(press(web, "版本"), "版本: {\"version\":\"" + StringHelper::version() + "\"}");
+  press(web, "保存");
+  EXPECT_EQ(press(web, "读取"), "读取: {\"name\":\"张三\"}");
+  snapshot("engine_open_answer");
+
+  // The keypad: each key sends the whole text typed so far to getInput.
+  script(web, "var typed=[];var shown=getInput;getInput=function(t){typed.push(t===undefined?'-':t);shown(t);}");
+  script(
+      web,
+      "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent==='密码键盘';})[0].click()");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return pf::ScriptedSession::findIdentifier(window, "keypad.1") != nullptr; }, kBound));
+  for (const char* key : {"keypad.1", "keypad.2", "keypad.3"}) tapId(key);
+  EXPECT_EQ(script(web, "typed.join(',')"), "-,1,12,123");
+  EXPECT_EQ(script(web, "document.getElementById('typed').textContent"), "***");
+  snapshot("engine_open_keypad");
+  tapId("keypad.done");
+
+  // The calendar: the picker opens on the page's day and its answer comes
+  // back to the page's function and callback.
+  script(
+      web,
+      "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent==='选择日期';})[0].click()");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return pf::ScriptedSession::findIdentifier(window, "picker.ok") != nullptr; }, kBound));
+  auto clock = pf::installManualClock(1700000000);
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);  // the sheet's slide ends
+  snapshot("engine_open_datepicker");
+  tapId("picker.ok");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return script(web, "document.getElementById('picked').textContent") == "1990-06-15"; }, kBound));
+  EXPECT_EQ(script(web, "document.getElementById('answer').textContent"),
+            "选择日期: {\"date\":\"1990-06-15\",\"selector\":\"birthday\"}");
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
+  snapshot("engine_open_calendar_answer");
+}
+
+}  // namespace
