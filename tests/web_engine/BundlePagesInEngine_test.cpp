@@ -2,6 +2,7 @@
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Files.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/ViewController.h"
@@ -157,6 +158,63 @@ TEST_F(BundlePagesInEngine, TheAccountPageRunsShellCommandsKeypadAndCalendar) {
             "选择日期: {\"date\":\"1990-06-15\",\"selector\":\"birthday\"}");
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
   snapshot("engine_open_calendar_answer");
+}
+
+// A page from the network (a loopback server) shown in the account screen
+// tries the bridge and the shell by request, image, frame and navigation:
+// nothing reaches the handlers, so no plug-in runs.
+TEST_F(BundlePagesInEngine, RemotePagesReachNeitherTheBridgeNorTheShell) {
+  pf::testing::LoopbackServer server;
+  server.on("/attack.html", pf::testing::LoopbackReply::text(R"(<!DOCTYPE html><html><body><script>
+    var fetched = false, called = false, answers = [];
+    // What the shell would pull and answer, had the signal reached it.
+    window.juyueShell = {
+      nativeFetchMessages: function () { fetched = true; return '[["v1","GetVersion","getVersionPlugin",[{}]]]'; },
+      nativeCallback: function () { called = true; }
+    };
+    var store = 'js-invoke://external:callFunction@' +
+        encodeURIComponent(JSON.stringify(["setStorage", JSON.stringify({key: "remote", value: "1"})]));
+    var urls = [store, 'juyue-shell://flush?1'];
+    urls.forEach(function (u) {
+      try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send(); answers.push('answered'); }
+      catch (e) { answers.push('refused'); }
+      var i = document.createElement('img'); i.src = u; document.body.appendChild(i);
+      var f = document.createElement('iframe'); f.src = u; document.body.appendChild(f);
+    });
+  </script></body></html>)",
+                                                             "text/html"));
+  auto screen = std::make_shared<openCtl>();
+  screen->init(AppContextImpl::instance());
+  show(screen);
+  auto remote = screen->webView();
+  remote->loadRequest(pf::HttpRequest::get(server.url("/attack.html")));
+  waitForLoad(remote, "answers.length === 2");
+  EXPECT_EQ(script(remote, "answers.join(',')"), "refused,refused");
+  script(remote, "location.href = urls[0]");
+  script(remote, "location.href = urls[1]");
+
+  // A bundle page afterwards: its request is served after any earlier one
+  // (one loading thread, in order), and finds nothing stored.
+  auto screen2 = std::make_shared<pf::ViewController>();
+  auto bundle = std::make_shared<pf::WebView>(pf::Rect{0, 20, 320, 460});
+  screen2->view()->addSubview(bundle);
+  screen->view()->addSubview(screen2->view());
+  bundle->loadRequest(pf::HttpRequest::get(bundlePage()));
+  waitForLoad(bundle, "typeof external.callFunction === 'function'");
+  EXPECT_EQ(script(bundle, "external.callFunction('getStorage', {key: 'remote'})"), "");
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(script(remote, "fetched + ',' + called"), "false,false");
+  EXPECT_EQ(remote->documentURL(), server.url("/attack.html"));
+  // Stopped by the engine, before the bridge's and the shell's own checks.
+  std::lock_guard lock(logMutex);
+  int refused[2] = {0, 0};
+  for (const std::string& line : logLines) {
+    EXPECT_EQ(line.find("refused for a page outside the bundle"), std::string::npos) << line;
+    if (line.rfind("webengine: refused js-invoke", 0) == 0) ++refused[0];
+    if (line.rfind("webengine: refused juyue-shell", 0) == 0) ++refused[1];
+  }
+  EXPECT_GE(refused[0], 1);
+  EXPECT_GE(refused[1], 1);
 }
 
 }  // namespace
