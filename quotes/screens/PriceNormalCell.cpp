@@ -50,9 +50,14 @@ std::shared_ptr<pf::Label> PriceNormalCell::line() {
 
 void PriceNormalCell::drawAllStockCell() {
   if (row_) return;
+  row_ = makeRow();
+  addSubview(row_);
+}
+
+std::shared_ptr<RKLayout> PriceNormalCell::makeRow() {
   const float w = bounds().width();
-  row_ = std::make_shared<RKLayout>(pf::Rect{0, 0, w, kRowHeight}, 0, 0);
-  row_->setHorizontalAlign(2);
+  auto row = std::make_shared<RKLayout>(pf::Rect{0, 0, w, kRowHeight}, 0, 0);
+  row->setHorizontalAlign(2);
   auto names = std::make_shared<RKLayout>(pf::Rect{0, 0, 0.35f * w, kRowHeight}, 1, 0);
   names->setHorizontalAlign(1);
   auto gap = RKSpacer::spacerWithWidth(1, 13);
@@ -60,10 +65,10 @@ void PriceNormalCell::drawAllStockCell() {
   names->addSubview(gap);
   names->addSubview(stkName());
   names->addSubview(stkCode());
-  row_->addSubview(names);
-  row_->addSubview(curPri());
-  row_->addSubview(changePer());
-  addSubview(row_);
+  row->addSubview(names);
+  row->addSubview(curPri());
+  row->addSubview(changePer());
+  return row;
 }
 
 void PriceNormalCell::fillNameCodeAndPrice(const HQNormalBean& bean, bool twoDecimals, bool writeCode) {

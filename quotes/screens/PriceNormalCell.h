@@ -47,6 +47,9 @@ class PriceNormalCell : public pf::TableViewCell {
   static pf::Size stringShowWidth(const std::string& text);
 
  protected:
+  // The row layout drawAllStockCell places, holding the four labels (a
+  // label moves to the newest row made).
+  std::shared_ptr<RKLayout> makeRow();
   // Name, code and the price's colour (by the change) and text.
   void fillNameCodeAndPrice(const HQNormalBean& bean, bool twoDecimals, bool writeCode = true);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceBondCell.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceOrderArrow.h"
 #include "quotes/screens/PriceSzShCell.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -128,32 +129,39 @@ bool PriceStockListView::isFlowsKind() const {
 }
 
 std::shared_ptr<pf::TableViewCell> PriceStockListView::creatTableCell(int32_t moduleType) {
+  if (moduleType == 1) return std::make_shared<PriceNewShareCell>(pf::TableViewCell::Style::Default, kCellIdentifier);
   if (moduleType == 2) return std::make_shared<PriceBondCell>(pf::TableViewCell::Style::Default, kCellIdentifier);
-  // The new-share rows have cells of their own; until that list is
-  // offered its rows show as quote rows.
   return std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, kCellIdentifier);
+}
+
+void PriceStockListView::fill(pf::TableViewCell& cell, const HQNormalBean& bean, bool calendar) const {
+  if (auto flows = dynamic_cast<PriceSzShCell*>(&cell); flows && isFlowsKind()) {
+    flows->setDataToFlowsCell(bean, tableType_);
+  } else if (auto newShare = dynamic_cast<PriceNewShareCell*>(&cell); newShare && calendar) {
+    newShare->drawNewShareDateStockCell(bean, tableType_);
+  } else if (auto row = dynamic_cast<PriceNormalCell*>(&cell)) {
+    row->setDataToAllStockCell(bean, tableType_);
+  }
 }
 
 std::shared_ptr<pf::TableViewCell> PriceStockListView::cellForRowAtIndexPath(pf::TableView& table,
                                                                              pf::IndexPath indexPath) {
+  // The calendar row lays itself out when filled.
+  const bool calendar = moduleType_ == 1 && tableType_ == PriceNewShareCell::kCalendarTable;
   auto cell = table.dequeueReusableCell(kCellIdentifier);
   if (!cell) {
     cell = creatTableCell(moduleType_);
     cell->setFrame({0, 0, table.bounds().width(), kRowHeight});
     cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
-    if (auto flows = std::dynamic_pointer_cast<PriceSzShCell>(cell); flows && isFlowsKind()) {
+    auto flows = std::dynamic_pointer_cast<PriceSzShCell>(cell);
+    if (flows && isFlowsKind()) {
       flows->drawFlowsCell();
-    } else if (auto row = std::dynamic_pointer_cast<PriceNormalCell>(cell)) {
+    } else if (auto row = std::dynamic_pointer_cast<PriceNormalCell>(cell); row && !calendar) {
       row->drawAllStockCell();
     }
   }
   if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataList_.size()) {
-    const auto& bean = dataList_[static_cast<size_t>(indexPath.row)];
-    if (auto flows = std::dynamic_pointer_cast<PriceSzShCell>(cell); flows && bean && isFlowsKind()) {
-      flows->setDataToFlowsCell(*bean, tableType_);
-    } else if (auto row = std::dynamic_pointer_cast<PriceNormalCell>(cell); row && bean) {
-      row->setDataToAllStockCell(*bean, tableType_);
-    }
+    if (const auto& bean = dataList_[static_cast<size_t>(indexPath.row)]) fill(*cell, *bean, calendar);
   }
   cell->setAccessibilityIdentifier("stocklist.row." + std::to_string(indexPath.row));
   return cell;

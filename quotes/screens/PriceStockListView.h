@@ -76,6 +76,8 @@ class PriceStockListView : public pf::View,
   // The arrow of the current order on the sort button, right of its title.
   void showOrderArrow(pf::Button& button);
   bool isFlowsKind() const;
+  // Writes the row's bean into a cell of the list's family.
+  void fill(pf::TableViewCell& cell, const HQNormalBean& bean, bool calendar) const;
 
   int32_t tableType_ = 0;
   int32_t moduleType_ = 0;

@@ -1,10 +1,10 @@
 #include "quotes/screens/PriceStockListViewController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 
@@ -39,11 +39,7 @@ std::string PriceStockListViewController::titleOf(int32_t moduleType, int32_t ta
 }
 
 float PriceStockListViewController::totalChangeOf(float curPri, float issuePrice) {
-  // Without an issue price the row shows no rise, and the sort must not
-  // meet an infinity or a NaN.
-  if (issuePrice == 0) return 0;
-  const float change = (curPri - issuePrice) / issuePrice * 100;
-  return std::isfinite(change) ? change : 0;
+  return PriceNewShareCell::riseSinceIssue(curPri, issuePrice);
 }
 
 void PriceStockListViewController::init(std::shared_ptr<AppContextImpl> context, int32_t tableType,
