@@ -50,7 +50,9 @@ class TableViewCell::ReorderGrip : public View {
   void drawRect(GraphicsContext& ctx, const Rect&) override {
     const Rect& b = bounds();
     ctx.setFillColor(Color::rgb255(187, 187, 187));
-    for (int i = -1; i <= 1; ++i) ctx.fillRect({b.midX() - 9, b.midY() + i * 5.0f - 1, 18, 2});
+    // At the right edge, also when the touch area reaches further left.
+    const float x = b.maxX() - kReorderWidth / 2;
+    for (int i = -1; i <= 1; ++i) ctx.fillRect({x - 9, b.midY() + i * 5.0f - 1, 18, 2});
   }
   void touchesBegan(const TouchSet& touches, const Event&) override {
     if (auto t = cell_->table()) {
@@ -247,6 +249,12 @@ void TableViewCell::configureEditing(EditingStyle style, bool reorder, const std
   setNeedsLayout();
 }
 
+void TableViewCell::setReorderAreaFromLeftEdge(bool on) {
+  if (reorderFromLeft_ == on) return;
+  reorderFromLeft_ = on;
+  setNeedsLayout();
+}
+
 void TableViewCell::showDeleteConfirmation(bool show) {
   if (show == confirmingDelete_) return;
   confirmingDelete_ = show;
@@ -284,7 +292,7 @@ void TableViewCell::layoutSubviews() {
   float right = 0;
   if (reorderControl_) {
     right = kReorderWidth;
-    reorderControl_->setFrame({w - kReorderWidth, 0, kReorderWidth, h});
+    reorderControl_->setFrame(reorderFromLeft_ ? Rect{0, 0, w, h} : Rect{w - kReorderWidth, 0, kReorderWidth, h});
   }
   if (deleteButton_) {
     deleteButton_->setFrame({w - right - kDeleteButtonWidth, 0, kDeleteButtonWidth, h});

@@ -78,6 +78,12 @@ class TableViewCell : public View {
   const std::shared_ptr<Button>& editingControl() const { return editingControl_; }
   const std::shared_ptr<Button>& deleteConfirmationButton() const { return deleteButton_; }
   const std::shared_ptr<View>& reorderControl() const { return reorderControl_; }
+  // Off: only the grip drags the row. On: the grip's touch area reaches
+  // from the row's left edge to the grip (still drawn at the right), so a
+  // finger anywhere left of it that no view above the grip takes starts
+  // the drag. Views added to the cell later (a tick box) keep their taps.
+  bool reorderAreaFromLeftEdge() const { return reorderFromLeft_; }
+  void setReorderAreaFromLeftEdge(bool on);
 
   virtual void prepareForReuse() {}
 
@@ -117,6 +123,7 @@ class TableViewCell : public View {
   std::shared_ptr<Button> editingControl_;
   std::shared_ptr<Button> deleteButton_;
   std::shared_ptr<View> reorderControl_;
+  bool reorderFromLeft_ = false;
 };
 
 }  // namespace pf

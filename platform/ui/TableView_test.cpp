@@ -263,6 +263,37 @@ TEST_F(Tables, DraggingTheGripMovesTheRow) {
   EXPECT_TRUE(callsLike("move").empty());
 }
 
+TEST_F(Tables, AWidenedDragAreaMovesTheRowFromItsLeftEdge) {
+  rows->movable = true;
+  rows->editingStyle = TableViewCell::EditingStyle::None;
+  table->setEditing(true);
+  runViewUpdates();
+  auto cell = table->cellForRowAtIndexPath({0, 0});
+  const Point left = cell->convertPoint({60, 22}, nullptr);
+  // Only the grip drags at first: the finger scrolls the table instead.
+  fingers.drag(left, {left.x, left.y + 44 * 2}, 0.3, 10);
+  EXPECT_TRUE(callsLike("move").empty());
+  table->setContentOffset({0, 0});
+  runViewUpdates();
+
+  cell = table->cellForRowAtIndexPath({0, 0});
+  cell->setReorderAreaFromLeftEdge(true);
+  int taps = 0;
+  auto box = std::make_shared<Button>(Button::Type::Custom, Rect{10, 5, 30, 30});
+  box->addAction([&taps](Control&) { ++taps; }, Control::TouchUpInside);
+  cell->addSubview(box);
+  runViewUpdates();
+  EXPECT_EQ(cell->reorderControl()->frame(), cell->bounds());
+  // A view over the area keeps its taps and moves nothing.
+  fingers.tap(box->convertPoint({15, 15}, nullptr));
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(callsLike("move").empty());
+  fingers.drag(left, {left.x, left.y + 44 * 2}, 0.3, 10);
+  EXPECT_EQ(callsLike("move"), std::vector<std::string>{"move[0, 0][0, 2]"});
+  EXPECT_EQ(table->contentOffset(), (Point{0, 0}));
+  EXPECT_EQ(shownTexts()[2], "row 0");
+}
+
 TEST_F(Tables, SectionsHeadersAndHeights) {
   struct Grouped : Rows {
     std::string titleForHeaderInSection(TableView&, int s) override { return s == 1 ? "第二组" : ""; }

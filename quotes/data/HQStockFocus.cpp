@@ -1,6 +1,7 @@
 #include "quotes/data/HQStockFocus.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -76,4 +77,16 @@ void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   bean->setChangePer(0);
   store->cachChooseHQStock(bean);
   pf::UserDefaults::standard().setString(kStkPoolChoose, newEntry + chosen);
+}
+
+void HQStockFocus::removeFocus(const std::string& market, const std::string& stkCode) {
+  PriceChooseCach::instance()->deleteChooseCacheMarketCode(market, stkCode);
+  auto& defaults = pf::UserDefaults::standard();
+  std::optional<std::string> copy = defaults.string(kStkPoolChoose);
+  if (!copy) return;
+  std::vector<std::string> list = split(*copy, ',');
+  const std::string key = market + ":" + stkCode;
+  const size_t before = list.size();
+  list.erase(std::remove(list.begin(), list.end(), key), list.end());
+  if (list.size() != before) defaults.setString(kStkPoolChoose, join(list, ","));
 }

@@ -20,4 +20,7 @@ class HQStockFocus {
   // Turns the entry into a favourite (stored at the end of the list, put
   // first in the copy) or back (its row removed by market and code).
   static void changeFocus(_HQ_stock_base& entry);
+  // Removes the favourite with this market and code from the store and from
+  // the "kStkPoolChoose" copy, whether or not the pool knows the security.
+  static void removeFocus(const std::string& market, const std::string& stkCode);
 };

@@ -81,6 +81,10 @@ class PriceBaseViewController : public pf::ViewController, public IModule {
   // Posts "0" first, then stops observing kNavLoadingNotification.
   void cancelNavLoadingListener();
 
+  // A page inside a container screen reloads its data when the container's
+  // refresh item is tapped; the base has nothing to reload.
+  virtual void doRefreshCurrCtlData() {}
+
   // Page scripts are not the quote screens' business: no effect.
   void callJSFunction(const std::string& /*function*/, const nlohmann::json& /*params*/,
                       const std::shared_ptr<pf::WebView>& /*webview*/) {}

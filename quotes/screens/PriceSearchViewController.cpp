@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceStockDetailPush.h"
 
 namespace {
 bool before7() { return pf::leadingFloat(pf::Device::systemVersion()) < 7.0f; }
@@ -101,10 +102,8 @@ void PriceSearchViewController::doSearch(GATextField& field) {
   if (!found.empty() && priceSearchView_) priceSearchView_->refreshData(std::move(found));
 }
 
-void PriceSearchViewController::doPriceDetail(const std::shared_ptr<_HQ_stock_info>& stock) { doStockDetail(stock, 0); }
-
-void PriceSearchViewController::doStockDetail(const std::shared_ptr<HQNormalBean>& /*bean*/, int32_t /*tableType*/) {
-  // The stock-detail screen is not part of the application yet.
+void PriceSearchViewController::doPriceDetail(const std::shared_ptr<_HQ_stock_info>& stock) {
+  pushStockDetail(*this, appContext(), stock);
 }
 
 void PriceSearchViewController::packUpkeyboard() {

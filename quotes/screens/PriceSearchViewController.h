@@ -5,7 +5,6 @@
 #include "quotes/data/_HQStockPool_.h"
 #include "quotes/screens/GATextField.h"
 #include "quotes/screens/PriceBaseViewController.h"
-#include "quotes/screens/PriceListDelegates.h"
 #include "quotes/screens/PriceSearchDelegates.h"
 #include "quotes/screens/PriceSearchView.h"
 
@@ -17,8 +16,7 @@
 class PriceSearchViewController : public PriceBaseViewController,
                                   public PriceSearchViewDelegate,
                                   public PriceSearchLabelDelegate,
-                                  public GATextFieldDelegate,
-                                  public PriceTableListViewDelegate {
+                                  public GATextFieldDelegate {
  public:
   static constexpr size_t kMaxSearchLength = 6;
 
@@ -44,8 +42,6 @@ class PriceSearchViewController : public PriceBaseViewController,
   void priceSearchTableViewCellClickAdd(const std::shared_ptr<_HQ_stock_base>& /*stock*/) override {}
   // PriceSearchLabelDelegate: nothing to do on this screen.
   void doPriceSearchLabel() override {}
-  // Where the stock detail is opened.
-  void doStockDetail(const std::shared_ptr<HQNormalBean>& bean, int32_t tableType) override;
 
   const std::shared_ptr<GATextField>& searchTextField() const { return searchTextField_; }
   const std::shared_ptr<_HQStockPool_>& pool() const { return pool_; }

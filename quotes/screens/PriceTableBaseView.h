@@ -135,6 +135,11 @@ class PriceTableBaseView : public pf::View,
 
  protected:
   std::shared_ptr<PriceTableBaseView> shared() { return std::static_pointer_cast<PriceTableBaseView>(self()); }
+  // For a subclass that places its own table (made with
+  // creatTableViewControllerWithFrame) instead of one over the whole view.
+  void setTouchTableView(std::shared_ptr<PriceTouchTableView> table) { touchTableView_ = std::move(table); }
+  // 2 unsorted, 1 descending, 0 ascending, as sortDataList moves it.
+  void setOrderway(int32_t orderway) { orderway_ = orderway; }
 
  private:
   std::shared_ptr<PriceTouchTableView> touchTableView_;

@@ -27,6 +27,7 @@ INSERT INTO hq_stk_base (stk_code, stk_name, market, type, pinyin, on_focus) VAL
   ('002594', '比亚迪', 'SZ', '9', 'BYD', NULL),
   ('300059', '东方财富', 'SZ', '18', 'DFCF', NULL),
   ('300750', '宁德时代', 'SZ', '18', 'NDSD', NULL),
+  ('602088', '澄川证券', 'SH', '0', 'CCZQ', NULL),
   ('00005', '汇丰控股', 'HK', '-2', '', NULL),
   ('00700', '腾讯控股', 'HK', '-2', '', NULL),
   ('00941', '中国移动', 'HK', '-2', '', NULL),

@@ -1,0 +1,256 @@
+#include "quotes/screens/PriceChooseViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "platform/foundation/UserDefaults.h"
+#include "quotes/data/HQStockFocus.h"
+#include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceChooseTableCell.h"
+#include "quotes/screens/PriceEditChooseViewController.h"
+#include "quotes/screens/PriceSearchViewController.h"
+#include "quotes/screens/QuoteScreensTestSupport.h"
+
+namespace {
+
+using quotes_test::beanKeys;
+using Keys = std::vector<std::string>;
+
+class FavouritesPage : public ::testing::Test {
+ protected:
+  void SetUp() override { quotes_test::freshStores(); }
+
+  void favourites(const Keys& keys) { quotes_test::makeFavourites(keys); }
+  Keys stored() { return beanKeys(PriceChooseCach::instance()->queryChooseHQ()); }
+  void open() {
+    page = std::make_shared<PriceChooseViewController>();
+    page->init(nullptr);
+    host = std::make_unique<quotes_test::Host>(page);
+    settle();
+  }
+  void settle(double seconds = 0.1) {
+    quotes.clock->advance(seconds);
+    host->window->layoutIfNeeded();
+  }
+  // Waits for the quotes of the favourites to come back into the store.
+  void awaitQuotes() {
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [] {
+          auto rows = PriceChooseCach::instance()->queryChooseHQ();
+          return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](auto& b) { return b->curPri() > 0; });
+        },
+        20));
+    host->window->layoutIfNeeded();
+  }
+  PriceChooseView& list() { return *page->priceChooseView(); }
+  Keys shown() { return beanKeys(list().shownRows()); }
+  std::shared_ptr<pf::Button> header(int tag) {
+    return std::dynamic_pointer_cast<pf::Button>(list().headView()->viewWithTag(tag));
+  }
+  std::shared_ptr<PriceChooseTableCell> row(int index) {
+    return std::dynamic_pointer_cast<PriceChooseTableCell>(list().touchTableView()->cellForRowAtIndexPath({0, index}));
+  }
+
+  quotes_test::DemoQuotes quotes;
+  std::shared_ptr<PriceChooseViewController> page;
+  std::unique_ptr<quotes_test::Host> host;
+};
+
+TEST_F(FavouritesPage, AsksForTheQuotesEveryThreeSecondsWhileShown) {
+  favourites({"SH:600000", "HK:00700", "SZ:000002"});
+  open();
+  ASSERT_TRUE(quotes.server().waitForRequests(2, 10));
+  EXPECT_EQ(quotes.lists("20000"), (Keys{"SH:600000|SZ:000002"}));
+  EXPECT_EQ(quotes.lists("50000"), (Keys{"00700"}));
+  awaitQuotes();
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "HK:00700", "SZ:000002"}));
+  ASSERT_TRUE(row(0));
+  EXPECT_NE(row(0)->priLab()->text(), "0.00");
+
+  settle(2.8);
+  EXPECT_EQ(quotes.server().requestCount(), 2u);
+  settle(0.1);
+  ASSERT_TRUE(quotes.server().waitForRequests(4, 10));
+  EXPECT_EQ(quotes.lists("20000").size(), 2u);
+  EXPECT_EQ(quotes.lists("50000").size(), 2u);
+
+  // Leaving stops the timer and drops what is pending.
+  page->beginAppearanceTransition(false, false);
+  page->endAppearanceTransition();
+  EXPECT_FALSE(page->isRefreshing());
+  settle(9);
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(quotes.server().requestCount(), 4u);
+}
+
+TEST_F(FavouritesPage, AnEmptyListAsksNothingAndOffersTheSearch) {
+  open();
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(quotes.server().requestCount(), 0u);
+  ASSERT_TRUE(list().layerView());
+  EXPECT_EQ(list().layerView()->superview(), page->priceChooseView());
+  EXPECT_FALSE(list().touchTableView());
+  EXPECT_TRUE(page->navigationItem()->leftBarButtonItems().empty());
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_empty.png")));
+  list().addBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  settle(0.5);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PriceSearchViewController>(host->nav->topViewController()));
+}
+
+TEST_F(FavouritesPage, TheFirstLaunchSeedsThreeDefaultsOnce) {
+  pf::UserDefaults::standard().setString(PriceChooseViewController::kFirstLaunchKey, "first");
+  open();
+  const Keys seeded = {std::string("SH:") + PriceChooseViewController::kFirmStockCode, "SH:000001", "SZ:399001"};
+  EXPECT_EQ(stored(), seeded);
+  EXPECT_EQ(shown(), seeded);
+  EXPECT_EQ(list().shownRows()[2]->stkName(), "深证成指");
+  EXPECT_EQ(pf::UserDefaults::standard().string(PriceChooseViewController::kFirstLaunchKey), "noFirst");
+
+  // A later appearance adds nothing, not even a default the user removed.
+  PriceChooseCach::instance()->deleteChooseCacheMarketCode("SH", "000001");
+  page->beginAppearanceTransition(false, false);
+  page->endAppearanceTransition();
+  page->beginAppearanceTransition(true, false);
+  page->endAppearanceTransition();
+  EXPECT_EQ(shown(), (Keys{seeded[0], seeded[2]}));
+}
+
+TEST_F(FavouritesPage, SortTapsAndAReplyBringBackTheStoreOrder) {
+  favourites({"SH:600000", "SH:600036", "SZ:000002", "SZ:300059"});
+  open();
+  awaitQuotes();
+  const Keys storeOrder = shown();
+  auto byChange = [&](bool descending) {
+    auto rows = list().shownRows();
+    for (size_t i = 1; i < rows.size(); ++i) {
+      if (descending ? rows[i - 1]->changePer() < rows[i]->changePer()
+                     : rows[i - 1]->changePer() > rows[i]->changePer()) {
+        return false;
+      }
+    }
+    return true;
+  };
+  auto change = header(PriceChooseView::kChangeTag);
+  change->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_TRUE(byChange(true));
+  EXPECT_TRUE(quotes_test::sameImage(change->imageForState(pf::Control::Normal), pf::Image::named("arrow_down.png")));
+  change->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_TRUE(byChange(false));
+  EXPECT_TRUE(quotes_test::sameImage(change->imageForState(pf::Control::Normal), pf::Image::named("arrow_up.png")));
+  change->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_EQ(shown(), storeOrder);
+  EXPECT_FALSE(change->imageForState(pf::Control::Normal));
+
+  // The price column sorts by price; the next reply restores the store order.
+  auto price = header(PriceChooseView::kPriceTag);
+  price->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  auto rows = list().shownRows();
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->curPri() > b->curPri(); }));
+  settle(3);
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return list().orderway() == 2; }, 20));
+  EXPECT_EQ(shown(), storeOrder);
+  EXPECT_FALSE(price->imageForState(pf::Control::Normal));
+}
+
+TEST_F(FavouritesPage, TheThirdColumnCyclesAndTheTitleFollows) {
+  favourites({"SH:600000", "SZ:000002"});
+  open();
+  awaitQuotes();
+  ASSERT_TRUE(row(0));
+  auto bean = list().shownRows()[0];
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), PriceChooseTableCell::thirdColumnText(*bean, 0));
+  const char* titles[] = {"涨跌额  ", "市值", "涨跌幅"};
+  for (int kind = 1; kind <= 3; ++kind) {
+    row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+    host->window->layoutIfNeeded();
+    EXPECT_EQ(list().cellChangeType(), kind % 3);
+    EXPECT_EQ(list().changePercBut()->currentTitle(), titles[kind - 1]);
+    EXPECT_EQ(row(1)->changePercLabBut()->currentTitle(),
+              PriceChooseTableCell::thirdColumnText(*list().shownRows()[1], kind % 3));
+  }
+  row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_EQ(list().cellChangeType(), 1);
+  // A refresh shows change percent again, in the rows and in the bar.
+  list().clearViewState();
+  EXPECT_EQ(list().cellChangeType(), 0);
+  EXPECT_EQ(list().changePercBut()->currentTitle(), PriceChooseView::kChangePercentTitle);
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_rows.png")));
+}
+
+TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
+  struct Case {
+    std::string type;
+    float curPri, change, changePer, cap;
+    int32_t kind;
+    std::string price, third, logo;
+    pf::Color text;
+  };
+  const pf::Color red = PriceCellStyle::color("#FF0000"), green = PriceCellStyle::color("#2AA459");
+  const Case cases[] = {
+      {"0", 10.5f, 0.12f, 1.23f, 0, 0, "10.50", "+1.23%", "", red},
+      {"0", 10.5f, 0.12f, 1.23f, 0, 1, "10.50", "+0.12", "", red},
+      {"2", 9.87f, -0.08f, -0.8f, 0, 0, "9.87", "-0.80%", "", green},
+      {"2", 9.87f, -0.08f, -0.8f, 0, 1, "9.87", "-0.08", "", green},
+      {"0", 10, 0, 0, 0, 0, "10.00", "0.00", "", pf::Color::darkGray()},
+      {"0", 10, 0, 0, 2.5e11f, 2, "10.00", "2500.0亿", "", pf::Color::darkGray()},
+      {"6", 101.234f, 0, 0, 0, 0, "101.234", "0.00", "", pf::Color::darkGray()},
+      {"9", 15.5f, 0.1f, 0.65f, 0, 0, "15.50", "+0.65%", "", red},
+      {"18", 20, 1, 5, 0, 0, "20.00", "+5.00%", "ic_cyb.png", red},
+      {"-2", 380.2f, -2, -0.52f, 0, 0, "380.200", "-0.52%", "ic_hk.png", green},
+  };
+  auto cell = PriceChooseTableCell::loadFromNib();
+  for (const Case& c : cases) {
+    auto bean = std::make_shared<_HQ_stock_info>();
+    bean->setStkCode("600000");
+    bean->setStkName("浦发银行");
+    bean->setType(c.type);
+    bean->setCurPri(c.curPri);
+    bean->setChange(c.change);
+    bean->setChangePer(c.changePer);
+    bean->setTotalMarketCap(c.cap);
+    cell->loadStkData(bean, {}, c.kind);
+    EXPECT_EQ(cell->priLab()->text(), c.price) << c.type;
+    EXPECT_EQ(cell->changePercLabBut()->currentTitle(), c.third) << c.type << " " << c.kind;
+    EXPECT_EQ(cell->priLab()->textColor(), c.text) << c.type;
+    if (c.logo.empty()) {
+      EXPECT_FALSE(cell->stockLogo()->image()) << "a reused row clears its logo";
+    } else {
+      EXPECT_TRUE(quotes_test::sameImage(cell->stockLogo()->image(), ImageHelper::localImage(c.logo))) << c.type;
+    }
+  }
+}
+
+TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {
+  favourites({"SH:600000", "SZ:000002"});
+  open();
+  awaitQuotes();
+  const float price = list().shownRows()[0]->curPri();
+  page->hqDataServiceSucStksInfoData(false, {}, "timeout");
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000002"}));
+  EXPECT_EQ(list().shownRows()[0]->curPri(), price);
+  EXPECT_EQ(stored(), (Keys{"SH:600000", "SZ:000002"}));
+}
+
+TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {
+  favourites({"SH:600000", "HK:00700", "SZ:000002"});
+  open();
+  page->doEdit();
+  settle(0.5);
+  auto editor = std::dynamic_pointer_cast<PriceEditChooseViewController>(host->nav->topViewController());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(beanKeys(editor->priceEditChooseView()->dataList()), (Keys{"SH:600000", "HK:00700", "SZ:000002"}));
+  auto& table = *editor->priceEditChooseView()->table();
+  editor->priceEditChooseView()->moveRowAtIndexPath(table, {0, 2}, {0, 0});
+  editor->doCommitAciton();
+  settle(0.5);
+  const Keys order = {"SZ:000002", "SH:600000", "HK:00700"};
+  EXPECT_EQ(host->nav->topViewController(), page);
+  EXPECT_EQ(shown(), order);
+  EXPECT_EQ(stored(), order);
+  EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), "SZ:000002,SH:600000,HK:00700");
+  // The page asks for the quotes again in the new order.
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return quotes.lists("20000").size() >= 2; }, 10));
+  EXPECT_EQ(quotes.lists("20000").back(), "SZ:000002|SH:600000");
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "quotes/screens/PriceEditChooseViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "Classes/AppEgine/Core/MessageDelegate.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/DrawerController.h"
+#include "platform/ui/TouchInjector.h"
+#include "quotes/data/HQStockFocus.h"
+#include "quotes/screens/PriceEditChooseTableViewCell.h"
+#include "quotes/screens/QuoteScreensTestSupport.h"
+
+namespace {
+
+using quotes_test::beanKeys;
+using Keys = std::vector<std::string>;
+
+struct Inbox : MessageDelegate {
+  std::vector<std::string> tabBar;
+  void handleMessage(const Message& message) override {
+    if (message.msgId == "1002") tabBar.push_back(message.message);
+  }
+};
+
+// Stores the committed order as the favourites page does.
+struct Page : PriceEditChooseViewControllerDelegate {
+  std::vector<Keys> commits;
+  void reloadPriceEditChooseViewControllerDataList(const std::vector<std::shared_ptr<_HQ_stock_info>>& list) override {
+    commits.push_back(beanKeys(list));
+    PriceChooseCach::instance()->insertCachChooseHQList(list);
+  }
+};
+
+class FavouritesEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock = pf::installManualClock(1773641100);
+    AppContextImpl::resetInstance();
+    context = AppContextImpl::initWithMessageDelegate(inbox);
+    quotes_test::freshStores();
+  }
+  void TearDown() override { AppContextImpl::resetInstance(); }
+
+  // Makes the codes favourites in this order (the first one first).
+  void favourites(const Keys& keys) {
+    auto pool = _HQStockPool_::init();
+    for (const auto& key : keys) {
+      auto colon = key.find(':');
+      auto entry = pool->getStockByStkCode(key.substr(colon + 1), key.substr(0, colon));
+      ASSERT_TRUE(entry) << key;
+      HQStockFocus::changeFocus(*entry);
+    }
+  }
+  Keys stored() { return beanKeys(PriceChooseCach::instance()->queryChooseHQ()); }
+  std::string poolChoose() {
+    return pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).value_or("<none>");
+  }
+
+  void open() {
+    auto root = std::make_shared<pf::ViewController>();
+    host = std::make_unique<quotes_test::Host>(root);
+    drawer = pf::DrawerController::create(host->nav);
+    drawer->setOpenDrawerGestureModeMask(14);
+    drawer->setCloseDrawerGestureModeMask(126);
+    pf::ViewController::setRootViewController(host->window, drawer);
+    editor = std::make_shared<PriceEditChooseViewController>();
+    editor->init(context, PriceChooseCach::instance()->queryChooseHQ());
+    editor->setDelegate(page);
+    host->nav->pushViewController(editor, false);
+    settle();
+  }
+  void settle() {
+    clock->advance(0.5);
+    host->window->layoutIfNeeded();
+  }
+  PriceEditChooseView& view() { return *editor->priceEditChooseView(); }
+  Keys shown() { return beanKeys(view().dataList()); }
+  pf::Point rowPoint(int row, float x) {
+    auto& table = *view().table();
+    pf::Rect r = table.rectForRowAtIndexPath({0, row});
+    return table.convertPoint({x, r.y() + r.height() / 2}, nullptr);
+  }
+  // A finger on the row right of its tick box, moved to another row.
+  void dragRow(int from, int to) {
+    touches.drag(rowPoint(from, 240), rowPoint(to, 240));
+    settle();
+  }
+  void tick(int row) {
+    touches.tap(rowPoint(row, 36));
+    settle();
+  }
+  void tapId(const std::string& id) {
+    auto control = std::dynamic_pointer_cast<pf::Control>(quotes_test::findId(*host->window, id));
+    ASSERT_TRUE(control) << id;
+    control->sendActionsForControlEvents(pf::Control::TouchUpInside);
+    settle();
+  }
+
+  std::shared_ptr<pf::ManualClock> clock;
+  std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+  std::shared_ptr<AppContextImpl> context;
+  std::shared_ptr<Page> page = std::make_shared<Page>();
+  std::unique_ptr<quotes_test::Host> host;
+  std::shared_ptr<pf::DrawerController> drawer;
+  std::shared_ptr<PriceEditChooseViewController> editor;
+  pf::TouchInjector touches;
+};
+
+const Keys kFour = {"SH:600000", "SZ:000002", "HK:00700", "SH:000001"};
+
+TEST_F(FavouritesEditor, DraggedOrderIsCommittedByDone) {
+  favourites(kFour);
+  open();
+  EXPECT_EQ(inbox->tabBar, (Keys{"close", "close"}));
+  EXPECT_EQ(drawer->openDrawerGestureModeMask(), 0u);
+  EXPECT_EQ(drawer->closeDrawerGestureModeMask(), 0u);
+  EXPECT_TRUE(view().table()->isEditing());
+  EXPECT_TRUE(host->nav->topViewController()->navigationItem()->leftBarButtonItems().size() > 0);
+  auto del = std::dynamic_pointer_cast<pf::Button>(quotes_test::findId(*host->window, "edit.delete"));
+  ASSERT_TRUE(del);
+  EXPECT_TRUE(
+      quotes_test::sameImage(del->backgroundImageForState(pf::Control::Normal), pf::Image::named("stocks_delete.png")));
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_editor.png")));
+
+  dragRow(2, 0);
+  const Keys moved = {"HK:00700", "SH:600000", "SZ:000002", "SH:000001"};
+  EXPECT_EQ(shown(), moved);
+  EXPECT_EQ(stored(), kFour);  // nothing is stored before "完成"
+  tapId("edit.done");
+  EXPECT_EQ(page->commits, (std::vector<Keys>{moved}));
+  EXPECT_EQ(stored(), moved);
+  EXPECT_EQ(poolChoose(), "HK:00700,SH:600000,SZ:000002,SH:000001");
+  EXPECT_EQ(host->nav->viewControllers().size(), 1u);
+  EXPECT_EQ(inbox->tabBar.back(), "open");
+  EXPECT_EQ(drawer->openDrawerGestureModeMask(), 14u);
+  EXPECT_EQ(drawer->closeDrawerGestureModeMask(), 126u);
+}
+
+TEST_F(FavouritesEditor, DeletesExactlyTheTickedFavourites) {
+  std::vector<std::string> twelve;
+  for (const auto& s : quotes_test::poolTable()) twelve.push_back(s.market + ":" + s.stkCode);
+  favourites(twelve);
+  open();
+  tick(0);
+  view().table()->scrollToRowAtIndexPath({0, 10}, pf::TableView::ScrollPosition::Bottom, false);
+  settle();
+  tick(10);
+  view().table()->scrollToRowAtIndexPath({0, 0}, pf::TableView::ScrollPosition::Top, false);
+  settle();
+  tick(0);  // unticked again
+  EXPECT_EQ(view().ticked(), (std::set<std::string>{twelve[10]}));
+  tapId("edit.delete");
+  Keys left = twelve;
+  left.erase(left.begin() + 10);
+  EXPECT_EQ(stored(), left);
+  EXPECT_EQ(shown(), left);
+  EXPECT_TRUE(view().ticked().empty());
+  auto first = std::dynamic_pointer_cast<PriceEditChooseTableViewCell>(view().table()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(first && first->checkBox());
+  EXPECT_FALSE(first->checkBox()->isChecked());
+}
+
+TEST_F(FavouritesEditor, ATickFollowsItsFavouriteAndADeleteDropsTheDrag) {
+  favourites(kFour);
+  open();
+  tick(1);  // SZ:000002
+  dragRow(1, 3);
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "HK:00700", "SH:000001", "SZ:000002"}));
+  tapId("edit.delete");
+  EXPECT_EQ(stored(), (Keys{"SH:600000", "HK:00700", "SH:000001"}));
+
+  // A drag followed by a delete with nothing ticked: the store's order.
+  dragRow(2, 0);
+  EXPECT_EQ(shown(), (Keys{"SH:000001", "SH:600000", "HK:00700"}));
+  tapId("edit.delete");
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "HK:00700", "SH:000001"}));
+}
+
+TEST_F(FavouritesEditor, AFavouriteThePoolDoesNotKnowIsDeletedAllTheSame) {
+  favourites(kFour);
+  // The pool is refreshed and no longer lists Hong Kong's 00700.
+  auto table = quotes_test::poolTable();
+  std::erase_if(table, [](const _HQ_stock_base& s) { return s.stkCode == "00700"; });
+  _HQStockPool_::resetShared();
+  _HQStockPool_::init()->upadateStkPoll(table);
+  ASSERT_FALSE(_HQStockPool_::init()->getStockByStkCode("00700", "HK"));
+  open();
+  tick(2);
+  tapId("edit.delete");
+  EXPECT_EQ(stored(), (Keys{"SH:600000", "SZ:000002", "SH:000001"}));
+  EXPECT_EQ(shown(), stored());
+  EXPECT_EQ(poolChoose().find("HK:00700"), std::string::npos) << poolChoose();
+  EXPECT_NE(poolChoose().find("SH:600000"), std::string::npos) << poolChoose();
+}
+
+TEST_F(FavouritesEditor, CommittingAnEmptyList) {
+  favourites({"SH:600000"});
+  open();
+  tick(0);
+  tapId("edit.delete");
+  EXPECT_TRUE(shown().empty());
+  tapId("edit.done");
+  EXPECT_EQ(page->commits, (std::vector<Keys>{{}}));
+  EXPECT_EQ(poolChoose(), "");
+}
+
+}  // namespace
