@@ -154,8 +154,14 @@ void ScrollView::setScrollEnabled(bool enabled) {
 }
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
-  if (&recognizer == pan_.get()) return scrollEnabled_ && (canScrollHorizontally() || canScrollVertically());
-  return true;
+  if (&recognizer != pan_.get()) return true;
+  if (!scrollEnabled_) return false;
+  // A drag mostly along an axis that cannot scroll is left to the views
+  // around (a page swipe over a list that only scrolls up and down).
+  const Point t = pan_->translationInView(nullptr);
+  if (std::fabs(t.x) > std::fabs(t.y)) return canScrollHorizontally();
+  if (std::fabs(t.y) > std::fabs(t.x)) return canScrollVertically();
+  return canScrollHorizontally() || canScrollVertically();
 }
 
 void ScrollView::beginDrag() {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -214,6 +215,35 @@ TEST_F(ScrollViews, DirectionalLockKeepsToTheFirstAxis) {
   TouchInjector::wait(0.5);
   fingers.up(1, {150, 250});
   EXPECT_EQ(scroll->contentOffset(), (Point{0, 50}));
+}
+
+// A list that scrolls only up and down lets a sideways swipe through to a
+// page swipe around it, and still takes the up-and-down drags.
+TEST_F(ScrollViews, ASidewaysSwipeOverAnUpAndDownListReachesTheViewsAround) {
+  auto page = std::make_shared<View>(Rect{0, 0, 320, 480});
+  window->addSubview(page);
+  scroll->removeFromSuperview();
+  page->addSubview(scroll);
+  int swipes = 0;
+  auto swipe = std::make_shared<SwipeGestureRecognizer>();
+  swipe->setDirection(SwipeGestureRecognizer::Left);
+  swipe->addAction([&](GestureRecognizer&) { ++swipes; });
+  page->addGestureRecognizer(swipe);
+
+  fingers.swipe({280, 300}, {40, 300});
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+  EXPECT_TRUE(log->events.empty());
+
+  fingers.drag({160, 400}, {160, 200});
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(log->events.front(), "begin-drag");
+
+  // Content wider than the view: the sideways drag scrolls.
+  scroll->setContentSize({960, 2000});
+  fingers.swipe({280, 300}, {40, 300});
+  EXPECT_EQ(swipes, 1);
+  EXPECT_GT(scroll->contentOffset().x, 0);
 }
 
 }  // namespace

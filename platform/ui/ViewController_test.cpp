@@ -101,6 +101,17 @@ TEST_F(Controllers, AWindowsRootAppearsAndItsChildrenHearOfIt) {
   EXPECT_EQ(take(), (Log{"root.willDisappear", "child.willDisappear", "root.didDisappear", "child.didDisappear",
                          "next.loadView", "next.viewDidLoad", "next.willAppear", "next.didAppear"}));
 
+  // A container made around the shown root takes its view along: the view
+  // stays in the container when the container becomes the window's root.
+  auto frame = screen("frame");
+  frame->addChildViewController(next);
+  frame->view()->addSubview(next->view());
+  take();
+  ViewController::setRootViewController(window, frame);
+  EXPECT_EQ(next->view()->superview(), frame->view());
+  EXPECT_EQ(take(), (Log{"next.willDisappear", "next.didDisappear", "frame.willAppear", "next.willAppear",
+                         "frame.didAppear", "next.didAppear"}));
+
   // A window that is not yet shown shows its root when it becomes visible.
   auto hidden = std::make_shared<Window>();
   auto later = screen("later");

@@ -64,7 +64,9 @@ std::vector<std::shared_ptr<Window>> Window::windows() {
 }
 
 void Window::setRootView(const std::shared_ptr<View>& root) {
-  if (auto old = root_.lock(); old && old != root) old->removeFromSuperview();
+  // The old root may have moved into the new root's tree (a container made
+  // around the shown controller): only a view still on the window leaves.
+  if (auto old = root_.lock(); old && old != root && old->superview().get() == this) old->removeFromSuperview();
   root_ = root;
   if (!root) return;
   root->setFrame(bounds());

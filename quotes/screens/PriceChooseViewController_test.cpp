@@ -33,6 +33,8 @@ class FavouritesPage : public ::testing::Test {
     host->window->layoutIfNeeded();
   }
   // Waits for the quotes of the favourites to come back into the store.
+  // The demo market knows SH:600000, SZ:000001 and the indexes of the
+  // test pool, not its other shares.
   void awaitQuotes() {
     ASSERT_TRUE(pf::RunLoop::main().runUntil(
         [] {
@@ -41,6 +43,12 @@ class FavouritesPage : public ::testing::Test {
         },
         20));
     host->window->layoutIfNeeded();
+  }
+  float storedPrice(const std::string& key) {
+    for (const auto& b : PriceChooseCach::instance()->queryChooseHQ()) {
+      if (b->market() + ":" + b->stkCode() == key) return b->curPri();
+    }
+    return -1;
   }
   PriceChooseView& list() { return *page->priceChooseView(); }
   Keys shown() { return beanKeys(list().shownRows()); }
@@ -62,14 +70,15 @@ TEST_F(FavouritesPage, AsksForTheQuotesEveryThreeSecondsWhileShown) {
   ASSERT_TRUE(quotes.server().waitForRequests(2, 10));
   EXPECT_EQ(quotes.lists("20000"), (Keys{"SH:600000|SZ:000002"}));
   EXPECT_EQ(quotes.lists("50000"), (Keys{"00700"}));
-  awaitQuotes();
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return storedPrice("SH:600000") > 0; }, 20));
+  host->window->layoutIfNeeded();
   EXPECT_EQ(shown(), (Keys{"SH:600000", "HK:00700", "SZ:000002"}));
   ASSERT_TRUE(row(0));
   EXPECT_NE(row(0)->priLab()->text(), "0.00");
 
   settle(2.8);
   EXPECT_EQ(quotes.server().requestCount(), 2u);
-  settle(0.1);
+  settle(0.2);
   ASSERT_TRUE(quotes.server().waitForRequests(4, 10));
   EXPECT_EQ(quotes.lists("20000").size(), 2u);
   EXPECT_EQ(quotes.lists("50000").size(), 2u);
@@ -116,7 +125,7 @@ TEST_F(FavouritesPage, TheFirstLaunchSeedsThreeDefaultsOnce) {
 }
 
 TEST_F(FavouritesPage, SortTapsAndAReplyBringBackTheStoreOrder) {
-  favourites({"SH:600000", "SH:600036", "SZ:000002", "SZ:300059"});
+  favourites({"SH:600000", "SZ:000001", "SH:000001", "SZ:399001"});
   open();
   awaitQuotes();
   const Keys storeOrder = shown();
@@ -153,7 +162,7 @@ TEST_F(FavouritesPage, SortTapsAndAReplyBringBackTheStoreOrder) {
 }
 
 TEST_F(FavouritesPage, TheThirdColumnCyclesAndTheTitleFollows) {
-  favourites({"SH:600000", "SZ:000002"});
+  favourites({"SH:600000", "SZ:000001"});
   open();
   awaitQuotes();
   ASSERT_TRUE(row(0));
@@ -221,19 +230,20 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
 }
 
 TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {
-  favourites({"SH:600000", "SZ:000002"});
+  favourites({"SH:600000", "SZ:000001"});
   open();
   awaitQuotes();
   const float price = list().shownRows()[0]->curPri();
   page->hqDataServiceSucStksInfoData(false, {}, "timeout");
-  EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000002"}));
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
   EXPECT_EQ(list().shownRows()[0]->curPri(), price);
-  EXPECT_EQ(stored(), (Keys{"SH:600000", "SZ:000002"}));
+  EXPECT_EQ(stored(), (Keys{"SH:600000", "SZ:000001"}));
 }
 
 TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {
   favourites({"SH:600000", "HK:00700", "SZ:000002"});
   open();
+  ASSERT_TRUE(quotes_test::repliesIn());
   page->doEdit();
   settle(0.5);
   auto editor = std::dynamic_pointer_cast<PriceEditChooseViewController>(host->nav->topViewController());

@@ -143,7 +143,7 @@ TEST_F(FavouritesEditor, DeletesExactlyTheTickedFavourites) {
   favourites(twelve);
   open();
   tick(0);
-  view().table()->scrollToRowAtIndexPath({0, 10}, pf::TableView::ScrollPosition::Bottom, false);
+  view().table()->scrollToRowAtIndexPath({0, 10}, pf::TableView::ScrollPosition::Top, false);
   settle();
   tick(10);
   view().table()->scrollToRowAtIndexPath({0, 0}, pf::TableView::ScrollPosition::Top, false);

@@ -49,7 +49,16 @@ class StockSearch : public ::testing::Test {
     return list().stateLabel() ? list().stateLabel()->text() : "";
   }
   bool clearShown() { return list().clearButton() && !list().clearButton()->isHidden(); }
-  void choose(int row) { list().didSelectRowAtIndexPath(*list().table(), {0, row}); }
+  // Chooses a row (the stock's detail opens over the search) and comes
+  // back to the search.
+  void choose(int row) {
+    list().didSelectRowAtIndexPath(*list().table(), {0, row});
+    clock->advance(0.5);
+    EXPECT_NE(host->nav->topViewController(), screen) << "the detail opens";
+    host->nav->popToViewController(screen, false);
+    clock->advance(0.5);
+    host->window->layoutIfNeeded();
+  }
 
   std::shared_ptr<pf::ManualClock> clock;
   std::shared_ptr<PriceSearchViewController> screen;

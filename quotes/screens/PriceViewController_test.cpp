@@ -50,7 +50,12 @@ class QuotesTab : public ::testing::Test {
   }
   // The page views in the content area.
   size_t pagesShown() { return tab->priceContentView()->subviews().size(); }
-  size_t favouriteRequests() { return quotes.lists("20000").size(); }
+  // The favourites' quote requests ("沪深" asks the same function for its
+  // indexes).
+  size_t favouriteRequests() {
+    auto lists = quotes.lists("20000");
+    return lists.size() - std::count(lists.begin(), lists.end(), "SH:000001|SZ:399001|SZ:399006");
+  }
   bool editItemShown() {
     for (const auto& item : tab->navigationItem()->leftBarButtonItems()) {
       if (item->accessibilityIdentifier() == "price.edit") return true;
@@ -118,6 +123,8 @@ TEST_F(QuotesTab, TheFavouritesRefreshOnlyWhileShown) {
   ASSERT_TRUE(quotes.server().waitForRequests(2, 10));
   EXPECT_EQ(quotes.lists("20000"), (Keys{"SH:600000|SZ:000002"}));
   EXPECT_EQ(quotes.lists("50000"), (Keys{"00700"}));
+  // Replies in first: a request still running is not asked again.
+  ASSERT_TRUE(quotes_test::repliesIn());
   settle(3);
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return favouriteRequests() == 2; }, 10));
 
@@ -145,6 +152,7 @@ TEST_F(QuotesTab, RefreshReloadsTheShownPageOnly) {
   tab->changeTab(1);
   settle(0.5);
   ASSERT_TRUE(quotes.server().waitForRequests(2, 10));
+  ASSERT_TRUE(quotes_test::repliesIn());
   quotes.server().clearRequests();
   tab->doRefresh();
   ASSERT_TRUE(quotes.server().waitForRequests(1, 10));
@@ -154,6 +162,7 @@ TEST_F(QuotesTab, RefreshReloadsTheShownPageOnly) {
 
   tab->changeTab(0);
   settle(0.5);
+  ASSERT_TRUE(quotes_test::repliesIn());
   quotes.server().clearRequests();
   tab->doRefresh();
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return favouriteRequests() == 1; }, 10));

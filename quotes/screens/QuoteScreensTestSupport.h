@@ -19,6 +19,7 @@
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/data/_HQStockPool_.h"
+#include "store/VXSqlDBManager.h"
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/QuoteServer.h"
 
@@ -50,6 +51,9 @@ inline std::vector<_HQ_stock_base> poolTable() {
 
 // Starts every store from nothing and fills the pool with poolTable().
 inline void freshStores(const std::vector<_HQ_stock_base>& table = poolTable()) {
+  // Each test has a home of its own: the quote database is opened anew in it.
+  VXSqlDBManager::shareInstance()->isUseDBCache(true);
+  VXSqlDBManager::shareInstance()->clearAllCacheDB();
   PriceChooseCach::resetInstance();
   _HQStockPool_::resetShared();
   if (!table.empty()) _HQStockPool_::init()->upadateStkPoll(table);
@@ -98,6 +102,11 @@ struct DemoQuotes {
     return out;
   }
 };
+
+// Lets the main run loop turn until every request sent has its reply.
+inline bool repliesIn() {
+  return pf::RunLoop::main().runUntil([] { return HttpServiceFactory::shareInstance()->operationCount() == 0; }, 20);
+}
 
 inline std::vector<std::string> keysOf(const std::vector<std::shared_ptr<_HQ_stock_base>>& stocks) {
   std::vector<std::string> out;
