@@ -43,6 +43,7 @@ std::shared_ptr<pf::ViewController> PriceChooseViewController::titleOwner() {
 
 void PriceChooseViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  adjustContentInsetForBars();
   showTabBar(true);
   isFirstLanuchApp();
   dataList_ = PriceChooseCach::instance()->queryChooseHQ();

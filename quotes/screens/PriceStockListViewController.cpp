@@ -67,6 +67,8 @@ void PriceStockListViewController::viewDidLoad() {
 
 void PriceStockListViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  // The column bar starts below the navigation bar, not under it.
+  adjustContentInsetForBars();
   showTabBar(false);
   registerNavLoadingListener();
 }

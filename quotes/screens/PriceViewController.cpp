@@ -111,6 +111,7 @@ void PriceViewController::addCtl() {
 
 void PriceViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  adjustContentInsetForBars();
   showTabBar(true);
   registerNavLoadingListener();
   if (!appContext()) return;
