@@ -118,13 +118,20 @@ VXSqlStatus PriceChooseCach::cachUpdataChooseHQStock(const std::shared_ptr<_HQ_s
 }
 
 VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
+  // One transaction for the whole reply (one write to disk, not one per
+  // favourite); a row that fails is reported and the others still land.
   VXSqlStatus first;
-  for (const auto& bean : list) {
-    if (!bean) continue;
-    VXSqlStatus status = cachUpdataChooseHQStock(bean);
-    if (first.ok() && !status.ok()) first = status;
-  }
-  return first;
+  auto session = sqliteUtil_->getSqlSession();
+  VXSqlStatus committed = session->runInTransaction([&] {
+    for (const auto& bean : list) {
+      if (!bean) continue;
+      VXSqlStatus status =
+          session->updateTable(kTableName, rowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
+      if (first.ok() && !status.ok()) first = status;
+    }
+    return true;
+  });
+  return first.ok() ? committed : first;
 }
 
 PriceChooseCach::Beans PriceChooseCach::beansOf(const std::string& sql, const VXSqlArgs& args) const {
