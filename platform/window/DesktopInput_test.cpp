@@ -104,6 +104,7 @@ TEST(DesktopInput, TheMouseButtonIsOneFingerAsTheRecognisersSeeIt) {
       EXPECT_EQ(seen.back(), c.want);
     }
     EXPECT_EQ(recogniser->numberOfTouches(), c.want == State::Began || c.want == State::Changed ? 1u : 0u);
+    d.input.buttonUp(p);  // a finger left down would keep the window alive
   }
 }
 

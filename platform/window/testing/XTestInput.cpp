@@ -119,6 +119,9 @@ bool ensurePrivateDisplay(std::string& why) {
   if (!started && failure.empty()) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    // The private display has no accessibility bus to talk to (and GTK's
+    // bridge to it leaves allocations the leak checker reports).
+    setenv("NO_AT_BRIDGE", "1", 1);
     started = ensureDisplay(failure);
   }
   why = failure;
