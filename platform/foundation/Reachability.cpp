@@ -11,6 +11,7 @@ struct Override {
   std::mutex mutex;
   bool set = false;
   std::optional<uint32_t> flags;
+  Reachability::CellularGeneration generation = Reachability::CellularGeneration::Unknown;
 };
 Override& state() {
   static Override o;
@@ -39,10 +40,21 @@ void Reachability::setFlags(std::optional<uint32_t> flags) {
   state().flags = flags;
 }
 
+Reachability::CellularGeneration Reachability::cellularGeneration() {
+  std::lock_guard lock(state().mutex);
+  return state().generation;
+}
+
+void Reachability::setCellularGeneration(CellularGeneration generation) {
+  std::lock_guard lock(state().mutex);
+  state().generation = generation;
+}
+
 void Reachability::reset() {
   std::lock_guard lock(state().mutex);
   state().set = false;
   state().flags.reset();
+  state().generation = CellularGeneration::Unknown;
 }
 
 }  // namespace pf

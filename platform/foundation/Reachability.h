@@ -26,6 +26,11 @@ class Reachability {
     kIsWWAN = 1u << 18,  // over the cellular interface
   };
 
+  // The generation of the cellular network the device is on, as the
+  // phone's telephony names it. The stand-in has no modem: Unknown unless
+  // a test or a demo sets one.
+  enum class CellularGeneration { Unknown, G2, G3, G4 };
+
   static std::shared_ptr<Reachability> reachabilityWithHostName(std::string hostName);
   explicit Reachability(std::string hostName) : hostName_(std::move(hostName)) {}
 
@@ -33,9 +38,13 @@ class Reachability {
   // The current flags; nothing when they cannot be read.
   std::optional<uint32_t> flags() const;
 
+  static CellularGeneration cellularGeneration();
+
   // Tests: the flags every host answers (nothing: unreadable), until
-  // reset() returns to the interfaces.
+  // reset() returns to the interfaces; the cellular generation (reset()
+  // makes it Unknown again).
   static void setFlags(std::optional<uint32_t> flags);
+  static void setCellularGeneration(CellularGeneration generation);
   static void reset();
 
  private:

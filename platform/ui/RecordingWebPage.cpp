@@ -71,6 +71,11 @@ void RecordingWebPage::stopLoading() {
 
 std::string RecordingWebPage::evaluateScript(const std::string& script) {
   events_.push_back({"script", script});
+  if (auto once = onceAnswers_.find(script); once != onceAnswers_.end() && !once->second.empty()) {
+    std::string result = std::move(once->second.front());
+    once->second.pop_front();
+    return result;
+  }
   if (auto it = answers_.find(script); it != answers_.end()) return it->second;
   if (handler_) return handler_(script);
   return "";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,10 +13,11 @@
 namespace pf {
 
 // The platform's own page: it keeps, in order, every load and script the
-// web view gives it, answers scripts from a table of scripted results (or
-// a function, else ""), and lets a test or a demo act as the page:
-// navigate to a URL, fetch one (the way a page's script calls "js-invoke"
-// URLs) and read what came back.
+// web view gives it, answers scripts from one-time results (each taken by
+// the next evaluation of its script, in the order given), then a table of
+// standing results (or a function, else ""), and lets a test or a demo
+// act as the page: navigate to a URL, fetch one (the way a page's script
+// calls "js-invoke" URLs) and read what came back.
 //
 // Loads finish on the next run-loop turn (start, then finish): file URLs
 // (query and fragment ignored) finish when the file exists and fail with
@@ -48,6 +50,9 @@ class RecordingWebPage : public WebPage {
 
   // Scripted results.
   void answer(const std::string& script, std::string result) { answers_[script] = std::move(result); }
+  // What a page's queue hands over once (the next evaluation of the script
+  // takes it; later ones get the standing answer again).
+  void answerOnce(const std::string& script, std::string result) { onceAnswers_[script].push_back(std::move(result)); }
   void setScriptHandler(std::function<std::string(const std::string&)> handler) { handler_ = std::move(handler); }
   void failNextLoad(WebError error) { failNext_ = std::move(error); }
 
@@ -68,6 +73,7 @@ class RecordingWebPage : public WebPage {
   std::vector<WebLoad> loads_;
   std::vector<Received> received_;
   std::map<std::string, std::string> answers_;
+  std::map<std::string, std::deque<std::string>> onceAnswers_;
   std::function<std::string(const std::string&)> handler_;
   std::optional<WebError> failNext_;
   uint64_t generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -113,6 +115,16 @@ std::string describe(const View& v) {
 }
 
 std::string pointText(Point p) { return format("(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y)); }
+
+// The front-most shown web view under the view.
+std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& root) {
+  if (!root || root->isHidden() || root->alpha() < 0.01f) return nullptr;
+  const auto& subs = root->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (auto found = frontWebView(*it)) return found;
+  }
+  return std::dynamic_pointer_cast<WebView>(root);
+}
 
 // How often wait-for looks again on a manual clock.
 constexpr double kPollSeconds = 0.05;
@@ -339,6 +351,33 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
       if (stopRequested()) return fail("stopped");
       return fail((byId ? "no view with the identifier \"" : "nothing shows \"") + wanted + "\" after " +
                   format("%g", limit) + " s");
+    }
+  } else if (name == "page-answer-once" || name == "page-fetch") {
+    const bool answer = name == "page-answer-once";
+    if (w.size() != (answer ? 3u : 2u)) return fail(answer ? "page-answer-once SCRIPT TEXT" : "page-fetch URL");
+    auto web = frontWebView(Window::keyWindow());
+    if (!web) return fail("no web view is shown");
+    auto page = web->recordingPage();
+    if (!page) return fail("the web view's page is not the platform's own");
+    if (answer) {
+      page->answerOnce(w[1], w[2]);
+    } else {
+      page->fetch(w[1]);
+    }
+  } else if (name == "wait-for-script") {
+    if (w.size() < 2 || w.size() > 3) return fail("wait-for-script SCRIPT [SECONDS]");
+    double limit = kDefaultWaitFor;
+    if (w.size() == 3 && (!number(w[2], limit) || !seconds(limit))) return fail(badSeconds);
+    auto given = [&] {
+      auto web = frontWebView(Window::keyWindow());
+      auto page = web ? web->recordingPage() : nullptr;
+      if (!page) return false;
+      auto scripts = page->scripts();
+      return std::find(scripts.begin(), scripts.end(), w[1]) != scripts.end();
+    };
+    if (!waitUntil(limit, given)) {
+      if (stopRequested()) return fail("stopped");
+      return fail("no shown page was given \"" + w[1] + "\" after " + format("%g", limit) + " s");
     }
   } else if (name == "tap-text") {
     if (w.size() != 2) return fail("tap-text TEXT");

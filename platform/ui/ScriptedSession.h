@@ -54,6 +54,20 @@ class Window;
 //   app resign|background|foreground|active|memory-warning
 //   open-url URL                   another application opens a URL here
 //   log TEXT                       a line in the session's log
+//   page-answer-once SCRIPT TEXT   acting as the page of the front-most
+//                                  shown web view (the platform's own
+//                                  page): the next evaluation of SCRIPT
+//                                  answers TEXT (what the page's script
+//                                  would hand over, such as its queue of
+//                                  calls)
+//   page-fetch URL                 that page requests the URL as its
+//                                  script would ("js-invoke" calls, a
+//                                  shell's command signal)
+//   wait-for-script SCRIPT [SECONDS]
+//                                  lets time pass until the page of the
+//                                  front-most shown web view was given
+//                                  SCRIPT to run; fails when SECONDS (10)
+//                                  pass first
 // A view shows a text when it is a button's title, a label's text, a text
 // field's text or placeholder, a segment's title, a text the view drew
 // itself (its recorded drawing), or the whole text of an element of the

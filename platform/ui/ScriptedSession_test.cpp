@@ -12,7 +12,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -260,6 +262,51 @@ TEST_F(Sessions, WaitForLetsTheClockRunUntilTheViewShowsOrTheTimeIsUp) {
   auto moving = ScriptedSession(folder).run("tap-id sliding");
   EXPECT_FALSE(moving.ok);
   EXPECT_NE(moving.error.find("reaches Window, not Button \"sliding\""), std::string::npos) << moving.error;
+}
+
+// A page of another kind (a browser engine's).
+struct OtherPage : WebPage {
+  void attach(std::weak_ptr<WebPageHost>) override {}
+  void load(const WebLoad&) override {}
+  std::string evaluateScript(const std::string&) override { return ""; }
+};
+
+TEST_F(Sessions, AScriptActsAsTheShownPageAndWaitsForTheScriptsItIsGiven) {
+  auto web = std::make_shared<WebView>(Rect{0, 300, 320, 100});
+  window->addSubview(web);
+  auto page = web->recordingPage();
+  const std::string file = files::join(Folders::tmp(), "page-fetch.txt");
+  ASSERT_TRUE(files::atomicWrite(file, "hello"));
+  auto timer = RunLoop::main().scheduleTimer(2, false, [&] { web->stringByEvaluatingJavaScriptFromString("done();"); });
+
+  auto acted = ScriptedSession(folder).run("page-answer-once queue() [[1]]\npage-fetch file://" + file +
+                                           "\nwait-for-script done(); 5\n");
+  ASSERT_TRUE(acted.ok) << acted.line << ": " << acted.error;
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("queue()"), "[[1]]");
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("queue()"), "") << "handed over once";
+  ASSERT_EQ(page->received().size(), 1u);
+  EXPECT_EQ(page->received()[0].result.body, "hello");
+
+  struct Case {
+    std::string line;
+    std::function<void()> arrange;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"wait-for-script never(); 1", [] {}, "no shown page was given \"never();\" after 1 s"},
+      {"page-fetch", [] {}, "page-fetch URL"},
+      {"page-answer-once queue()", [] {}, "page-answer-once SCRIPT TEXT"},
+      {"page-fetch file:///x", [&] { web->setPage(std::make_shared<OtherPage>()); },
+       "the web view's page is not the platform's own"},
+      {"page-fetch file:///x", [&] { web->setHidden(true); }, "no web view is shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    c.arrange();
+    auto failed = ScriptedSession(folder).run(c.line);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, c.error);
+  }
 }
 
 TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {
