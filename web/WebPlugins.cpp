@@ -7,6 +7,7 @@
 #include "web/GetLocationInfoPlugin.h"
 #include "web/PagePlugins.h"
 #include "web/StoragePlugins.h"
+#include "web/witness/WitnessPlugins.h"
 
 namespace WebPlugins {
 
@@ -49,6 +50,8 @@ void registerAll() {
   shell.registerClass<ClearZsPlugin>("ClearZsPlugin");
   shell.registerClass<GetLocationInfoPlugin>("GetLocationInfoPlugin");
   shell.registerClass<CarmeraPlugin>("CarmeraPlugin");
+  shell.registerClass<VideoWitnessPlugin>("VideoWitnessPlugin");
+  shell.registerClass<ToAccountPlugin>("ToAccountPlugin");
 }
 
 }  // namespace WebPlugins
