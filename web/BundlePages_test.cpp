@@ -84,7 +84,7 @@ TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell)
     EXPECT_TRUE(plugin->hasAction(action)) << action;
     services.insert(service);
   }
-  EXPECT_EQ(services.size(), 25u);
+  EXPECT_EQ(services.size(), 26u);
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ void openCtl::webViewMessage(const Message& message) {
   }
 }
 
+void openCtl::viewDidLoad() {
+  WebShellViewController::viewDidLoad();
+  webView()->setAccessibilityIdentifier(kWebViewIdentifier);
+}
+
 void openCtl::viewWillAppear(bool animated) {
   WebShellViewController::viewWillAppear(animated);
   auto web = webView();

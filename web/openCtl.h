@@ -21,6 +21,8 @@ class openCtl : public WebShellViewController, public IModule, public PageMessag
  public:
   static constexpr float kStatusBarMove = 21;
   static constexpr const char* kBridgeKey = "open";
+  // The web view's accessibility identifier, as the other web modules name theirs.
+  static constexpr const char* kWebViewIdentifier = "web.open";
 
   void init(std::shared_ptr<AppContextImpl> context) override { appContext_ = std::move(context); }
   void onLoad() override {}
@@ -37,6 +39,7 @@ class openCtl : public WebShellViewController, public IModule, public PageMessag
   // (dropped without a context).
   void webViewMessage(const Message& message) override;
 
+  void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
  private:
