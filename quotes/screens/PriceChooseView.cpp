@@ -6,8 +6,8 @@
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "platform/ui/Label.h"
 #include "quotes/data/PriceChooseCach.h"
-#include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceChooseTableCell.h"
+#include "quotes/screens/PriceColumnBar.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 std::shared_ptr<PriceChooseView> PriceChooseView::initWithFrame(const pf::Rect& frame) {
@@ -70,11 +70,7 @@ void PriceChooseView::initTable() {
 void PriceChooseView::drawTopBar() {
   if (headView_) return;
   const float w = bounds().width();
-  headView_ = std::make_shared<RKLayout>(pf::Rect{0, 0, w, kTopBarHeight}, 0, 0);
-  headView_->setHorizontalAlign(2);
-  headView_->setBackgroundColor(PriceCellStyle::color("#EEEEEE"));
-  headView_->layer().borderColor = PriceCellStyle::color("#EEEEEE");
-  headView_->layer().borderWidth = 0.8f;
+  headView_ = makeColumnBar(w, kTopBarHeight);
   struct Column {
     int tag;
     const char* title;
@@ -86,11 +82,7 @@ void PriceChooseView::drawTopBar() {
                             {kChangeTag, kChangePercentTitle, 0.3f, true}};
   auto me = std::static_pointer_cast<PriceChooseView>(self());
   for (const Column& c : columns) {
-    auto button = pf::Button::make(pf::Button::Type::Custom, {0, 0, c.width * w, kTopBarHeight});
-    button->setTag(c.tag);
-    button->setTitle(c.title);
-    button->setTitleColor(PriceCellStyle::color("#888888"), pf::Control::Normal);
-    button->titleLabel()->setFont(pf::Font::systemFont(15));
+    auto button = addColumnButton(*headView_, c.title, c.width * w, pf::Font::systemFont(15), c.tag);
     if (c.sorts) {
       button->setAccessibilityIdentifier(c.tag == kPriceTag ? "choose.sort.price" : "choose.sort.change");
       button->addTarget<PriceChooseView>(
@@ -98,7 +90,6 @@ void PriceChooseView::drawTopBar() {
           pf::Control::TouchUpInside);
     }
     if (c.tag == kChangeTag) changePercBut_ = button;
-    headView_->addSubview(button);
   }
 }
 

@@ -4,7 +4,7 @@
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextLayout.h"
-#include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceColumnBar.h"
 #include "quotes/screens/PriceHKCell.h"
 #include "quotes/screens/PriceOrderArrow.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -33,19 +33,9 @@ void PriceHKDListView::showOrderArrow(pf::Button& button, float titleWidth) {
 
 void PriceHKDListView::loadChildView() {
   const float w = bounds().width(), h = bounds().height();
-  headView_ = std::make_shared<RKLayout>(pf::Rect{0, 0, w, kHeaderHeight}, 0, 0);
-  headView_->setHorizontalAlign(2);
-  headView_->setBackgroundColor(PriceCellStyle::color("#EEEEEE"));
-  headView_->layer().borderColor = PriceCellStyle::color("#EEEEEE");
-  headView_->layer().borderWidth = 0.8f;
+  headView_ = makeColumnBar(w, kHeaderHeight);
   auto column = [&](const std::string& title, float share, int tag) {
-    auto button = std::make_shared<pf::Button>(pf::Button::Type::Custom, pf::Rect{0, 0, share * w, kHeaderHeight});
-    button->setTitle(title);
-    button->setTitleColor(PriceCellStyle::color("#888888"));
-    button->titleLabel()->setFont(pf::Font::systemFont(16));
-    button->setTag(tag);
-    headView_->addSubview(button);
-    return button;
+    return addColumnButton(*headView_, title, share * w, pf::Font::systemFont(16), tag);
   };
   column("证券名称", 0.35f, 101);
   column("最新指数", 0.3f, 102);

@@ -5,6 +5,7 @@
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Device.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceColumnBar.h"
 #include "quotes/screens/PriceOrderArrow.h"
 #include "quotes/screens/PriceUpLeadPlatCell.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -34,23 +35,12 @@ void PricePlateListView::loadChildView() {
 }
 
 void PricePlateListView::makeHeadView() {
-  headView_ = std::make_shared<RKLayout>(pf::Rect{0, 0, bounds().width(), kHeaderHeight}, 0, 0);
-  headView_->setHorizontalAlign(2);
-  headView_->setBackgroundColor(PriceCellStyle::color("#EEEEEE"));
-  headView_->layer().borderColor = PriceCellStyle::color("#EEEEEE");
-  headView_->layer().borderWidth = 0.8f;
+  headView_ = makeColumnBar(bounds().width(), kHeaderHeight);
   addSubview(headView_);
 }
 
 std::shared_ptr<pf::Button> PricePlateListView::addHeaderButton(const std::string& title, float widthShare, int tag) {
-  auto button = std::make_shared<pf::Button>(pf::Button::Type::Custom,
-                                             pf::Rect{0, 0, widthShare * bounds().width(), kHeaderHeight});
-  button->setTitle(title);
-  button->titleLabel()->setFont(pf::Font::boldSystemFont(16));
-  button->setTitleColor(PriceCellStyle::color("#888888"));
-  button->setTag(tag);
-  headView_->addSubview(button);
-  return button;
+  return addColumnButton(*headView_, title, widthShare * bounds().width(), pf::Font::boldSystemFont(16), tag);
 }
 
 void PricePlateListView::setChangePercBut(std::shared_ptr<pf::Button> button) { changePercBut_ = std::move(button); }

@@ -5,7 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceBondCell.h"
-#include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceColumnBar.h"
 #include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceOrderArrow.h"
 #include "quotes/screens/PriceSzShCell.h"
@@ -39,20 +39,10 @@ std::shared_ptr<PriceStockListView> PriceStockListView::initWithFrame(const pf::
 
 void PriceStockListView::loadChildView() {
   const float w = bounds().width(), h = bounds().height();
-  headView_ = std::make_shared<RKLayout>(pf::Rect{0, 0, w, kHeaderHeight}, 0, 0);
-  headView_->setHorizontalAlign(2);
-  headView_->setBackgroundColor(PriceCellStyle::color("#EEEEEE"));
-  headView_->layer().borderColor = PriceCellStyle::color("#EEEEEE");
-  headView_->layer().borderWidth = 0.8f;
+  headView_ = makeColumnBar(w, kHeaderHeight);
 
   auto column = [&](const std::string& title, float share, int tag) {
-    auto button = std::make_shared<pf::Button>(pf::Button::Type::Custom, pf::Rect{0, 0, share * w, kHeaderHeight});
-    button->setTitle(title);
-    button->setTitleColor(PriceCellStyle::color("#888888"));
-    button->titleLabel()->setFont(pf::Font::systemFont(16));
-    button->setTag(tag);
-    headView_->addSubview(button);
-    return button;
+    return addColumnButton(*headView_, title, share * w, pf::Font::systemFont(16), tag);
   };
   column("名称代码", 0.35f, kNameTag);
   column(moduleType_ == 1 && tableType_ == 0 ? "发行价" : "当前价", 0.30f, kPriceTag);
