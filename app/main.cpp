@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
@@ -183,6 +184,9 @@ int main(int argc, char** argv) {
   app.terminate();
   app.setDelegate(nullptr);  // the windows and screens go while the process still runs
   desktop.reset();
+  // Background work still storing (the quote table, the price cache) ends
+  // before the statics it writes through are destroyed.
+  pf::DispatchQueue::finishAll();
   pf::log("juyue: stopped");
   return status;
 }

@@ -40,11 +40,33 @@ struct DispatchQueue::State {
 
 static void workerLoop(std::shared_ptr<DispatchQueue::State> s);
 
+namespace {
+// Every queue's state, so the process can finish them all before it ends.
+// Never destroyed: queues may outlive the other statics.
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<DispatchQueue::State>> states;
+  bool finished = false;
+};
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+}  // namespace
+
 DispatchQueue::DispatchQueue(std::string label, int maxThreads)
     : label_(std::move(label)), state_(std::make_shared<State>()) {
   state_->maxThreads = maxThreads < 1 ? 1 : maxThreads;
   state_->owner = this;
   state_->label = label_;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (r.finished) {
+    state_->stopped = true;
+    return;
+  }
+  std::erase_if(r.states, [](const auto& weak) { return weak.expired(); });
+  r.states.push_back(state_);
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label) {
@@ -58,6 +80,34 @@ std::shared_ptr<DispatchQueue> DispatchQueue::makeConcurrent(std::string label, 
 DispatchQueue& DispatchQueue::global() {
   static auto* q = new DispatchQueue("global", 8);  // lives for the whole process
   return *q;
+}
+
+void DispatchQueue::finishAll() {
+  std::vector<std::shared_ptr<State>> states;
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.finished = true;
+    for (auto& weak : r.states) {
+      if (auto s = weak.lock()) states.push_back(std::move(s));
+    }
+  }
+  for (auto& s : states) {
+    std::deque<State::Item> dropped;
+    {
+      std::lock_guard lock(s->mutex);
+      s->stopped = true;
+      dropped.swap(s->items);
+    }
+    s->cv.notify_all();
+    // Dropped outside the lock: a dropped sync task releases its caller.
+  }
+  for (auto& s : states) {
+    // A task that finishes the process cannot wait for itself.
+    if (tCurrentLabel == &s->label) continue;
+    std::unique_lock lock(s->mutex);
+    s->cv.wait(lock, [&] { return s->running == 0; });
+  }
 }
 
 DispatchQueue::~DispatchQueue() {

@@ -22,6 +22,11 @@ class DispatchQueue {
   static std::shared_ptr<DispatchQueue> makeConcurrent(std::string label, int maxThreads = 4);
   // The process-wide concurrent queue for work that belongs to no one.
   static DispatchQueue& global();
+  // For the end of the process: every queue, now and later, drops its
+  // pending work and refuses new work, and the call returns once the tasks
+  // already running have finished, so none of them runs on while the
+  // process's static objects are destroyed. Not undone.
+  static void finishAll();
 
   ~DispatchQueue();
   DispatchQueue(const DispatchQueue&) = delete;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -149,6 +150,34 @@ TEST(DispatchQueue, DestroyingFromItsOwnTaskDoesNotDeadlock) {
   });
   while (!done) std::this_thread::yield();
   SUCCEED();
+}
+
+// Exits 0 when finishAll() waited for the running task and refused the rest.
+[[noreturn]] void finishAllWhileAStoreRuns() {
+  auto store = DispatchQueue::makeConcurrent("store", 2);
+  std::atomic<bool> started{false};
+  std::atomic<bool> stored{false};
+  std::atomic<bool> laterRan{false};
+  store->barrierAsync([&] {
+    started = true;
+    // Long enough that a finish that does not wait returns first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stored = true;
+  });
+  store->async([&] { laterRan = true; });
+  while (!started) std::this_thread::yield();
+  DispatchQueue::finishAll();
+  bool waited = stored.load();
+  store->async([&] { laterRan = true; });
+  auto made = DispatchQueue::makeSerial("made after");
+  bool syncRan = made->sync([&] { laterRan = true; });
+  std::_Exit(waited && !syncRan && !laterRan ? 0 : 1);
+}
+
+// The process's end cannot be undone, so it is tried in a child.
+TEST(DispatchQueueDeathTest, FinishAllWaitsForRunningTasksAndRefusesTheRest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(finishAllWhileAStoreRuns(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OperationQueue, LimitAndCancellation) {

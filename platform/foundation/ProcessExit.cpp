@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/foundation/Dispatch.h"
+
 namespace pf::ProcessExit {
 
 namespace {
@@ -26,6 +28,8 @@ void exit(int status) {
     h(status);
     return;
   }
+  // No background task may run on while the statics are destroyed.
+  DispatchQueue::finishAll();
   std::exit(status);
 }
 
