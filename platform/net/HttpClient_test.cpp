@@ -183,19 +183,22 @@ TEST_F(HttpClientTest, SilenceBeyondTheTimeOutIsAFailure) {
 // time-out, and one without end must not grow until memory runs out; a
 // download is bounded by neither as long as it moves.
 TEST_F(HttpClientTest, TimeOutBoundsTheWholeReplyAndRepliesHaveASizeCap) {
-  server.on("/trickle", LoopbackReply::text("0123456789").trickled(0.15));
+  // Thirty bytes 0.1 s apart: gaps far inside the time-out even on a busy
+  // machine, the whole reply three times as long.
+  const std::string trickled = "012345678901234567890123456789";
+  server.on("/trickle", LoopbackReply::text(trickled).trickled(0.1));
   server.on("/endless", LoopbackReply::text(std::string(64 * 1024, 'e')).repeatedEndlessly());
 
   HttpRequest trickle = HttpRequest::get(server.url("/trickle"));
-  trickle.timeoutSeconds = 0.5;
+  trickle.timeoutSeconds = 1;
   HttpResult late = fetch(trickle);
-  ASSERT_FALSE(late.finished()) << "the whole reply took 1.5 s";
+  ASSERT_FALSE(late.finished()) << "the whole reply took 3 s";
   EXPECT_EQ(late.error->kind, HttpError::Kind::Timeout);
 
   trickle.download = true;
   HttpResult downloaded = fetch(trickle);
   ASSERT_TRUE(downloaded.finished()) << downloaded.error->message;
-  EXPECT_EQ(downloaded.response.body, "0123456789");
+  EXPECT_EQ(downloaded.response.body, trickled);
 
   HttpRequest endless = HttpRequest::get(server.url("/endless"));
   endless.maxReplyBytes = 1 << 20;
@@ -204,15 +207,18 @@ TEST_F(HttpClientTest, TimeOutBoundsTheWholeReplyAndRepliesHaveASizeCap) {
   EXPECT_EQ(capped.error->kind, HttpError::Kind::TooLarge);
   EXPECT_NE(capped.error->message.find("larger than 1048576 bytes"), std::string::npos) << capped.error->message;
 
-  // The default cap holds for requests that set none, streamed ones too.
+  // The default cap holds for requests that set none, streamed ones too;
+  // a busy machine may take long to move 64 MB, so the time-out is wide.
   std::optional<HttpError> streamFailure;
   size_t streamed = 0;
   HttpStreamHandlers handlers;
   handlers.onData = [&](const std::string& chunk) { streamed += chunk.size(); };
   handlers.onFinish = [&] { streamFailure = HttpError{HttpError::Kind::Transport, "finished"}; };
   handlers.onFailure = [&](const HttpError& e) { streamFailure = e; };
-  client.stream(HttpRequest::get(server.url("/endless")), handlers);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return streamFailure.has_value(); }, kWait));
+  HttpRequest endlessStream = HttpRequest::get(server.url("/endless"));
+  endlessStream.timeoutSeconds = 300;
+  client.stream(endlessStream, handlers);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return streamFailure.has_value(); }, 300));
   EXPECT_EQ(streamFailure->kind, HttpError::Kind::TooLarge) << streamFailure->message;
   EXPECT_LE(streamed, HttpRequest::kDefaultMaxReplyBytes);
 }
