@@ -160,7 +160,9 @@ TEST(DispatchQueue, DestroyingFromItsOwnTaskDoesNotDeadlock) {
   std::atomic<bool> laterRan{false};
   store->barrierAsync([&] {
     started = true;
-    // Long enough that a finish that does not wait returns first.
+    // Goes on only once the finish has dropped the task queued behind, and
+    // then long enough that a finish that does not wait returns first.
+    while (store->pendingCount() > 0) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stored = true;
   });
