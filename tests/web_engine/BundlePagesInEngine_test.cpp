@@ -3,89 +3,17 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Files.h"
 #include "platform/testing/LoopbackServer.h"
-#include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/webengine/EngineWebPage.h"
-#include "platform/webengine/WebEngine.h"
-#include "web/WebTestKit.h"
+#include "tests/web_engine/EngineTestKit.h"
 #include "web/openCtl.h"
 
 namespace {
 
-// Every engine event must come within this bound; nothing here sleeps.
-constexpr double kBound = 20;
-
-// The bundle's pages shown by the engine in a window, as juyue shows them.
-class BundlePagesInEngine : public webtest::WebFixture {
- protected:
-  void SetUp() override {
-    WebFixture::SetUp();
-    std::string why;
-    if (!pf::testing::ensureDisplay(why) || !pf::WebEngine::shared(&why)) {
-      if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
-      GTEST_SKIP() << "web engine tests skipped: " << why;
-    }
-    pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
-    window = std::make_shared<pf::Window>(pf::Rect{0, 0, 320, 480});
-    pf::files::makeDirs("snapshots");
-  }
-  void TearDown() override {
-    pf::WebView::setDefaultPageFactory(nullptr);
-    WebFixture::TearDown();
-  }
-
-  void show(const std::shared_ptr<pf::ViewController>& screen) {
-    pf::ViewController::setRootViewController(window, screen);
-    pf::Application::shared().makeKeyAndVisible(window);
-    pf::RunLoop::main().drain();
-  }
-  std::string script(const std::shared_ptr<pf::WebView>& web, const std::string& text) {
-    return web->stringByEvaluatingJavaScriptFromString(text);
-  }
-  // Clicks the page's button with the label and waits for the answer line
-  // to name it; "" when none came.
-  std::string press(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
-    const std::string literal = nlohmann::json(label).dump();
-    script(web, "document.getElementById('answer').textContent=''");
-    const std::string clicked =
-        script(web,
-               "(function(l){var b=[].filter.call(document.querySelectorAll('button'),function(b){"
-               "return b.textContent===l;})[0];if(!b)return 'no button';b.click();return 'clicked';})(" +
-                   literal + ")");
-    EXPECT_EQ(clicked, "clicked") << label;
-    std::string answer;
-    pf::RunLoop::main().runUntil(
-        [&] {
-          answer = script(web, "document.getElementById('answer').textContent");
-          return answer.rfind(label + ":", 0) == 0 || answer.rfind(label + " ", 0) == 0;
-        },
-        kBound);
-    return answer;
-  }
-  void waitForLoad(const std::shared_ptr<pf::WebView>& web, const std::string& ready) {
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && script(web, ready) == "true"; }, kBound))
-        << "the page did not load";
-  }
-  // Taps a control of ours as a finger would, at its centre.
-  void tapId(const std::string& id) {
-    auto view = pf::ScriptedSession::findIdentifier(window, id);
-    ASSERT_TRUE(view) << id;
-    const pf::Point p = view->convertPoint(view->bounds().center(), nullptr);
-    window->sendTouches(pf::TouchPhase::Began, {{1, p}});
-    window->sendTouches(pf::TouchPhase::Ended, {{1, p}});
-    pf::RunLoop::main().drain();
-  }
-  void snapshot(const std::string& name) {
-    window->layoutIfNeeded();
-    const std::string path = "snapshots/" + name + ".png";
-    ASSERT_TRUE(window->writeWindowSnapshot(path));
-    std::printf("snapshot: %s\n", path.c_str());
-  }
-
-  std::shared_ptr<pf::Window> window;
-};
+using enginetest::BundlePagesInEngine;
+using enginetest::kBound;
 
 TEST_F(BundlePagesInEngine, TheUserCentrePageCallsPagePluginsThroughJsInvoke) {
   auto screen = std::make_shared<pf::ViewController>();

@@ -1,0 +1,136 @@
+#pragma once
+
+// Test support for the bundle's pages in the browser engine: a window of
+// 320 × 480 whose web views get engine pages, the page's buttons pressed by
+// script, our own controls tapped as a finger would, and PNG snapshots
+// written to snapshots/ in the test's working folder (the build tree).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/ScriptedSession.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/webengine/EngineWebPage.h"
+#include "platform/webengine/WebEngine.h"
+#include "web/WebTestKit.h"
+
+namespace enginetest {
+
+// Every engine event must come within this bound; nothing here sleeps.
+constexpr double kBound = 20;
+
+// The bundle's pages shown by the engine in a window, as juyue shows them.
+class BundlePagesInEngine : public webtest::WebFixture {
+ protected:
+  void SetUp() override {
+    WebFixture::SetUp();
+    std::string why;
+    if (!pf::testing::ensureDisplay(why) || !pf::WebEngine::shared(&why)) {
+      if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
+      GTEST_SKIP() << "web engine tests skipped: " << why;
+    }
+    pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
+    window = std::make_shared<pf::Window>(pf::Rect{0, 0, 320, 480});
+    pf::files::makeDirs("snapshots");
+  }
+  void TearDown() override {
+    pf::WebView::setDefaultPageFactory(nullptr);
+    WebFixture::TearDown();
+  }
+
+  void show(const std::shared_ptr<pf::ViewController>& screen) {
+    pf::ViewController::setRootViewController(window, screen);
+    pf::Application::shared().makeKeyAndVisible(window);
+    pf::RunLoop::main().drain();
+  }
+  std::string script(const std::shared_ptr<pf::WebView>& web, const std::string& text) {
+    return web->stringByEvaluatingJavaScriptFromString(text);
+  }
+  // Clicks the page's button with the label (as its own script would get
+  // the click), after clearing the answer line.
+  void click(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    const std::string literal = nlohmann::json(label).dump();
+    script(web, "document.getElementById('answer').textContent=''");
+    const std::string clicked =
+        script(web,
+               "(function(l){var b=[].filter.call(document.querySelectorAll('button'),function(b){"
+               "return b.textContent===l;})[0];if(!b)return 'no button';b.click();return 'clicked';})(" +
+                   literal + ")");
+    EXPECT_EQ(clicked, "clicked") << label;
+  }
+  // Clicks the button and waits for the answer line to name it; "" when
+  // none came.
+  std::string press(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    click(web, label);
+    return waitForAnswer(web, label);
+  }
+  // The answer line once it names the label (its callback or its failure).
+  std::string waitForAnswer(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    std::string answer;
+    pf::RunLoop::main().runUntil(
+        [&] {
+          answer = script(web, "document.getElementById('answer').textContent");
+          return answer.rfind(label + ":", 0) == 0 || answer.rfind(label + " ", 0) == 0;
+        },
+        kBound);
+    return answer;
+  }
+  // The text of the page's element once `ready` holds for it; "" when it
+  // never did.
+  std::string waitForText(const std::shared_ptr<pf::WebView>& web, const std::string& id,
+                          const std::function<bool(const std::string&)>& ready) {
+    const std::string get = "document.getElementById(" + nlohmann::json(id).dump() + ").textContent";
+    std::string text;
+    if (pf::RunLoop::main().runUntil(
+            [&] {
+              text = script(web, get);
+              return ready(text);
+            },
+            kBound))
+      return text;
+    return "";
+  }
+  void waitForLoad(const std::shared_ptr<pf::WebView>& web, const std::string& ready) {
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && script(web, ready) == "true"; }, kBound))
+        << "the page did not load";
+  }
+  // Taps a control of ours as a finger would, at its centre.
+  void tapId(const std::string& id) {
+    auto view = pf::ScriptedSession::findIdentifier(window, id);
+    ASSERT_TRUE(view) << id;
+    const pf::Point p = view->convertPoint(view->bounds().center(), nullptr);
+    window->sendTouches(pf::TouchPhase::Began, {{1, p}});
+    window->sendTouches(pf::TouchPhase::Ended, {{1, p}});
+    pf::RunLoop::main().drain();
+  }
+  // Scrolls the web view (as a finger would) so that the page's element
+  // is near its top.
+  void scrollTo(const std::shared_ptr<pf::WebView>& web, const std::string& id) {
+    const std::string top = script(web, "var e=document.getElementById(" + nlohmann::json(id).dump() +
+                                            ");e?e.getBoundingClientRect().top+scrollY:0");
+    web->layoutIfNeeded();
+    auto scroll = web->scrollView();
+    const float limit = std::max(0.f, scroll->contentSize().height - scroll->bounds().height());
+    scroll->setContentOffset({0, std::clamp(std::stof(top.empty() ? "0" : top) - 40, 0.f, limit)});
+  }
+  void snapshot(const std::string& name) {
+    window->layoutIfNeeded();
+    const std::string path = "snapshots/" + name + ".png";
+    ASSERT_TRUE(window->writeWindowSnapshot(path));
+    std::printf("snapshot: %s\n", path.c_str());
+  }
+
+  std::shared_ptr<pf::Window> window;
+};
+
+}  // namespace enginetest
