@@ -11,7 +11,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/RunLoopEventSource.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
@@ -37,44 +37,6 @@ template <class Duration>
 double secondsOf(Duration d) {
   return std::chrono::duration<double>(d).count();
 }
-
-// Attaches a one-shot timeout to the default GLib context for as long as it
-// lives, so that a blocking iteration returns by then at the latest.
-class WaitBound {
- public:
-  explicit WaitBound(double seconds) {
-    const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
-    source_ = g_timeout_source_new(static_cast<guint>(ms));
-    g_source_set_callback(
-        source_, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(source_, nullptr);
-  }
-  ~WaitBound() {
-    g_source_destroy(source_);
-    g_source_unref(source_);
-  }
-  WaitBound(const WaitBound&) = delete;
-  WaitBound& operator=(const WaitBound&) = delete;
-
- private:
-  GSource* source_;
-};
-
-// The engine's GLib main context as an event source of the main run loop.
-class GLibEvents : public RunLoopEventSource {
- public:
-  void dispatchReady() override {
-    // Bounded, so a source that is always ready cannot starve the loop.
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-  }
-  void wait(double seconds) override {
-    if (seconds <= 0) return;
-    WaitBound bound(seconds);
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  void wake() override { g_main_context_wakeup(nullptr); }
-};
 
 // Pages are drawn at the scale of the platform's screen (pixels a point),
 // unless GDK_SCALE says otherwise.
@@ -128,7 +90,7 @@ WebEngine::WebEngine() {
   // Certificates are verified: a page with a bad one fails to load.
   webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                     WEBKIT_TLS_ERRORS_POLICY_FAIL);
-  setMainRunLoopEventSource(std::make_shared<GLibEvents>());
+  installGLibEventSource();
   registerSchemes();
   startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
 }
@@ -152,7 +114,7 @@ bool WebEngine::waitFor(const std::function<bool()>& done, double seconds) {
   while (!done()) {
     const double left = secondsOf(deadline - std::chrono::steady_clock::now());
     if (left <= 0) return done();
-    WaitBound bound(left);
+    GLibWaitBound bound(left);
     g_main_context_iteration(nullptr, TRUE);
   }
   return true;

@@ -11,7 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/RunLoopEventSource.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -29,31 +29,6 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// GLib's default main context (GTK's events) as the main run loop's event
-// source: ready events run at the start of each turn, and an idle loop
-// waits in GLib, so a mouse click wakes it. The browser engine installs an
-// equal one when it starts; either serves both.
-class GLibEvents : public RunLoopEventSource {
- public:
-  void dispatchReady() override {
-    // Bounded, so a source that is always ready cannot starve the loop.
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-  }
-  void wait(double seconds) override {
-    if (seconds <= 0) return;
-    const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
-    GSource* bound = g_timeout_source_new(static_cast<guint>(ms));
-    g_source_set_callback(
-        bound, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(bound, nullptr);
-    g_main_context_iteration(nullptr, TRUE);
-    g_source_destroy(bound);
-    g_source_unref(bound);
-  }
-  void wake() override { g_main_context_wakeup(nullptr); }
-};
-
 // GTK on the main thread, once; the pages of a browser engine started
 // later are drawn at the screen's scale, as the engine itself would ask.
 bool startGtk(std::string& why) {
@@ -69,8 +44,12 @@ bool startGtk(std::string& why) {
     } else {
       const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
       g_setenv("GDK_SCALE", scale.c_str(), FALSE);
+      // GTK would switch the process to the user's locale, and with it how
+      // the C library reads and writes numbers (a decimal comma); the
+      // application keeps the C locale, as it does with the browser engine.
+      gtk_disable_setlocale();
       if (gtk_init_check(nullptr, nullptr)) {
-        setMainRunLoopEventSource(std::make_shared<GLibEvents>());
+        installGLibEventSource();
       } else {
         failure = std::string("cannot open the display ") + (x && *x ? x : wayland);
       }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -29,6 +31,9 @@ class DesktopWindowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testing::ensurePrivateDisplay(why)) << why;
+    // A user's locale other than the C one, as GTK would find it when it
+    // starts (in this process's first window).
+    setenv("LC_ALL", "C.UTF-8", 1);
     window_ = std::make_shared<Window>();
     window_->setBackgroundColor(Color::rgb255(240, 240, 235));
     window_->setDrawsStatusBar(true);
@@ -167,6 +172,18 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), desktop_->pixelWidth());
   field->resignFirstResponder();
+}
+
+// Starting GTK leaves the process's locale alone, so numbers are still
+// read and written with a decimal point whatever the user's locale.
+TEST_F(DesktopWindowTest, TheProcessKeepsTheCLocale) {
+  open();
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ(text, "1.5");
+  EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {

@@ -1,0 +1,39 @@
+#include "platform/glib/GLibEventSource.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace pf {
+
+GLibWaitBound::GLibWaitBound(double seconds) {
+  const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
+  source_ = g_timeout_source_new(static_cast<guint>(ms));
+  g_source_set_callback(
+      source_, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+  g_source_attach(source_, nullptr);
+}
+
+GLibWaitBound::~GLibWaitBound() {
+  g_source_destroy(source_);
+  g_source_unref(source_);
+}
+
+void GLibEventSource::dispatchReady() {
+  // Bounded, so a source that is always ready cannot starve the loop.
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+void GLibEventSource::wait(double seconds) {
+  if (seconds <= 0) return;
+  GLibWaitBound bound(seconds);
+  g_main_context_iteration(nullptr, TRUE);
+}
+
+void GLibEventSource::wake() { g_main_context_wakeup(nullptr); }
+
+void installGLibEventSource() { setMainRunLoopEventSource(std::make_shared<GLibEventSource>()); }
+
+}  // namespace pf

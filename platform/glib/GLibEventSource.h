@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/foundation/RunLoopEventSource.h"
+
+typedef struct _GSource GSource;
+
+namespace pf {
+
+// GLib's default main context as the main run loop's event source: what is
+// ready there runs at the start of each turn, and an idle loop waits in
+// GLib, so an X event (a click, an engine's reply) wakes it. GTK and the
+// browser engine both run on that context; whichever starts first installs
+// the source (installGLibEventSource) and it serves both.
+class GLibEventSource : public RunLoopEventSource {
+ public:
+  void dispatchReady() override;
+  void wait(double seconds) override;
+  void wake() override;
+};
+
+// Installs a GLibEventSource in the main run loop (main thread).
+void installGLibEventSource();
+
+// A one-shot timeout on GLib's default context for as long as it lives, so
+// a blocking iteration of that context returns by then at the latest.
+class GLibWaitBound {
+ public:
+  explicit GLibWaitBound(double seconds);
+  ~GLibWaitBound();
+  GLibWaitBound(const GLibWaitBound&) = delete;
+  GLibWaitBound& operator=(const GLibWaitBound&) = delete;
+
+ private:
+  GSource* source_;
+};
+
+}  // namespace pf
