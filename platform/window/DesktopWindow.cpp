@@ -46,8 +46,9 @@ bool startGtk(std::string& why) {
       g_setenv("GDK_SCALE", scale.c_str(), FALSE);
       // GTK would switch the process to the user's locale, and with it how
       // the C library reads and writes numbers (a decimal comma); the
-      // application keeps the C locale, as it does with the browser engine.
-      gtk_disable_setlocale();
+      // application keeps the C locale. The browser engine, when it started
+      // GTK first (it has a display open then), kept it already.
+      if (!gdk_display_get_default()) gtk_disable_setlocale();
       if (gtk_init_check(nullptr, nullptr)) {
         installGLibEventSource();
       } else {
