@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ScriptedSession.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -44,6 +44,28 @@ void tapView(const std::shared_ptr<View>& view, int finger) {
   const Point p = view->convertPoint(view->bounds().center(), nullptr);
   window->sendTouches(TouchPhase::Began, {{finger, p}});
   window->sendTouches(TouchPhase::Ended, {{finger, p}});
+}
+
+// The back item of the front-most shown navigation bar: its own back
+// button, or, on a screen pushed onto another, its first left item (where
+// screens put a back item of their own).
+std::shared_ptr<View> backItem(const std::shared_ptr<View>& root) {
+  if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
+  auto subviews = root->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto item = backItem(*it)) return item;
+  }
+  auto bar = std::dynamic_pointer_cast<NavigationBar>(root);
+  if (!bar) return nullptr;
+  if (auto button = bar->backButton(); button && shown(*button)) return button;
+  auto top = bar->topItem();
+  if (!top || bar->items().size() < 2) return nullptr;
+  for (const auto& left : top->leftBarButtonItems()) {
+    if (left->isSpace()) continue;
+    auto view = left->view();
+    return view && view->superview() && shown(*view) ? view : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -177,9 +199,14 @@ bool DesktopInput::backspace() {
 bool DesktopInput::back() {
   auto window = Window::keyWindow();
   if (!window) return false;
-  auto button = ScriptedSession::findIdentifier(window, "nav.back");
-  if (!button) return false;
-  tapView(button, kKeyFinger);
+  auto item = backItem(window);
+  if (!item) return false;
+  // Only what a finger would reach there: nothing (a presented screen)
+  // covers it.
+  const Point p = item->convertPoint(item->bounds().center(), nullptr);
+  auto hit = window->hitTest(p, nullptr);
+  if (!hit || !(hit == item || hit->isDescendantOf(item.get()))) return false;
+  tapView(item, kKeyFinger);
   return true;
 }
 

@@ -27,8 +27,9 @@ class Window;
 //   own rules apply; a lower-case letter also finds its capital), otherwise
 //   the text is inserted; a web view's page takes it as typed. Backspace
 //   deletes, Return returns.
-// - Escape taps the front-most shown back button ("nav.back"); the
-//   snapshot key writes the key window as "window-N.png" (the next free N)
+// - Escape taps the back item of the front-most shown navigation bar (its
+//   back button, or on a pushed screen the screen's own first left item)
+//   where nothing covers it; the snapshot key writes the key window as "window-N.png" (the next free N)
 //   into the snapshot folder.
 //
 // A gesture stays with the window it started in. Main thread only.
@@ -68,7 +69,7 @@ class DesktopInput {
   // takes typing.
   bool typeText(const std::string& text);
   bool backspace();
-  // Taps the back button; false when none is shown.
+  // Taps the back item; false when none is shown or within reach.
   bool back();
   // The path written, or "" (with a log line) when the snapshot failed.
   std::string snapshot();

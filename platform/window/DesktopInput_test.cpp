@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
@@ -256,6 +257,43 @@ TEST(DesktopInput, EscapeTapsTheBackButton) {
   d.wait(0.5);
   EXPECT_EQ(nav->topViewController(), first);
   EXPECT_FALSE(d.input.back());  // the root shows no back button
+}
+
+// Screens that bring a back item of their own put it first on the left.
+TEST(DesktopInput, EscapeTapsAPushedScreensOwnBackItemOnly) {
+  Desk d;
+  const auto leftItem = [](const std::shared_ptr<ViewController>& screen, std::function<void()> action) {
+    auto button = std::make_shared<Button>(Rect{0, 0, 40, 30});
+    button->addAction([action = std::move(action)](Control&) { action(); }, Control::TouchUpInside);
+    screen->navigationItem()->setLeftBarButtonItems(
+        {BarButtonItem::fixedSpace(-8), BarButtonItem::withCustomView(button)});
+    return button;
+  };
+  auto first = std::make_shared<ViewController>();
+  int edits = 0;
+  leftItem(first, [&edits] { ++edits; });
+  auto nav = std::make_shared<NavigationController>(first);
+  ViewController::setRootViewController(d.window, nav);
+  d.wait(0.5);
+  EXPECT_FALSE(d.input.back());  // the root's left item is no back item
+  EXPECT_EQ(edits, 0);
+
+  auto second = std::make_shared<ViewController>();
+  std::weak_ptr<NavigationController> weakNav = nav;
+  leftItem(second, [weakNav] {
+    if (auto n = weakNav.lock()) n->popViewController(false);
+  });
+  nav->pushViewController(second, false);
+  d.wait(0.5);
+  // Covered (by a view over the whole window), it is out of reach.
+  auto cover = std::make_shared<View>(Screen::bounds());
+  d.window->addSubview(cover);
+  EXPECT_FALSE(d.input.back());
+  cover->removeFromSuperview();
+  EXPECT_TRUE(d.input.back());
+  d.wait(0.5);
+  EXPECT_EQ(nav->topViewController(), first);
+  EXPECT_EQ(edits, 0);
 }
 
 TEST(DesktopInput, TheSnapshotKeyWritesTheWindowWithoutOverwriting) {
