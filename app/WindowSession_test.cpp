@@ -14,15 +14,26 @@
 //   ready-2  a click on the home tab
 //   ready-3  a drag that turns the wheel, then a click where the user
 //            centre's entry stands only once the wheel has turned
-//   ready-4  the window's close button (what a window manager sends)
+//   ready-4  a click on the "沪深" page's gainers' "more"
+//   ready-5  two drags up their ranked list (the script then waits for
+//            rows the first screen does not reach)
+//   ready-6  Escape, which leaves the list by its back item
+//   ready-7  digits typed into the search's stock-code keypad (the script
+//            then waits for the field's text and the matching rows)
+//   ready-8  on the stock's landscape K-line chart, Ctrl + wheel (a pinch
+//            out): the X server's pictures must show fewer, wider bars;
+//            F5; then the window's close button (what a window manager
+//            sends)
 // juyue must then end with status 0. The pictures stay in HOME/snapshots:
-// window-1.png (F5) and x-window.png (the X server's).
+// the script's, window-N.png (F5), and the X server's x-*.png.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -80,6 +91,42 @@ int waitFor(pid_t pid, double seconds) {
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Whether a pixel is a candle's (or its volume bar's) red or green, and
+// which: 1 red, 2 green, 0 neither.
+int candleColour(uint32_t pixel) {
+  const int r = static_cast<int>((pixel >> 16) & 0xffu), g = static_cast<int>((pixel >> 8) & 0xffu),
+            b = static_cast<int>(pixel & 0xffu);
+  if (r > 150 && g < 110 && b < 110) return 1;
+  if (g > 110 && r < 110 && b < 130 && g - b > 40) return 2;
+  return 0;
+}
+
+// How many K-line bars a picture shows: along each line of pixels, the
+// runs of one candle colour; the line that crosses the most is the one just
+// above the volume bars' base, which every bar reaches. Lines go both ways,
+// so a chart turned a quarter (landscape) counts as well.
+int barsShown(const pf::Image& picture) {
+  const int w = picture.pixelWidth(), h = picture.pixelHeight();
+  const auto& px = picture.pixels();
+  const auto runs = [&](int count, const auto& at) {
+    int n = 0, last = 0;
+    for (int i = 0; i < count; ++i) {
+      const int c = candleColour(at(i));
+      if (c != 0 && c != last) ++n;
+      last = c;
+    }
+    return n;
+  };
+  int most = 0;
+  for (int y = 0; y < h; ++y) {
+    most = std::max(most, runs(w, [&](int x) { return px[static_cast<size_t>(y) * w + x]; }));
+  }
+  for (int x = 0; x < w; ++x) {
+    most = std::max(most, runs(h, [&](int y) { return px[static_cast<size_t>(y) * w + x]; }));
+  }
+  return most;
+}
 
 // A person's click and drag, at a person's pace.
 void click(pf::testing::XTestInput& person, pf::Point p) {
@@ -156,11 +203,26 @@ int main(int argc, char** argv) {
   }
   auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
   if (!person) stop(why);
+  // The window at rest: two pictures in a row alike.
+  const auto settle = [&] {
+    pf::ImagePtr last;
+    if (!within(60, [&] {
+          auto now = person->grab();
+          const bool same = last && now && pf::testing::differingShare(*last, *now) == 0;
+          last = now;
+          return same;
+        })) {
+      stop("the window did not come to rest");
+    }
+  };
   const auto ready = [&](int step) {
     const std::string mark = pf::files::join(snapshots, "ready-" + std::to_string(step) + ".png");
     if (!within(90, [&] { return pf::files::exists(mark); }))
       stop("the session never reached ready-" + std::to_string(step));
-    pause(0.3);  // the frame of that moment reaches the window
+    settle();
+  };
+  const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
+    if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
   };
 
   // The X server shows what the window's own snapshot holds.
@@ -185,9 +247,65 @@ int main(int argc, char** argv) {
   // click reaches it.
   ready(3);
   drag(*person, {250, 370}, {130, 250}, 1.0, 20);
-  pause(2.5);
+  settle();
   click(*person, {268, 325});
+
+  // The gainers' "more" on the quotes tab's "沪深" page. The page reloads
+  // its groups every few seconds, which rebuilds their bars: the button
+  // goes down and up at once, in one turn of the run loop, so that no
+  // reload falls between.
   ready(4);
+  person->moveTo({290, 211});
+  person->button(true);
+  person->button(false);
+  // Drags up the ranked list scroll it (the script waits for the rows they
+  // bring up); Escape then leaves the list.
+  ready(5);
+  for (int i = 0; i < 2; ++i) drag(*person, {160, 430}, {160, 130}, 1.0, 20);
+  ready(6);
+  if (!person->press("Escape")) stop("no Escape key");
+
+  // Digits on the keyboard, a letter the keypad has no key for among them.
+  ready(7);
+  for (const char* key : {"6", "0", "q", "0", "0", "0"}) {
+    if (!person->press(key)) stop(std::string("no key ") + key);
+  }
+
+  // Ctrl + wheel over the K-line chart: fewer bars, each wider. The chart
+  // shows its bars once they have arrived.
+  ready(8);
+  pf::ImagePtr before;
+  int barsBefore = 0;
+  if (!within(60, [&] {
+        before = person->grab();
+        barsBefore = before ? barsShown(*before) : 0;
+        return barsBefore >= 40;
+      })) {
+    keep(before, "x-kline");
+    stop("the K-line chart shows no bars to pinch (" + std::to_string(barsBefore) + ")");
+  }
+  keep(before, "x-kline");
+  person->moveTo({160, 240});
+  person->control(true);
+  person->wheel(3);
+  person->control(false);
+  pf::ImagePtr after;
+  int barsAfter = barsBefore;
+  const bool zoomed = within(60, [&] {
+    after = person->grab();
+    barsAfter = after ? barsShown(*after) : barsBefore;
+    return barsAfter > 0 && barsAfter <= barsBefore * 4 / 5;
+  });
+  settle();
+  after = person->grab();
+  barsAfter = after ? barsShown(*after) : 0;
+  keep(after, "x-kline-pinched");
+  std::cout << "K-line bars: " << barsBefore << " before the pinch, " << barsAfter << " after" << std::endl;
+  if (!zoomed || barsAfter > barsBefore * 4 / 5) stop("Ctrl + wheel did not zoom the K-line chart");
+  person->press("F5");
+  const std::string pinchedShot = pf::files::join(snapshots, "window-2.png");
+  if (!within(30, [&] { return pf::files::exists(pinchedShot); })) stop("F5 wrote no second snapshot");
+
   person->close();
   const int status = waitFor(app, 60);
   person.reset();
