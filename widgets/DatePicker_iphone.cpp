@@ -9,6 +9,8 @@ std::shared_ptr<DatePicker_iphone> DatePicker_iphone::initWithTitle(const std::s
 
 DatePicker_iphone::DatePicker_iphone(const std::string& title, int32_t mode, const pf::Rect& coverBounds)
     : PickerSheet(title, coverBounds, pf::Color::white(1, 0.75f)) {
+  // White on the white veil would not show: the title is dark here.
+  titleLabel()->setTextColor(pf::Color::rgb255(51, 51, 51));
   datePicker_ = std::make_shared<pf::DatePicker>(wheelFrame());
   datePicker_->setDate(pf::now(), true);
   if (mode >= 0 && mode <= 3) datePicker_->setMode(static_cast<pf::DatePicker::Mode>(mode));

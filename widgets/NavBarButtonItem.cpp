@@ -7,8 +7,11 @@
 
 namespace {
 constexpr uint32_t kThreeStates[] = {pf::Control::Normal, pf::Control::Highlighted, pf::Control::Selected};
-// The arrow point of "back_vx.png" on the button's left.
-constexpr float kBackPointWidth = 8;
+// "back_vx.png" is a back arrow on the left of a clear image; as the
+// background of a titled back button the arrow keeps its width (the clear
+// part stretches) and the title starts past it.
+constexpr pf::EdgeInsets kBackArrowCaps{0, 25, 0, 4};
+constexpr float kBackArrowWidth = 17;
 }  // namespace
 
 NavBarButtonItem::NavBarButtonItem(int type)
@@ -49,6 +52,7 @@ std::shared_ptr<NavBarButtonItem> NavBarButtonItem::backItemWithTarget(widgets::
 
 void NavBarButtonItem::applyTypeBackground() {
   pf::ImagePtr background = itemType_ == 1 ? ImageHelper::localImage("back_vx.png") : nullptr;
+  if (background) background = background->resizable(kBackArrowCaps);
   for (uint32_t state : kThreeStates) button_->setBackgroundImage(background, state);
 }
 
@@ -65,11 +69,11 @@ void NavBarButtonItem::titleOffsetWithType() {
   } else if (itemType_ == 1) {
     button_->setContentEdgeInsets({10, 10, 10, 10});
     // The back button grows to show its whole title between the insets
-    // and past the arrow point on its left.
-    const float width = pf::measureText(title_, font_).width + 2 * 10 + kBackPointWidth;
+    // and past the arrow on its left.
+    const float width = pf::measureText(title_, font_).width + 2 * 10 + kBackArrowWidth;
     pf::Rect frame = button_->frame();
     button_->setFrame({frame.x(), frame.y(), std::max(40.0f, width), frame.height()});
-    button_->setTitleEdgeInsets({0, kBackPointWidth, 0, 0});
+    button_->setTitleEdgeInsets({0, kBackArrowWidth, 0, 0});
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
@@ -138,6 +141,40 @@ TEST_F(Sheets, DateSheetAnswersTheWheelsDateInChinaTime) {
   confirm(*sheet);
   EXPECT_TRUE(sheet->isHidden());
   EXPECT_EQ(answers->said, (std::vector<std::string>{"2023-11-15 06:13"}));
+}
+
+// The date sheet's veil is white: its title line is dark enough to read
+// over a white page, while the list sheets' dark veil keeps a white title.
+TEST_F(Sheets, EachSheetsTitleReadsOverItsVeilOnAWhitePage) {
+  cover->setBackgroundColor(pf::Color::white());
+  auto luminance = [](const pf::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  // The darkest and lightest luminance in the title line (44 to 69).
+  auto titleInk = [&](const char* png) {
+    pf::ImagePtr shot = cover->snapshot();
+    shot->writePng(png);
+    const float scale = shot->scale();
+    float lo = 1, hi = 0;
+    for (int y = static_cast<int>(44 * scale); y < static_cast<int>(69 * scale); ++y) {
+      for (int x = 0; x < shot->pixelWidth(); ++x) {
+        float l = luminance(shot->pixelAt(x, y));
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+      }
+    }
+    return std::pair{lo, hi};
+  };
+  auto date = DatePicker_iphone::initWithTitle("请选择日期", 1, *cover);
+  cover->addSubview(date);
+  date->showPicker();
+  auto [dark, light] = titleInk("date_sheet_title.png");
+  EXPECT_GT(light - dark, 0.5f) << "the title stands out from the white veil";
+  date->removeFromSuperview();
+
+  auto single = SinglePicker_iphone::initWithTitle("请选择", "s", {}, *cover);
+  cover->addSubview(single);
+  single->showPicker();
+  auto [veil, ink] = titleInk("single_sheet_title.png");
+  EXPECT_GT(ink - veil, 0.4f) << "white on the grey veil";
 }
 
 TEST_F(Sheets, FramedFromTheTopWhateverTheCoverHeight) {

@@ -143,6 +143,33 @@ TEST(NavigationBarItems, LoadingItemIsAWhiteSpinnerThatKeepsShowing) {
   EXPECT_EQ(spinner->frame(), (pf::Rect{0, 1, 30, 30}));
 }
 
+// The back image alone (a 20-point button on the app's blue bar) is a
+// white arrow pointing left: ink at its point and on both arms, the bar
+// showing through between the arms and around them.
+TEST(NavigationBarItems, TheBackImageAloneIsAnArrow) {
+  pf::NavigationItem item;
+  Bar::setLeftItemWithTarget(item, {}, "back_vx.png", -11);
+  auto button = buttonOf(item.leftBarButtonItems()[1]);
+  ASSERT_TRUE(button->backgroundImageForState(pf::Control::Normal));
+  auto bar = std::make_shared<pf::View>(pf::Rect{0, 0, 20, 20});
+  bar->setBackgroundColor(pf::Color::rgb255(17, 153, 237));
+  bar->addSubview(button);
+  pf::ImagePtr shot = bar->snapshot();
+  ASSERT_TRUE(shot);
+  shot->writePng("back_vx_alone.png");
+  const float scale = shot->scale();
+  auto whiteAt = [&](float x, float y) {
+    pf::Color c = shot->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+  };
+  EXPECT_TRUE(whiteAt(7, 10)) << "the point";
+  EXPECT_TRUE(whiteAt(12, 6.6f)) << "the upper arm";
+  EXPECT_TRUE(whiteAt(12, 13.4f)) << "the lower arm";
+  EXPECT_FALSE(whiteAt(15, 10)) << "between the arms";
+  EXPECT_FALSE(whiteAt(4, 3)) << "above the point";
+  EXPECT_FALSE(whiteAt(18, 18)) << "below the lower arm";
+}
+
 TEST(NavBarButtonItems, TypesSetBackgroundsAndInsets) {
   int taps = 0;
   auto back = NavBarButtonItem::backItemWithTarget([&] { ++taps; }, "返回");
@@ -150,12 +177,17 @@ TEST(NavBarButtonItems, TypesSetBackgroundsAndInsets) {
   EXPECT_EQ(back->button()->titleForState(pf::Control::Highlighted), "返回");
   back->button()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(taps, 1);
-  // Its whole title fits between the insets, past the arrow point.
+  // Its whole title fits between the insets, past the arrow; the arrow
+  // keeps its width however wide the button grows.
   const float title = pf::measureText("返回", pf::Font::systemFont(16)).width;
-  EXPECT_FLOAT_EQ(back->button()->frame().width(), title + 28);
+  EXPECT_FLOAT_EQ(back->button()->frame().width(), title + 37);
   EXPECT_GE(back->button()->titleRectForContentRect(back->button()->contentRect()).width(), title);
   back->setTitle("返回行情列表");
-  EXPECT_GT(back->button()->frame().width(), title + 28);
+  EXPECT_GT(back->button()->frame().width(), title + 37);
+  auto background = back->button()->backgroundImageForState(pf::Control::Normal);
+  ASSERT_TRUE(background);
+  EXPECT_TRUE(background->isResizable());
+  EXPECT_LE(background->capInsets().left, 10 + 17);  // the title starts past the arrow
 
   // An unknown type has no background and leaves the insets as they were.
   back->setItemType(5);

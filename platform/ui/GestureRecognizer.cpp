@@ -149,6 +149,18 @@ void GestureRecognizer::resetIfFinished() {
   }
 }
 
+void GestureRecognizer::abandonGesture() {
+  auto keep = weak_from_this().lock();
+  if (state_ == State::Began || state_ == State::Changed) {
+    setState(State::Cancelled);
+  } else if (state_ == State::Possible && !touches_.empty()) {
+    setState(State::Failed);
+  }
+  for (auto& t : touches_) std::erase_if(t->recognizers_, [this](auto& r) { return r.get() == this; });
+  touches_.clear();
+  resetIfFinished();
+}
+
 void GestureRecognizer::addTouch(const std::shared_ptr<Touch>& touch) { touches_.push_back(touch); }
 
 void GestureRecognizer::dispatch(TouchPhase phase, const TouchSet& touches, const Event& event) {

@@ -31,7 +31,9 @@ class GestureRecognizerDelegate {
 // (tap, swipe) goes straight to Ended ("recognised"); Failed when the
 // touches were not its gesture. Actions run on Began, Changed, Ended and
 // Cancelled. Once the touches of a sequence have all ended, a recogniser
-// that finished returns to Possible.
+// that finished returns to Possible. When its view leaves the window (or
+// the recogniser leaves its view) in the middle of a gesture, the gesture
+// is cancelled and the recogniser lets go of its fingers at once.
 //
 // Claiming rules, when a recogniser leaves Possible for Began or Ended:
 //  1. It fails instead if its delegate's gestureRecognizerShouldBegin or its
@@ -110,6 +112,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void removeEndedTouches(const TouchSet& touches);
   void resetIfFinished();
   bool receivesTouches() const;
+  // Its view left the window or let it go: a gesture under way is
+  // cancelled (one not yet begun fails) and the fingers are let go, so
+  // nothing more of them reaches it.
+  void abandonGesture();
 
   State state_ = State::Possible;
   View* view_ = nullptr;

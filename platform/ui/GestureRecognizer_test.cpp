@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 
 #include "platform/foundation/Clock.h"
@@ -253,6 +254,60 @@ TEST_F(Gestures, ClaimsGiveWayToDelegatesViewsAndControls) {
   outer->setDelegate({});
   touches.tap({100, 100});
   EXPECT_EQ(std::count(log.begin(), log.end(), "outer.ended"), 0);
+}
+
+// A gesture under way when its view leaves the window, or when the system
+// takes the finger away, is cancelled: one call in Cancelled and nothing
+// after it, and the recogniser is ready again for the next finger.
+TEST_F(Gestures, AGestureWhoseViewGoesOrWhoseTouchIsCancelledIsCancelledOnce) {
+  // A pan on the child and a long press on the parent follow one finger.
+  struct Case {
+    const char* what;
+    std::function<void(TouchInjector&, Logged& parent, Logged& child)> interrupt;
+    std::vector<std::string> then;  // the actions from the interruption to the finger's lift
+  };
+  const Case cases[] = {
+      {"the child leaves the window",
+       [](TouchInjector&, Logged&, Logged& child) { child.removeFromSuperview(); },
+       {"pan.cancelled", "press.changed", "press.ended"}},
+      {"the parent leaves the window, taking the child",
+       [](TouchInjector&, Logged& parent, Logged&) { parent.removeFromSuperview(); },
+       {"press.cancelled", "pan.cancelled"}},
+      {"the touch is cancelled",
+       [](TouchInjector& t, Logged&, Logged&) {
+         t.send(TouchPhase::Cancelled, {{1, {130, 100}}});
+       },
+       {"pan.cancelled", "press.cancelled"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto pan = attach<PanGestureRecognizer>(*child, "pan");
+    auto press = attach<LongPressGestureRecognizer>(*parent, "press");
+    auto delegate = std::make_shared<Delegate>();
+    delegate->together = true;
+    press->setDelegate(delegate);
+    touches.down(1, {100, 100});
+    TouchInjector::wait(0.6);
+    touches.move(1, {130, 100});
+    ASSERT_EQ(pan->state(), State::Began);
+    ASSERT_EQ(press->state(), State::Changed);
+    log.clear();
+    c.interrupt(touches, *parent, *child);
+    touches.move(1, {160, 100});
+    touches.up(1, {160, 100});
+    EXPECT_EQ(log, c.then);
+    EXPECT_EQ(pan->state(), State::Possible);
+    EXPECT_EQ(press->state(), State::Possible);
+
+    // Back in the window, the next finger starts a new gesture.
+    if (!parent->superview()) window->addSubview(parent);
+    if (!child->superview()) parent->addSubview(child);
+    log.clear();
+    touches.drag({100, 100}, {140, 100});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pan.began"), 1);
+    EXPECT_EQ(log.back(), "pan.ended");
+  }
 }
 
 TEST_F(Gestures, TargetsAreHeldWeakly) {

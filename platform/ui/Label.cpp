@@ -96,10 +96,11 @@ Rect Label::textRect() const {
   Font f = fontForDrawing();
   Size s = lines_ == 1 ? measureText(text_, f) : measureText(text_, f, Size{b.width(), b.height()}, mode_, lines_);
   s.width = std::min(s.width, b.width());
-  s.height = std::min(s.height, b.height());
   float x = b.x();
   if (alignment_ == TextAlignment::Center) x += (b.width() - s.width) / 2;
   if (alignment_ == TextAlignment::Right) x += b.width() - s.width;
+  // A line taller than the bounds stays centred on them: the glyphs sit in
+  // the middle of the line, so its empty top and bottom are what is cut.
   return {x, b.y() + (b.height() - s.height) / 2, s.width, s.height};
 }
 
@@ -115,7 +116,8 @@ void Label::drawRect(GraphicsContext& ctx, const Rect&) {
   const Rect t = textRect();
   // The box spans the whole width so that alignment happens in it; only
   // the vertical position comes from the measured height.
-  const Rect box{b.x(), t.y(), b.width(), std::max(t.height(), f.lineHeight())};
+  const float height = std::max(t.height(), f.lineHeight());
+  const Rect box{b.x(), b.midY() - height / 2, b.width(), height};
   const int maxLines = lines_;
   auto draw = [&](const Rect& r) { ctx.drawText(text_, r, f, mode_, alignment_, maxLines); };
   if (shadowColor_ && !shadowColor_->isClear()) {

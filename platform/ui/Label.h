@@ -11,8 +11,9 @@ namespace pf {
 
 // A read-only text: one line or several, aligned left, centred or right,
 // broken at words or characters or truncated, centred vertically in the
-// bounds. A label takes no touches (interaction is off), has a clear
-// background and the system font of 17 points unless told otherwise.
+// bounds (also a line taller than they are, so that its glyphs show). A
+// label takes no touches (interaction is off), has a clear background and
+// the system font of 17 points unless told otherwise.
 //
 // Shrinking to fit: with adjustsFontSizeToFitWidth on a one-line label, a
 // text wider than the bounds is drawn in the largest size (in steps of half
@@ -54,7 +55,8 @@ class Label : public View {
 
   // The font the text is drawn in now (smaller when shrunk to fit).
   Font fontForDrawing() const;
-  // The rectangle the text takes in the bounds.
+  // The rectangle the text takes, centred on the bounds (above and below
+  // them when its line is taller than they are).
   Rect textRect() const;
 
   Size sizeThatFits(Size size) const override;

@@ -153,18 +153,6 @@ void NavigationBar::layoutSubviews() {
       place(v, {left, (b.height() - s.height) / 2, s.width, s.height});
       left += s.width;
     }
-    if (item->leftBarButtonItems().empty() && !item->hidesBackButton()) {
-      if (auto back = backItem()) {
-        std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
-        if (title.empty()) title = "返回";
-        backButton_->setTitle("‹ " + title);
-        backButton_->setTintColor(tint_);
-        Size s = backButton_->sizeThatFits({});
-        s.width = std::min(s.width + 4, b.width() / 3);
-        place(backButton_, {8, (b.height() - 30) / 2, s.width, 30});
-        left = 8 + s.width;
-      }
-    }
     bool firstRight = true;
     for (auto& bi : item->rightBarButtonItems()) {
       if (bi->kind() == BarButtonItem::Kind::FixedSpace) {
@@ -190,17 +178,50 @@ void NavigationBar::layoutSubviews() {
         }
       }
     }
-    if (auto tv = item->titleView()) {
+    // The title's width decides how much the back button may take.
+    auto tv = item->titleView();
+    const float titleWidth =
+        tv ? tv->bounds().width() : (item->title().empty() ? 0.0f : measureText(item->title(), titleFont_).width);
+    if (item->leftBarButtonItems().empty() && !item->hidesBackButton()) {
+      if (auto back = backItem()) {
+        std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
+        // Its own title while it leaves the bar's title room and takes no
+        // more than a third of the bar, else "返回", else the arrow alone.
+        const float limit = std::min(b.width() / 3, b.midX() - titleWidth / 2 - kTitleGap - kBackInset);
+        backButton_->setTintColor(tint_);
+        std::vector<std::string> titles;
+        if (!title.empty() && title != "返回") titles.push_back("‹ " + title);
+        titles.push_back("‹ 返回");
+        titles.push_back("‹");
+        Size s;
+        for (const std::string& shown : titles) {
+          backButton_->setTitle(shown);
+          s = backButton_->sizeThatFits({});
+          s.width += 4;
+          if (s.width <= limit) break;
+        }
+        place(backButton_, {kBackInset, (b.height() - 30) / 2, s.width, 30});
+        left = kBackInset + s.width;
+      }
+    }
+    // Centred on the bar when the items leave room, else moved aside to
+    // keep clear of them and, when it still does not fit, cut with "…".
+    auto between = [&](float w) {
+      const float lo = left + kTitleGap, hi = right - kTitleGap;
+      w = std::max(0.0f, std::min(w, hi - lo));
+      return std::pair{std::clamp(b.midX() - w / 2, lo, std::max(lo, hi - w)), w};
+    };
+    if (tv) {
       Size s = tv->bounds().size;
-      place(tv, {b.midX() - s.width / 2, (b.height() - s.height) / 2, s.width, s.height});
+      float x = b.midX() - s.width / 2;
+      if (s.width <= right - left - 2 * kTitleGap) x = between(s.width).first;
+      place(tv, {x, (b.height() - s.height) / 2, s.width, s.height});
     } else if (!item->title().empty()) {
       titleLabel_->setText(item->title());
       titleLabel_->setFont(titleFont_);
       titleLabel_->setTextColor(titleColor_);
-      // Centred on the bar when the items leave room, else between them.
-      float room = std::max(0.0f, std::min(b.midX() - left, right - b.midX()) - 4) * 2;
-      float w = std::min(measureText(item->title(), titleFont_).width, room);
-      place(titleLabel_, {b.midX() - w / 2, 0, w, b.height()});
+      auto [x, w] = between(titleWidth);
+      place(titleLabel_, {x, 0, w, b.height()});
     }
   }
   for (auto& v : placed_) {

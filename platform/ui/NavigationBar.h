@@ -29,6 +29,10 @@ class NavigationBar : public View {
   static constexpr float kHeight = 44;
   static constexpr float kMargin = 16;
   static constexpr float kSpacing = 8;
+  // The back button's distance from the left edge; the least room
+  // between the title and the items beside it.
+  static constexpr float kBackInset = 8;
+  static constexpr float kTitleGap = 4;
 
   struct Appearance {
     std::optional<Color> barTintColor;

@@ -103,12 +103,16 @@ TEST_F(Bars, TheTitleViewIsCentredAndATitleKeepsClearOfTheItems) {
   auto item = std::make_shared<NavigationItem>("行情");
   auto titleView = std::make_shared<View>(Rect{0, 0, 100, 30});
   item->setTitleView(titleView);
-  item->setLeftBarButtonItem(box(120, 30));
   bar->setItems({item});
   runViewUpdates();
   EXPECT_EQ(titleView->superview(), bar);
-  EXPECT_EQ(titleView->frame(), (Rect{110, 7, 100, 30}));  // centred on the bar, whatever the items
+  EXPECT_EQ(titleView->frame(), (Rect{110, 7, 100, 30}));  // centred on the bar
   EXPECT_EQ(bar->titleLabel(), nullptr);
+  // An item reaching past where it would start moves it aside (the left
+  // item ends at 136, the view starts 4 points after it).
+  item->setLeftBarButtonItem(box(120, 30));
+  runViewUpdates();
+  EXPECT_EQ(titleView->frame(), (Rect{140, 7, 100, 30}));
 
   // Without a title view the title is centred in its measured width...
   item->setTitleView(nullptr);
@@ -121,12 +125,65 @@ TEST_F(Bars, TheTitleViewIsCentredAndATitleKeepsClearOfTheItems) {
   const float w = measureText("行情", bar->titleFont()).width;
   EXPECT_EQ(label->frame(), (Rect{160 - w / 2, 0, w, 44}));
 
-  // ... and narrowed to stay 4 points clear of an item that reaches near
-  // the middle (the left item ends at 136: 20 points either side of 160).
+  // ... and, where an item reaches near the middle, moved aside and cut to
+  // the room 4 points clear of the items (from 140 to the right margin).
   item->setTitle("上海证券交易所综合指数");
   item->setLeftBarButtonItem(box(120, 30));
   runViewUpdates();
-  EXPECT_EQ(bar->titleLabel()->frame(), (Rect{140, 0, 40, 44}));
+  ASSERT_GT(measureText(item->title(), bar->titleFont()).width, 160);
+  EXPECT_EQ(bar->titleLabel()->frame(), (Rect{140, 0, 160, 44}));
+  EXPECT_EQ(bar->titleLabel()->lineBreakMode(), LineBreakMode::TruncateTail);
+}
+
+// The back button shows the title below while it fits beside the title,
+// else "返回", else the arrow alone; the title keeps clear of it either way.
+TEST_F(Bars, ABackTitleThatDoesNotFitGivesWayAndTheTitleNeverCoversIt) {
+  struct Case {
+    const char* name;
+    std::string below, title;
+    std::string shown;
+    bool titleCut;
+  };
+  const std::string longTitle = "沪深两市个股资金流向排行榜及主力净流入明细";
+  const Case cases[] = {
+      {"both fit", "首页", "详情", "‹ 首页", false},
+      {"a back title over a third of the bar", "好友10新名字的详细资料页", "详情", "‹ 返回", false},
+      {"a back title that would reach the title", "资金流向", "好友10新名字的资料", "‹ 返回", false},
+      {"a title wider than the bar", "首页", longTitle, "‹", true},
+  };
+  auto window2 = std::make_shared<Window>(Rect{0, 0, 320, 4 * 54});
+  window2->setBackgroundColor(Color::white());
+  float y = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bar->setItems({std::make_shared<NavigationItem>(c.below), std::make_shared<NavigationItem>(c.title)});
+    runViewUpdates();
+    auto back = bar->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), c.shown);
+    EXPECT_EQ(back->frame().x(), 8);
+    EXPECT_LE(back->frame().width(), 320.0f / 3);
+    // The back title is whole: its label is as wide as its text.
+    EXPECT_GE(back->titleLabel()->frame().width(), measureText(c.shown, back->titleLabel()->font()).width);
+    auto title = bar->titleLabel();
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->frame().x(), back->frame().maxX() + 4);
+    EXPECT_LE(title->frame().maxX(), 320 - 16 - 4);
+    EXPECT_EQ(title->frame().width() < measureText(c.title, bar->titleFont()).width, c.titleCut);
+    if (!c.titleCut) {
+      EXPECT_FLOAT_EQ(title->frame().midX(), 160);
+    }
+
+    // For people to look at: the four bars one under the other.
+    // (Each in a strip of its own, as its background reaches up to its superview's top.)
+    auto strip = std::make_shared<View>(Rect{0, y, 320, NavigationBar::kHeight});
+    auto shown = std::make_shared<NavigationBar>(Rect{0, 0, 320, NavigationBar::kHeight});
+    shown->setItems({std::make_shared<NavigationItem>(c.below), std::make_shared<NavigationItem>(c.title)});
+    strip->addSubview(shown);
+    window2->addSubview(strip);
+    y += 54;
+  }
+  EXPECT_TRUE(window2->writeWindowSnapshot("navigation_bar_long_titles.png"));
 }
 
 TEST_F(Bars, TheBackButtonTakesItsTitleFromTheItemBelow) {

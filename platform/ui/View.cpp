@@ -142,6 +142,8 @@ void View::moveToWindow(Window* newWindow, bool before) {
   if (before) {
     willMoveToWindow(newWindow);
   } else {
+    // Fingers on a view that left its window no longer make its gestures.
+    for (auto recognizers = recognizers_; auto& r : recognizers) r->abandonGesture();
     didMoveToWindow();
     if (newWindow && needsDisplay_) {
       if (auto me = self()) detail::DisplayCycle::instance().scheduleDisplay(me);
@@ -511,9 +513,7 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
   if (it == recognizers_.end()) return;
   std::shared_ptr<GestureRecognizer> r = *it;
   recognizers_.erase(it);
-  if (r->state_ == GestureRecognizer::State::Began || r->state_ == GestureRecognizer::State::Changed) {
-    r->setState(GestureRecognizer::State::Cancelled);
-  }
+  r->abandonGesture();
   r->view_ = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/videocall/CameraPreviewView.h"
 
 namespace {
@@ -64,8 +65,13 @@ void VXChatControllerAC::viewDidLoad() {
   auto root = view();
   root->setFrame(pf::Screen::bounds());
   root->setBackgroundColor(pf::Color::darkGray());
+  // From system 7.0 the status bar lies over the top of a full-screen view:
+  // the screen (and the waiting screen laid over it) starts below it, in
+  // the height that is left.
+  statusBarInset_ = topOffset() == 0 ? pf::StatusBar::height() : 0;
+  root->setBounds({0, -statusBarInset_, root->frame().width(), root->frame().height()});
   const float width = root->frame().width();
-  const float height = root->frame().height();
+  const float height = root->frame().height() - statusBarInset_;
   const float top = topOffset();
 
   remoteVideoSurface_ = std::make_shared<pf::ImageView>(pf::Rect{0, top, width, height / 2});
@@ -281,10 +287,11 @@ void VXChatControllerAC::startVideo() {
 }
 
 void VXChatControllerAC::OnLocalVideoInit(const std::shared_ptr<pf::VideoCaptureDevice>& capture) {
-  const pf::Rect bounds = view()->frame();
+  const pf::Rect frame = view()->frame();
+  const float height = frame.height() - statusBarInset_;
   const float top = topOffset();
   auto preview = std::make_shared<pf::CameraPreviewView>(
-      capture, pf::Rect{bounds.x(), bounds.height() / 2, bounds.width(), bounds.height() / 2 - 60 - top});
+      capture, pf::Rect{frame.x(), height / 2, frame.width(), height / 2 - 60 - top});
   preview->setBackgroundColor(pf::Color::darkGray());
   localVideoSurface_ = preview;
   view()->addSubview(preview);

@@ -127,6 +127,8 @@ class VXChatControllerAC : public pf::ViewController,
   void enableEndBut();
   void scheduleCheckTurn();
   float topOffset() const;
+  // How far the status bar reaches over the view (the layout starts below it).
+  float statusBarInset_ = 0;
   int32_t userIdNumber() const;
 
   std::weak_ptr<VXChatResultDelegate> delegate_;

@@ -1,5 +1,6 @@
 #include "web/witness/VXChatControllerAC.h"
 
+#include "platform/ui/StatusBar.h"
 #include "web/witness/WitnessTestKit.h"
 
 namespace {
@@ -139,6 +140,39 @@ TEST_F(CallScreenTest, APlacedCustomerWaitsThroughPlacesThreeTwoOneThenMeetsTheA
   EXPECT_EQ(tail, (std::vector<std::string>{"speak -1 0", "camera -1 0", "speak 9001 0", "camera 9001 0", "leave -1",
                                             "logout", "closed"}));
   EXPECT_EQ(countOf("501596"), 0u);
+}
+
+// The status bar lies over the top 20 points of the full-screen call: the
+// waiting screen's title and the agent's status line start below it, and
+// the hang-up button still ends above the screen's bottom.
+TEST_F(CallScreenTest, TheCallAndItsWaitingScreenStartBelowTheStatusBar) {
+  pf::StatusBar::reset();
+  const float bar = pf::StatusBar::height();
+  ASSERT_EQ(bar, 20);
+  WitnessScript script;
+  script.turnAfterPolls = 0;
+  servlet->setScript("1210", script);
+  room.setScript("vx1210", AgentScript::joinsAtOnce());
+  auto s = open("1210");
+  pf::RunLoop::main().runOnce();
+  auto inWindow = [&](const std::shared_ptr<pf::View>& v) { return v->convertRect(v->bounds(), nullptr); };
+  const pf::Rect screen = window->bounds();
+  auto waiting = s->waitCtl()->view();
+  ASSERT_EQ(waiting->superview(), s->view());
+  EXPECT_EQ(inWindow(waiting).y(), bar);  // its title bar right under the status bar
+  EXPECT_EQ(inWindow(s->waitCtl()->backBut()).y(), bar + 44);
+  EXPECT_LE(inWindow(s->waitCtl()->connBut()).maxY(), screen.height());
+
+  ASSERT_TRUE(waitFor([&] { return s->localVideoSurface() != nullptr; }));
+  const pf::Rect agent = inWindow(s->remoteVideoSurface());
+  const pf::Rect own = inWindow(s->localVideoSurface());
+  const pf::Rect hangUp = inWindow(s->endBut());
+  EXPECT_EQ(inWindow(s->topLab()).y(), bar);
+  EXPECT_EQ(agent.y(), bar);
+  EXPECT_EQ(inWindow(s->bottomLab()).maxY(), agent.maxY());  // the agent line ends the agent's video
+  EXPECT_EQ(own.y(), agent.maxY());
+  EXPECT_EQ(hangUp.y(), own.maxY());
+  EXPECT_EQ(hangUp.maxY(), screen.height() - 6);
 }
 
 TEST_F(CallScreenTest, AgentCodesEndTheCallAsTheyMean) {

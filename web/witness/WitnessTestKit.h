@@ -120,7 +120,9 @@ class WitnessFixture : public ::testing::Test {
 
   void snapshot(const std::string& name) {
     pf::RunLoop::main().runOnce();
-    EXPECT_TRUE(window->writeSnapshot(std::string(kFolder) + "/" + name + ".png")) << name;
+    // As the application shows it: with the status bar over the top.
+    window->setDrawsStatusBar(true);
+    EXPECT_TRUE(window->writeWindowSnapshot(std::string(kFolder) + "/" + name + ".png")) << name;
   }
 
   std::shared_ptr<pf::ManualClock> clock;
