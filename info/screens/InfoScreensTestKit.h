@@ -23,6 +23,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
+#include "platform/testing/ViewTaps.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TouchInjector.h"
@@ -118,6 +119,9 @@ class InfoScreensFixture : public ::testing::Test {
     }
     throw std::logic_error("no such share in the demo market");
   }
+
+  // Taps the middle of a view, as a person would.
+  void tap(const pf::View& view) { pf::testing::tapCentre(window, view); }
 
   void snapshot(const std::string& name) {
     pf::RunLoop::main().runOnce();

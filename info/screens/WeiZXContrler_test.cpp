@@ -141,15 +141,12 @@ TEST_F(WeiZXTest, PanelsShowOverTheDimmedScreenAndTheNextTapHidesThem) {
   auto news = open();
   news->view();
   pf::TouchInjector touch(window);
-  auto centreOf = [](const std::shared_ptr<pf::View>& v) {
-    return v->convertPoint({v->bounds().width() / 2, v->bounds().height() / 2}, nullptr);
-  };
   std::shared_ptr<pf::View> subscription;
   for (const auto& v : news->view()->subviews()) {
     if (v->accessibilityIdentifier() == "weizx.follow.subscription") subscription = v;
   }
   ASSERT_TRUE(subscription);
-  touch.tap(centreOf(subscription));
+  tap(*subscription);
   auto panel = news->dingYueUIView();
   ASSERT_TRUE(panel);
   const auto& subviews = news->view()->subviews();

@@ -23,8 +23,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
+#include "platform/testing/ViewTaps.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -159,14 +159,7 @@ class PriceListsFixture : public ::testing::Test {
   }
 
   // Taps the front-most shown view with that identifier at its centre.
-  bool tapId(const std::string& identifier) {
-    window->layoutIfNeeded();
-    auto target = pf::ScriptedSession::findIdentifier(window, identifier);
-    if (!target) return false;
-    pf::TouchInjector(window).tap(
-        target->convertPoint({target->bounds().width() / 2, target->bounds().height() / 2}, nullptr));
-    return true;
-  }
+  bool tapId(const std::string& identifier) { return pf::testing::tapIdentifier(window, identifier); }
 
   void snapshot(const std::string& name) {
     window->layoutIfNeeded();

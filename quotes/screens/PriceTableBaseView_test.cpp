@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/testing/ViewTaps.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -61,10 +62,6 @@ class PriceTableBaseViewTest : public ::testing::Test {
     list->layoutIfNeeded();
   }
   pf::TableView& table() { return *list->touchTableView(); }
-  // The centre of a view, in window co-ordinates.
-  pf::Point centerOf(const std::shared_ptr<pf::View>& view) {
-    return view->convertPoint({view->bounds().width() / 2, view->bounds().height() / 2}, nullptr);
-  }
   std::shared_ptr<pf::View> header(int section) {
     window->layoutIfNeeded();
     return table().headerViewForSection(section);
@@ -137,7 +134,7 @@ TEST_F(PriceTableBaseViewTest, CollapsingHidesRowsAndColumnBarUntilTheSectionIsR
   EXPECT_TRUE(sameImage(arrowOf(1)->image(), pf::Image::named("u37.png")));
   EXPECT_EQ(header(1)->frame().height(), 35 + SampleQuoteList::kColumnBarHeight);
 
-  touches.tap(centerOf(groupBar(1)->subviews()[3]));
+  pf::testing::tapCentre(window, *groupBar(1)->subviews()[3]);
   EXPECT_FALSE(list->isExpanded(1));
   EXPECT_EQ(table().numberOfRowsInSection(1), 0);
   EXPECT_EQ(table().numberOfRowsInSection(0), 2);
@@ -205,8 +202,8 @@ TEST_F(PriceTableBaseViewTest, GroupBarAndColumnBarGeometry) {
 TEST_F(PriceTableBaseViewTest, MoreTapsReachTheDelegateWithTheSection) {
   auto delegate = std::make_shared<MoreTaps>();
   list->setDelegate(delegate);
-  touches.tap(centerOf(groupBar(2)->subviews()[4]));
-  touches.tap(centerOf(groupBar(0)->subviews()[4]));
+  pf::testing::tapCentre(window, *groupBar(2)->subviews()[4]);
+  pf::testing::tapCentre(window, *groupBar(0)->subviews()[4]);
   EXPECT_EQ(delegate->sections, (std::vector<int32_t>{2, 0}));
 }
 
@@ -297,7 +294,7 @@ TEST_F(PriceTableBaseViewTest, HighlightedRowTurnsLightGrey) {
   window->layoutIfNeeded();
   auto cell = table().cellForRowAtIndexPath({0, 1});
   ASSERT_TRUE(cell);
-  const pf::Point at = centerOf(cell);
+  const pf::Point at = pf::testing::centreInWindow(*cell);
   touches.down(1, at);
   EXPECT_EQ(cell->contentView()->backgroundColor(), pf::Color::fromHex("#EEEEEE"));
   touches.up(1, at);

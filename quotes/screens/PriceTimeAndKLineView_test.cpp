@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/testing/ViewTaps.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
@@ -44,11 +45,9 @@ class PriceTimeAndKLineViewTest : public ::testing::Test {
     window->layoutIfNeeded();
     return panel;
   }
-  pf::Point centre(const std::shared_ptr<pf::View>& v) {
-    return v->convertPoint({v->bounds().width() / 2, v->bounds().height() / 2}, nullptr);
-  }
+  static pf::Point centre(const std::shared_ptr<pf::View>& v) { return pf::testing::centreInWindow(*v); }
   void tap(const std::shared_ptr<pf::View>& v) {
-    touches.tap(centre(v));
+    pf::testing::tapCentre(window, *v);
     window->layoutIfNeeded();
   }
   void advance(double seconds) { pf::TouchInjector::wait(seconds); }
