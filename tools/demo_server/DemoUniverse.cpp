@@ -89,7 +89,8 @@ constexpr TradeWord kTrades[] = {
     {"有色", "YS", 22}, {"矿业", "KY", 22}, {"电气", "DQ", 23}, {"新能", "XN", 23}, {"电器", "DQ", 24},
     {"百货", "BH", 25}, {"商贸", "SM", 25},
 };
-constexpr int kLiquor = 32;  // "酒业"
+constexpr int kBrokerage = 1;  // "证券"
+constexpr int kLiquor = 32;    // "酒业"
 
 struct Concept {
   const char* code;
@@ -240,6 +241,7 @@ class Builder {
     for (const auto& row : kFunds) addFixed(row);
     for (const auto& row : kBonds) addFixed(row);
     addHongKong();
+    addFirmStock();
     addSectors();
     return std::move(u_);
   }
@@ -275,8 +277,10 @@ class Builder {
     return {name, std::string(trade.initials) + std::to_string(key)};
   }
 
-  DemoSecurity company(uint64_t key, const std::string& market, int type, double limit) {
-    const TradeWord& trade = kTrades[static_cast<size_t>(draw("trade", key) * std::size(kTrades))];
+  // A company of a drawn trade, or of the trade given.
+  DemoSecurity company(uint64_t key, const std::string& market, int type, double limit, int tradeIndex = -1) {
+    const TradeWord& trade =
+        tradeIndex >= 0 ? kTrades[tradeIndex] : kTrades[static_cast<size_t>(draw("trade", key) * std::size(kTrades))];
     const Industry& industry = kIndustries[trade.industry];
     auto [name, pinyin] = uniqueName(key, trade);
     DemoSecurity s;
@@ -372,6 +376,18 @@ class Builder {
     s.baseVolume = row.volume;
     s.unitShares = row.bondType ? 10 : 100;
     s.totalShares = s.floatShares = row.volume * 100 * 40;
+    u_.securities.push_back(std::move(s));
+  }
+
+  // A Shanghai share like the board's, of the securities trade, under the
+  // firm's own code and name. It comes after every other security, so the
+  // others keep their places and with them their prices and sectors.
+  void addFirmStock() {
+    DemoSecurity s = company(4000, kFirmStockMarket, 0, 0.1, kBrokerage);
+    s.code = kFirmStockCode;
+    s.name = kFirmStockName;
+    s.pinyin = "CCZQ";
+    names_.insert(s.name);
     u_.securities.push_back(std::move(s));
   }
 

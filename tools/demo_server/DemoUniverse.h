@@ -57,9 +57,16 @@ struct DemoUniverse {
   std::vector<DemoSector> sectors;
 };
 
+// The firm's own listed stock, which the favourites offer on a first
+// launch.
+inline constexpr const char* kFirmStockMarket = "SH";
+inline constexpr const char* kFirmStockCode = "602088";
+inline constexpr const char* kFirmStockName = "澄川证券";
+
 // The same few hundred securities every time: the indexes the screens
-// list, Shanghai and Shenzhen shares, B shares, funds, bonds and Hong Kong
-// shares, with sectors. Names are made up from place and trade words.
+// list, Shanghai and Shenzhen shares (the firm's own among them), B shares,
+// funds, bonds and Hong Kong shares, with sectors. Names are made up from
+// place and trade words.
 const DemoUniverse& demoUniverse();
 
 }  // namespace demo

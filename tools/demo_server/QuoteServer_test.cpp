@@ -215,6 +215,38 @@ TEST_F(QuoteServerTest, StockLookUpAnswersTheListedCodes) {
   }
 }
 
+TEST_F(QuoteServerTest, TheFirmsOwnStockIsServedLikeTheBoardsShares) {
+  // The favourites seed it on a first launch from the pool.
+  Json found = server.answer(request(QuoteServer::kPath, {{"funcno", "20007"}, {"q", kFirmStockCode}}))["results"];
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (Json{kFirmStockName, "SH", kFirmStockCode, "CCZQ", 0}));
+  EXPECT_EQ(keysOf(server.answer(request(QuoteServer::kPath, {{"funcno", "20007"}, {"q", "cczq"}}))["results"]),
+            (std::vector<std::string>{"SH:602088"}));
+
+  const DemoSecurity* firm = market->find(kFirmStockMarket, kFirmStockCode);
+  ASSERT_TRUE(firm);
+  EXPECT_EQ(firm->industry, "BK0402");
+  EXPECT_EQ(firm->limit, 0.1);
+  Json quote = server.answer(
+      request(QuoteServer::kPath, {{"funcno", "20000"}, {"stock_list", "SH:602088"}, {"field", "24:22:2:12"}}));
+  ASSERT_EQ(quote["results"].size(), 1u);
+  EXPECT_EQ(quote["results"][0][0], kFirmStockCode);
+  EXPECT_EQ(quote["results"][0][1], kFirmStockName);
+  EXPECT_GT(quote["results"][0][2].get<double>(), 0);
+  EXPECT_EQ(quote["results"][0][2], market->quote(*firm).price);
+  for (const char* funcno : {"20001", "20004", "30002"}) {
+    Json chart = server.answer(
+        request(QuoteServer::kPath, {{"funcno", funcno}, {"stock_code", kFirmStockCode}, {"market", "SH"}}));
+    EXPECT_EQ(chart["errorNo"], 0) << funcno;
+    EXPECT_FALSE(chart["results"].empty()) << funcno;
+  }
+  // A member of its trade's sector, as every share is.
+  const DemoSector* brokers = market->sector("BK0402");
+  ASSERT_TRUE(brokers);
+  const auto index = static_cast<size_t>(firm - market->securities().data());
+  EXPECT_NE(std::find(brokers->members.begin(), brokers->members.end(), index), brokers->members.end());
+}
+
 TEST(QuoteModuleTest, RepliesRepeatForTheSameSeedAndClock) {
   auto clock = DemoClock::fixed(kMarketTime);
   DemoEnvironment one(11, clock), two(11, clock), other(12, clock);
