@@ -55,6 +55,14 @@ void PriceEditChooseView::initTable() {
   addSubview(table_);
 }
 
+void PriceEditChooseView::layoutSubviews() {
+  if (!table_) return;
+  const pf::Rect frame{0, kTopBarHeight, bounds().width(), bounds().height() - 44};
+  if (frame == tableFrame_) return;
+  tableFrame_ = frame;
+  table_->setFrame(tableFrame_);
+}
+
 void PriceEditChooseView::reloadEditTable(const Beans& list) {
   dataList_ = list;
   if (table_) table_->reloadData();

@@ -57,6 +57,10 @@ class PriceEditChooseView : public pf::View,
   }
   void willDisplayCell(pf::TableView& table, pf::TableViewCell& cell, pf::IndexPath indexPath) override;
 
+  // The table keeps its place under the header bar and 44 points less than
+  // the view's height when the view is resized.
+  void layoutSubviews() override;
+
  private:
   void drawTopBar();
   void initTable();

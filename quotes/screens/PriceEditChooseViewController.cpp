@@ -1,5 +1,7 @@
 #include "quotes/screens/PriceEditChooseViewController.h"
 
+#include <algorithm>
+
 #include "platform/ui/DrawerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -46,9 +48,23 @@ void PriceEditChooseViewController::setDrawerGestures(uint32_t open, uint32_t cl
   }
 }
 
+// The editor is sized to the content frame, which counts from the top of the
+// root view. Under a translucent bar the content view is moved down below
+// the bars, and a view of that height would leave its last table rows below
+// the screen's edge: it loses what the bars cover.
+void PriceEditChooseViewController::fitEditorBelowBars() {
+  if (!priceEditChooseView_) return;
+  const pf::Rect& content = contentFrame();
+  const float covered = std::max(0.0f, contentView()->contentInset().top);
+  pf::Rect frame = priceEditChooseView_->frame();
+  frame.size.height = content.height() + 44 - covered;
+  priceEditChooseView_->setFrame(frame);
+}
+
 void PriceEditChooseViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
   adjustContentInsetForBars();
+  fitEditorBelowBars();
   setDrawerGestures(0, 0);
   showTabBar(false);
 }

@@ -39,6 +39,7 @@ class PriceEditChooseViewController : public PriceBaseViewController, public _HQ
 
  private:
   void setDrawerGestures(uint32_t open, uint32_t close);
+  void fitEditorBelowBars();
 
   Beans dataList_;
   std::shared_ptr<_HQDataService_> service_;

@@ -161,6 +161,29 @@ TEST_F(FavouritesEditor, DeletesExactlyTheTickedFavourites) {
   EXPECT_FALSE(first->checkBox()->isChecked());
 }
 
+TEST_F(FavouritesEditor, TheLastRowsScrollIntoViewAboveTheScreenEdge) {
+  std::vector<std::string> twelve;
+  for (const auto& s : quotes_test::poolTable()) twelve.push_back(s.market + ":" + s.stkCode);
+  favourites(twelve);
+  open();
+  // The screen is the editor's root view, under the translucent bar.
+  auto root = editor->view();
+  const float screenBottom = root->convertRect(root->bounds(), nullptr).maxY();
+  auto table = view().table();
+  const pf::Rect tableInWindow = table->convertRect(table->bounds(), nullptr);
+  EXPECT_EQ(tableInWindow.y(), 64 + PriceEditChooseView::kTopBarHeight);
+  EXPECT_LE(tableInWindow.maxY(), screenBottom);
+  // As far down as the list goes (a drag on a row moves the row).
+  table->scrollToRowAtIndexPath({0, 11}, pf::TableView::ScrollPosition::Bottom, false);
+  settle();
+  const pf::Rect last = table->convertRect(table->rectForRowAtIndexPath({0, 11}), nullptr);
+  EXPECT_LE(last.maxY(), screenBottom);
+  EXPECT_GE(last.y(), tableInWindow.y());
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_editor_end.png")));
+  tick(11);
+  EXPECT_EQ(view().ticked(), (std::set<std::string>{shown()[11]}));
+}
+
 TEST_F(FavouritesEditor, ATickFollowsItsFavouriteAndADeleteDropsTheDrag) {
   favourites(kFour);
   open();
