@@ -309,13 +309,18 @@ TEST_F(NewShareTest, DetailHeaderDrawsTheIssueAndItsButtonTogglesTheFavourite) {
   auto delegate = std::make_shared<RecordingDelegate>();
   auto holder = std::make_shared<pf::ViewController>();
   navigation->pushViewController(holder, false);
-  auto detail = PriceNewShareDetailView::initWithFrame({0, 64, 320, 260}, share);
+  // The holder's view starts under the opaque bar: the header goes at its
+  // top.
+  auto detail = PriceNewShareDetailView::initWithFrame({0, 0, 320, 260}, share);
   detail->setNewShareTitleView_Delegate(delegate);
   detail->loadChildView();
   holder->view()->setBackgroundColor(pf::Color::white());
   holder->view()->addSubview(detail);
   auto title = detail->shareTitleView();
   ASSERT_TRUE(title);
+  window->layoutIfNeeded();
+  const auto bar = navigation->navigationBar();
+  EXPECT_FLOAT_EQ(title->convertRect(title->bounds(), nullptr).y(), bar->convertRect(bar->bounds(), nullptr).maxY());
   EXPECT_FLOAT_EQ(title->cellHeight(), 30);
   EXPECT_FALSE(title->isAdd());
   EXPECT_EQ(title->butTitle(), "+添加自选");
