@@ -61,6 +61,31 @@ class NewShareTest : public PriceListsFixture {
     refresh.setState(5);
     UIScrollViewPullLoad::loadWithState(std::static_pointer_cast<pf::ScrollView>(table.self()), 1);
   }
+  // A finger pulling the list 200 points down over 0.3 s: the list
+  // follows half as far beyond its top and springs back when let go.
+  void realPull(PriceTouchTableView& table) {
+    pf::TouchInjector touch(window);
+    const pf::Point from = table.convertPoint({160, 40}, nullptr);
+    touch.down(1, from);
+    for (int i = 1; i <= 10; ++i) {
+      pf::TouchInjector::wait(0.03);
+      touch.move(1, {from.x, from.y + 20.0f * static_cast<float>(i)});
+    }
+    touch.up(1, {from.x, from.y + 200});
+  }
+  void holdReplies() {
+    quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
+    servlet().fault(demo::QuoteServer::kServletPath, demo::DemoFault::hold());
+  }
+  // Lets the held replies go and delivers them without moving the clock:
+  // the list is caught wherever its movement is.
+  bool letRepliesGo() {
+    quoteServer().clearFaults();
+    servlet().clearFaults();
+    quoteServer().releaseHeld();
+    servlet().releaseHeld();
+    return settle();
+  }
   std::shared_ptr<PriceNewShareCell> rowCell(PriceNewShareCtl& page, int row) {
     return std::dynamic_pointer_cast<PriceNewShareCell>(
         page.shareView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 1)));
@@ -287,6 +312,53 @@ TEST_F(NewShareTest, FailedRepliesKeepRowsAndCacheAndEndThePull) {
   page->service()->cancelAll();
   quoteServer().releaseHeld();
   servlet().releaseHeld();
+}
+
+TEST_F(NewShareTest, APullEndsIdleAtTheTopWhereverTheListIsWhenItsRepliesLand) {
+  struct Case {
+    const char* what;
+    bool pullAgainWhileLoading;  // a second pull before the replies
+    double repliesAfter;         // seconds after the last release
+  } cases[] = {
+      {"while the list springs back", false, 0.1},
+      {"while it springs back from a pull made during the load", true, 0.05},
+      {"after it came to rest where the loading indicator shows", true, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = show();
+    ASSERT_TRUE(settle());
+    auto table = page->shareView()->touchTableView();
+    auto refresh = UIScrollViewPullLoad::interceptor(table)->upView();
+    quoteServer().clearRequests();
+    holdReplies();
+    realPull(*table);
+    ASSERT_EQ(refresh->state(), 5);
+    ASSERT_TRUE(quoteServer().waitForRequests(1, 10));
+    ASSERT_TRUE(servlet().waitForRequests(1, 10));
+    if (c.pullAgainWhileLoading) {
+      pf::TouchInjector::wait(1);
+      realPull(*table);
+      EXPECT_EQ(refresh->state(), 5);  // a pull while loading adds none
+    }
+    pf::TouchInjector::wait(c.repliesAfter);
+    ASSERT_TRUE(letRepliesGo());
+    pf::TouchInjector::wait(2);
+    EXPECT_EQ(refresh->state(), 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_FALSE(rows(*page, 1).empty());
+
+    // And the next pull loads again and ends the same way.
+    realPull(*table);
+    EXPECT_EQ(refresh->state(), 5);
+    ASSERT_TRUE(settle());
+    pf::TouchInjector::wait(2);
+    EXPECT_EQ(refresh->state(), 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(requests("30005").size(), 2u);
+    container->show(std::make_shared<pf::ViewController>());
+  }
 }
 
 class RecordingDelegate : public PriceNewShareTitleView_Delegate {

@@ -60,14 +60,42 @@ void PriceTableBaseView::refreshTableView(const PriceSectionRows& rows) {
 
 void PriceTableBaseView::refreshError() {
   if (!touchTableView_) return;
-  if (isUpOrDown_ == 1) UIScrollViewPullLoad::stopLoadWithState(touchTableView_, 1);
+  if (isUpOrDown_ == 1) endPullDown();
   if (isUpOrDown_ == 2) UIScrollViewPullLoad::stopLoadWithState(touchTableView_, 0);
 }
 
 void PriceTableBaseView::PullDownLoadEnd() {
   if (!touchTableView_) return;
   touchTableView_->reloadData();
-  UIScrollViewPullLoad::stopLoadWithState(touchTableView_, 1);
+  endPullDown();
+}
+
+void PriceTableBaseView::endPullDown() {
+  auto table = touchTableView_;
+  if (!table) return;
+  if (table->isDragging() || table->isDecelerating() || table->isScrollAnimating()) {
+    pullDownEndPending_ = true;
+    return;
+  }
+  pullDownEndPending_ = false;
+  UIScrollViewPullLoad::stopLoadWithState(table, 1);
+  // Back to the top edge in one step: a movement through the pulled-down
+  // range would arm the indicator again.
+  const pf::Point offset = table->contentOffset();
+  const float top = -table->contentInset().top;
+  if (offset.y < top) table->setContentOffset({offset.x, top});
+}
+
+void PriceTableBaseView::scrollViewDidEndDragging(pf::ScrollView& /*scrollView*/, bool decelerate) {
+  if (pullDownEndPending_ && !decelerate) endPullDown();
+}
+
+void PriceTableBaseView::scrollViewDidEndDecelerating(pf::ScrollView& /*scrollView*/) {
+  if (pullDownEndPending_) endPullDown();
+}
+
+void PriceTableBaseView::scrollViewDidEndScrollingAnimation(pf::ScrollView& /*scrollView*/) {
+  if (pullDownEndPending_) endPullDown();
 }
 
 void PriceTableBaseView::PullUpLoadEnd() {

@@ -132,6 +132,10 @@ class PriceTableBaseView : public pf::View,
   void didUnhighlightRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
   // Pull widget: 1 pulled down, anything else pulled up.
   void scrollViewLoadWithState(pf::ScrollView& scrollView, int state) override;
+  // A pull-down whose load ended while the table moved ends when it rests.
+  void scrollViewDidEndDragging(pf::ScrollView& scrollView, bool decelerate) override;
+  void scrollViewDidEndDecelerating(pf::ScrollView& scrollView) override;
+  void scrollViewDidEndScrollingAnimation(pf::ScrollView& scrollView) override;
 
  protected:
   std::shared_ptr<PriceTableBaseView> shared() { return std::static_pointer_cast<PriceTableBaseView>(self()); }
@@ -142,7 +146,14 @@ class PriceTableBaseView : public pf::View,
   void setOrderway(int32_t orderway) { orderway_ = orderway; }
 
  private:
+  // Ends the pull-down indicator's load once the table rests: a load that
+  // ended while the table still sprang back (or was dragged) would leave
+  // the indicator armed by that movement, or the table resting where the
+  // loading indicator was shown.
+  void endPullDown();
+
   std::shared_ptr<PriceTouchTableView> touchTableView_;
+  bool pullDownEndPending_ = false;
   std::vector<PriceTableSection> dataGroup_;
   std::vector<std::string> sectiontitleList_;
   bool isExpanded_ = true;
