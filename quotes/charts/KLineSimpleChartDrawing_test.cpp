@@ -441,6 +441,40 @@ TEST(KLineChartDrawing, KDJStartsAtTheFirstBarWithACloseAndFlatPanesDrawAtMidPan
   EXPECT_EQ(macdBars, 12);
 }
 
+TEST(KLineChartDrawing, LandscapeLowerPaneLegendStaysClearOfTheLowMark) {
+  // The lowest bar is the first, under the start of the legend.
+  struct Case {
+    int change;
+    const char* legend;  // the legend's first text, or its start
+  } cases[] = {{0, "VOL:"}, {1, "MACD(12,26,9)"}, {2, "KDJ(9,3,3)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    auto chart = portrait(bars(11), 2);
+    chart->change = c.change;
+    Drawing d(*chart);
+    const pf::DrawOp* legend = nullptr;
+    for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
+      if (!legend && op->text.rfind(c.legend, 0) == 0) legend = op;
+    }
+    ASSERT_TRUE(legend);
+    const pf::Rect legendBox{legend->textRect.origin, legend->textSize};
+    const pf::DrawOp& low = d.lastText("9.50");
+    const pf::Rect lowBox{low.textRect.origin, low.textSize};
+    EXPECT_FLOAT_EQ(legendBox.x(), chart->kLeftCap);
+    EXPECT_LT(lowBox.x(), legendBox.maxX());  // the same columns ...
+    EXPECT_GE(legendBox.y(), lowBox.maxY());  // ... but below the mark
+    EXPECT_LT(legendBox.maxY(), chart->pointZeroC.y + chart->yCountLenth / 2);
+  }
+  // Portrait keeps its legend on the pane's top edge.
+  auto chart = portrait(bars(11), 1);
+  Drawing d(*chart);
+  for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
+    if (op->text.rfind("VOL:", 0) == 0) {
+      EXPECT_FLOAT_EQ(op->textRect.y(), chart->pointZeroP.y);
+    }
+  }
+}
+
 TEST(KLineChartDrawing, LandscapeDatesUnderTheLowerPane) {
   auto chart = portrait(bars(11), 2);
   EXPECT_EQ(chart->_conf->textFont, pf::Font::systemFont(11));

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kNewWindow = 100;  // bars shown when a series is set
 constexpr int32_t kLeastZoom = 30;   // bars a zoom keeps at least
 constexpr double kHideDelay = 2.0;   // seconds the cross-hair stays after a touch or step
+constexpr float kMarkFontSize = 9;   // the high and low marks' texts
 
 pf::Color hexColour(const char* text) { return TradeCommonUtil::stringToColor(text).value_or(pf::Color::black()); }
 
@@ -533,13 +534,23 @@ void KLineSimpleChartView::drawScaleText(pf::GraphicsContext& ctx) {
   ctx.restoreState();
 }
 
+pf::Point KLineSimpleChartView::lowerPaneLegendOrigin() const {
+  if (showAll != 2) return pointZeroP;
+  // In the landscape layout the legend lies inside the lower pane's top
+  // edge, where the low mark (centred on the price pane's bottom edge, the
+  // y of the window's lowest low) hangs half its height: below it the two
+  // never cover each other, wherever the lowest bar is.
+  const float markHalf = pf::measureText("0", pf::Font::systemFont(kMarkFontSize)).height / 2;
+  return {pointZeroP.x, pointZeroP.y + markHalf + 1};
+}
+
 void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
   struct Mark {
     float x = 0, y = 0;
     std::string text;
   };
   std::vector<Mark> texts;
-  const pf::Font markFont = pf::Font::systemFont(9);
+  const pf::Font markFont = pf::Font::systemFont(kMarkFontSize);
   const float middleX = kLeftCap + xLenght * 0.5f;
 
   const auto drawMark = [&](float x, float price, bool high) {
@@ -661,7 +672,7 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
     legend.emplace_back(series.empty() ? name + "--" : name + StringHelper::formatFloatToShortWithoutStr(series.back()),
                         *colour);
   }
-  drawLegend(ctx, pointZeroP, font, legend, 2);
+  drawLegend(ctx, lowerPaneLegendOrigin(), font, legend, 2);
   ctx.restoreState();
 }
 
@@ -721,7 +732,7 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
 
-  drawLegend(ctx, pointZeroP, font,
+  drawLegend(ctx, lowerPaneLegendOrigin(), font,
              {{"MACD(12,26,9)", pf::Color::red()},
               {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
               {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
@@ -773,7 +784,7 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, line(kdj.J, true), pf::Color::black());
 
   const auto last = [](const std::vector<double>& s) { return s.empty() ? 0.0 : s.back(); };
-  drawLegend(ctx, pointZeroP, font,
+  drawLegend(ctx, lowerPaneLegendOrigin(), font,
              {{"KDJ(9,3,3)", pf::Color::lightGray()},
               {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
               {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},

@@ -149,6 +149,8 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   void drawMA20(pf::GraphicsContext& ctx);
   void drawMA30(pf::GraphicsContext& ctx);
   void drawScaleText(pf::GraphicsContext& ctx);
+  // Where the lower pane's legend (its name and last values) starts.
+  pf::Point lowerPaneLegendOrigin() const;
 
   struct Token {
     explicit Token() = default;
