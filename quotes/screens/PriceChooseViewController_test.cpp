@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceCellStyle.h"
@@ -70,7 +71,10 @@ TEST_F(FavouritesPage, AsksForTheQuotesEveryThreeSecondsWhileShown) {
   ASSERT_TRUE(quotes.server().waitForRequests(2, 10));
   EXPECT_EQ(quotes.lists("20000"), (Keys{"SH:600000|SZ:000002"}));
   EXPECT_EQ(quotes.lists("50000"), (Keys{"00700"}));
-  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return storedPrice("SH:600000") > 0; }, 20));
+  // Both replies in before the timer: a request still out when it fires
+  // would take the timer's twin.
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return storedPrice("SH:600000") > 0 && HttpServiceFactory::shareInstance()->operationCount() == 0; }, 20));
   host->window->layoutIfNeeded();
   EXPECT_EQ(shown(), (Keys{"SH:600000", "HK:00700", "SZ:000002"}));
   ASSERT_TRUE(row(0));
