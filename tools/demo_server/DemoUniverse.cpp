@@ -240,8 +240,8 @@ class Builder {
     addBShares();
     for (const auto& row : kFunds) addFixed(row);
     for (const auto& row : kBonds) addFixed(row);
-    addHongKong();
     addFirmStock();
+    addHongKong();
     addSectors();
     return std::move(u_);
   }
@@ -380,8 +380,9 @@ class Builder {
   }
 
   // A Shanghai share like the board's, of the securities trade, under the
-  // firm's own code and name. It comes after every other security, so the
-  // others keep their places and with them their prices and sectors.
+  // firm's own code and name. It comes after the other Shanghai and
+  // Shenzhen securities (the Hong Kong shares stay last in the pool), so
+  // those keep their places and with them their prices and sectors.
   void addFirmStock() {
     DemoSecurity s = company(4000, kFirmStockMarket, 0, 0.1, kBrokerage);
     s.code = kFirmStockCode;
