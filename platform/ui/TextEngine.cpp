@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/foundation/Files.h"
@@ -78,6 +80,41 @@ struct TextEngine::Laid {
   float clipWidth = 0;  // > 0: cut the line at this width
 };
 
+// The layouts made, by everything that shapes them. Dropped all at once
+// when full: what is drawn every frame is laid out again at once.
+struct TextEngine::Cache {
+  static constexpr size_t kMaxLayouts = 256;
+
+  struct Key {
+    std::string text;
+    float pointSize = 0;
+    bool bold = false;
+    TextPlacement placement = TextPlacement::Line;
+    float width = 0;
+    float height = 0;
+    LineBreakMode mode = LineBreakMode::WordWrap;
+    TextAlignment alignment = TextAlignment::Left;
+    int maxLines = 0;
+
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<std::string>()(k.text);
+      const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+      mix(std::hash<float>()(k.pointSize));
+      mix(std::hash<float>()(k.width));
+      mix(std::hash<float>()(k.height));
+      mix(static_cast<size_t>(k.bold) | static_cast<size_t>(k.placement) << 1 | static_cast<size_t>(k.mode) << 4 |
+          static_cast<size_t>(k.alignment) << 8);
+      mix(static_cast<size_t>(k.maxLines));
+      return h;
+    }
+  };
+
+  std::unordered_map<Key, Laid, Hash> laid;
+};
+
 TextEngine& TextEngine::instance() {
   static TextEngine* engine = new TextEngine();  // lives for the whole process
   return *engine;
@@ -103,6 +140,7 @@ TextEngine::TextEngine() {
   FcConfigDestroy(config);                                             // the font map holds its own reference
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);  // one point is one unit
   context_ = pango_font_map_create_context(map);
+  cache_ = std::make_unique<Cache>();
   g_object_unref(map);  // the context holds it
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -129,7 +167,23 @@ PangoFontDescription* TextEngine::description(const Font& font) {
   return d;
 }
 
-TextEngine::Laid TextEngine::layout(const TextSpec& spec) {
+const TextEngine::Laid& TextEngine::layout(const TextSpec& spec) {
+  Cache::Key key{std::string(spec.text),
+                 spec.font.pointSize(),
+                 spec.font.isBold(),
+                 spec.placement,
+                 spec.width,
+                 spec.height,
+                 spec.mode,
+                 spec.alignment,
+                 spec.maxLines};
+  auto found = cache_->laid.find(key);
+  if (found != cache_->laid.end()) return found->second;
+  if (cache_->laid.size() >= Cache::kMaxLayouts) cache_->laid.clear();
+  return cache_->laid.emplace(std::move(key), layOut(spec)).first->second;
+}
+
+TextEngine::Laid TextEngine::layOut(const TextSpec& spec) {
   Laid out;
   out.layout.reset(pango_layout_new(context_));
   PangoLayout* l = out.layout.get();
@@ -207,14 +261,14 @@ TextEngine::Laid TextEngine::layout(const TextSpec& spec) {
 Size TextEngine::measure(const TextSpec& spec) {
   if (spec.text.empty()) return {0, 0};
   std::lock_guard lock(mutex_);
-  Laid laid = layout(spec);
+  const Laid& laid = layout(spec);
   return {roundUp(laid.width), roundUp(laid.height)};
 }
 
 Size TextEngine::draw(cairo_t* cr, const TextSpec& spec, Point origin) {
   if (spec.text.empty()) return {0, 0};
   std::lock_guard lock(mutex_);
-  Laid laid = layout(spec);
+  const Laid& laid = layout(spec);
   cairo_save(cr);
   if (laid.clipWidth > 0) {
     cairo_rectangle(cr, origin.x, origin.y - laid.height, laid.clipWidth, laid.height * 3);

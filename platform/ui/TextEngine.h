@@ -52,11 +52,17 @@ class TextEngine {
  private:
   TextEngine();
   struct Laid;
-  Laid layout(const TextSpec& spec);
+  struct Cache;
+  // The spec laid out. Texts measured or drawn again (a chart's labels on
+  // every frame) are laid out once: their layouts are kept. The reference
+  // holds while the mutex is held.
+  const Laid& layout(const TextSpec& spec);
+  Laid layOut(const TextSpec& spec);
   PangoFontDescription* description(const Font& font);
 
   std::mutex mutex_;
   PangoContext* context_ = nullptr;
+  std::unique_ptr<Cache> cache_;  // guarded by mutex_
 };
 
 }  // namespace pf::detail

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/ImageContext.h"
 
@@ -214,6 +216,53 @@ TEST(TextLayout, AlignmentMovesEachLineByTheRoomLeftInTheBox) {
     EXPECT_LE(r1, box.maxX());
     EXPECT_LE(r2, box.maxX());
   }
+}
+
+// Layouts are kept for texts measured or drawn again: one that differs
+// from a kept one in any single respect gets its own, and a text whose
+// layout was dropped among many others measures and draws as before.
+TEST(TextLayout, KeptLayoutsAnswerOnlyForTheirOwnText) {
+  const std::string text = "分时 五日 日K the time line and five days of one stock";
+  const Font f = Font::systemFont(12);
+  const float line = measureText("x", f).height;
+  struct Case {
+    const char* name;
+    std::function<Size()> measure;
+  };
+  const auto wrapped = [&](float width, float height, int lines = 0) {
+    return measureText(text, f, Size{width, height}, LineBreakMode::WordWrap, lines);
+  };
+  const std::vector<Case> cases = {
+      {"line", [&] { return measureText(text, f); }},
+      {"larger", [&] { return measureText(text, Font::systemFont(13)); }},
+      {"clipped", [&] { return measureText(text, f, 80, LineBreakMode::Clip); }},
+      {"clipped wider", [&] { return measureText(text, f, 120, LineBreakMode::Clip); }},
+      {"wrapped", [&] { return wrapped(100, 0); }},
+      {"truncated", [&] { return measureText(text, f, 120, LineBreakMode::TruncateTail); }},
+      {"two lines", [&] { return wrapped(100, 0, 2); }},
+      {"boxed", [&] { return wrapped(100, line * 3.5f); }},
+      {"wrapped wider", [&] { return wrapped(160, 0); }},
+  };
+  std::vector<Size> first;
+  for (const Case& c : cases) first.push_back(c.measure());
+  for (size_t i = 1; i < cases.size(); ++i) {
+    EXPECT_NE(first[i], first[i - 1]) << cases[i].name << " after " << cases[i - 1].name;
+  }
+  for (int i = 0; i < 600; ++i) measureText("label " + std::to_string(i), f);
+  for (size_t i = cases.size(); i-- > 0;) EXPECT_EQ(cases[i].measure(), first[i]) << cases[i].name;
+
+  // Drawn: the kept layout paints what the first one did, in the weight asked.
+  auto draw = [&](const Font& font) {
+    ImageContext ctx({320, 20}, false, 1);
+    ctx.setFillColor(Color::black());
+    ctx.drawText(text, Point{0, 0}, font);
+    return ctx.image()->pixels();
+  };
+  const auto regular = draw(f);
+  EXPECT_NE(draw(Font::boldSystemFont(12)), regular);
+  EXPECT_EQ(draw(f), regular);
+  for (int i = 0; i < 600; ++i) measureText("label " + std::to_string(i), f);
+  EXPECT_EQ(draw(f), regular);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
 #include "platform/foundation/Log.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/charts/KLineSimpleChartView.h"
+#include "quotes/charts/StockHelper.h"
 
 namespace {
 
@@ -392,6 +395,30 @@ TEST(KLineChartDrawing, IndicatorLinesStayInsideTheLowerPane) {
     EXPECT_NEAR(highest, top, 1.0) << change;
     EXPECT_NEAR(lowest, bottom, 1.0) << change;
   }
+}
+
+// The panes log each value they plot as "%f" writes it, rising and falling
+// values alike (the series drops back at bar 50).
+TEST(KLineChartDrawing, ValueLinesReadAsPrintfWritesThem) {
+  const std::vector<KLineSimpleItem> items = bars(80);
+  auto chart = portrait(items);
+  const MACDSeries macd = StockHelper::MACDRecult(items);
+  const KDJSeries kdj = StockHelper::KDJResult(items);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < macd.MACD.size(); ++i) expected.push_back(pf::format("MACD[%zu] = %f", i, macd.MACD[i]));
+  for (size_t i = 0; i < macd.DIF.size(); ++i) expected.push_back(pf::format("DIF[%zu] = %f", i, macd.DIF[i]));
+  for (size_t i = 0; i < kdj.J.size(); ++i) expected.push_back(pf::format("J[%zu] = %f", kdj.start + i, kdj.J[i]));
+  ASSERT_TRUE(std::any_of(macd.MACD.begin(), macd.MACD.end(), [](double v) { return v < 0; }));
+  ASSERT_TRUE(std::any_of(macd.MACD.begin(), macd.MACD.end(), [](double v) { return v > 0; }));
+
+  std::vector<std::string> lines;
+  auto previous = pf::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  for (int32_t change : {1, 2}) {
+    chart->change = change;
+    Drawing d(*chart, false);
+  }
+  pf::setLogSink(previous);
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(KLineChartDrawing, KDJStartsAtTheFirstBarWithACloseAndFlatPanesDrawAtMidPane) {

@@ -1,8 +1,10 @@
 #include "quotes/charts/KLineSimpleChartView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -28,6 +30,22 @@ pf::Color hexColour(const char* text) { return TradeCommonUtil::stringToColor(te
 bool isLiveBar(const KLineSimpleItem& bar) { return bar.ma5 < 0 && bar.ma10 < 0 && bar.ma20 < 0; }
 
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+
+// The log line of one plotted value, "name[index] = value" with the value as
+// "%f" writes it. The panes log every value on every frame, and printf's
+// float conversion costs several times what to_chars does for the same
+// digits.
+std::string valueLine(const char* name, size_t index, double value) {
+  char digits[64];
+  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed, 6);
+  if (error != std::errc()) return pf::format("%s[%zu] = %f", name, index, value);  // too many digits
+  std::string line = name;
+  line += '[';
+  line += std::to_string(index);
+  line += "] = ";
+  line.append(std::begin(digits), end);
+  return line;
+}
 
 // Texts drawn end to end from `at`, each starting `gap` after the one before.
 void drawLegend(pf::GraphicsContext& ctx, pf::Point at, const pf::Font& font,
@@ -440,8 +458,11 @@ void KLineSimpleChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& di
   }
   ctx.saveState();
   ctx.setStrokeColor(_conf->lineColor);
-  ctx.clearRect(dirty);
-  ctx.setFillColor(_conf->backgroundColor);
+  // An opaque background covers all a clear would erase; a clear would also
+  // make the whole chart paint through a layer of its own.
+  const pf::Color& background = _conf->backgroundColor;
+  if (background.pattern || background.a < 1) ctx.clearRect(dirty);
+  ctx.setFillColor(background);
   ctx.fillRect(bounds());
   ctx.setColor(_conf->scaleTextColor);
   drawScale(ctx);
@@ -719,14 +740,14 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
       ctx.fillRect({x - itemWidth / 2, yOf(0), itemWidth / 2, height});
     }
     ctx.restoreState();
-    pf::log(pf::format("MACD[%zu] = %f", i, m));
+    pf::log(valueLine("MACD", i, m));
   }
   std::vector<pf::Point> dif, dea;
   dif.reserve(macd.DIF.size());
   dea.reserve(macd.DEA.size());
   for (size_t i = 0; i < macd.DIF.size(); ++i) {
     dif.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DIF[i])});
-    pf::log(pf::format("DIF[%zu] = %f", i, macd.DIF[i]));
+    pf::log(valueLine("DIF", i, macd.DIF[i]));
   }
   for (size_t i = 0; i < macd.DEA.size(); ++i) dea.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DEA[i])});
   strokePolyline(ctx, dif, pf::Color::blue());
@@ -775,7 +796,7 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
     points.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
       points.push_back({xOf(i), yOf(series[i])});
-      if (logged) pf::log(pf::format("J[%zu] = %f", kdj.start + i, series[i]));
+      if (logged) pf::log(valueLine("J", kdj.start + i, series[i]));
     }
     return points;
   };
