@@ -12,6 +12,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -129,6 +131,8 @@ std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& root) {
 // How often wait-for looks again on a manual clock.
 constexpr double kPollSeconds = 0.05;
 constexpr double kDefaultWaitFor = 10;
+// What scroll-to leaves above the text.
+constexpr float kScrollMargin = 8;
 
 }  // namespace
 
@@ -210,6 +214,51 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
       seconds + 1);
   loop.drain();
   return met || check();
+}
+
+bool ScriptedSession::scrollTo(const std::string& text) {
+  auto window = Window::keyWindow();
+  std::shared_ptr<ScrollView> scroller;
+  Rect rect;  // in the scroller's content
+  // A web view's document lies on its scroll view's content at the origin.
+  if (auto web = frontWebView(window); web && web->page()) {
+    if (auto inDocument = web->page()->rectOfText(text)) {
+      scroller = web->scrollView();
+      rect = *inDocument;
+    }
+  }
+  if (!scroller) {
+    auto found = findText(window, text);
+    if (!found) return false;
+    for (auto v = found->view->superview(); v && !scroller; v = v->superview()) {
+      scroller = std::dynamic_pointer_cast<ScrollView>(v);
+    }
+    if (!scroller) return false;
+    rect = found->view->convertRect(found->rect, scroller.get());  // bounds are content
+  }
+  const EdgeInsets& inset = scroller->contentInset();
+  const float top = -inset.top;
+  const float bottom = std::max(top, scroller->contentSize().height + inset.bottom - scroller->bounds().height());
+  const float y = std::clamp(rect.y() - kScrollMargin, top, bottom);
+  scroller->setContentOffset({scroller->contentOffset().x, y}, false);
+  return true;
+}
+
+std::optional<HttpResult> ScriptedSession::httpGet(const std::string& url, double seconds) {
+  HttpRequest request = HttpRequest::get(url);
+  request.timeoutSeconds = seconds;
+  HttpClient client;  // a store of its own: the application's cookies stay out
+  if (RunLoop::main().clock().isManual()) {
+    // A manual clock would run out at once while the reply comes in real time.
+    return client.sendBlocking(std::move(request));
+  }
+  std::optional<HttpResult> reply;
+  auto task = client.send(std::move(request), [&reply](const HttpResult& r) { reply = r; });
+  // The request's own time-out ends it first; the extra second is for the
+  // failure to arrive.
+  waitUntil(seconds + 1, [&] { return reply.has_value(); });
+  task->cancel();
+  return reply;
 }
 
 bool ScriptedSession::tapTarget(const std::shared_ptr<View>& target, Point p, Result& result) {
@@ -332,25 +381,63 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (!seconds(n[0])) return fail(badSeconds);
     waitUntil(n[0], {});
     if (stopRequested()) return fail("stopped");
-  } else if (name == "wait-for") {
-    if (w.size() < 2 || w.size() > 3 || (w[1] == "id:")) return fail("wait-for TEXT|id:ID [SECONDS]");
+  } else if (name == "wait-for" || name == "wait-for-gone") {
+    const bool gone = name == "wait-for-gone";
+    if (w.size() < 2 || w.size() > 3 || (w[1] == "id:")) return fail(name + " TEXT|id:ID [SECONDS]");
     double limit = kDefaultWaitFor;
     if (w.size() == 3 && (!number(w[2], limit) || !seconds(limit))) return fail(badSeconds);
     const bool byId = w[1].starts_with("id:");
     const std::string wanted = byId ? w[1].substr(3) : w[1];
+    // Shown, and at rest unless only its going away matters.
     auto shown = [&] {
       auto window = Window::keyWindow();
       if (byId) {
         auto view = findIdentifier(window, wanted);
-        return view && atRest(*view);
+        return view && (gone || atRest(*view));
       }
       auto found = findText(window, wanted);
-      return found && visibleInWindow(*found->view) && atRest(*found->view);
+      return found && visibleInWindow(*found->view) && (gone || atRest(*found->view));
     };
-    if (!waitUntil(limit, shown)) {
+    if (!waitUntil(limit, [&] { return shown() != gone; })) {
       if (stopRequested()) return fail("stopped");
+      if (gone) return fail("\"" + wanted + "\" is still shown after " + format("%g", limit) + " s");
       return fail((byId ? "no view with the identifier \"" : "nothing shows \"") + wanted + "\" after " +
                   format("%g", limit) + " s");
+    }
+  } else if (name == "scroll-to") {
+    if (w.size() != 2) return fail("scroll-to TEXT");
+    if (!scrollTo(w[1])) return fail("nothing scrolls to \"" + w[1] + "\"");
+  } else if (name == "wait-for-page") {
+    if (w.size() < 3 || w.size() > 4) return fail("wait-for-page SCRIPT ANSWER [SECONDS]");
+    double limit = kDefaultWaitFor;
+    if (w.size() == 4 && (!number(w[3], limit) || !seconds(limit))) return fail(badSeconds);
+    if (!frontWebView(Window::keyWindow())) return fail("no web view is shown");
+    std::string last;
+    auto answered = [&] {
+      auto web = frontWebView(Window::keyWindow());
+      if (!web) return false;
+      last = web->stringByEvaluatingJavaScriptFromString(w[1]);
+      return last == w[2];
+    };
+    if (!waitUntil(limit, answered)) {
+      if (stopRequested()) return fail("stopped");
+      return fail("the page answers \"" + last + "\", not \"" + w[2] + "\", after " + format("%g", limit) + " s");
+    }
+  } else if (name == "http-get") {
+    if (w.size() < 2 || w.size() > 3) return fail("http-get URL [SECONDS]");
+    double limit = kDefaultWaitFor;
+    // No time-out at all is no choice here.
+    if (w.size() == 3 && (!number(w[2], limit) || !seconds(limit) || limit == 0)) {
+      return fail("http-get SECONDS must be above 0 (and at most 600)");
+    }
+    std::optional<HttpResult> reply = httpGet(w[1], limit);
+    if (!reply)
+      return fail(stopRequested() ? "stopped" : "no reply from " + w[1] + " after " + format("%g", limit) + " s");
+    if (reply->error) return fail("no reply from " + w[1] + ": " + reply->error->message);
+    const std::string body = reply->response.text().value_or(reply->response.body);
+    result.log.push_back(format("http-get %s: %d %s", w[1].c_str(), reply->response.status, body.c_str()));
+    if (reply->response.status < 200 || reply->response.status > 299) {
+      return fail(format("%s answers %d: %s", w[1].c_str(), reply->response.status, body.c_str()));
     }
   } else if (name == "page-answer-once" || name == "page-fetch") {
     const bool answer = name == "page-answer-once";

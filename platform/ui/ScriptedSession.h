@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/HttpResponse.h"
 #include "platform/ui/Geometry.h"
 
 namespace pf {
@@ -68,6 +69,30 @@ class Window;
 //                                  front-most shown web view was given
 //                                  SCRIPT to run; fails when SECONDS (10)
 //                                  pass first
+//   wait-for-gone TEXT|id:ID [SECONDS]
+//                                  lets time pass until no shown view
+//                                  shows the text (or has the identifier):
+//                                  a screen has gone away; fails when
+//                                  SECONDS (10) pass first
+//   scroll-to TEXT                 scrolls what holds the text (the
+//                                  document of the front-most shown web
+//                                  view, else the scroll view around the
+//                                  view showing it) to bring the text to
+//                                  its top, as far as the content goes
+//   wait-for-page SCRIPT ANSWER [SECONDS]
+//                                  lets time pass until the page of the
+//                                  front-most shown web view, given
+//                                  SCRIPT, answers ANSWER (for what a
+//                                  page shows but no whole text of it
+//                                  tells); fails when SECONDS (10) pass
+//                                  first
+//   http-get URL [SECONDS]         requests the URL as the application's
+//                                  requests go (through the host table,
+//                                  with none of its cookies) and lets
+//                                  time pass until the reply (a demo
+//                                  server's control address); fails on
+//                                  no reply within SECONDS (10) or a
+//                                  status other than 2xx
 // A view shows a text when it is a button's title, a label's text, a text
 // field's text or placeholder, a segment's title, a text the view drew
 // itself (its recorded drawing), or the whole text of an element of the
@@ -126,6 +151,12 @@ class ScriptedSession {
   // true when `done` held. Without `done`, the whole time passes (on the
   // system clock, unless a stop is asked for).
   bool waitUntil(double seconds, const std::function<bool()>& done);
+  // Scrolls what holds the text to bring it to the top; false when nothing
+  // holds it.
+  bool scrollTo(const std::string& text);
+  // The reply to a GET of the URL; none when it did not come in time or a
+  // stop was asked for.
+  std::optional<HttpResult> httpGet(const std::string& url, double seconds);
   // Taps the target's point, failing unless the touch reaches the target.
   bool tapTarget(const std::shared_ptr<View>& target, Point windowPoint, Result& result);
 

@@ -6,13 +6,17 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -307,6 +311,118 @@ TEST_F(Sessions, AScriptActsAsTheShownPageAndWaitsForTheScriptsItIsGiven) {
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.error, c.error);
   }
+}
+
+// A tall document that shows "远处" 1500 points down and answers state()
+// with what the test sets.
+struct TallPage : WebPage {
+  std::string state = "loading";
+  void attach(std::weak_ptr<WebPageHost>) override {}
+  void load(const WebLoad&) override {}
+  std::string evaluateScript(const std::string& script) override { return script == "state()" ? state : ""; }
+  float contentHeight(float) override { return 2000; }
+  std::optional<Rect> rectOfText(const std::string& text) override {
+    if (text == "远处") return Rect{10, 1500, 100, 20};
+    if (text == "末尾") return Rect{10, 1990, 100, 10};
+    return std::nullopt;
+  }
+};
+
+TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
+  // Scrolling: a document's text, a view in a scroll view, both clamped to
+  // the content's end.
+  auto web = std::make_shared<WebView>(Rect{0, 0, 320, 200});
+  auto page = std::make_shared<TallPage>();
+  web->setPage(page);
+  window->addSubview(web);
+  auto list = std::make_shared<ScrollView>(Rect{0, 250, 320, 100});
+  list->setContentSize({320, 600});
+  auto row = std::make_shared<Label>(Rect{0, 400, 320, 30});
+  row->setText("第十行");
+  list->addSubview(row);
+  window->addSubview(list);
+  runViewUpdates();
+  struct Scroll {
+    std::string line;
+    std::shared_ptr<ScrollView> scroller;
+    float offset;
+  };
+  const std::vector<Scroll> scrolls = {
+      {"scroll-to 远处", web->scrollView(), 1492},
+      {"scroll-to 末尾", web->scrollView(), 1800},  // no further than the end
+      {"scroll-to 第十行", list, 392},
+  };
+  for (const auto& c : scrolls) {
+    SCOPED_TRACE(c.line);
+    auto scrolled = ScriptedSession(folder).run(c.line);
+    ASSERT_TRUE(scrolled.ok) << scrolled.error;
+    EXPECT_FLOAT_EQ(c.scroller->contentOffset().y, c.offset);
+  }
+  list->setContentOffset({0, 200});
+  row->setFrame({0, 5, 320, 30});
+  ASSERT_TRUE(ScriptedSession(folder).run("scroll-to 第十行").ok);
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 0) << "no further than the top";
+  EXPECT_EQ(ScriptedSession(folder).run("scroll-to 无处").error, "nothing scrolls to \"无处\"");
+  EXPECT_EQ(ScriptedSession(folder).run("scroll-to 提示").error, "nothing scrolls to \"提示\"")
+      << "a text in no scroll view";
+
+  // Waiting for a screen to go and for the page's answer.
+  auto sheet = std::make_shared<Button>(Rect{20, 380, 100, 40});
+  sheet->setTitle("拍照");
+  sheet->setAccessibilityIdentifier("sheet");
+  window->addSubview(sheet);
+  auto timer = RunLoop::main().scheduleTimer(2, false, [&] {
+    sheet->removeFromSuperview();
+    page->state = "ready";
+  });
+  const Clock& clock = RunLoop::main().clock();
+  const double start = clock.now();
+  auto waited =
+      ScriptedSession(folder).run("wait-for-gone id:sheet 5\nwait-for-gone 拍照 0\nwait-for-page state() ready 1");
+  ASSERT_TRUE(waited.ok) << waited.line << ": " << waited.error;
+  EXPECT_NEAR(clock.now() - start, 2, 0.06);
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"wait-for-gone 提示 1", "\"提示\" is still shown after 1 s"},
+      {"wait-for-page state() never 1", "the page answers \"ready\", not \"never\", after 1 s"},
+      {"wait-for-page state()", "wait-for-page SCRIPT ANSWER [SECONDS]"},
+      {"wait-for-gone", "wait-for-gone TEXT|id:ID [SECONDS]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ScriptedSession(folder).run(c.line).error, c.error);
+  }
+  web->setHidden(true);
+  EXPECT_EQ(ScriptedSession(folder).run("wait-for-page state() ready").error, "no web view is shown");
+}
+
+TEST_F(Sessions, HttpGetAsksAServerOutsideTheApplicationsCookiesOnEitherClock) {
+  testing::LoopbackServer server;
+  server.on("/fault", testing::LoopbackReply::text("{\"armed\":\"hold\"}"));
+  server.on("/broken", testing::LoopbackReply::withStatus(500, "down"));
+  server.on("/late", testing::LoopbackReply::text("late").delayed(30));
+  HttpClient::shared().setCookie(server.baseUrl(), "JSESSIONID", "application");
+  for (const bool manual : {true, false}) {
+    SCOPED_TRACE(manual ? "manual clock" : "system clock");
+    if (!manual) RunLoop::main().reset();
+    server.clearRequests();
+    auto got = ScriptedSession(folder).run("http-get " + server.url("/fault?kind=hold"));
+    ASSERT_TRUE(got.ok) << got.error;
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.lastRequest().param("kind"), "hold");
+    EXPECT_EQ(server.lastRequest().header("Cookie"), "");
+    EXPECT_EQ(got.log.back(), "http-get " + server.url("/fault?kind=hold") + ": 200 {\"armed\":\"hold\"}");
+    auto broken = ScriptedSession(folder).run("http-get " + server.url("/broken"));
+    EXPECT_EQ(broken.error, server.url("/broken") + " answers 500: down");
+    auto late = ScriptedSession(folder).run("http-get " + server.url("/late") + " 0.5");
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(late.error.starts_with("no reply from " + server.url("/late"))) << late.error;
+  }
+  HttpClient::shared().clearCookies();
+  EXPECT_EQ(ScriptedSession(folder).run("http-get x 0").error, "http-get SECONDS must be above 0 (and at most 600)");
 }
 
 TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {
