@@ -1,5 +1,6 @@
 #include "tools/demo_server/ChatSampleServer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,9 @@
 namespace demo {
 
 namespace {
+
+// How long a release waits for the replies it should free, unless asked.
+constexpr long long kHeldWaitSeconds = 20;
 
 using Json = nlohmann::json;
 
@@ -91,6 +95,16 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
   DemoHttpServer* server = environment.findServer(host);
   if (!server) return DemoReply::json({{"error", "no server stands in for " + host}});
   if (r.has("release")) {
+    // With "held": once that many replies wait (a release before a request
+    // reaches its hold would leave it held).
+    const long long held = r.has("held") ? r.intParam("held", 1) : 0;
+    const long long seconds = r.intParam("seconds", kHeldWaitSeconds);
+    if (held > 0 && !server->waitForHeld(static_cast<size_t>(std::min(held, 1000LL)),
+                                         static_cast<double>(std::clamp(seconds, 0LL, 60LL)))) {
+      DemoReply reply = DemoReply::json({{"error", "fewer replies are held on " + host}});
+      reply.status = 504;
+      return reply;
+    }
     server->releaseHeld();
     return DemoReply::json({{"released", host}});
   }

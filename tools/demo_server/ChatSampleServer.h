@@ -17,8 +17,9 @@ namespace demo {
 // ("path", on the host "host", www.example.com unless given): "kind" is
 // "error" (500 with a page), "notjson", "drop", "delay" (with "seconds") or
 // "hold", for "times" requests (1 unless given; -1 until cleared);
-// "release" lets held replies go and "clear" takes every fault of the host
-// away.
+// "release" lets held replies go (with "held", once that many are held,
+// waiting "seconds", 20 unless given, else 504) and "clear" takes every
+// fault of the host away.
 struct ChatSampleServer {
   static constexpr const char* kHost = "www.example.com";
   static constexpr const char* kStaticHost = "static.example.com";

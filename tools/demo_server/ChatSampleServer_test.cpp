@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoModules.h"
 
@@ -101,6 +102,17 @@ TEST_F(ChatSampleServerTest, FaultsComeOnRequestForTheirTimesAndGoWhenCleared) {
   EXPECT_FALSE(get(ChatSampleServer::kStaticHost, "/avatar/sample2.png").finished());
   www("/juyue-sample/fault?host=static.example.com&clear=1");
   EXPECT_EQ(get(ChatSampleServer::kStaticHost, "/avatar/sample2.png").response.status, 200);
+
+  // A release that waits for the held reply it frees.
+  www("/juyue-sample/fault?path=" + login + "&kind=hold");
+  std::optional<pf::HttpResult> held;
+  auto task = pf::HttpClient::shared().send(
+      pf::HttpRequest::get(environment.findServer(ChatSampleServer::kHost)->baseUrl() + login),
+      [&](const pf::HttpResult& r) { held = r; });
+  EXPECT_EQ(www("/juyue-sample/fault?release=1&held=1").response.status, 200);
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return held.has_value(); }, 10));
+  EXPECT_EQ(held->response.status, 200);
+  EXPECT_EQ(www("/juyue-sample/fault?release=1&held=1&seconds=0").response.status, 504) << "nothing is held";
 
   // Requests it cannot arm say why and arm nothing.
   for (const char* bad : {"?path=/juyue-sample/login&kind=melt", "?path=juyue&kind=error",

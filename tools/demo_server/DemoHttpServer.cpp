@@ -266,7 +266,10 @@ struct DemoHttpServer::Impl {
       if (fault->kind == DemoFault::Kind::Delay) {
         wake.wait_for(lock, std::chrono::duration<double>(fault->seconds), [this] { return stopping; });
       } else {
+        ++held;
+        arrived.notify_all();
         wake.wait(lock, [&] { return stopping || releases != generation; });
+        --held;
       }
       fault.reset();
     }
@@ -314,9 +317,10 @@ struct DemoHttpServer::Impl {
 
   mutable std::mutex mutex;
   std::condition_variable wake;             // delays and holds
-  mutable std::condition_variable arrived;  // waitForRequests
+  mutable std::condition_variable arrived;  // waitForRequests, waitForHeld
   bool stopping = false;
   uint64_t releases = 0;
+  size_t held = 0;  // replies waiting for a release
   std::map<std::string, Handler> routes;
   std::map<std::string, Handler> folders;
   std::map<std::string, Dispatch> dispatches;
@@ -416,6 +420,17 @@ bool DemoHttpServer::waitForRequests(size_t count, double timeoutSeconds) const 
   std::unique_lock lock(impl_->mutex);
   return impl_->arrived.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                                  [&] { return impl_->receivedCount >= count; });
+}
+
+size_t DemoHttpServer::heldCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->held;
+}
+
+bool DemoHttpServer::waitForHeld(size_t count, double timeoutSeconds) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->arrived.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [&] { return impl_->held >= count; });
 }
 
 }  // namespace demo

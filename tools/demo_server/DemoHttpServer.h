@@ -128,6 +128,12 @@ class DemoHttpServer {
   void clearFaults();
   // Lets every held reply go.
   void releaseHeld();
+  // How many replies wait for releaseHeld() now.
+  size_t heldCount() const;
+  // Blocks until at least `count` replies are held, at most
+  // `timeoutSeconds` of real time; returns whether they were (a release
+  // that comes before a request reaches its hold would not free it).
+  bool waitForHeld(size_t count, double timeoutSeconds) const;
 
   // The latest requests (at most kKeptRequests), oldest first.
   std::vector<DemoRequest> requests() const;

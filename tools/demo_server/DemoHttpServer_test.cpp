@@ -128,11 +128,14 @@ TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
                                          [&](const pf::HttpResult& r) { first = r; });
   auto b = pf::HttpClient::shared().send(pf::HttpRequest::get(server.baseUrl() + "/ping"),
                                          [&](const pf::HttpResult& r) { second = r; });
-  ASSERT_TRUE(server.waitForRequests(2, 10));
+  ASSERT_TRUE(server.waitForHeld(2, 10));
+  EXPECT_EQ(server.heldCount(), 2u);
   pf::RunLoop::main().drain();
   EXPECT_FALSE(first || second);
   server.releaseHeld();
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return first && second; }, 10));
+  EXPECT_EQ(server.heldCount(), 0u);
+  EXPECT_FALSE(server.waitForHeld(1, 0));
   EXPECT_EQ(first->response.body, "GET ");
   EXPECT_EQ(second->response.status, 200);
 }
