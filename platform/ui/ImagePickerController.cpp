@@ -35,6 +35,9 @@ size_t& nextShot(const std::string& folder) {
   return shots[folder];
 }
 
+// What a camera with an empty folder sees.
+ImagePtr testCard() { return Image::filled(Color::rgb255(90, 110, 130), {480, 640}); }
+
 std::shared_ptr<Button> barButton(const std::string& title, const std::string& identifier, const Rect& frame) {
   auto button = Button::make(Button::Type::Custom, frame);
   button->setTitle(title);
@@ -79,8 +82,7 @@ bool ImagePickerController::takePicture() {
   if (sourceType_ != SourceType::Camera) return false;
   auto shots = pictures();
   if (shots.empty()) {
-    // An empty folder: the camera sees a test card.
-    auto card = Image::filled(Color::rgb255(90, 110, 130), {480, 640});
+    auto card = testCard();
     const std::string path = files::join(Folders::tmp(), "camera-test-card.png");
     if (!card || !card->writePng(path)) return false;
     return deliver(path);
@@ -146,9 +148,10 @@ void ImagePickerController::showPreview() {
     preview_ = std::make_shared<ImageView>(Rect{0, 0, b.width(), b.height() - kControlBarHeight});
     preview_->setContentMode(ContentMode::ScaleAspectFill);
     preview_->setClipsToBounds(true);
+    // What the next picture will be.
     auto shots = pictures();
-    if (!shots.empty())
-      preview_->setImage(Image::fromFile(shots[nextShot(cameraFolder(cameraDevice_)) % shots.size()]));
+    preview_->setImage(shots.empty() ? testCard()
+                                     : Image::fromFile(shots[nextShot(cameraFolder(cameraDevice_)) % shots.size()]));
     content_->addSubview(preview_);
     if (overlay_) content_->addSubview(overlay_);
     if (showsCameraControls_) {
@@ -160,7 +163,7 @@ void ImagePickerController::showPreview() {
             if (auto me = weak.lock()) me->cancel();
           },
           Control::TouchUpInside);
-      auto shutter = barButton("拍照", "imagePicker.shutter", {b.width() / 2 - 30, 5, 60, 50});
+      auto shutter = barButton("拍照", "imagePicker.shutter", {b.width() / 2 - 25, 5, 50, 50});
       shutter->setBackgroundColor(Color::white(0.85f, 1));
       shutter->setTitleColor(Color::black());
       shutter->layer().cornerRadius = 25;

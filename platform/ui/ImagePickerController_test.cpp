@@ -22,6 +22,15 @@ void writePng(const std::string& folder, const std::string& name, pf::Size size)
   ASSERT_TRUE(pf::Image::filled(pf::Color::gray(), size)->writePng(pf::files::join(folder, name)));
 }
 
+// The first image view under the view, depth first.
+std::shared_ptr<pf::ImageView> imageViewIn(const std::shared_ptr<pf::View>& view) {
+  if (auto image = std::dynamic_pointer_cast<pf::ImageView>(view)) return image;
+  for (const auto& sub : view->subviews()) {
+    if (auto image = imageViewIn(sub)) return image;
+  }
+  return nullptr;
+}
+
 TEST(ImagePickerController, CamerasTakeTheirFolderInTurnAndTheLibraryPicksByIndex) {
   using Device = ImagePickerController::CameraDevice;
   writePng(ImagePickerController::cameraFolder(Device::Rear), "b.png", {30, 20});
@@ -45,8 +54,12 @@ TEST(ImagePickerController, CamerasTakeTheirFolderInTurnAndTheLibraryPicksByInde
   EXPECT_EQ(picks->picked[0].mediaType, "public.image");
   EXPECT_EQ(picks->picked[0].editedImage, nullptr);
 
-  // The front camera has no pictures: a test card.
+  // The front camera has no pictures: a test card, which its screen shows
+  // before it is taken.
   camera->setCameraDevice(Device::Front);
+  auto preview = imageViewIn(camera->view());
+  ASSERT_TRUE(preview && preview->image());
+  EXPECT_EQ(preview->image()->size(), (pf::Size{480, 640}));
   ASSERT_TRUE(camera->takePicture());
   EXPECT_EQ(picks->picked.back().originalImage->size(), (pf::Size{480, 640}));
 
