@@ -10,6 +10,8 @@
 #                        display for on: WithDisplay.sh)
 #   -DOPENED=REGEX       the run asked the system to open exactly one address
 #                        outside ("juyue: opened ..."), and it matches
+#   -DHOME_FILES=DIR     what DIR holds is copied into the fresh home before
+#                        the first launch (a location route, camera pictures)
 # Snapshots go to ${HOME}/snapshots.
 if(NOT SCRIPTS)
   set(SCRIPTS ${SCRIPT})
@@ -23,6 +25,9 @@ if(NOT WEB_ENGINE)
 endif()
 file(REMOVE_RECURSE ${HOME})
 file(MAKE_DIRECTORY ${HOME}/server)
+if(HOME_FILES)
+  file(COPY ${HOME_FILES}/ DESTINATION ${HOME})
+endif()
 execute_process(
   COMMAND sh -c [=[
 juyue="$0"; server="$1"; home="$2"; engine="$3"; shift 3
