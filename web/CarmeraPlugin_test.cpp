@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/testing/ExifJpeg.h"
 #include "platform/ui/Window.h"
 #include "tools/demo_server/DemoHttpServer.h"
 #include "tools/demo_server/ImageServlet.h"
@@ -20,16 +21,7 @@ namespace files = pf::files;
 
 constexpr const char* kPrefix = "var iosRetSource = ";
 
-// A JPEG with an EXIF block that says orientation `value` (1 to 8).
-std::string withExifOrientation(const std::string& jpeg, int value) {
-  std::string tiff = std::string("MM\0\x2A\0\0\0\x08", 8) + std::string("\0\x01", 2) +
-                     std::string("\x01\x12\0\x03\0\0\0\x01", 8) + std::string(1, '\0') +
-                     std::string(1, static_cast<char>(value)) + std::string("\0\0", 2) + std::string(4, '\0');
-  std::string payload = std::string("Exif\0\0", 6) + tiff;
-  size_t len = payload.size() + 2;
-  std::string app1 = std::string("\xFF\xE1", 2) + static_cast<char>(len >> 8) + static_cast<char>(len & 0xFF) + payload;
-  return jpeg.substr(0, 2) + app1 + jpeg.substr(2);
-}
+using pf::testing::withExifOrientation;
 
 // A picture file: the stored pixels `width` × `height`, top half red and
 // bottom half blue, with an EXIF orientation.

@@ -25,37 +25,8 @@ WebShellPluginResult ok(nlohmann::json message = nullptr) {
   return WebShellPluginResult::resultWithStatus(Status::OK, std::move(message));
 }
 
-class ShellPlugins : public webtest::WebFixture {
- protected:
-  void SetUp() override {
-    WebFixture::SetUp();
-    screen = std::make_shared<openCtl>();
-    screen->init(AppContextImpl::instance());
-    screen->beginAppearanceTransition(true, false);
-    screen->endAppearanceTransition();
-    page = screen->webView()->recordingPage();
-    pf::RunLoop::main().drain();
-  }
-  // Runs the action; the callback script it sent at once ("" for none).
-  std::string run(const std::string& service, const std::string& action,
-                  const nlohmann::json& first = nlohmann::json::object()) {
-    const size_t before = page->scripts().size();
-    WebShellCommand c;
-    c.callbackId = "cb";
-    c.className = service;
-    c.methodName = action;
-    c.arguments = nlohmann::json::array({first});
-    EXPECT_TRUE(screen->executeCommand(c));
-    auto scripts = page->scripts();
-    for (size_t i = before; i < scripts.size(); ++i) {
-      if (scripts[i].rfind("juyueShell.nativeCallback(", 0) == 0) return scripts[i];
-    }
-    return "";
-  }
-  std::string answer(const WebShellPluginResult& r) const { return WebShellViewController::callbackScript(r, "cb"); }
-  std::shared_ptr<openCtl> screen;
-  std::shared_ptr<pf::RecordingWebPage> page;
-};
+// The account-opening screen's shell plug-ins, called directly.
+using ShellPlugins = webtest::ShellFixture;
 
 TEST_F(ShellPlugins, PluginsThatAnswerAtOnce) {
   pf::Reachability::setFlags(pf::Reachability::kReachable);
