@@ -146,7 +146,12 @@ void CairoRenderer::render(const DrawOp& op) {
     cairo_restore(cr_);
     return;
   }
-  cairo_set_antialias(cr_, s.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  // At two pixels a point or more, paths are anti-aliased from 4 x 4 samples
+  // a pixel: edges may sit an eighth of a point off, which nobody sees, and
+  // cairo's finer default costs several times as much on the charts' long,
+  // steep polylines. At one pixel a point the quarter pixel shows on curves.
+  cairo_antialias_t smooth = std::fabs(s.ctm.determinant()) >= 4 ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT;
+  cairo_set_antialias(cr_, s.antialias ? smooth : CAIRO_ANTIALIAS_NONE);
   const float alpha = s.alpha;
 
   // A pattern colour has no alpha of its own: below full alpha it is
