@@ -205,6 +205,10 @@ struct DemoMarket::Impl {
   // The bar of a day; the day must not be before the first.
   const DemoDay& dayOf(size_t i, int day) const {
     Chain& c = chain(i);
+    // Room for the whole walk up to now at once: growing it step by step
+    // copied every day's bar into fresh pages over and over, and fresh pages
+    // are what a first ranking of the whole market mostly paid for.
+    if (c.days.empty()) c.days.reserve(static_cast<size_t>(std::max(day, dayNow()) - c.first + 1));
     while (c.first + static_cast<int>(c.days.size()) <= day) {
       c.days.push_back(step(i, c, c.first + static_cast<int>(c.days.size())));
     }
