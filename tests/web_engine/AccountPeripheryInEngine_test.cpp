@@ -53,13 +53,15 @@ class BundlePagesInEngineAccount : public BundlePagesInEngine {
   // Presentations and dismissals slide to their end.
   void settle() { pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1); }
   // Calls a shell service from the page as its buttons do, answering into
-  // the answer line under the label.
+  // the answer line of the button with the label.
   void exec(const std::string& label, const std::string& service, const std::string& action,
             const nlohmann::json& argument) {
-    script(web, "document.getElementById('answer').textContent=''");
+    const std::string line = answerLineScript(label);
     const std::string l = nlohmann::json(label).dump();
-    script(web, "juyueShell.exec(show(" + l + "),show(" + l + "+' 失败')," + nlohmann::json(service).dump() + "," +
-                    nlohmann::json(action).dump() + ",[" + argument.dump() + "])");
+    script(web, line + ".textContent=''");
+    script(web, "juyueShell.exec(show(" + line + "," + l + "),show(" + line + "," + l + "+' 失败')," +
+                    nlohmann::json(service).dump() + "," + nlohmann::json(action).dump() + ",[" + argument.dump() +
+                    "])");
   }
   // The JSON after "label: " in an answer line; discarded when none.
   static nlohmann::json answerJson(const std::string& answer, const std::string& label) {
@@ -98,7 +100,7 @@ TEST_F(BundlePagesInEngineAccount, TheLocationSectionShowsThePlaceTheHelperFound
   pf::LocationSource::pushLocation(where);
   const std::string shown = waitForText(web, "location", [](const std::string& t) { return !t.empty(); });
   EXPECT_EQ(shown, "广东 省 深圳\"市\\ (22.543100, 114.057900)");
-  EXPECT_EQ(script(web, "document.getElementById('answer').textContent"), "");
+  EXPECT_EQ(answerText(web, "获取位置"), "");
   // A place was found, so locating stopped; the values are kept for the
   // next launch.
   EXPECT_FALSE(helper->mapView());
@@ -158,9 +160,42 @@ TEST_F(BundlePagesInEngineAccount, TheCertificateSectionCreatesInstallsSignsAndC
   click(web, "清除证书");
   const std::string key = files::join(files::join(pf::Folders::documents(), user), "pri.key");
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !files::exists(key); }, kBound));
-  EXPECT_EQ(script(web, "document.getElementById('answer').textContent"), "");
+  EXPECT_EQ(answerText(web, "清除证书"), "");
   EXPECT_EQ(press(web, "签名").rfind("签名 失败", 0), 0u);
   snapshot("engine_open_certificate_cleared");
+}
+
+// Each section answers in its own line, in sight of the button that asked:
+// on this long page a certificate's answer at the page's top would be a
+// screen or more away from the certificate buttons.
+TEST_F(BundlePagesInEngineAccount, EachSectionAnswersInItsOwnLineNextToTheButtonThatAsked) {
+  struct Case {
+    std::string button, answerStart;
+  };
+  const std::vector<Case> cases = {
+      {"版本", "版本: {\"version\":"},
+      {"签名", "签名 失败"},  // no certificate yet
+      {"创建证书请求", "创建证书请求: {\"code\":"},
+  };
+  const float screenHeight = web->bounds().height();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    script(web, "[].forEach.call(document.querySelectorAll('.answer'),function(e){e.textContent='';})");
+    EXPECT_EQ(press(web, c.button).rfind(c.answerStart, 0), 0u);
+    EXPECT_EQ(script(web,
+                     "[].filter.call(document.querySelectorAll('.answer'),function(e){return e.textContent;})"
+                     ".length"),
+              "1");
+    // The button and the whole answer line fit in one screen together.
+    const std::string span = script(web,
+                                    "(function(b,l){var r=b.getBoundingClientRect(),a=l.getBoundingClientRect();"
+                                    "return Math.max(r.bottom,a.bottom)-Math.min(r.top,a.top);})(" +
+                                        buttonScript(c.button) + "," + answerLineScript(c.button) + ")");
+    ASSERT_FALSE(span.empty());
+    EXPECT_LE(std::stof(span), screenHeight);
+  }
+  scrollTo(web, "certButtons");
+  snapshot("engine_open_certificate_answer");
 }
 
 // A picture file of `width` × `height`: a light face-like oval on blue.
@@ -255,7 +290,7 @@ TEST_F(BundlePagesInEngineAccount, TheWitnessButtonOpensTheCallScreenWithThePage
   settle();
   snapshot("engine_open_witness");
   // The page gets no plug-in result.
-  EXPECT_EQ(script(web, "document.getElementById('answer').textContent"), "");
+  EXPECT_EQ(answerText(web, "视频见证"), "");
 }
 
 }  // namespace

@@ -56,30 +56,44 @@ class BundlePagesInEngine : public webtest::WebFixture {
   std::string script(const std::shared_ptr<pf::WebView>& web, const std::string& text) {
     return web->stringByEvaluatingJavaScriptFromString(text);
   }
+  // A script expression for the page's button with the label (undefined
+  // when there is none).
+  static std::string buttonScript(const std::string& label) {
+    return "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent===" +
+           nlohmann::json(label).dump() + ";})[0]";
+  }
+  // A script expression for the answer line of the button's section, where
+  // the page shows what the button's call answered.
+  static std::string answerLineScript(const std::string& label) {
+    return buttonScript(label) + ".closest('section').querySelector('.answer')";
+  }
+  // What the answer line of the button's section shows.
+  std::string answerText(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    return script(web, answerLineScript(label) + ".textContent");
+  }
   // Clicks the page's button with the label (as its own script would get
-  // the click), after clearing the answer line.
+  // the click), after clearing its answer line.
   void click(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
-    const std::string literal = nlohmann::json(label).dump();
-    script(web, "document.getElementById('answer').textContent=''");
     const std::string clicked =
         script(web,
-               "(function(l){var b=[].filter.call(document.querySelectorAll('button'),function(b){"
-               "return b.textContent===l;})[0];if(!b)return 'no button';b.click();return 'clicked';})(" +
-                   literal + ")");
+               "(function(b){if(!b)return 'no button';b.closest('section').querySelector('.answer').textContent='';"
+               "b.click();return 'clicked';})(" +
+                   buttonScript(label) + ")");
     EXPECT_EQ(clicked, "clicked") << label;
   }
-  // Clicks the button and waits for the answer line to name it; "" when
+  // Clicks the button and waits for its answer line to name it; "" when
   // none came.
   std::string press(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
     click(web, label);
     return waitForAnswer(web, label);
   }
-  // The answer line once it names the label (its callback or its failure).
+  // The button's answer line once it names the label (its callback or its
+  // failure).
   std::string waitForAnswer(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
     std::string answer;
     pf::RunLoop::main().runUntil(
         [&] {
-          answer = script(web, "document.getElementById('answer').textContent");
+          answer = answerText(web, label);
           return answer.rfind(label + ":", 0) == 0 || answer.rfind(label + " ", 0) == 0;
         },
         kBound);
