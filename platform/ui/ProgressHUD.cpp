@@ -6,7 +6,7 @@
 namespace pf {
 
 namespace {
-constexpr float kMargin = 20;
+constexpr float kMargin = ProgressHUD::kBoxMargin;
 constexpr float kPadding = 4;
 }  // namespace
 
@@ -164,6 +164,12 @@ void ProgressHUD::done() {
   if (auto d = delegate_.lock()) d->hudWasHidden(*this);
 }
 
+void ProgressHUD::fillBox(GraphicsContext& ctx, const Rect& box) {
+  ctx.setFillColor(Color::white(0, 0.8f));
+  ctx.addRoundedRect(box, 10);
+  ctx.fillPath();
+}
+
 void ProgressHUD::layoutSubviews() {
   const Rect b = bounds();
   const float maxWidth = b.width() - 4 * kMargin;
@@ -201,9 +207,7 @@ void ProgressHUD::drawRect(GraphicsContext& ctx, const Rect&) {
     ctx.setFillColor(Color::white(0, 0.5f));
     ctx.fillRect(bounds());
   }
-  ctx.setFillColor(Color::white(0, 0.8f));
-  ctx.addRoundedRect(box_, 10);
-  ctx.fillPath();
+  fillBox(ctx, box_);
   if (mode_ == Mode::Determinate) {
     Rect ring = spinner_->frame().insetBy(2, 2);
     ctx.setStrokeColor(Color::white());
