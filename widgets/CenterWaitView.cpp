@@ -39,7 +39,7 @@ CenterWaitView::CenterWaitView(const std::string& title, const std::shared_ptr<p
     but_ = pf::Button::make(pf::Button::Type::Custom, {100, markLab_->frame().maxY() + 5, 120, 30});
     but_->setBackgroundColor(pf::Color::white());
     but_->setTitle("取消");
-    but_->setAccessibilityIdentifier("wait.cancel");
+    but_->setAccessibilityIdentifier(kCancelIdentifier);
     but_->setTitleColor(pf::Color::black());
     but_->titleLabel()->setFont(pf::Font::systemFont(15));
     // The button is the view's own; the destructor drops its action.

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RecordingContext.h"
+#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -77,7 +78,9 @@ TEST_F(WaitView, NotificationsShowRetitleAndHideIt) {
   EXPECT_LT(shot->pixelAt(20, 900).r, 0.5f);
   EXPECT_EQ(shot->pixelAt(2 * 105, static_cast<int>(2 * (wait->but()->frame().y() + 3))), pf::Color::white());
 
-  // The cancel button hides it; whatever was waited for is not told.
+  // The cancel button hides it; whatever was waited for is not told. A
+  // script finds it by the name the README gives it.
+  EXPECT_EQ(pf::ScriptedSession::findIdentifier(window, "centerWait.cancel"), wait->but());
   pf::TouchInjector(window).tap(wait->but()->frame().center());
   EXPECT_TRUE(wait->isHidden());
   EXPECT_FALSE(wait->activView()->isAnimating());
