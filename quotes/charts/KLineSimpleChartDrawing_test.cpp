@@ -304,21 +304,21 @@ TEST(KLineChartDrawing, MarksPointAwayFromTheirSideAndTakeTheFirstExtreme) {
 TEST(KLineChartDrawing, LowerPaneFollowsChangeModuloThree) {
   const char* firsts[] = {"VOL:", "MACD(12,26,9)", "KDJ(9,3,3)"};
   auto chart = portrait(bars(40));
+  const pf::Point legendAt = chart->lowerPaneLegendOrigin();
   for (int32_t change = 0; change < 6; ++change) {
     chart->change = change;
     Drawing d(*chart);
     // The legend: its first text at the top-left of the lower area, the
-    // others end to end (2 points apart for volume).
+    // others following 2 points apart.
     std::vector<const pf::DrawOp*> legend;
     for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
-      if (op->textRect.y() == chart->pointZeroP.y && op->textRect.x() >= chart->pointZeroP.x) legend.push_back(op);
+      if (op->textRect.y() == legendAt.y && op->textRect.x() >= legendAt.x) legend.push_back(op);
     }
     ASSERT_EQ(legend.size(), 4u) << change;
     EXPECT_EQ(legend[0]->text.rfind(firsts[change % 3], 0), 0u) << legend[0]->text;
-    EXPECT_EQ(legend[0]->textRect.origin, chart->pointZeroP);
-    const float gap = change % 3 == 0 ? 2 : 0;
+    EXPECT_EQ(legend[0]->textRect.origin, legendAt);
     for (size_t i = 1; i < legend.size(); ++i) {
-      EXPECT_FLOAT_EQ(legend[i]->textRect.x(), legend[i - 1]->textRect.x() + legend[i - 1]->textSize.width + gap);
+      EXPECT_FLOAT_EQ(legend[i]->textRect.x(), legend[i - 1]->textRect.x() + legend[i - 1]->textSize.width + 2);
     }
   }
   Drawing kdj(*chart);  // change 5: KDJ
@@ -339,7 +339,7 @@ TEST(KLineChartDrawing, LowerPaneFollowsChangeModuloThree) {
     if (op->text.rfind("VOL:", 0) == 0) vol = op;
   }
   ASSERT_NE(vol, nullptr);
-  EXPECT_FLOAT_EQ(vol->textRect.y(), full->pointZeroP.y);
+  EXPECT_GE(vol->textRect.y(), full->pointZeroP.y);
   EXPECT_LE(vol->textRect.y() + vol->textSize.height, full->pointZeroC.y);
 }
 
@@ -468,36 +468,87 @@ TEST(KLineChartDrawing, KDJStartsAtTheFirstBarWithACloseAndFlatPanesDrawAtMidPan
   EXPECT_EQ(macdBars, 12);
 }
 
-TEST(KLineChartDrawing, LandscapeLowerPaneLegendStaysClearOfTheLowMark) {
-  // The lowest bar is the first, under the start of the legend.
+// The lower pane's legend in every layout and pane: its texts apart from
+// each other and from the low mark (the fixture's lowest bar is the first,
+// under the legend's start), and, where it lies over the pane, nothing of the
+// pane painted over its texts after the veil that keeps them readable.
+TEST(KLineChartDrawing, LowerPaneLegendKeepsClearOfTheLowMarkAndOfWhatThePaneDraws) {
   struct Case {
+    int mode;
     int change;
     const char* legend;  // the legend's first text, or its start
-  } cases[] = {{0, "VOL:"}, {1, "MACD(12,26,9)"}, {2, "KDJ(9,3,3)"}};
+  };
+  std::vector<Case> cases;
+  for (int mode : {0, 1, 2}) {
+    cases.push_back({mode, 0, "VOL:"});
+    cases.push_back({mode, 1, "MACD(12,26,9)"});
+    cases.push_back({mode, 2, "KDJ(9,3,3)"});
+  }
+  const auto box = [](const pf::DrawOp& op) { return pf::Rect{op.textRect.origin, op.textSize}; };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.legend);
-    auto chart = portrait(bars(11), 2);
+    SCOPED_TRACE(pf::format("mode %d, %s", c.mode, c.legend));
+    auto chart = portrait(bars(11), c.mode);
     chart->change = c.change;
     Drawing d(*chart);
-    const pf::DrawOp* legend = nullptr;
-    for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
-      if (!legend && op->text.rfind(c.legend, 0) == 0) legend = op;
+    const auto& ops = d.ctx.ops();
+    size_t first = ops.size();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (ops[i].kind == Kind::Text && ops[i].text.rfind(c.legend, 0) == 0) {
+        first = i;
+        break;
+      }
     }
-    ASSERT_TRUE(legend);
-    const pf::Rect legendBox{legend->textRect.origin, legend->textSize};
-    const pf::DrawOp& low = d.lastText("9.50");
-    const pf::Rect lowBox{low.textRect.origin, low.textSize};
-    EXPECT_FLOAT_EQ(legendBox.x(), chart->kLeftCap);
-    EXPECT_LT(lowBox.x(), legendBox.maxX());  // the same columns ...
-    EXPECT_GE(legendBox.y(), lowBox.maxY());  // ... but below the mark
-    EXPECT_LT(legendBox.maxY(), chart->pointZeroC.y + chart->yCountLenth / 2);
-  }
-  // Portrait keeps its legend on the pane's top edge.
-  auto chart = portrait(bars(11), 1);
-  Drawing d(*chart);
-  for (const pf::DrawOp* op : d.ctx.ofKind(Kind::Text)) {
-    if (op->text.rfind("VOL:", 0) == 0) {
-      EXPECT_FLOAT_EQ(op->textRect.y(), chart->pointZeroP.y);
+    ASSERT_LT(first, ops.size());
+    std::vector<size_t> legend;
+    for (size_t i = first;
+         i < ops.size() && ops[i].kind == Kind::Text && ops[i].textRect.y() == ops[first].textRect.y(); ++i) {
+      legend.push_back(i);
+    }
+    ASSERT_EQ(legend.size(), 4u);
+    EXPECT_FLOAT_EQ(ops[first].textRect.x(), chart->kLeftCap);
+
+    // Apart from each other: a gap between neighbours.
+    for (size_t k = 1; k < legend.size(); ++k) {
+      EXPECT_GE(box(ops[legend[k]]).minX() - box(ops[legend[k - 1]]).maxX(), 2.0f) << ops[legend[k]].text;
+    }
+    // Apart from the low mark: neither its box nor its text covers them.
+    const auto whiteTexts = d.of(Kind::Text, pf::Color::white());
+    const auto lowText =
+        std::find_if(whiteTexts.begin(), whiteTexts.end(), [](const pf::DrawOp* op) { return op->text == "9.50"; });
+    ASSERT_NE(lowText, whiteTexts.end());
+    const pf::DrawOp& low = **lowText;
+    pf::Rect markBox;
+    for (const pf::Rect& r : d.rects(pf::Color::black())) {
+      if (r.contains(pf::Point{box(low).midX(), box(low).midY()})) markBox = r;
+    }
+    ASSERT_GT(markBox.width(), 0);
+    EXPECT_LT(markBox.minX(), box(ops[first]).maxX());  // the same columns
+    for (size_t k : legend) {
+      EXPECT_FALSE(box(ops[k]).intersects(markBox)) << ops[k].text;
+      EXPECT_FALSE(box(ops[k]).intersects(box(low))) << ops[k].text;
+      EXPECT_LT(box(ops[k]).maxY(), chart->pointZeroC.y + chart->yCountLenth / 2) << ops[k].text;
+    }
+
+    if (c.mode == 0) {  // in the gap between the panes: nothing under it
+      EXPECT_LE(box(ops[first]).maxY(), chart->pointZeroC.y);
+      continue;
+    }
+    // Over the pane: the last thing painted under each text is a veil of the
+    // background that covers it, strong enough to read through.
+    for (size_t k : legend) {
+      const pf::Rect text = box(ops[k]);
+      const pf::DrawOp* under = nullptr;
+      for (size_t i = first; i-- > 0;) {
+        if (ops[i].bounds().intersects(text)) {
+          under = &ops[i];
+          break;
+        }
+      }
+      ASSERT_NE(under, nullptr) << ops[k].text;
+      EXPECT_EQ(under->kind, Kind::Fill) << ops[k].text;
+      EXPECT_TRUE(under->bounds().contains(text)) << ops[k].text;
+      EXPECT_EQ(under->color().withAlpha(1), chart->_conf->backgroundColor) << ops[k].text;
+      EXPECT_GE(under->color().a, 0.85f) << ops[k].text;
     }
   }
 }

@@ -23,6 +23,8 @@ constexpr int32_t kNewWindow = 100;  // bars shown when a series is set
 constexpr int32_t kLeastZoom = 30;   // bars a zoom keeps at least
 constexpr double kHideDelay = 2.0;   // seconds the cross-hair stays after a touch or step
 constexpr float kMarkFontSize = 9;   // the high and low marks' texts
+constexpr float kLegendGap = 2;      // between the lower pane's legend texts
+constexpr float kLegendVeil = 0.9f;  // opacity of the background under that legend
 
 pf::Color hexColour(const char* text) { return TradeCommonUtil::stringToColor(text).value_or(pf::Color::black()); }
 
@@ -45,16 +47,6 @@ std::string valueLine(const char* name, size_t index, double value) {
   line += "] = ";
   line.append(std::begin(digits), end);
   return line;
-}
-
-// Texts drawn end to end from `at`, each starting `gap` after the one before.
-void drawLegend(pf::GraphicsContext& ctx, pf::Point at, const pf::Font& font,
-                const std::vector<std::pair<std::string, pf::Color>>& texts, float gap) {
-  float x = at.x;
-  for (const auto& [text, colour] : texts) {
-    ctx.setFillColor(colour);
-    x += ctx.drawText(text, {x, at.y}, font).width + gap;
-  }
 }
 
 // A text whose right end lies `gap` points left of `right`.
@@ -556,13 +548,41 @@ void KLineSimpleChartView::drawScaleText(pf::GraphicsContext& ctx) {
 }
 
 pf::Point KLineSimpleChartView::lowerPaneLegendOrigin() const {
-  if (showAll != 2) return pointZeroP;
-  // In the landscape layout the legend lies inside the lower pane's top
-  // edge, where the low mark (centred on the price pane's bottom edge, the
-  // y of the window's lowest low) hangs half its height: below it the two
-  // never cover each other, wherever the lowest bar is.
+  // The low mark is centred on the price pane's bottom edge, at the y of the
+  // window's lowest low, and hangs half its height below it: the legend
+  // starts under it, so the two never cover each other wherever the lowest
+  // bar is.
   const float markHalf = pf::measureText("0", pf::Font::systemFont(kMarkFontSize)).height / 2;
   return {pointZeroP.x, pointZeroP.y + markHalf + 1};
+}
+
+void KLineSimpleChartView::drawLowerPaneLegend(pf::GraphicsContext& ctx,
+                                               const std::vector<std::pair<std::string, pf::Color>>& texts) const {
+  const pf::Font& font = _conf->textFont;
+  const pf::Point at = lowerPaneLegendOrigin();
+  std::vector<pf::Size> sizes;
+  sizes.reserve(texts.size());
+  pf::Size strip{0, 0};
+  for (const auto& entry : texts) {
+    sizes.push_back(pf::measureText(entry.first, font));
+    strip.width += sizes.back().width;
+    strip.height = std::max(strip.height, sizes.back().height);
+  }
+  strip.width += kLegendGap * static_cast<float>(texts.empty() ? 0 : texts.size() - 1);
+  // Over the pane (all layouts but the full one, which has a gap of its own
+  // for it) the bars and lines pass under a veil of the background, so the
+  // legend stays readable while a trace of them still shows.
+  const pf::Color& background = _conf->backgroundColor;
+  if (at.y + strip.height > pointZeroC.y && !background.isClear()) {
+    ctx.setFillColor(background.withAlpha(background.a * kLegendVeil));
+    ctx.fillRect({at, strip});
+  }
+  float x = at.x;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ctx.setFillColor(texts[i].second);
+    ctx.drawText(texts[i].first, {x, at.y}, font);
+    x += sizes[i].width + kLegendGap;
+  }
 }
 
 void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
@@ -693,7 +713,7 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
     legend.emplace_back(series.empty() ? name + "--" : name + StringHelper::formatFloatToShortWithoutStr(series.back()),
                         *colour);
   }
-  drawLegend(ctx, lowerPaneLegendOrigin(), font, legend, 2);
+  drawLowerPaneLegend(ctx, legend);
   ctx.restoreState();
 }
 
@@ -753,12 +773,10 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
 
-  drawLegend(ctx, lowerPaneLegendOrigin(), font,
-             {{"MACD(12,26,9)", pf::Color::red()},
-              {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
-              {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
-              {pf::format("MACD:%.2f", macd.MACD.back()), pf::Color::purple()}},
-             0);
+  drawLowerPaneLegend(ctx, {{"MACD(12,26,9)", pf::Color::red()},
+                            {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
+                            {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
+                            {pf::format("MACD:%.2f", macd.MACD.back()), pf::Color::purple()}});
   ctx.restoreState();
 }
 
@@ -805,11 +823,9 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, line(kdj.J, true), pf::Color::black());
 
   const auto last = [](const std::vector<double>& s) { return s.empty() ? 0.0 : s.back(); };
-  drawLegend(ctx, lowerPaneLegendOrigin(), font,
-             {{"KDJ(9,3,3)", pf::Color::lightGray()},
-              {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
-              {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},
-              {pf::format("J:%.2f", last(kdj.J)), pf::Color::black()}},
-             0);
+  drawLowerPaneLegend(ctx, {{"KDJ(9,3,3)", pf::Color::lightGray()},
+                            {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
+                            {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},
+                            {pf::format("J:%.2f", last(kdj.J)), pf::Color::black()}});
   ctx.restoreState();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -151,6 +152,8 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   void drawScaleText(pf::GraphicsContext& ctx);
   // Where the lower pane's legend (its name and last values) starts.
   pf::Point lowerPaneLegendOrigin() const;
+  // That legend: the texts end to end, a small gap apart.
+  void drawLowerPaneLegend(pf::GraphicsContext& ctx, const std::vector<std::pair<std::string, pf::Color>>& texts) const;
 
   struct Token {
     explicit Token() = default;
