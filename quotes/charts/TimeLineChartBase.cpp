@@ -9,6 +9,13 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Touch.h"
 
+namespace {
+
+constexpr float kVolumeScaleInset = 3;  // the volume scale ends this far left of the axis
+constexpr float kLabelClearance = 8;    // between two texts side by side on one row
+
+}  // namespace
+
 float TimeLineChartBase::getYfromPrice(float price) const {
   if (price < minPrice) price = minPrice;
   return pointZeroP.y - (price - minPrice) * pixPerPrice;
@@ -194,9 +201,16 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
   put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
 
   ctx.setFillColor(_conf->middleTextColor);
-  drawTextAnchored(ctx, StringHelper::formatFloatToShortStr1(maxVol), font, left - 3, Anchor::Right, pointZeroC.y);
-  drawTextCentredOn(ctx, StringHelper::formatFloatToShortStr1(maxVol / 2), font, left - 3, Anchor::Right,
-                    getYFromVol(maxVol / 2));
+  drawTextAnchored(ctx, StringHelper::formatFloatToShortStr1(maxVol), font, left - kVolumeScaleInset, Anchor::Right,
+                   pointZeroC.y);
+  drawTextCentredOn(ctx, StringHelper::formatFloatToShortStr1(maxVol / 2), font, left - kVolumeScaleInset,
+                    Anchor::Right, getYFromVol(maxVol / 2));
+}
+
+float TimeLineChartBase::firstTimeLabelLeft(LabelPlacement placement, const std::string& text) const {
+  const bool besideVolumeScale =
+      placement == LabelPlacement::Margin && kMidCap < pf::measureText(text, _conf->textFont).height;
+  return besideVolumeScale ? kLeftCap - kVolumeScaleInset + kLabelClearance : kLeftCap + 1;
 }
 
 void TimeLineChartBase::drawTitle(pf::GraphicsContext& ctx) const {

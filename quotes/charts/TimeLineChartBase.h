@@ -111,6 +111,11 @@ class TimeLineChartBase : public pf::View {
   // `percentSign` goes into the format after "%.2f": a printf text ("％", "%%").
   void drawLabels(pf::GraphicsContext& ctx, LabelPlacement placement, const char* percentSign) const;
   void drawTitle(pf::GraphicsContext& ctx) const;
+  // Where the first time label under the price pane (`text`) starts: 1 point
+  // inside the axis or, where the volume scale's top figure ends just left of
+  // the axis on the same row (margin labels, no gap between the panes), far
+  // enough in that the two do not read as one.
+  float firstTimeLabelLeft(LabelPlacement placement, const std::string& text) const;
 
   // Text helpers: `x` is the left edge, the right edge or the centre.
   enum class Anchor { Left, Right, Center };

@@ -144,7 +144,7 @@ void TimeLineSimpleChart::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dir
   drawVolume(ctx);
   drawPrice(ctx);
   drawAverage(ctx);
-  drawLabels(ctx, showAll == 1 || showAll == 4 ? LabelPlacement::Inside : LabelPlacement::Margin, "％");
+  drawLabels(ctx, labelPlacement(), "％");
   drawTitle(ctx);
 }
 
@@ -155,7 +155,7 @@ void TimeLineSimpleChart::drawScale(pf::GraphicsContext& ctx) const {
   const float top = pointZeroP.y;
   const float end = kLeftCap + xLength - 1;
   ctx.setFillColor(_conf->middleTextColor);
-  drawTextAnchored(ctx, "9:30", font, kLeftCap + 1, Anchor::Left, top);
+  drawTextAnchored(ctx, "9:30", font, firstTimeLabelLeft(labelPlacement(), "9:30"), Anchor::Left, top);
   if (isHongKongDay()) {
     drawTextAnchored(ctx, "12:00/13:00", font, kLeftCap + xLength * 15 / 33, Anchor::Center, top);
     drawTextAnchored(ctx, "16:00", font, end, Anchor::Right, top);

@@ -74,6 +74,10 @@ class TimeLineSimpleChart : public TimeLineChartBase {
 
  private:
   void loadLastRecordIntoHint();
+  // The portrait panels' layouts keep their labels inside the axis.
+  LabelPlacement labelPlacement() const {
+    return showAll == 1 || showAll == 4 ? LabelPlacement::Inside : LabelPlacement::Margin;
+  }
   void drawScale(pf::GraphicsContext& ctx) const;
   void drawVolume(pf::GraphicsContext& ctx) const;
   void drawPrice(pf::GraphicsContext& ctx) const;

@@ -533,6 +533,37 @@ TEST(TimeLineSimpleChart, TimeLabelsNameTheSessionsOfItsDay) {
   }
 }
 
+// "9:30" stands at the start of the axis on the row where, in the landscape
+// layouts, the volume scale's top figure ends just left of the axis: the two
+// must read as two texts, as must every other text sharing the row.
+TEST(TimeLineSimpleChart, TheFirstTimeLabelStandsApartFromTheVolumeScale) {
+  constexpr float kReadApart = 6;  // closer than this, two texts on a row run together
+  const auto box = [](const DrawOp* op) { return pf::Rect{op->textRect.origin, op->textSize}; };
+  for (int32_t layout : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(layout);
+    auto view = chart({at(570, 10.5f, 11800), at(571, 9.9f, 300)}, layout);
+    auto ctx = draw(*view);
+    const DrawOp* open = ctx->findText("9:30");
+    ASSERT_NE(open, nullptr);
+    const pf::Rect first = box(open);
+    EXPECT_GT(first.minX(), view->kLeftCap);  // inside the axis, by its first minute
+    EXPECT_LT(first.minX(), view->kLeftCap + first.width());
+    int beside = 0;
+    for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Text)) {
+      const pf::Rect other = box(op);
+      // On the row: lines overlapping by half their height (a label just
+      // above only grazes it with its line's spacing).
+      const float shared = std::min(first.maxY(), other.maxY()) - std::max(first.minY(), other.minY());
+      if (op == open || shared < std::min(first.height(), other.height()) / 2) continue;
+      const float gap = std::max(first.minX() - other.maxX(), other.minX() - first.maxX());
+      EXPECT_GE(gap, kReadApart) << op->text;
+      beside += op->text == "1.18万" ? 1 : 0;
+    }
+    // The landscape layouts have the volume scale on that row.
+    EXPECT_EQ(beside, layout == 2 || layout == 5 ? 1 : 0);
+  }
+}
+
 TEST(TimeLineSimpleChart, TitleOnlyWhenAsked) {
   auto view = chart({}, 0);
   EXPECT_EQ(draw(*view)->findText("安泰钢铁"), nullptr);
