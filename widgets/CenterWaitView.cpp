@@ -1,10 +1,6 @@
 #include "widgets/CenterWaitView.h"
 
-#include <algorithm>
-
 #include "platform/ui/Font.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextLayout.h"
 
 namespace {
 
@@ -56,25 +52,7 @@ CenterWaitView::~CenterWaitView() {
 void CenterWaitView::updateViewTitle(const std::string& title, bool canCancel) {
   markLab_->setText(title);
   if (but_) but_->setHidden(!canCancel);
-  setNeedsDisplay();  // the box fits the title and the button
 }
-
-pf::Rect CenterWaitView::box() const {
-  pf::Rect content = activView_->frame();
-  const pf::Rect label = markLab_->frame();
-  if (!markLab_->text().empty()) {
-    // The title's text, centred in its full-width label.
-    pf::Size text = pf::measureText(markLab_->text(), markLab_->font());
-    text.width = std::min(text.width, label.width());
-    text.height = std::min(text.height, label.height());
-    content =
-        content.unionWith({label.midX() - text.width / 2, label.midY() - text.height / 2, text.width, text.height});
-  }
-  if (but_ && !but_->isHidden()) content = content.unionWith(but_->frame());
-  return content.insetBy(-pf::ProgressHUD::kBoxMargin, -pf::ProgressHUD::kBoxMargin);
-}
-
-void CenterWaitView::drawRect(pf::GraphicsContext& ctx, const pf::Rect&) { pf::ProgressHUD::fillBox(ctx, box()); }
 
 void CenterWaitView::beginAnimation() {
   setHidden(false);

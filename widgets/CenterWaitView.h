@@ -10,9 +10,7 @@
 
 // A wait view: a translucent dark layer over another view with a spinner,
 // a title under it and, optionally, a cancel button ("取消") that hides it.
-// They sit on a progress HUD's rounded dark box, which the layer alone is
-// too light to stand for on a light screen. Made hidden over the cover
-// view's bounds; the maker adds it to a view.
+// Made hidden over the cover view's bounds; the maker adds it to a view.
 //
 // The application keeps one over its window, driven by the notification
 // "kCenterWaitNotification" (keys below, flags as the texts "1"/"0").
@@ -43,11 +41,6 @@ class CenterWaitView : public pf::View {
   // Applies one wait-view notification's user info: show with the title
   // and the cancel flag when "kCenterWaitKeyIsShow" is "1", hide otherwise.
   void applyNotification(const nlohmann::json& userInfo);
-
-  // The box under the spinner, the title's text and the cancel button
-  // when shown, in the view's coordinates.
-  pf::Rect box() const;
-  void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
 
   const std::shared_ptr<pf::ActivityIndicatorView>& activView() const { return activView_; }
   const std::shared_ptr<pf::Label>& markLab() const { return markLab_; }

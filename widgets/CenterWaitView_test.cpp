@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/RecordingContext.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -100,65 +96,6 @@ TEST_F(WaitView, NotificationsShowRetitleAndHideIt) {
   EXPECT_TRUE(wait->isHidden());
   pf::NotificationCenter::defaultCenter().post(CenterWaitView::kNotification);
   EXPECT_TRUE(wait->isHidden());
-}
-
-// On a light screen the spinner and the white title need the dark box a
-// progress HUD has: drawn under them, round them and the cancel button
-// when it shows, and fitted to the title.
-TEST_F(WaitView, TheSpinnerTitleAndButtonSitOnAHUDBox) {
-  struct Case {
-    const char* title;
-    const char* canCancel;
-  };
-  const Case cases[] = {{"影像上传中，请稍等...", "0"}, {"正在提交委托...", "1"}, {"载入", "0"}};
-  float lastWidth = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    post(c.title, c.canCancel, "1");
-    pf::RecordingContext rec;
-    window->renderInContext(rec);
-    const auto& ops = rec.ops();
-    const pf::DrawOp* text = rec.findText(c.title);
-    ASSERT_TRUE(text);
-    // The title's glyphs, centred in the label's line.
-    const pf::Rect line = text->bounds();
-    const pf::Rect glyphs{line.midX() - text->textSize.width / 2, line.y(), text->textSize.width, line.height()};
-    ASSERT_GT(glyphs.width(), 0);
-    // The box: the HUD's dark fill that holds the title, the first drawn
-    // over the dark layer.
-    const pf::Rect spinner = wait->activView()->frame();
-    auto box = std::find_if(ops.begin(), ops.end(), [&](const pf::DrawOp& op) {
-      return op.kind == pf::DrawOp::Kind::Fill && op.color() == pf::Color::white(0, 0.8f) &&
-             op.bounds().contains(glyphs);
-    });
-    ASSERT_NE(box, ops.end());
-    EXPECT_EQ(box->bounds(), wait->box());
-    EXPECT_TRUE(box->bounds().contains(spinner));
-    EXPECT_LT(box - ops.begin(), text - ops.data());
-    // Every spoke of the spinner is drawn over the box and inside it.
-    int spokes = 0;
-    for (auto op = box; op != ops.end(); ++op) {
-      if (op->kind == pf::DrawOp::Kind::Stroke && spinner.contains(op->bounds().center())) ++spokes;
-    }
-    EXPECT_EQ(spokes, 12);
-    const bool withButton = std::string(c.canCancel) == "1";
-    EXPECT_EQ(box->bounds().contains(wait->but()->frame()), withButton);
-    // Fitted to what it holds, not the screen's width.
-    const float width = box->bounds().width();
-    EXPECT_LT(width, 320 - 2 * pf::ProgressHUD::kBoxMargin);
-    if (!withButton) {
-      EXPECT_NE(width, lastWidth);
-      lastWidth = width;
-    }
-
-    // On the screen: dark round the title, the layer's grey outside.
-    auto shot = window->snapshotWindow();
-    ASSERT_TRUE(shot);
-    const pf::Rect b = box->bounds();
-    EXPECT_LT(shot->pixelAt(static_cast<int>(2 * (b.x() + 6)), static_cast<int>(2 * b.midY())).r, 0.2f);
-    EXPECT_GT(shot->pixelAt(static_cast<int>(2 * (b.x() - 6)), static_cast<int>(2 * b.midY())).r, 0.4f);
-    window->writeWindowSnapshot(std::string("snapshots/wait_view_box_") + c.canCancel + ".png");
-  }
 }
 
 TEST_F(WaitView, WithoutACancelButtonOnlyTheTitleChanges) {

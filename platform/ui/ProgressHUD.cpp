@@ -6,7 +6,7 @@
 namespace pf {
 
 namespace {
-constexpr float kMargin = ProgressHUD::kBoxMargin;
+constexpr float kMargin = 20;
 constexpr float kPadding = 4;
 }  // namespace
 
@@ -164,12 +164,6 @@ void ProgressHUD::done() {
   if (auto d = delegate_.lock()) d->hudWasHidden(*this);
 }
 
-void ProgressHUD::fillBox(GraphicsContext& ctx, const Rect& box) {
-  ctx.setFillColor(Color::white(0, 0.8f));
-  ctx.addRoundedRect(box, 10);
-  ctx.fillPath();
-}
-
 void ProgressHUD::layoutSubviews() {
   const Rect b = bounds();
   const float maxWidth = b.width() - 4 * kMargin;
@@ -207,7 +201,9 @@ void ProgressHUD::drawRect(GraphicsContext& ctx, const Rect&) {
     ctx.setFillColor(Color::white(0, 0.5f));
     ctx.fillRect(bounds());
   }
-  fillBox(ctx, box_);
+  ctx.setFillColor(Color::white(0, 0.8f));
+  ctx.addRoundedRect(box_, 10);
+  ctx.fillPath();
   if (mode_ == Mode::Determinate) {
     Rect ring = spinner_->frame().insetBy(2, 2);
     ctx.setStrokeColor(Color::white());

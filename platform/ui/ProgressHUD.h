@@ -34,12 +34,6 @@ class ProgressHUD : public View {
  public:
   enum class Mode { Indeterminate, Determinate, Text, CustomView };
   static constexpr double kFadeSeconds = 0.3;
-  // The room between the box's edge and what it holds.
-  static constexpr float kBoxMargin = 20;
-
-  // Fills the HUD's rounded dark box: for other wait and progress views,
-  // so that their spinner and text read on a light screen as a HUD's do.
-  static void fillBox(GraphicsContext& ctx, const Rect& box);
 
   explicit ProgressHUD(const Rect& frame = {});
   ~ProgressHUD() override;
