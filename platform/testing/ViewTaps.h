@@ -5,6 +5,7 @@
 // link the user interface; the tests that include it do.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ScriptedSession.h"
@@ -35,6 +36,21 @@ inline bool tapIdentifier(const std::shared_ptr<Window>& window, const std::stri
   if (!target) return false;
   TouchInjector(window).tap(centreInWindow(*target));
   return true;
+}
+
+// A person's slower tap, in two halves: puts a finger down on the middle
+// of the front-most shown view that carries the identifier and leaves it
+// there, so something can happen before the finger is lifted with
+// TouchInjector::up at the point returned; nothing when there is no view.
+inline std::optional<Point> pressIdentifier(const std::shared_ptr<Window>& window, const std::string& identifier,
+                                            int finger = 1) {
+  if (!window) return std::nullopt;
+  window->layoutIfNeeded();
+  auto target = ScriptedSession::findIdentifier(window, identifier);
+  if (!target) return std::nullopt;
+  const Point p = centreInWindow(*target);
+  TouchInjector(window).down(finger, p);
+  return p;
 }
 
 }  // namespace pf::testing

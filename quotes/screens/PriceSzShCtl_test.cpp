@@ -279,4 +279,76 @@ TEST_F(SzShTest, AGainerRowAndAGridItemOpenTheirStockDetail) {
   page->service()->cancelAll();
 }
 
+// A person's tap takes a moment: a refresh whose replies land between the
+// finger going down and coming up must not take away what it touched.
+TEST_F(SzShTest, ATapHeldWhileTheTimedRefreshLandsReachesWhatWasTouched) {
+  using Check = std::function<void(PriceSzShCtl&)>;
+  auto openedDetailOf = [this](const std::string& code) {
+    auto detail = std::dynamic_pointer_cast<PriceDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->priceInfo()->stkCode(), code);
+  };
+  struct Case {
+    const char* identifier;
+    float offset;
+    Check tookEffect;
+  } cases[] = {
+      {"price.group.expand.1", 0,
+       [&](PriceSzShCtl& page) {
+         EXPECT_FALSE(page.szShView()->isExpanded(1));
+         EXPECT_EQ(page.szShView()->touchTableView()->numberOfRowsInSection(1), 0);
+       }},
+      {"price.group.more.3", 600,
+       [&](PriceSzShCtl&) {
+         auto list = std::dynamic_pointer_cast<PriceStockListViewController>(navigation->topViewController());
+         ASSERT_TRUE(list);
+         EXPECT_EQ(list->tableType(), 3);
+       }},
+      // The row and the grid item open what they show once the finger is
+      // lifted: the fresh lists.
+      {"szsh.row.1.0", 0, [&](PriceSzShCtl& page) { openedDetailOf(rows(page, 1)[0]->stkCode()); }},
+      {"szsh.grid.1", 0, [&](PriceSzShCtl&) { openedDetailOf("399001"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    auto page = std::make_shared<PriceSzShCtl>();
+    container->show(page);
+    ASSERT_TRUE(settle());
+    // Lists the server never sends, so the refresh visibly replaces them.
+    page->hqDataServiceSucStksInfoData(
+        true,
+        {quote("000001", "旧上证", 1, 1, 1, "7"), quote("399001", "旧深证", 1, 1, 1, "7"),
+         quote("399006", "旧创业", 1, 1, 1, "7")},
+        "");
+    for (int group : {1, 2, 3}) {
+      Beans old;
+      for (int i = 0; i < 5; ++i) old.push_back(quote("90000" + std::to_string(i), "旧股", 1, 0, 0));
+      page->szShView()->reloadBondDataList(old, group);
+    }
+    ASSERT_TRUE(settle());
+    page->szShView()->touchTableView()->setContentOffset({0, c.offset});
+    const auto finger = pf::testing::pressIdentifier(window, c.identifier);
+    ASSERT_TRUE(finger);
+
+    quoteServer().clearRequests();
+    clock->advance(PriceSzShCtl::kRefreshSeconds);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(described(), kOneRefresh);
+    ASSERT_NE(rows(*page, 1)[0]->stkCode(), "900000");
+    ASSERT_NE(page->szShView()->SzShGridView()->dataList()[1]->stkName(), "旧深证");
+    EXPECT_EQ(navigation->topViewController(), container);
+
+    pf::TouchInjector(window).up(1, *finger);
+    clock->advance(1);
+    c.tookEffect(*page);
+    // The touched row's highlight went with the finger, whichever cell
+    // shows that row now.
+    for (const auto& cell : page->szShView()->touchTableView()->visibleCells()) {
+      EXPECT_EQ(cell->contentView()->backgroundColor(), pf::Color::white());
+    }
+    navigation->popToViewController(container, false);
+    page->service()->cancelAll();
+  }
+}
+
 }  // namespace

@@ -64,9 +64,11 @@ std::shared_ptr<pf::TableViewCell> PriceSzShTableView::cellForRowAtIndexPath(pf:
     cell = std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, kRowCell);
     cell->setFrame({0, 0, w, PriceNormalCell::kRowHeight});
     cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
-    cell->contentView()->setBackgroundColor(pf::Color::white());
     cell->drawAllStockCell();
   }
+  // A reload hands the cells out again in another order: the one a finger
+  // holds down (tinted by the highlight) may come back for another row.
+  cell->contentView()->setBackgroundColor(pf::Color::white());
   cell->setDataToAllStockCell(*bean, indexPath.section);
   cell->setAccessibilityIdentifier("szsh.row." + std::to_string(indexPath.section) + "." +
                                    std::to_string(indexPath.row));
@@ -90,5 +92,13 @@ float PriceSzShTableView::heightForHeaderInSection(pf::TableView& /*table*/, int
 
 std::shared_ptr<pf::View> PriceSzShTableView::viewForHeaderInSection(pf::TableView& table, int section) {
   if (section == 0) return nullptr;
-  return PriceTableBaseView::viewForHeaderInSection(table, section);
+  // A bar shows its title and whether its section is open; a reload that
+  // changes neither keeps the bar on screen, with any finger on it.
+  const bool expanded = isExpanded(section);
+  const float width = bounds().width();
+  GroupBar& kept = groupBars_[section];
+  if (!kept.view || kept.expanded != expanded || kept.width != width) {
+    kept = {PriceTableBaseView::viewForHeaderInSection(table, section), expanded, width};
+  }
+  return kept.view;
 }

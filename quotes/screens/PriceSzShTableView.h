@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ class PriceSzShTableView : public PriceTableBaseView {
   std::shared_ptr<pf::View> viewForHeaderInSection(pf::TableView& table, int section) override;
 
  private:
+  // A group bar shown, and the state it was made for.
+  struct GroupBar {
+    std::shared_ptr<pf::View> view;
+    bool expanded = true;
+    float width = 0;
+  };
+
+  // Kept across reloads: the replies of every refresh reload the table,
+  // and a bar made anew would leave a finger still on the old one with
+  // nothing to lift from.
+  std::map<int, GroupBar> groupBars_;
   std::shared_ptr<PriceSzShGridView> SzShGridView_;
   std::weak_ptr<PriceTableListViewDelegate> tableListViewDelegate_;
   std::weak_ptr<PriceSzShGridViewDelegate> SzShGridViewDelegate_;
