@@ -23,8 +23,6 @@ constexpr int32_t kNewWindow = 100;  // bars shown when a series is set
 constexpr int32_t kLeastZoom = 30;   // bars a zoom keeps at least
 constexpr double kHideDelay = 2.0;   // seconds the cross-hair stays after a touch or step
 constexpr float kMarkFontSize = 9;   // the high and low marks' texts
-constexpr float kLegendGap = 2;      // between the lower pane's legend texts
-constexpr float kLegendVeil = 0.9f;  // opacity of the background under that legend
 
 pf::Color hexColour(const char* text) { return TradeCommonUtil::stringToColor(text).value_or(pf::Color::black()); }
 
@@ -557,31 +555,14 @@ pf::Point KLineSimpleChartView::lowerPaneLegendOrigin() const {
 }
 
 void KLineSimpleChartView::drawLowerPaneLegend(pf::GraphicsContext& ctx,
-                                               const std::vector<std::pair<std::string, pf::Color>>& texts) const {
+                                               const std::vector<std::pair<std::string, pf::Color>>& texts,
+                                               float gap) const {
   const pf::Font& font = _conf->textFont;
   const pf::Point at = lowerPaneLegendOrigin();
-  std::vector<pf::Size> sizes;
-  sizes.reserve(texts.size());
-  pf::Size strip{0, 0};
-  for (const auto& entry : texts) {
-    sizes.push_back(pf::measureText(entry.first, font));
-    strip.width += sizes.back().width;
-    strip.height = std::max(strip.height, sizes.back().height);
-  }
-  strip.width += kLegendGap * static_cast<float>(texts.empty() ? 0 : texts.size() - 1);
-  // Over the pane (all layouts but the full one, which has a gap of its own
-  // for it) the bars and lines pass under a veil of the background, so the
-  // legend stays readable while a trace of them still shows.
-  const pf::Color& background = _conf->backgroundColor;
-  if (at.y + strip.height > pointZeroC.y && !background.isClear()) {
-    ctx.setFillColor(background.withAlpha(background.a * kLegendVeil));
-    ctx.fillRect({at, strip});
-  }
   float x = at.x;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    ctx.setFillColor(texts[i].second);
-    ctx.drawText(texts[i].first, {x, at.y}, font);
-    x += sizes[i].width + kLegendGap;
+  for (const auto& [text, colour] : texts) {
+    ctx.setFillColor(colour);
+    x += ctx.drawText(text, {x, at.y}, font).width + gap;
   }
 }
 
@@ -713,7 +694,7 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
     legend.emplace_back(series.empty() ? name + "--" : name + StringHelper::formatFloatToShortWithoutStr(series.back()),
                         *colour);
   }
-  drawLowerPaneLegend(ctx, legend);
+  drawLowerPaneLegend(ctx, legend, 2);
   ctx.restoreState();
 }
 
@@ -773,10 +754,12 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
 
-  drawLowerPaneLegend(ctx, {{"MACD(12,26,9)", pf::Color::red()},
-                            {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
-                            {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
-                            {pf::format("MACD:%.2f", macd.MACD.back()), pf::Color::purple()}});
+  drawLowerPaneLegend(ctx,
+                      {{"MACD(12,26,9)", pf::Color::red()},
+                       {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
+                       {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
+                       {pf::format("MACD:%.2f", macd.MACD.back()), pf::Color::purple()}},
+                      0);
   ctx.restoreState();
 }
 
@@ -823,9 +806,11 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, line(kdj.J, true), pf::Color::black());
 
   const auto last = [](const std::vector<double>& s) { return s.empty() ? 0.0 : s.back(); };
-  drawLowerPaneLegend(ctx, {{"KDJ(9,3,3)", pf::Color::lightGray()},
-                            {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
-                            {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},
-                            {pf::format("J:%.2f", last(kdj.J)), pf::Color::black()}});
+  drawLowerPaneLegend(ctx,
+                      {{"KDJ(9,3,3)", pf::Color::lightGray()},
+                       {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
+                       {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},
+                       {pf::format("J:%.2f", last(kdj.J)), pf::Color::black()}},
+                      0);
   ctx.restoreState();
 }

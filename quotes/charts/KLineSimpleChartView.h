@@ -152,8 +152,9 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   void drawScaleText(pf::GraphicsContext& ctx);
   // Where the lower pane's legend (its name and last values) starts.
   pf::Point lowerPaneLegendOrigin() const;
-  // That legend: the texts end to end, a small gap apart.
-  void drawLowerPaneLegend(pf::GraphicsContext& ctx, const std::vector<std::pair<std::string, pf::Color>>& texts) const;
+  // That legend: the texts end to end, each `gap` points after the one before.
+  void drawLowerPaneLegend(pf::GraphicsContext& ctx, const std::vector<std::pair<std::string, pf::Color>>& texts,
+                           float gap) const;
 
   struct Token {
     explicit Token() = default;
