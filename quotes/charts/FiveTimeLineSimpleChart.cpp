@@ -146,7 +146,7 @@ void FiveTimeLineSimpleChart::drawRect(pf::GraphicsContext& ctx, const pf::Rect&
   drawVolume(ctx);
   drawPrice(ctx);
   drawAverage(ctx);
-  drawLabels(ctx, showAll == 1 ? LabelPlacement::Inside : LabelPlacement::Margin, "%%");
+  drawLabels(ctx, labelPlacement(), "%%");
   drawTitle(ctx);
 }
 
@@ -167,7 +167,9 @@ void FiveTimeLineSimpleChart::drawScale(pf::GraphicsContext& ctx) const {
   ctx.setFillColor(_conf->middleTextColor);
   for (size_t k = 0; k < drawnDays(); ++k) {
     if (_items[k].empty()) continue;
-    drawTextAnchored(ctx, pf::format("%d", _items[k].front().date), font, places[k].x, places[k].anchor, pointZeroP.y);
+    const std::string date = pf::format("%d", _items[k].front().date);
+    const float x = k == 0 ? firstTimeLabelLeft(labelPlacement(), date) : places[k].x;
+    drawTextAnchored(ctx, date, font, x, places[k].anchor, pointZeroP.y);
   }
   // Every day entry is a list of records.
   for (size_t k = 0; k < _items.size(); ++k) {

@@ -72,6 +72,8 @@ class FiveTimeLineSimpleChart : public TimeLineChartBase {
 
  private:
   size_t drawnDays() const { return std::min(_items.size(), kDays); }
+  // The portrait panel's layout keeps its labels inside the axis.
+  LabelPlacement labelPlacement() const { return showAll == 1 ? LabelPlacement::Inside : LabelPlacement::Margin; }
   void drawScale(pf::GraphicsContext& ctx) const;
   void drawVolume(pf::GraphicsContext& ctx) const;
   void drawPrice(pf::GraphicsContext& ctx) const;

@@ -280,6 +280,32 @@ TEST(FiveTimeLineSimpleChart, DaysAreLabelledUnderTheirSlotsAndEmptySlotsStayBla
   EXPECT_NEAR(last->textRect.origin.x + last->textSize.width, 479, 0.01);
 }
 
+// The first day's date stands at the start of the axis on the row where, in
+// the landscape layout, the volume scale's top figure ends just left of the
+// axis: the two must read as two texts.
+TEST(FiveTimeLineSimpleChart, TheFirstDateStandsApartFromTheVolumeScale) {
+  constexpr float kReadApart = 6;  // closer than this, two texts on a row run together
+  const auto box = [](const DrawOp* op) { return pf::Rect{op->textRect.origin, op->textSize}; };
+  for (int32_t layout : {0, 1, 2}) {
+    SCOPED_TRACE(layout);
+    auto view = chart(fiveDays(), layout);
+    auto ctx = draw(*view);
+    const DrawOp* first = ctx->findText("20260310");
+    ASSERT_NE(first, nullptr);
+    const pf::Rect date = box(first);
+    EXPECT_GT(date.minX(), view->kLeftCap);  // inside the axis, under the first day
+    int beside = 0;
+    for (const DrawOp* op : ctx->ofKind(DrawOp::Kind::Text)) {
+      const pf::Rect other = box(op);
+      const float shared = std::min(date.maxY(), other.maxY()) - std::max(date.minY(), other.minY());
+      if (op == first || shared < std::min(date.height(), other.height()) / 2) continue;
+      EXPECT_GE(std::max(date.minX() - other.maxX(), other.minX() - date.maxX()), kReadApart) << op->text;
+      beside += other.maxX() <= view->kLeftCap ? 1 : 0;
+    }
+    EXPECT_EQ(beside, layout == 2 ? 1 : 0);  // the landscape layout has the volume scale on that row
+  }
+}
+
 TEST(FiveTimeLineSimpleChart, ASixthDayCountsForTheRangeButIsNotDrawn) {
   auto days = fiveDays(10);
   days.push_back(tradingDay(20260317, 10, 10, 11));
