@@ -228,13 +228,21 @@ bool ScriptedSession::scrollTo(const std::string& text) {
     }
   }
   if (!scroller) {
-    auto found = findText(window, text);
-    if (!found) return false;
-    for (auto v = found->view->superview(); v && !scroller; v = v->superview()) {
+    std::shared_ptr<View> view;
+    Rect within;
+    if (text.starts_with("id:")) {
+      view = findIdentifier(window, text.substr(3));
+      if (view) within = view->bounds();
+    } else if (auto found = findText(window, text)) {
+      view = found->view;
+      within = found->rect;
+    }
+    if (!view) return false;
+    for (auto v = view->superview(); v && !scroller; v = v->superview()) {
       scroller = std::dynamic_pointer_cast<ScrollView>(v);
     }
     if (!scroller) return false;
-    rect = found->view->convertRect(found->rect, scroller.get());  // bounds are content
+    rect = view->convertRect(within, scroller.get());  // bounds are content
   }
   const EdgeInsets& inset = scroller->contentInset();
   const float top = -inset.top;
@@ -405,7 +413,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
                   format("%g", limit) + " s");
     }
   } else if (name == "scroll-to") {
-    if (w.size() != 2) return fail("scroll-to TEXT");
+    if (w.size() != 2 || w[1] == "id:") return fail("scroll-to TEXT|id:ID");
     if (!scrollTo(w[1])) return fail("nothing scrolls to \"" + w[1] + "\"");
   } else if (name == "wait-for-page") {
     if (w.size() < 3 || w.size() > 4) return fail("wait-for-page SCRIPT ANSWER [SECONDS]");

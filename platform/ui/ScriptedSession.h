@@ -74,11 +74,12 @@ class Window;
 //                                  shows the text (or has the identifier):
 //                                  a screen has gone away; fails when
 //                                  SECONDS (10) pass first
-//   scroll-to TEXT                 scrolls what holds the text (the
+//   scroll-to TEXT|id:ID           scrolls what holds the text (the
 //                                  document of the front-most shown web
 //                                  view, else the scroll view around the
-//                                  view showing it) to bring the text to
-//                                  its top, as far as the content goes
+//                                  view showing it) or the view with the
+//                                  identifier to bring it to the top, as
+//                                  far as the content goes
 //   wait-for-page SCRIPT ANSWER [SECONDS]
 //                                  lets time pass until the page of the
 //                                  front-most shown web view, given

@@ -340,6 +340,9 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
   auto row = std::make_shared<Label>(Rect{0, 400, 320, 30});
   row->setText("第十行");
   list->addSubview(row);
+  auto tail = std::make_shared<View>(Rect{0, 300, 320, 30});
+  tail->setAccessibilityIdentifier("list.tail");
+  list->addSubview(tail);
   window->addSubview(list);
   runViewUpdates();
   struct Scroll {
@@ -351,6 +354,7 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
       {"scroll-to 远处", web->scrollView(), 1492},
       {"scroll-to 末尾", web->scrollView(), 1800},  // no further than the end
       {"scroll-to 第十行", list, 392},
+      {"scroll-to id:list.tail", list, 292},
   };
   for (const auto& c : scrolls) {
     SCOPED_TRACE(c.line);
@@ -363,6 +367,7 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
   ASSERT_TRUE(ScriptedSession(folder).run("scroll-to 第十行").ok);
   EXPECT_FLOAT_EQ(list->contentOffset().y, 0) << "no further than the top";
   EXPECT_EQ(ScriptedSession(folder).run("scroll-to 无处").error, "nothing scrolls to \"无处\"");
+  EXPECT_EQ(ScriptedSession(folder).run("scroll-to id:nowhere").error, "nothing scrolls to \"id:nowhere\"");
   EXPECT_EQ(ScriptedSession(folder).run("scroll-to 提示").error, "nothing scrolls to \"提示\"")
       << "a text in no scroll view";
 
