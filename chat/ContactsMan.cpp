@@ -1,11 +1,11 @@
 #include "chat/ContactsMan.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "Classes/AppEgine/Core/Other/NSStringTool.h"
 #include "Classes/AppEgine/Core/Other/PinyinQuery.h"
 #include "Classes/AppEgine/Core/Other/UIDeviceCustom.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -36,9 +36,12 @@ void ContactsMan::scanContacts() {
   auto token = std::make_shared<ScanToken>();
   threadForScan_ = token;
   std::weak_ptr<ContactsMan> weak = weak_from_this();
-  // The thread touches only its own results and its token, so it may
-  // outlive the scanner; what it finds goes to the main run loop whole.
-  std::thread([token, weak] {
+  // The task touches only its own results and its token, so it may outlive
+  // the scanner; what it finds goes to the main run loop whole. It runs on
+  // the process's queue, which the end of the process waits for: a scan
+  // still reading the book must not run on while the statics it logs
+  // through are destroyed. After that end no scan starts.
+  pf::DispatchQueue::global().async([token, weak] {
     auto results = threadForScanContacts(*token);
     if (!results) {
       pf::log("通讯录扫描已取消");
@@ -49,7 +52,7 @@ void ContactsMan::scanContacts() {
       if (!self || token->cancelled || self->threadForScan_ != token) return;
       self->mainThreadForScanFinished(std::move(results));
     });
-  }).detach();
+  });
 }
 
 std::optional<ContactsMan::Results> ContactsMan::threadForScanContacts(const ScanToken& token) {

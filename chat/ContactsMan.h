@@ -20,7 +20,8 @@ class ContactsManDelegate {
   virtual void contactsManScanContactsFinished(ContactsMan&) {}
 };
 
-// Reads the device's address book on a thread of its own and keeps three
+// Reads the device's address book in the background (the process's
+// dispatch queue, which the end of the process waits for) and keeps three
 // views of it: the people with at least one usable phone number, the same
 // people in 27 groups by the first letter of their name ("a" to "z", then
 // "#"), and each number with its owner's name. A person is the dictionary
@@ -29,7 +30,7 @@ class ContactsManDelegate {
 // Each scan builds its own results and hands them over whole on the main
 // run loop, so readers on the main thread see the previous or the new
 // results, never a mix; a scan superseded by a later one delivers nothing.
-// Make it with std::make_shared; everything but the scan thread runs on the
+// Make it with std::make_shared; everything but the scan itself runs on the
 // main thread.
 class ContactsMan : public std::enable_shared_from_this<ContactsMan> {
  public:
@@ -49,7 +50,8 @@ class ContactsMan : public std::enable_shared_from_this<ContactsMan> {
   ContactsMan(const ContactsMan&) = delete;
   ContactsMan& operator=(const ContactsMan&) = delete;
 
-  // Starts a scan; one still running is cancelled first.
+  // Starts a scan; one still running is cancelled first. Once the process
+  // has finished its dispatch queues, none starts.
   void scanContacts();
 
   void loadAllContacts(nlohmann::json& list) const;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -204,6 +208,54 @@ TEST_F(ContactsManTest, TheBookFromTheContactsFileUnderTheHome) {
 
   EXPECT_EQ(ContactsMan::personName(person(0, "San", std::nullopt, {})), "San");
   EXPECT_EQ(ContactsMan::personName(person(0, std::nullopt, "Zhang", {})), "Zhang");
+}
+
+// Exits 0 when the end of the process waited for the scan reading the book,
+// its results still reached the main loop, and no scan started after it.
+[[noreturn]] void finishAllWhileAScanRuns() {
+  std::mutex mutex;
+  Texts logs;
+  pf::setLogSink([&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    logs.emplace_back(line);
+  });
+  auto logged = [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    return std::count(logs.begin(), logs.end(), line);
+  };
+  pf::DispatchQueue& queue = pf::DispatchQueue::global();
+  std::atomic<bool> probeQueued{false};
+  std::atomic<bool> asked{false};
+  // The scan holds at the access prompt until the end has begun: the end
+  // drops the barrier queued behind the running scan.
+  pf::AddressBook::setAccessPrompt([&] {
+    asked = true;
+    while (!probeQueued) std::this_thread::yield();
+    while (queue.pendingCount() > 0) std::this_thread::yield();
+    return true;
+  });
+  pf::AddressBook::setRecords(std::vector<pf::AddressBookRecord>{person(1, "A", std::nullopt, {"13800000001"})});
+  auto man = std::make_shared<ContactsMan>();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  man->setDelegate(delegate);
+  man->scanContacts();
+  queue.barrierAsync([] {});
+  probeQueued = true;
+  while (!asked) std::this_thread::yield();
+
+  pf::DispatchQueue::finishAll();
+  const bool waited = logged("通讯录扫描完成") == 1;
+  pf::RunLoop::main().drain();
+  const bool delivered = delegate->counts == std::vector<size_t>{1};
+  man->scanContacts();
+  const bool refused = logged("起线程扫描通讯录") == 1;
+  std::_Exit(waited && refused && delivered ? 0 : 1);
+}
+
+// The process's end cannot be undone, so it is tried in a child.
+TEST(ContactsManDeathTest, TheEndOfTheProcessWaitsForARunningScanAndStartsNoOther) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(finishAllWhileAScanRuns(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
