@@ -161,6 +161,39 @@ TEST_F(PullLoad, StoppingTakesBackOnlyTheLoadsOwnSixtyPoints) {
   EXPECT_EQ(scroll->contentInset(), (pf::EdgeInsets{10, 0, 20, 0}));
 }
 
+// Released beyond 60 points, the content springs back only as far as the
+// loading indicator, rests there with it in view while the owner loads,
+// and goes back to its edge when the load is stopped; a scroll view's own
+// inset counts.
+TEST_F(PullLoad, WhileLoadingTheContentRestsWithTheIndicatorInView) {
+  struct Case {
+    int state;  // what the owner is asked for and stops
+    float whileLoading;
+    float afterwards;
+  };
+  scroll->setContentInset({10, 0, 20, 0});
+  for (Case c : {Case{1, -70, -10}, Case{0, 1540 + 60, 1540}}) {
+    if (c.state == 1) {
+      pullDown(80);
+    } else {
+      pullUp(80);
+    }
+    auto indicator = c.state == 1 ? up() : down();
+    ASSERT_EQ(indicator->state(), 5) << c.state;
+    EXPECT_EQ(scroll->contentOffset().y, c.whileLoading) << c.state;
+    clock->advance(5);
+    EXPECT_EQ(scroll->contentOffset().y, c.whileLoading) << c.state << ": still loading";
+    pf::Rect shown = indicator->frame();
+    shown = c.state == 1 ? pf::Rect{0, shown.maxY() - 60, 320, 60} : pf::Rect{0, shown.y(), 320, 60};
+    EXPECT_TRUE(scroll->bounds().contains(shown)) << c.state << ": the indicator's 60 points are in view";
+
+    UIScrollViewPullLoad::stopLoadWithState(scroll, c.state);
+    clock->advance(0.2);
+    EXPECT_EQ(scroll->contentOffset().y, c.afterwards) << c.state;
+  }
+  EXPECT_EQ(scroll->contentInset(), (pf::EdgeInsets{10, 0, 20, 0}));
+}
+
 TEST_F(PullLoad, DateLabelsAreStampedAndKept) {
   EXPECT_EQ(up()->dateLabel()->text(), "最后更新: 2023/11/15 06:13:20");
   EXPECT_EQ(pf::UserDefaults::standard().string("PullUp_LastRefresh"), "最后加载: 2023/11/15 06:13:20");

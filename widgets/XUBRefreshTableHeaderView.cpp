@@ -145,6 +145,8 @@ void XUBRefreshTableHeaderView::xubRefreshScrollViewDidEndDragging(pf::ScrollVie
 }
 
 void XUBRefreshTableHeaderView::xubRefreshScrollViewDataSourceDidFinishedLoading(pf::ScrollView& scrollView) {
-  pf::View::animate(0.3, [&] { scrollView.setContentInset({}); });
+  // Out of the loading state first: the content moving back to the edge
+  // scrolls, and a loading header would put its inset back.
   setState(1);
+  pf::View::animate(0.3, [&] { scrollView.setContentInset({}); });
 }

@@ -116,6 +116,34 @@ TEST_F(RefreshHeader, AFooterArmsOnceTheContentsEndPassesItsLine) {
   EXPECT_EQ(header().state(), 1);
 }
 
+// Released beyond its line, the content springs back only as far as the
+// loading header or footer, rests there with it in view while the owner
+// loads, and goes back to its edge once the load ends.
+TEST_F(RefreshHeader, WhileLoadingTheContentRestsWithTheHeaderInView) {
+  struct Case {
+    bool onTop;
+    float pull;
+    float whileLoading;  // content offset
+    float afterwards;
+  };
+  for (Case c : {Case{true, 75, -65, 0}, Case{false, -70, 520 + 65, 520}}) {
+    attach(c.onTop);
+    pull(c.pull);  // the drag, then its spring-back to the end
+    ASSERT_EQ(header().state(), 2) << c.onTop;
+    EXPECT_EQ(scroll->contentOffset().y, c.whileLoading) << c.onTop;
+    clock->advance(5);
+    EXPECT_EQ(scroll->contentOffset().y, c.whileLoading) << c.onTop << ": still loading";
+    EXPECT_TRUE(scroll->bounds().contains(header().frame())) << c.onTop;
+
+    header().xubRefreshScrollViewDataSourceDidFinishedLoading(*scroll);
+    clock->advance(0.3);
+    EXPECT_EQ(scroll->contentOffset().y, c.afterwards) << c.onTop;
+    EXPECT_EQ(scroll->contentInset(), pf::EdgeInsets{}) << c.onTop;
+    EXPECT_EQ(header().state(), 1) << c.onTop;
+    header().removeFromSuperview();
+  }
+}
+
 TEST_F(RefreshHeader, NothingArmsOrTriggersWhileTheOwnerLoads) {
   for (bool onTop : {true, false}) {
     attach(onTop);

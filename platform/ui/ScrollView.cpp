@@ -85,7 +85,22 @@ void ScrollView::setContentSize(Size size) {
   contentSize_ = size;
 }
 
-void ScrollView::setContentInset(const EdgeInsets& inset) { inset_ = inset; }
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+  inset_ = inset;
+  // Under a finger the rubber band decides, and a drag just ended settles
+  // within the new range on its own spring-back.
+  if (dragging_ || endingDrag_ || motion_ == Motion::Animating) return;
+  if (motion_ == Motion::Decelerating) {
+    // A glide headed past the new range ends within it instead.
+    const Point to = clamped(motionTo_);
+    if (to != motionTo_) {
+      stopMotion();
+      startMotion(to, kSettleSeconds, Motion::Decelerating);
+    }
+    return;
+  }
+  applyOffset(clamped(contentOffset()));
+}
 
 Point ScrollView::minimumContentOffset() const { return {-inset_.left, -inset_.top}; }
 
@@ -203,7 +218,7 @@ void ScrollView::endDrag(Point velocity) {
   if (!canScrollHorizontally() || lockedAxis_ == 2) velocity.x = 0;
   if (!canScrollVertically() || lockedAxis_ == 1) velocity.y = 0;
   const Point now = contentOffset();
-  Point target;
+  Point wanted;  // before the edges hold it
   double duration = kSettleSeconds;
   if (paging_) {
     const Rect& b = bounds();
@@ -214,17 +229,25 @@ void ScrollView::endDrag(Point velocity) {
       if (v < -kPagingFlickSpeed) current = std::ceil(offset / size) - 1;
       return current * size;
     };
-    target = clamped({page(now.x, velocity.x, b.width()), page(now.y, velocity.y, b.height())});
+    wanted = {page(now.x, velocity.x, b.width()), page(now.y, velocity.y, b.height())};
   } else {
-    target = clamped({now.x + velocity.x * static_cast<float>(kGlideSeconds),
-                      now.y + velocity.y * static_cast<float>(kGlideSeconds)});
+    wanted = {now.x + velocity.x * static_cast<float>(kGlideSeconds),
+              now.y + velocity.y * static_cast<float>(kGlideSeconds)};
     double speed = std::hypot(velocity.x, velocity.y);
     duration = std::clamp(kSettleSeconds + speed / 2000.0, kSettleSeconds, kMaxGlideSeconds);
   }
+  Point target = clamped(wanted);
   bool decelerate = std::hypot(target.x - now.x, target.y - now.y) > 0.5f;
-  if (auto d = delegate_.lock()) d->scrollViewDidEndDragging(*this, decelerate);
+  if (auto d = delegate_.lock()) {
+    endingDrag_ = true;
+    d->scrollViewDidEndDragging(*this, decelerate);
+    endingDrag_ = false;
+  }
+  // The delegate may have changed the insets (a refresh header that stays
+  // in view while it loads): the content comes to rest within them.
+  target = clamped(wanted);
   if (!decelerate) {
-    applyOffset(target);  // the last fraction of a point
+    applyOffset(target);  // the last fraction of a point, or into new insets
     return;
   }
   if (auto d = delegate_.lock()) d->scrollViewWillBeginDecelerating(*this);
@@ -243,6 +266,7 @@ void ScrollView::startMotion(Point target, double duration, Motion kind) {
     applyOffset(target);
     return;
   }
+  if (motionTimer_) motionTimer_->invalidate();  // one motion at a time
   motion_ = kind;
   motionFrom_ = contentOffset();
   motionTo_ = target;

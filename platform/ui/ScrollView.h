@@ -45,7 +45,8 @@ class ScrollViewDelegate {
 // decelerate is true when the content still has to move: the finger left
 // with speed (the glide covers speed × 0.35 s, over at most 1.5 s; a
 // finger that rested 0.1 s before lifting has none), the
-// content was pulled beyond an edge (it springs back over 0.3 s), or
+// content was pulled beyond an edge (it springs back over 0.3 s, to the
+// edge as the insets stand once scrollViewDidEndDragging has returned), or
 // paging has a page to settle on. Beyond the edges the content follows the
 // finger at half speed when bounces is on and stops at the edge when off.
 // Paging settles on whole multiples of the bounds size: the next page in
@@ -80,6 +81,9 @@ class ScrollView : public View {
   void setContentOffset(Point offset);
   void setContentOffset(Point offset, bool animated);
   const EdgeInsets& contentInset() const { return inset_; }
+  // The offset moves into the new range at once (one scrollViewDidScroll),
+  // except under a drag, whose spring-back settles within the new range;
+  // a running glide ends within it; an animated offset change goes on.
   void setContentInset(const EdgeInsets& inset);
   // Scrolls the least needed to show the rectangle (content co-ordinates).
   void scrollRectToVisible(const Rect& rect, bool animated);
@@ -158,6 +162,7 @@ class ScrollView : public View {
   bool scrollsToTop_ = true;
 
   bool dragging_ = false;
+  bool endingDrag_ = false;  // the delegate hears of the finger's lift
   Point dragStart_;
   double lastDragTime_ = 0;
   int lockedAxis_ = 0;  // 0 none yet, 1 horizontal, 2 vertical

@@ -246,5 +246,85 @@ TEST_F(ScrollViews, ASidewaysSwipeOverAnUpAndDownListReachesTheViewsAround) {
   EXPECT_GT(scroll->contentOffset().x, 0);
 }
 
+// A changed inset moves a resting content into the new range at once; the
+// view is 320 × 480 over content of 320 × 2000 unless said otherwise.
+TEST_F(ScrollViews, ANewInsetBringsTheRestingOffsetIntoItsRange) {
+  struct Case {
+    const char* what;
+    Size content;
+    EdgeInsets before;
+    Point offset;
+    EdgeInsets after;
+    Point rests;
+  };
+  const Case cases[] = {
+      {"a smaller bottom inset at the end", {320, 2000}, {0, 0, 100, 0}, {0, 1620}, {}, {0, 1520}},
+      {"a header's inset taken back at the top", {320, 2000}, {65, 0, 0, 0}, {0, -65}, {}, {0, 0}},
+      {"short content shown under a top inset", {320, 300}, {65, 0, 0, 0}, {0, -65}, {}, {0, 0}},
+      {"a negative top inset above the offset", {320, 2000}, {}, {0, 10}, {-40, 0, 0, 0}, {0, 40}},
+      {"a smaller right inset", {320, 2000}, {0, 0, 0, 30}, {30, 200}, {}, {0, 200}},
+      {"a larger inset keeps the offset", {320, 2000}, {}, {0, 0}, {65, 0, 100, 0}, {0, 0}},
+      {"an offset inside both ranges stays", {320, 2000}, {0, 0, 100, 0}, {0, 700}, {}, {0, 700}},
+  };
+  for (const Case& c : cases) {
+    scroll->setContentSize(c.content);
+    scroll->setContentInset(c.before);
+    scroll->setContentOffset(c.offset);
+    log->events.clear();
+    log->offsets.clear();
+    scroll->setContentInset(c.after);
+    EXPECT_EQ(scroll->contentInset(), c.after) << c.what;
+    EXPECT_EQ(scroll->contentOffset(), c.rests) << c.what;
+    const auto told = c.rests == c.offset ? std::vector<Point>{} : std::vector<Point>{c.rests};
+    EXPECT_EQ(log->offsets, told) << c.what << ": one scroll event when it moves, none otherwise";
+  }
+}
+
+// Under a finger the rubber band holds; a drag that ends settles within
+// the inset as its delegate leaves it (a refresh header showing itself),
+// and a glide headed past a shrunken range ends within it.
+TEST_F(ScrollViews, InsetsChangedWhileTheContentMovesAreMetWhereItComesToRest) {
+  struct HeaderOwner : EventLog {
+    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
+      EventLog::scrollViewDidEndDragging(s, decelerate);
+      s.setContentInset({65, 0, 0, 0});
+    }
+  };
+  scroll->setContentInset({30, 0, 0, 0});
+  scroll->setContentOffset({0, -30});
+  auto owner = std::make_shared<HeaderOwner>();
+  scroll->setDelegate(owner);
+  fingers.down(1, {160, 100});
+  for (int y = 120; y <= 300; y += 20) {
+    TouchInjector::wait(0.02);
+    fingers.move(1, {160, static_cast<float>(y)});
+  }
+  const Point held = scroll->contentOffset();
+  EXPECT_LT(held.y, -65);
+  scroll->setContentInset({});  // the finger still pulls
+  EXPECT_EQ(scroll->contentOffset(), held);
+  owner->offsets.clear();
+  fingers.up(1, {160, 300});
+  EXPECT_EQ(scroll->contentOffset(), held) << "no jump at the lift";
+  TouchInjector::wait(1);
+  EXPECT_EQ(owner->events, kFlick);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, -65}));
+  for (size_t i = 1; i < owner->offsets.size(); ++i) EXPECT_GE(owner->offsets[i].y, owner->offsets[i - 1].y);
+  EXPECT_GT(owner->offsets.size(), 5u) << "it springs back, step by step";
+
+  // A flick towards the end of content with 300 points of bottom inset;
+  // the inset goes while the content glides.
+  scroll->setDelegate(log);
+  scroll->setContentInset({0, 0, 300, 0});
+  scroll->setContentOffset({0, 1500});
+  fingers.drag({160, 400}, {160, 100}, 0.1, 5);
+  ASSERT_TRUE(scroll->isDecelerating());
+  scroll->setContentInset({});
+  TouchInjector::wait(2);
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 1520}));
+  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "end-decelerating"), 1);
+  EXPECT_FALSE(scroll->isDecelerating());
+}
+
 }  // namespace
 }  // namespace pf
