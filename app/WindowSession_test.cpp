@@ -22,8 +22,9 @@
 //            then waits for the field's text and the matching rows)
 //   ready-8  on the stock's landscape K-line chart, Ctrl + wheel (a pinch
 //            out): the X server's pictures must show fewer, wider bars;
-//            F5; then the window's close button (what a window manager
-//            sends)
+//            F5; then Escape, which leaves the chart by its own back
+//   ready-9  Escape, which leaves the stock detail by its own back
+//   ready-10 the window's close button (what a window manager sends)
 // juyue must then end with status 0. The pictures stay in HOME/snapshots:
 // the script's, window-N.png (F5), and the X server's x-*.png.
 #include <fcntl.h>
@@ -305,6 +306,13 @@ int main(int argc, char** argv) {
   person->press("F5");
   const std::string pinchedShot = pf::files::join(snapshots, "window-2.png");
   if (!within(30, [&] { return pf::files::exists(pinchedShot); })) stop("F5 wrote no second snapshot");
+
+  // Escape on screens whose back control is their own: the landscape
+  // chart's, then the stock detail's (the script waits for each to go).
+  if (!person->press("Escape")) stop("no Escape key");
+  ready(9);
+  if (!person->press("Escape")) stop("no Escape key");
+  ready(10);
 
   person->close();
   const int status = waitFor(app, 60);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -46,26 +47,53 @@ void tapView(const std::shared_ptr<View>& view, int finger) {
   window->sendTouches(TouchPhase::Ended, {{finger, p}});
 }
 
-// The back item of the front-most shown navigation bar: its own back
-// button, or, on a screen pushed onto another, its first left item (where
-// screens put a back item of their own).
-std::shared_ptr<View> backItem(const std::shared_ptr<View>& root) {
-  if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
-  auto subviews = root->subviews();
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-    if (auto item = backItem(*it)) return item;
-  }
-  auto bar = std::dynamic_pointer_cast<NavigationBar>(root);
-  if (!bar) return nullptr;
-  if (auto button = bar->backButton(); button && shown(*button)) return button;
-  auto top = bar->topItem();
-  if (!top || bar->items().size() < 2) return nullptr;
+// Whether a finger at the view's centre would land on it (or within it):
+// nothing, such as a presented screen, covers it.
+bool reachable(const std::shared_ptr<View>& view, Window& window) {
+  const Point p = view->convertPoint(view->bounds().center(), nullptr);
+  auto hit = window.hitTest(p, nullptr);
+  return hit && (hit == view || hit->isDescendantOf(view.get()));
+}
+
+// Screens name their own back controls "back" or "<screen>.back"
+// ("detail.back", "chartH.back"), wherever they put them.
+bool identifiedAsBack(const View& view) {
+  const std::string& id = view.accessibilityIdentifier();
+  constexpr std::string_view kSuffix = ".back";
+  return id == "back" || (id.size() > kSuffix.size() && id.ends_with(kSuffix));
+}
+
+// What a navigation bar offers as back: its own back button, or, on a
+// screen pushed onto another, the screen's first left item (where screens
+// put a back item of their own).
+std::shared_ptr<View> barBackItem(const NavigationBar& bar) {
+  if (auto button = bar.backButton(); button && shown(*button)) return button;
+  auto top = bar.topItem();
+  if (!top || bar.items().size() < 2) return nullptr;
   for (const auto& left : top->leftBarButtonItems()) {
     if (left->isSpace()) continue;
     auto view = left->view();
     return view && view->superview() && shown(*view) ? view : nullptr;
   }
   return nullptr;
+}
+
+// The front-most shown back control under `root` that a finger would
+// reach: one identified as back, or a navigation bar's back item.
+std::shared_ptr<View> backControl(const std::shared_ptr<View>& root, Window& window) {
+  if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
+  auto subviews = root->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = backControl(*it, window)) return found;
+  }
+  std::shared_ptr<View> candidate;
+  if (auto bar = std::dynamic_pointer_cast<NavigationBar>(root)) {
+    candidate = barBackItem(*bar);
+  } else if (identifiedAsBack(*root)) {
+    auto control = std::dynamic_pointer_cast<Control>(root);
+    if (!control || control->isEnabled()) candidate = root;
+  }
+  return candidate && reachable(candidate, window) ? candidate : nullptr;
 }
 
 }  // namespace
@@ -199,14 +227,9 @@ bool DesktopInput::backspace() {
 bool DesktopInput::back() {
   auto window = Window::keyWindow();
   if (!window) return false;
-  auto item = backItem(window);
-  if (!item) return false;
-  // Only what a finger would reach there: nothing (a presented screen)
-  // covers it.
-  const Point p = item->convertPoint(item->bounds().center(), nullptr);
-  auto hit = window->hitTest(p, nullptr);
-  if (!hit || !(hit == item || hit->isDescendantOf(item.get()))) return false;
-  tapView(item, kKeyFinger);
+  auto control = backControl(window, *window);
+  if (!control) return false;
+  tapView(control, kKeyFinger);
   return true;
 }
 

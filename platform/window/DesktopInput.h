@@ -27,10 +27,13 @@ class Window;
 //   own rules apply; a lower-case letter also finds its capital), otherwise
 //   the text is inserted; a web view's page takes it as typed. Backspace
 //   deletes, Return returns.
-// - Escape taps the back item of the front-most shown navigation bar (its
-//   back button, or on a pushed screen the screen's own first left item)
-//   where nothing covers it; the snapshot key writes the key window as "window-N.png" (the next free N)
-//   into the snapshot folder.
+// - Escape taps the shown screen's back control: the front-most shown one
+//   that nothing covers, where a back control is a view identified "back"
+//   or "<screen>.back" (a screen's own back button, inside a navigation
+//   bar or not), a navigation bar's back button, or on a screen pushed
+//   onto another that screen's first left item. The snapshot key writes
+//   the key window as "window-N.png" (the next free N) into the snapshot
+//   folder.
 //
 // A gesture stays with the window it started in. Main thread only.
 class DesktopInput {
@@ -69,7 +72,7 @@ class DesktopInput {
   // takes typing.
   bool typeText(const std::string& text);
   bool backspace();
-  // Taps the back item; false when none is shown or within reach.
+  // Taps the back control; false when none is shown or within reach.
   bool back();
   // The path written, or "" (with a log line) when the snapshot failed.
   std::string snapshot();

@@ -296,6 +296,67 @@ TEST(DesktopInput, EscapeTapsAPushedScreensOwnBackItemOnly) {
   EXPECT_EQ(edits, 0);
 }
 
+// Screens whose back control lies outside a navigation bar: the stock
+// detail's content, the landscape chart's own bar (a clear area with a tap
+// recogniser, on a root turned a quarter turn, the navigation bar hidden).
+TEST(DesktopInput, EscapeTapsTheFrontMostBackControlWhereverItLies) {
+  Desk d;
+  std::vector<std::string> tapped;
+  const auto button = [&](const std::shared_ptr<View>& parent, Rect frame, const std::string& id) {
+    auto b = std::make_shared<Button>(frame);
+    b->setAccessibilityIdentifier(id);
+    b->addAction([&tapped, id](Control&) { tapped.push_back(id); }, Control::TouchUpInside);
+    parent->addSubview(b);
+    return b;
+  };
+  auto first = std::make_shared<ViewController>();
+  auto nav = std::make_shared<NavigationController>(first);
+  ViewController::setRootViewController(d.window, nav);
+  nav->setNavigationBarHidden(true, false);
+  d.wait(0.5);
+  // Not back controls: an identifier that merely ends in "back", and a
+  // disabled or hidden back.
+  button(first->view(), {10, 100, 60, 40}, "feedback");
+  button(first->view(), {80, 100, 60, 40}, "list.back")->setEnabled(false);
+  button(first->view(), {150, 100, 60, 40}, "other.back")->setHidden(true);
+  EXPECT_FALSE(d.input.back());
+
+  auto root = std::make_shared<View>(Rect{0, 0, 480, 320});
+  root->setCenter({160, 240});
+  root->setTransform(AffineTransform::rotation(std::numbers::pi_v<float> / 2));
+  first->view()->addSubview(root);
+  auto area = std::make_shared<View>(Rect{0, 0, 60, 44});
+  area->setAccessibilityIdentifier("chartH.back");
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  tap->addAction([&tapped](GestureRecognizer& r) {
+    if (r.state() == State::Ended) tapped.push_back("chartH.back");
+  });
+  area->addGestureRecognizer(tap);
+  root->addSubview(area);
+  EXPECT_TRUE(d.input.back());
+  d.wait(0.5);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"chartH.back"}));
+
+  // A sheet over it with a back button of its own: the front one is
+  // tapped; covered by a view, neither is; uncovered again, the sheet's.
+  auto sheet = std::make_shared<View>(Rect{0, 200, 320, 280});
+  d.window->addSubview(sheet);
+  button(sheet, {10, 10, 60, 40}, "back");
+  EXPECT_TRUE(d.input.back());
+  auto cover = std::make_shared<View>(Screen::bounds());
+  d.window->addSubview(cover);
+  EXPECT_FALSE(d.input.back());
+  cover->removeFromSuperview();
+  // The sheet's back covered alone (by a view of its own): the chart's
+  // back, which nothing covers, is the one in reach.
+  auto patch = std::make_shared<View>(Rect{0, 0, 100, 100});
+  sheet->addSubview(patch);
+  sheet->setFrame({0, 300, 320, 180});
+  EXPECT_TRUE(d.input.back());
+  d.wait(0.5);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"chartH.back", "back", "chartH.back"}));
+}
+
 TEST(DesktopInput, TheSnapshotKeyWritesTheWindowWithoutOverwriting) {
   Desk d;
   d.view->setBackgroundColor(Color::rgb255(200, 30, 40));
