@@ -3,15 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <set>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
+#include "platform/glib/GtkStart.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
@@ -38,18 +37,6 @@ double secondsOf(Duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Pages are drawn at the scale of the platform's screen (pixels a point),
-// unless GDK_SCALE says otherwise.
-bool startGtk() {
-  const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
-  g_setenv("GDK_SCALE", scale.c_str(), FALSE);
-  // GTK would switch the process to the user's locale, and with it how
-  // the C library reads and writes numbers (a decimal comma); the
-  // application keeps the C locale.
-  gtk_disable_setlocale();
-  return gtk_init_check(nullptr, nullptr);
-}
-
 }  // namespace
 
 bool WebEngine::displayAvailable() {
@@ -67,7 +54,8 @@ WebEngine* WebEngine::shared(std::string* why) {
       failure = "the web engine starts on the main thread only";
     } else if (!displayAvailable()) {
       failure = "no display (DISPLAY is unset)";
-    } else if (!startGtk()) {
+    } else if (startGtk(Screen::scale()) != GtkStart::Started) {
+      // Pages are drawn at the scale of the platform's screen.
       failure = std::string("GTK could not open the display ") + std::getenv("DISPLAY");
     } else {
       engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
@@ -90,7 +78,6 @@ WebEngine::WebEngine() {
   // Certificates are verified: a page with a bad one fails to load.
   webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                     WEBKIT_TLS_ERRORS_POLICY_FAIL);
-  installGLibEventSource();
   registerSchemes();
   startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
 }

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/glib/GLibEventSource.h"
+#include "platform/glib/GtkStart.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -29,36 +28,24 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// GTK on the main thread, once; the pages of a browser engine started
-// later are drawn at the screen's scale, as the engine itself would ask.
-bool startGtk(std::string& why) {
-  static int started = -1;
-  static std::string failure;
-  if (started < 0) {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!RunLoop::main().isMainThread()) {
-      failure = "the window opens on the main thread only";
-    } else if ((!x || !*x) && (!wayland || !*wayland)) {
-      failure = "no display to show the window on (DISPLAY is unset)";
-    } else {
-      const std::string scale = std::to_string(std::max(1L, std::lround(Screen::scale())));
-      g_setenv("GDK_SCALE", scale.c_str(), FALSE);
-      // GTK would switch the process to the user's locale, and with it how
-      // the C library reads and writes numbers (a decimal comma); the
-      // application keeps the C locale. The browser engine, when it started
-      // GTK first (it has a display open then), kept it already.
-      if (!gdk_display_get_default()) gtk_disable_setlocale();
-      if (gtk_init_check(nullptr, nullptr)) {
-        installGLibEventSource();
-      } else {
-        failure = std::string("cannot open the display ") + (x && *x ? x : wayland);
-      }
-    }
-    started = failure.empty() ? 1 : 0;
+// GTK started (once, shared with the browser engine), or why not. The
+// pages of a browser engine started later are drawn at the screen's scale.
+bool openGtk(std::string& why) {
+  switch (startGtk(Screen::scale())) {
+    case GtkStart::Started:
+      why.clear();
+      return true;
+    case GtkStart::NotMainThread:
+      why = "the window opens on the main thread only";
+      return false;
+    case GtkStart::NoDisplay:
+      why = "no display to show the window on (DISPLAY is unset)";
+      return false;
+    case GtkStart::CannotOpenDisplay:
+      why = "cannot open the display " + displayName();
+      return false;
   }
-  why = failure;
-  return started == 1;
+  return false;
 }
 
 }  // namespace
@@ -228,7 +215,7 @@ std::string DesktopWindow::applicationName() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(Options options, std::string& why) {
-  if (!startGtk(why)) return nullptr;
+  if (!openGtk(why)) return nullptr;
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(options)));
 }
 
