@@ -37,6 +37,9 @@ class WebPageHost {
   virtual void pageDidStartLoad() = 0;
   virtual void pageDidFinishLoad() = 0;
   virtual void pageDidFailLoad(const WebError& error) = 0;
+  // The document's height changed after it was measured (its script added
+  // to it, a picture came in): the web view measures it again.
+  virtual void pageContentSizeDidChange() = 0;
   // The page wants another document (a link, a script setting the
   // location, a frame): the web view asks its delegate and loads it. Here
   // and in pageFetch the web view sets the request's
@@ -68,7 +71,8 @@ class WebPage {
   virtual void stopLoading() {}
   virtual std::string evaluateScript(const std::string& script) = 0;
   // Draws the document into the web view's content (in content
-  // co-ordinates), and its height for scrolling.
+  // co-ordinates), and its height for scrolling (measured again when the
+  // page tells the host it changed).
   virtual void render(GraphicsContext& /*ctx*/, const Rect& /*bounds*/) {}
   virtual float contentHeight(float /*width*/) { return 0; }
   // A person's tap at a point of the document (content co-ordinates): true

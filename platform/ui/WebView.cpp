@@ -48,6 +48,9 @@ class WebView::Host : public WebPageHost {
   void pageDidFailLoad(const WebError& error) override {
     if (view_) view_->didFail(error);
   }
+  void pageContentSizeDidChange() override {
+    if (view_) view_->contentSizeChanged();
+  }
   void pageNavigate(const HttpRequest& request, NavigationType type) override {
     if (!view_) return;
     HttpRequest asked = request;
@@ -257,6 +260,11 @@ void WebView::didFinish() {
   setNeedsLayout();
   canvas_->setNeedsDisplay();
   if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::contentSizeChanged() {
+  setNeedsLayout();
+  canvas_->setNeedsDisplay();
 }
 
 void WebView::didFail(const WebError& error) {

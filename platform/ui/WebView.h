@@ -47,6 +47,10 @@ class WebViewDelegate {
 // URL of the document shown (requestingDocumentURL, set here whatever the
 // page gave); the application's own loads carry none.
 //
+// The document scrolls in scrollView(), whose content is as tall as the
+// page says (WebPage::contentHeight): measured when a load finishes and
+// again whenever the page tells of a change in its height.
+//
 // Scripts: stringByEvaluatingJavaScriptFromString hands the script to the
 // page and answers its result; called from another thread it runs on the
 // main thread while the caller waits.
@@ -106,6 +110,7 @@ class WebView : public View {
   void didStart();
   void didFinish();
   void didFail(const WebError& error);
+  void contentSizeChanged();
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
   void tapped(GestureRecognizer& recognizer);
 

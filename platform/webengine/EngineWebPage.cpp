@@ -28,6 +28,36 @@ constexpr double kSnapshotTimeout = 5;
 constexpr int kCannotConnectToHost = -1004;
 constexpr int kUnknownError = -1;
 
+// The engine tells of a document's height from a script world of our own,
+// which the page's scripts cannot see or call into.
+constexpr const char* kSizeWorld = "pf-engine-page";
+// kSizeScript posts to the handler by its name.
+constexpr const char* kSizeHandler = "contentHeight";
+constexpr const char* kSizeSignal = "script-message-received::contentHeight";
+// Posts the document's height whenever it changes after the document is
+// parsed: its boxes resized, its tree or attributes changed, or something
+// in it (a picture, a frame) loaded.
+constexpr const char* kSizeScript = R"js((function () {
+  var last = -1;
+  function check() {
+    var root = document.documentElement;
+    if (!root) return;
+    var height = root.scrollHeight;
+    if (height === last) return;
+    last = height;
+    window.webkit.messageHandlers.contentHeight.postMessage(height);
+  }
+  if (window.ResizeObserver) {
+    var boxes = new ResizeObserver(check);
+    boxes.observe(document.documentElement);
+    if (document.body) boxes.observe(document.body);
+  }
+  new MutationObserver(check).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+  document.addEventListener("load", check, true);
+  window.addEventListener("resize", check);
+  check();
+})();)js";
+
 NavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
     case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
@@ -160,6 +190,7 @@ struct EngineWebPage::Impl {
   WebEngine* engine = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
   std::weak_ptr<WebPageHost> host;
   Document doc;
   uint64_t nextDocument = 0;
@@ -224,6 +255,13 @@ struct EngineWebPage::Impl {
     doc.ended = true;
     dirty = true;
     post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
+  }
+
+  // The document's height changed (the page grew or shrank after it
+  // loaded): the host measures again.
+  void contentSizeChanged() {
+    dirty = true;
+    post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
   }
 
   void releaseHeld(bool use) {
@@ -411,6 +449,10 @@ void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer d
   impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
 }
 
+void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  static_cast<EngineWebPage::Impl*>(data)->contentSizeChanged();
+}
+
 }  // namespace
 
 std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
@@ -430,8 +472,16 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_default_charset(settings, "utf-8");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("JUYUE_WEB_CONSOLE") != nullptr);
-  impl.view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings, nullptr));
+  impl.content = webkit_user_content_manager_new();
+  g_signal_connect(impl.content, kSizeSignal, G_CALLBACK(onContentHeight), &impl);
+  webkit_user_content_manager_register_script_message_handler_in_world(impl.content, kSizeHandler, kSizeWorld);
+  WebKitUserScript* size =
+      webkit_user_script_new_for_world(kSizeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kSizeWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(impl.content, size);
+  webkit_user_script_unref(size);
+  impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings,
+                                           "user-content-manager", impl.content, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(impl.view);
   g_object_set_data(G_OBJECT(impl.view), kPageKey, page.get());
@@ -461,8 +511,10 @@ EngineWebPage::~EngineWebPage() {
     g_object_set_data(G_OBJECT(impl.view), kPageKey, nullptr);
     webkit_web_view_stop_loading(impl.view);
   }
+  if (impl.content) g_signal_handlers_disconnect_by_data(impl.content, &impl);
   if (impl.window) gtk_widget_destroy(impl.window);
   if (impl.view) g_object_unref(impl.view);
+  if (impl.content) g_object_unref(impl.content);
 }
 
 void EngineWebPage::attach(std::weak_ptr<WebPageHost> host) { impl_->host = std::move(host); }

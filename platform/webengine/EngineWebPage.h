@@ -33,6 +33,10 @@ namespace pf {
 // file URLs (the bundle's pages) only: documents from the network, and
 // text or bytes given with any base URL, are refused, whatever their base.
 //
+// The document's height is the height of its snapshot; whenever it changes
+// after the document was parsed (its script adds to it, a picture comes
+// in), the host is told (pageContentSizeDidChange) and measures again.
+//
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript and the snapshot behind render wait for the engine
 // on the main thread, within a bound; meanwhile only the engine's own
