@@ -42,6 +42,20 @@ add_custom_target(juyue_bundle ALL
           -P ${CMAKE_CURRENT_LIST_DIR}/CopyBundle.cmake
   COMMENT "Copying resources/ into the bundle")
 
+# juyue_without_pthread(<imported targets>...)
+# pkg-config flags of cairo, GLib, GTK and the engine compile with -pthread,
+# which defines _REENTRANT and so would not match the shared precompiled
+# header; threads are linked through pf_foundation anyway.
+function(juyue_without_pthread)
+  foreach(target ${ARGN})
+    get_target_property(options ${target} INTERFACE_COMPILE_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options -pthread)
+      set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${options}")
+    endif()
+  endforeach()
+endfunction()
+
 function(_juyue_common target)
   target_include_directories(${target} PUBLIC ${JUYUE_ROOT})
   target_precompile_headers(${target} REUSE_FROM juyue_pch)
