@@ -8,7 +8,7 @@
 #include "chat/RoomInfo.h"
 #include "chat/UserInfo.h"
 
-namespace {
+namespace chat_beans_test {
 
 TEST(ChatBeans, RoomUserIsOnlineExactlyForTheTextOne) {
   const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"01", false}, {"", false}, {" 1", false}};
@@ -52,4 +52,4 @@ TEST(ChatBeans, AMessageStartsEmptyAndHasNoBubbleWithoutTheChatScreens) {
   EXPECT_EQ(bean.cellView, nullptr);
 }
 
-}  // namespace
+}  // namespace chat_beans_test

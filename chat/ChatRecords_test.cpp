@@ -11,7 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 
-namespace {
+namespace chat_records_test {
 
 // The column names SQLite reports for a table of the object store's file.
 std::vector<std::string> columnsOf(const std::string& table) {
@@ -233,4 +233,4 @@ TEST(SysApplications, ReadAndHandledFlagsSaveOnlyStoredRecords) {
   EXPECT_FALSE(back->isRead());
 }
 
-}  // namespace
+}  // namespace chat_records_test

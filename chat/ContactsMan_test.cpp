@@ -14,7 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
-namespace {
+namespace contacts_man_test {
 
 using Texts = std::vector<std::string>;
 using Json = nlohmann::json;
@@ -258,4 +258,4 @@ TEST(ContactsManDeathTest, TheEndOfTheProcessWaitsForARunningScanAndStartsNoOthe
   EXPECT_EXIT(finishAllWhileAScanRuns(), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace contacts_man_test

@@ -4,7 +4,7 @@
 
 #include "chat/IMChartInfo.h"
 
-namespace {
+namespace im_data_manager_test {
 
 using Texts = std::vector<std::string>;
 
@@ -402,4 +402,4 @@ TEST(IMDataManagerSeams, HistoryReadsSpeakersFromTheControllersStoreAndBuildsBub
   EXPECT_EQ(store.getIMHistoryRoomChartByRoomId("9")[0]->cellView, nullptr) << "no builder, no bubble";
 }
 
-}  // namespace
+}  // namespace im_data_manager_test

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace info_data_convert_test {
 
 using Json = nlohmann::json;
 
@@ -230,4 +230,4 @@ TEST(InfoDataConvertTest, StrayRowsAreLoggedAndSkippedAndOddValuesReadAsText) {
   EXPECT_EQ(errors, 2u);
 }
 
-}  // namespace
+}  // namespace info_data_convert_test

@@ -12,7 +12,7 @@
 #include "platform/net/HostTable.h"
 #include "platform/testing/LoopbackServer.h"
 
-namespace {
+namespace info_service_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
@@ -327,4 +327,4 @@ TEST_F(InfoServiceTest, RepliesForAGoneDelegateOrAnUnknownNameCallNothing) {
   EXPECT_EQ(log->size(), 1u);
 }
 
-}  // namespace
+}  // namespace info_service_test

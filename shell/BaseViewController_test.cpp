@@ -10,7 +10,7 @@
 #include "shell/MyNavigationViewController.h"
 #include "shell/ThemeManager.h"
 
-namespace {
+namespace base_view_controller_test {
 
 class Screen : public BaseViewController {
  public:
@@ -86,4 +86,4 @@ TEST(BaseControllers, FunctionScreensStartUnderTheStatusBarFromSevenOn) {
   EXPECT_EQ(nav.supportedInterfaceOrientations(), 2u);
 }
 
-}  // namespace
+}  // namespace base_view_controller_test

@@ -8,7 +8,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace lp_rotary_wheel_test {
 
 struct Chooser : LPRotaryProtocol {
   std::vector<int> values;
@@ -198,4 +198,4 @@ TEST_F(LPRotaryWheelTest, MoveAndLiftAtOneInstantGiveNoFling) {
   EXPECT_TRUE(std::isfinite(wheel_->ringAngle()));
 }
 
-}  // namespace
+}  // namespace lp_rotary_wheel_test

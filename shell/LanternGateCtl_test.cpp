@@ -6,7 +6,7 @@
 #include "shell/ShellTestSupport.h"
 #include "store/StorageUtil.h"
 
-namespace {
+namespace lantern_gate_ctl_test {
 
 using Json = nlohmann::json;
 
@@ -63,4 +63,4 @@ TEST(LanternGateTest, ScreenHidesTheTabBarAndItsButtonsSendTheirModules) {
   EXPECT_EQ(pf::AlertView::topAlert(), nullptr);  // nothing on the body calls alertUser
 }
 
-}  // namespace
+}  // namespace lantern_gate_ctl_test

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ShellTestSupport.h"
 
-namespace {
+namespace main_view_controller_test {
 
 class MainViewControllerTest : public ::testing::Test {
  protected:
@@ -90,4 +90,4 @@ TEST_F(MainViewControllerTest, ScreenIsBuiltFromTheViewBounds) {
   EXPECT_TRUE(window->writeWindowSnapshot("shell_first_screen.png"));
 }
 
-}  // namespace
+}  // namespace main_view_controller_test

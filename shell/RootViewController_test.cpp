@@ -18,7 +18,7 @@
 #include "store/StorageUtil.h"
 #include "web/ExternalJSBridge.h"
 
-namespace {
+namespace root_view_controller_test {
 
 class RootViewControllerTest : public ::testing::Test {
  protected:
@@ -96,4 +96,4 @@ TEST_F(RootViewControllerTest, DatabaseIsCopiedOnlyWhenMissingAndNeverHalfCopied
   EXPECT_EQ(lines[0].rfind("拷贝数据库失败：", 0), 0u);
 }
 
-}  // namespace
+}  // namespace root_view_controller_test

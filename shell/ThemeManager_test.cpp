@@ -9,7 +9,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
-namespace {
+namespace theme_manager_test {
 
 // A bundle of its own: "theme.plist" naming two themes, a red "bg.png" in
 // the first one's folder and a blue one in the second's.
@@ -101,4 +101,4 @@ TEST_F(Themes, WithoutAThemeListThereIsNoThemeAndNoThemedImage) {
   }
 }
 
-}  // namespace
+}  // namespace theme_manager_test

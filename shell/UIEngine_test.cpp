@@ -13,7 +13,7 @@
 #include "web/openCtl.h"
 
 namespace shelltest {
-namespace {
+namespace ui_engine_test {
 
 class UIEngineRouting : public ShellFixture {
  public:
@@ -263,5 +263,5 @@ TEST(UIEngineChatClient, FirstAppearanceShowsTheTabsOnlineAndTheLogInOffline) {
   AppContextImpl::resetInstance();
 }
 
-}  // namespace
+}  // namespace ui_engine_test
 }  // namespace shelltest

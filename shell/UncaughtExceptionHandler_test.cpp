@@ -9,7 +9,7 @@
 #include "shell/CurrentUserInfo.h"
 #include "shell/PricePushNotification.h"
 
-namespace {
+namespace uncaught_exception_handler_test {
 
 TEST(UncaughtExceptionHandlerTest, IgnoreKeepsRunningAndQuitEndsWithTheException) {
   pf::AlertView::dismissAllSilently();
@@ -85,4 +85,4 @@ TEST(PricePushNotificationTest, PayloadsBecomeCompactJson) {
   EXPECT_EQ(PricePushNotification::instance(), PricePushNotification::instance());
 }
 
-}  // namespace
+}  // namespace uncaught_exception_handler_test

@@ -10,7 +10,7 @@
 #include "shell/ShellTestSupport.h"
 #include "web/ExternalJSBridge.h"
 
-namespace {
+namespace web_module_view_controller_test {
 
 // The addresses the web view was asked to load, oldest first.
 std::vector<std::string> loads(const std::shared_ptr<pf::WebView>& view) {
@@ -169,4 +169,4 @@ TEST_F(WebModuleTest, GuideKeepsTheFullBoundsBelow500Points) {
   EXPECT_EQ(tall->webView()->frame(), (pf::Rect{0, 21, 320, 548}));
 }
 
-}  // namespace
+}  // namespace web_module_view_controller_test

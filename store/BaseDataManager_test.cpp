@@ -4,7 +4,7 @@
 
 #include "store/ImageStore.h"
 
-namespace {
+namespace base_data_manager_test {
 
 std::shared_ptr<ImageStore> record(const std::string& url) {
   auto r = std::make_shared<ImageStore>();
@@ -57,4 +57,4 @@ TEST(ImageStoreRecords, KeepPicturesAsPngAndSurviveUnreadableBytes) {
   EXPECT_EQ(broken.image(), nullptr);
 }
 
-}  // namespace
+}  // namespace base_data_manager_test

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace db_page_test {
 
 VXSqlRows numberedRows(int count) {
   VXSqlRows rows;
@@ -61,4 +61,4 @@ TEST(DBPageTest, DataGivenTheWholeResultAnswersItsOwnPage) {
   EXPECT_EQ(negative.data().size(), 5u);
 }
 
-}  // namespace
+}  // namespace db_page_test

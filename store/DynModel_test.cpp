@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dyn_model_test {
 
 using Json = nlohmann::json;
 
@@ -82,4 +82,4 @@ TEST(DynModelTest, ArchiveRoundTrip) {
   EXPECT_EQ(DynModel::initWithCoder(Json::array())->count(), 0) << "a foreign archive gives an empty model";
 }
 
-}  // namespace
+}  // namespace dyn_model_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace ns_mutable_dictionary_data_row_test {
 
 using Row = NSMutableDictionaryDataRow;
 using Json = nlohmann::json;

@@ -7,7 +7,7 @@
 #include "platform/foundation/Folders.h"
 #include "store/PersistentRecord.h"
 
-namespace {
+namespace object_store_test {
 
 class NoteRecord : public PersistentRecord<NoteRecord> {
  public:
@@ -149,4 +149,4 @@ TEST(ObjectStoreRecords, ATableOfAnOlderBuildGetsTheMissingColumn) {
   EXPECT_EQ(all[1]->isPinned, 1);
 }
 
-}  // namespace
+}  // namespace object_store_test

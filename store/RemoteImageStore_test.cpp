@@ -8,7 +8,7 @@
 #include "store/ImageStore.h"
 #include "store/VXImageView.h"
 
-namespace {
+namespace remote_image_store_test {
 
 struct Waiter : RemoteImgDelegate {
   std::vector<std::string> heard;
@@ -128,4 +128,4 @@ TEST_F(RemoteImages, ImageViewShowsThePictureWhenItArrives) {
   EXPECT_EQ(view->image()->pixelAt(2, 2), pf::Color::red());
 }
 
-}  // namespace
+}  // namespace remote_image_store_test

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 
-namespace {
+namespace storage_util_test {
 
 // What another process would read from the store's file right now.
 nlohmann::json onDisk(const std::string& key) {
@@ -57,4 +57,4 @@ TEST(StorageUtil, CustomObjectsTravelAsArchivedData) {
   EXPECT_TRUE(StorageUtil::loadCustomObjectWithKey("text").is_null());
 }
 
-}  // namespace
+}  // namespace storage_util_test

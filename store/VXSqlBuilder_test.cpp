@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace {
+namespace vx_sql_builder_test {
 
 using Json = nlohmann::json;
 
@@ -96,4 +96,4 @@ TEST(VXSqlBuilderTest, CountTextCutsAtTheLastOrderBetweenBlanks) {
   EXPECT_EQ(VXSqlBuilder::countText("select ordered from t"), "select ordered from t");
 }
 
-}  // namespace
+}  // namespace vx_sql_builder_test

@@ -8,7 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 
-namespace {
+namespace vx_sql_db_manager_test {
 
 using Json = nlohmann::json;
 
@@ -102,4 +102,4 @@ TEST(VXSqlDBManagerInstanceTest, OneProcessWideManager) {
   for (const auto& manager : seen) EXPECT_EQ(manager, VXSqlDBManager::shareInstance());
 }
 
-}  // namespace
+}  // namespace vx_sql_db_manager_test

@@ -13,7 +13,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace vx_sql_session_test {
 
 using Json = nlohmann::json;
 
@@ -304,4 +304,4 @@ TEST_F(VXSqlSessionTest, CloseReopenAndDrop) {
   EXPECT_TRUE(pf::files::exists(pf::files::join(pf::Folders::documents(), "SqliteDB.sqlite")));
 }
 
-}  // namespace
+}  // namespace vx_sql_session_test

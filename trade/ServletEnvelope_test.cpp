@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace servlet_envelope_test {
 
 using Json = nlohmann::json;
 
@@ -52,4 +52,4 @@ TEST(ServletEnvelopeTest, QuoteEnvelopeReadsItsErrorNumberAsAnInteger) {
   EXPECT_EQ(ServletEnvelope::quoteErrorInfo(Json()), std::nullopt);
 }
 
-}  // namespace
+}  // namespace servlet_envelope_test

@@ -9,7 +9,7 @@
 
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_data_transfer_test {
 
 using Json = nlohmann::json;
 using tradetest::toJson;
@@ -229,4 +229,4 @@ TEST(TradeDataTransferTest, FundTrustAndCancelOrderHoldTheSameValues) {
   EXPECT_EQ(toJson(trust), toJson(cancel));
 }
 
-}  // namespace
+}  // namespace trade_data_transfer_test

@@ -4,7 +4,7 @@
 
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_fund_service_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
@@ -98,4 +98,4 @@ TEST_F(TradeFundServiceTest, RequestsGoOutWithoutASession) {
             "&funcNo=302004&fund_company=80000222");
 }
 
-}  // namespace
+}  // namespace trade_fund_service_test

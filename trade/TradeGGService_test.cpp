@@ -4,7 +4,7 @@
 
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_gg_service_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
@@ -76,4 +76,4 @@ TEST_F(TradeGGServiceTest, InheritedRequestsGoOutButAreNotAnswered) {
   EXPECT_EQ(hosts_.mobile.requestCount(), 1u);
 }
 
-}  // namespace
+}  // namespace trade_gg_service_test

@@ -5,7 +5,7 @@
 #include "store/VXSqlDBManager.h"
 #include "trade/TradeConfig.h"
 
-namespace {
+namespace trade_ges_ture_cache_test {
 
 class TradeGesTureCacheTest : public testing::Test {
  protected:
@@ -91,4 +91,4 @@ TEST(TradeConfigTest, StartsWithItsDefaults) {
   TradeConfig::setIsGetScreenTouch(false);
 }
 
-}  // namespace
+}  // namespace trade_ges_ture_cache_test

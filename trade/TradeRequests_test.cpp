@@ -11,7 +11,7 @@
 #include "trade/TradeStoredItems.h"
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_requests_test {
 
 using pf::testing::LoopbackServer;
 using tradetest::TradeHosts;
@@ -237,4 +237,4 @@ TEST(TradeRequestsTest, EveryBuilderSendsItsPathAndQuery) {
   }
 }
 
-}  // namespace
+}  // namespace trade_requests_test

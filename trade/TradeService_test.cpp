@@ -9,7 +9,7 @@
 #include "trade/TradeStoredItems.h"
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_service_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
@@ -337,4 +337,4 @@ TEST(TradeRequestTest, FunctionNumberIsTheQueryParameterOnly) {
   for (const auto& c : cases) EXPECT_EQ(TradeRequest::functionNumber(c.url), c.funcNo) << c.url;
 }
 
-}  // namespace
+}  // namespace trade_service_test

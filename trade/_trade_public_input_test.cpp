@@ -8,7 +8,7 @@
 #include "trade/TradeStoredItems.h"
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_public_input_test {
 
 TradeLoginResults session() {
   TradeLoginResults s;
@@ -107,4 +107,4 @@ TEST(TradeLoginBeansTest, ArchivesKeepEveryField) {
   EXPECT_FALSE(TradeLoginResults::initWithCoder("C1"));
 }
 
-}  // namespace
+}  // namespace trade_public_input_test

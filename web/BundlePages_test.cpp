@@ -10,7 +10,7 @@
 #include "web/WebTestKit.h"
 #include "web/openCtl.h"
 
-namespace {
+namespace bundle_pages_test {
 
 // encodeURIComponent, as the bundle's script escapes the arguments.
 std::string encodeURIComponent(const std::string& text) {
@@ -87,4 +87,4 @@ TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell)
   EXPECT_EQ(services.size(), 26u);
 }
 
-}  // namespace
+}  // namespace bundle_pages_test

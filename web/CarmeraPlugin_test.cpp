@@ -12,7 +12,7 @@
 #include "tools/demo_server/ImageServlet.h"
 #include "web/WebTestKit.h"
 
-namespace {
+namespace carmera_plugin_test {
 
 using Status = WebShellPluginResult::Status;
 using Camera = pf::ImagePickerController::CameraDevice;
@@ -350,4 +350,4 @@ TEST_F(CarmeraPluginTest, APhotoThatCannotBeStoredAnswersIOErrorAndUploadsNothin
   EXPECT_EQ(page->scripts().size(), scripts);
 }
 
-}  // namespace
+}  // namespace carmera_plugin_test

@@ -9,7 +9,7 @@
 #include "web/cert/CertTestKit.h"
 #include "web/cert/VXCertLib.h"
 
-namespace {
+namespace cert_plugins_test {
 
 using Status = WebShellPluginResult::Status;
 using ::testing::HasSubstr;
@@ -159,4 +159,4 @@ TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {
             answer(withStatus(Status::Error)));
 }
 
-}  // namespace
+}  // namespace cert_plugins_test

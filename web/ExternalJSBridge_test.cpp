@@ -16,7 +16,7 @@
 #include "web/XIdeaWebInterface.h"
 #include "web/shell/ScriptLiteral.h"
 
-namespace {
+namespace external_js_bridge_test {
 
 using webtest::WebFixture;
 
@@ -278,4 +278,4 @@ TEST_F(PagePlugins, PublicAddressComesFromTheLookupPageOnLoopback) {
   EXPECT_EQ(PublicIPLookup::kTimeoutSeconds, 8);
 }
 
-}  // namespace
+}  // namespace external_js_bridge_test

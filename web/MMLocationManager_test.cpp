@@ -6,7 +6,7 @@
 #include "web/GetLocationInfoPlugin.h"
 #include "web/WebTestKit.h"
 
-namespace {
+namespace mm_location_manager_test {
 
 using Status = WebShellPluginResult::Status;
 

@@ -11,7 +11,7 @@
 #include "web/WebTestKit.h"
 #include "web/openCtl.h"
 
-namespace {
+namespace page_message_bridge_test {
 
 constexpr const char* kDelivery = "external._handleMessageFromNative('";
 
@@ -303,4 +303,4 @@ TEST_F(PageMessageBridgeTest, AnotherThreadSendsThroughTheMainThread) {
   EXPECT_EQ(deliveries(before), (std::vector<nlohmann::json>{{{"data", "from a worker"}}}));
 }
 
-}  // namespace
+}  // namespace page_message_bridge_test

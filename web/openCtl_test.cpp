@@ -6,7 +6,7 @@
 #include "platform/foundation/Folders.h"
 #include "web/ExternalJSBridge.h"
 
-namespace {
+namespace open_ctl_test {
 
 class WebShellScreen : public ::testing::Test {
  protected:
@@ -82,4 +82,4 @@ TEST(PageBridge, LaterRegistrationUnderAKeyReplacesTheEarlierOne) {
   ExternalJSBridge::resetInstance();
 }
 
-}  // namespace
+}  // namespace open_ctl_test

@@ -12,7 +12,7 @@
 #include "widgets/UIViewBadge.h"
 #include "widgets/VXButton.h"
 
-namespace {
+namespace badges_test {
 
 TEST(ButtonBadge, DrawsTheDiscTheClippedGlossAndTheText) {
   ButtonBadge badge("7");
@@ -149,4 +149,4 @@ TEST(KXSegmentedNextPrevious, EachSegmentSendsItsActionOnceAndStaysUnselected) {
   pf::Device::setSystemVersion("7.0");
 }
 
-}  // namespace
+}  // namespace badges_test

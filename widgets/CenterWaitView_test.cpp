@@ -9,7 +9,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace center_wait_view_test {
 
 // A window with a screen of text under the application's wait view, which
 // follows the wait-view notification as the application does.
@@ -113,4 +113,4 @@ TEST_F(WaitView, WithoutACancelButtonOnlyTheTitleChanges) {
   EXPECT_TRUE(plain->isHidden());
 }
 
-}  // namespace
+}  // namespace center_wait_view_test

@@ -7,7 +7,7 @@
 #include "platform/ui/ToastQueue.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace layer_utils_test {
 
 class Layer : public ::testing::Test {
  protected:
@@ -129,4 +129,4 @@ TEST_F(Layer, AMessageCardIsTwentyPointsLargerThanItsText) {
   EXPECT_FALSE(bare->isShowing());
 }
 
-}  // namespace
+}  // namespace layer_utils_test

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 #include "widgets/MsgView.h"
 
-namespace {
+namespace msg_alert_test {
 
 class MsgAlerts : public ::testing::Test {
  protected:
@@ -128,4 +128,4 @@ TEST(MsgViews, SlideInFromBelowRestThreeSecondsAndLeave) {
   pf::Device::setInterfaceIdiom(0);
 }
 
-}  // namespace
+}  // namespace msg_alert_test

@@ -11,7 +11,7 @@
 #include "widgets/MutiItemPicker_iphone.h"
 #include "widgets/SinglePicker_iphone.h"
 
-namespace {
+namespace picker_sheets_test {
 
 struct Answers : DatePikerDelegate_iphone,
                  MutiItemPickerDelegate_iphone,
@@ -189,4 +189,4 @@ TEST_F(Sheets, FramedFromTheTopWhateverTheCoverHeight) {
   }
 }
 
-}  // namespace
+}  // namespace picker_sheets_test

@@ -9,7 +9,7 @@
 #include "widgets/RKSpacer.h"
 #include "widgets/UIViewRKLayoutUtil.h"
 
-namespace {
+namespace rk_layout_test {
 
 using Util = UIViewRKLayoutUtil;
 
@@ -218,4 +218,4 @@ TEST(Spacers, AreClearUntouchableGaps) {
   EXPECT_EQ(RKSpacer::spacerWithHeight(8)->frame(), (pf::Rect{0, 0, 0, 8}));
 }
 
-}  // namespace
+}  // namespace rk_layout_test

@@ -8,7 +8,7 @@
 #include "widgets/VXSegmentedControl.h"
 #include "widgets/VXTabbar.h"
 
-namespace {
+namespace tab_strips_test {
 
 bool samePicture(const pf::ImagePtr& a, const pf::ImagePtr& b) {
   if (!a || !b) return a == b;
@@ -186,4 +186,4 @@ TEST_F(Segments, SelectionPicksImagesByPositionAndSurvivesRebuilds) {
   EXPECT_EQ(VX::imageNamed("other.png"), nullptr);
 }
 
-}  // namespace
+}  // namespace tab_strips_test

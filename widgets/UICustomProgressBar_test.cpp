@@ -5,7 +5,7 @@
 #include "platform/ui/RecordingContext.h"
 #include "widgets/ScrollViewWithLine.h"
 
-namespace {
+namespace ui_custom_progress_bar_test {
 
 struct Drawn {
   std::vector<const pf::DrawOp*> fills;
@@ -65,4 +65,4 @@ TEST(ScrollViewWithLine, DrawsAFixedGridWhateverItsSize) {
   EXPECT_EQ(strokes[0]->state.lineWidth, 0.5f);
 }
 
-}  // namespace
+}  // namespace ui_custom_progress_bar_test

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Label.h"
 
-namespace {
+namespace ui_grid_view_test {
 
 // A grid delegate with settable counts and sizes; it reuses what the grid
 // offers and notes taps.
@@ -136,4 +136,4 @@ TEST(UIGridView, ContentAddedToACellLeavesTheTouchesToTheCell) {
   EXPECT_EQ(cell->hitTest({50, 30}, nullptr), cell);
 }
 
-}  // namespace
+}  // namespace ui_grid_view_test

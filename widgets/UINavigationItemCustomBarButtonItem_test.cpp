@@ -10,7 +10,7 @@
 #include "platform/ui/TextLayout.h"
 #include "widgets/Navbar.h"
 
-namespace {
+namespace ui_navigation_item_custom_bar_button_item_test {
 
 using Bar = UINavigationItemCustomBarButtonItem;
 
@@ -221,4 +221,4 @@ TEST(NavbarStrip, OneStripHoweverOftenItLaysOut) {
   EXPECT_EQ(bar->barStyle(), 2);
 }
 
-}  // namespace
+}  // namespace ui_navigation_item_custom_bar_button_item_test

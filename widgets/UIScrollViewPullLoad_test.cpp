@@ -7,7 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace ui_scroll_view_pull_load_test {
 
 // The scroll view's own delegate before pull-to-refresh came: it notes
 // every event and, at each, the indicators' states (the pull logic has run
@@ -230,4 +230,4 @@ TEST(PullLoadTable, ATableKeepsItsTableDelegateWhichHearsTheScrolls) {
   EXPECT_EQ(UIScrollViewPullLoad::interceptor(table)->upView()->state(), 3);
 }
 
-}  // namespace
+}  // namespace ui_scroll_view_pull_load_test

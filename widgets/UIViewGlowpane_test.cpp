@@ -8,7 +8,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace ui_view_glowpane_test {
 
 class Glowpane : public ::testing::Test {
  protected:
@@ -110,4 +110,4 @@ TEST_F(Glowpane, NoticesOfTextAndOfAnImage) {
   EXPECT_EQ(UIViewGlowpane::showActivity(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace ui_view_glowpane_test

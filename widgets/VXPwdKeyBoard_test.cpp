@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace vx_pwd_key_board_test {
 
 struct Listener : VXPwdKeyBoardDelegate {
   std::vector<std::string> inputs;
@@ -90,4 +90,4 @@ TEST(KeypadShuffle, ReordersTheListButMovesNoKey) {
   EXPECT_TRUE(std::is_permutation(before.begin(), before.end(), keypad.numKeyButArr().begin()));
 }
 
-}  // namespace
+}  // namespace vx_pwd_key_board_test

@@ -9,7 +9,7 @@
 #include "widgets/PageTableView.h"
 #include "widgets/TablePageViewController.h"
 
-namespace {
+namespace xub_refresh_table_header_view_test {
 
 // The header's owner: says whether it loads, counts triggers, may tell the
 // last update.
@@ -296,4 +296,4 @@ TEST(TablePageViewController, KeepsItsFirstHeaderAndLoadsAPageFromAPull) {
   EXPECT_EQ(screen->refreshHeaderView(), nullptr);
 }
 
-}  // namespace
+}  // namespace xub_refresh_table_header_view_test

@@ -11,7 +11,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
-namespace {
+namespace async_socket_test {
 
 // Writes down each event; an error as "error:<code>".
 class RecordingDelegate : public AsyncSocketDelegate {
@@ -125,4 +125,4 @@ TEST(AsyncSocketTest, EachWayAConnectionEndsCarriesItsErrorCode) {
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"connected", "disconnected"}));
 }
 
-}  // namespace
+}  // namespace async_socket_test

@@ -12,10 +12,10 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
-namespace {
+namespace client_socket_test {
 
 // Writes down every call it gets.
-class RecordingDelegate : public IClientSocketDelegate {
+class ClientRecordingDelegate : public IClientSocketDelegate {
  public:
   std::vector<std::string> events;
   std::string data;
@@ -55,7 +55,7 @@ class ClientSocketTest : public ::testing::Test {
   bool logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
 
   std::vector<std::string> logs;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<ClientRecordingDelegate> delegate = std::make_shared<ClientRecordingDelegate>();
   std::shared_ptr<ClientSocket> client = std::make_shared<ClientSocket>();
 };
 
@@ -101,7 +101,7 @@ TEST_F(ClientSocketTest, SecondStartIsRefusedAndKeepsTheFirstConnection) {
   nettest::TcpPeer peer;
   nettest::TcpPeer other;
   client->startListener("127.0.0.1", peer.port(), delegate);
-  auto second = std::make_shared<RecordingDelegate>();
+  auto second = std::make_shared<ClientRecordingDelegate>();
   client->startListener("127.0.0.1", other.port(), second);
   EXPECT_TRUE(logged("此socket已经打开监听，禁止重复打开同一个socket！"));
   ASSERT_TRUE(waitFor([&] { return delegate->saw("connected"); }));
@@ -187,4 +187,4 @@ TEST_F(ClientSocketTest, EachSocketErrorCodeReachesItsOneCallback) {
   EXPECT_TRUE(logs.empty());
 }
 
-}  // namespace
+}  // namespace client_socket_test

@@ -13,13 +13,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/LoopbackServer.h"
 
-namespace {
+namespace dl_connection_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
 using pf::testing::RecordedRequest;
 
-class RecordingDelegate : public DLConnectionDelegate {
+class DownloadRecordingDelegate : public DLConnectionDelegate {
  public:
   std::vector<std::string> events;  // "kind:file name" in order
   std::vector<uint32_t> sizes;      // fileSize reports
@@ -82,7 +82,7 @@ class DLConnectionTest : public ::testing::Test {
 
   const std::string body = fileBody();
   pf::testing::LoopbackServer server;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<DownloadRecordingDelegate> delegate = std::make_shared<DownloadRecordingDelegate>();
   std::shared_ptr<DLConnection> dl = std::make_shared<DLConnection>();
 };
 
@@ -325,4 +325,4 @@ TEST_F(DLConnectionTest, PausedDownloadKeepsItsBytesAndSizesReadFromFiles) {
   EXPECT_EQ(DLConnection::fileSizeOf(dest), 1000u);
 }
 
-}  // namespace
+}  // namespace dl_connection_test

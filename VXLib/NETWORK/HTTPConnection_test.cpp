@@ -11,11 +11,11 @@
 #include "platform/testing/LoopbackServer.h"
 #include "platform/ui/Application.h"
 
-namespace {
+namespace http_connection_test {
 
 using Json = nlohmann::json;
 
-class RecordingDelegate : public HTTPConnectionDelegate {
+class ConnectionRecordingDelegate : public HTTPConnectionDelegate {
  public:
   std::vector<std::string> events;  // "kind:type" of each call, in order
   std::string data;
@@ -60,7 +60,7 @@ class HTTPConnectionTest : public ::testing::Test {
   std::vector<std::string> logs;
   pf::testing::LoopbackServer server;
   nettest::SilentListener silent{false};
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<ConnectionRecordingDelegate> delegate = std::make_shared<ConnectionRecordingDelegate>();
   std::shared_ptr<HTTPConnection> connection = std::make_shared<HTTPConnection>();
 };
 
@@ -152,4 +152,4 @@ TEST_F(HTTPConnectionTest, CancellingARunningTaskStartsTheNextWaitingOne) {
   EXPECT_FALSE(delegate->saw("finish:stuck"));
 }
 
-}  // namespace
+}  // namespace http_connection_test

@@ -5,7 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace http_cache_test {
 
 class HttpCacheTest : public ::testing::Test {
  protected:

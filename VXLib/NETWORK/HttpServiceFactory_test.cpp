@@ -13,7 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/testing/LoopbackServer.h"
 
-namespace {
+namespace http_service_factory_test {
 
 using Json = nlohmann::json;
 using pf::testing::LoopbackReply;
@@ -554,4 +554,4 @@ TEST(HttpServiceFactorySingletonTest, OneQueueUntilKilled) {
   HttpServiceFactory::killInstance();
 }
 
-}  // namespace
+}  // namespace http_service_factory_test

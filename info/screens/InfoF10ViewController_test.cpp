@@ -5,7 +5,7 @@
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
 
-namespace {
+namespace info_f10_view_controller_test {
 
 using infotest::InfoScreensFixture;
 
@@ -95,4 +95,4 @@ TEST(InfoF10DetailView, ATwoLineTitleMovesTimeAndRuleDown) {
   EXPECT_NEAR(strokes[0]->path.boundingBox().origin.y, two->ruleY(), 0.5);
 }
 
-}  // namespace
+}  // namespace info_f10_view_controller_test

@@ -5,7 +5,7 @@
 #include "info/screens/InfoNewsTableViewCell.h"
 #include "info/screens/InfoScreensTestKit.h"
 
-namespace {
+namespace info_list_view_controller_test {
 
 using infotest::InfoScreensFixture;
 
@@ -172,4 +172,4 @@ TEST_F(InfoListTest, ATouchedRowOpensTheArticleTitledByItsList) {
   }
 }
 
-}  // namespace
+}  // namespace info_list_view_controller_test

@@ -3,7 +3,7 @@
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "info/screens/InfoScreensTestKit.h"
 
-namespace {
+namespace info_main_view_controller_test {
 
 using infotest::InfoScreensFixture;
 
@@ -132,4 +132,4 @@ TEST_F(InfoPanelTest, TablePagesReport110AndATouchDuringASwitchFollowsIt) {
   EXPECT_EQ(panel->containerView()->frame().height(), 300);
 }
 
-}  // namespace
+}  // namespace info_main_view_controller_test

@@ -4,7 +4,7 @@
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
 
-namespace {
+namespace info_news_detail_view_controller_test {
 
 using infotest::InfoScreensFixture;
 
@@ -98,4 +98,4 @@ TEST_F(InfoNewsDetailScreenTest, AnEmptyOrFailedReplyLeavesTheHeaderAlone) {
   EXPECT_EQ(InfoNewsDetailViewController::titleForType(1), "");
 }
 
-}  // namespace
+}  // namespace info_news_detail_view_controller_test

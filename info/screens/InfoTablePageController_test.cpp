@@ -2,7 +2,7 @@
 
 #include "info/screens/InfoScreensTestKit.h"
 
-namespace {
+namespace info_table_page_controller_test {
 
 using infotest::InfoScreensFixture;
 
@@ -146,4 +146,4 @@ TEST_F(InfoTablePageTest, CompanyAndFinanceFromTheDemoServlet) {
   ASSERT_TRUE(waitFor([&] { return company->_companyView()->promptLab()->text() == "加载失败"; }));
 }
 
-}  // namespace
+}  // namespace info_table_page_controller_test

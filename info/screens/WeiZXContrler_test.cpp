@@ -7,7 +7,7 @@
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/WebImageLoader.h"
 
-namespace {
+namespace wei_zx_contrler_test {
 
 using infotest::InfoScreensFixture;
 using Json = nlohmann::json;
@@ -216,4 +216,4 @@ TEST_F(WeiZXTest, AnArticleOpensFromItsRowAndGoingBackEarlyCancelsIt) {
   EXPECT_EQ(requestsFor(weizxServer(), "1000922").size(), 3u);
 }
 
-}  // namespace
+}  // namespace wei_zx_contrler_test

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Files.h"
 
-namespace {
+namespace address_book_test {
 
 class AddressBookTest : public ::testing::Test {
  protected:
@@ -49,4 +49,4 @@ TEST_F(AddressBookTest, AskedForTheBookReadsOnlyOnceAccessIsGranted) {
   EXPECT_EQ(pf::AddressBook::open(false).allPeople().size(), 1u) << "the old way never asks";
 }
 
-}  // namespace
+}  // namespace address_book_test

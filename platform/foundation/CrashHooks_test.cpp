@@ -8,7 +8,7 @@
 #include <thread>
 
 namespace pf::crash {
-namespace {
+namespace crash_hooks_test {
 
 TEST(CrashHooksTest, CallStackHasFramesAndHonoursTheLimit) {
   auto all = callStackSymbols();
@@ -57,5 +57,5 @@ TEST(CrashHooksTest, RemovingTheHandlerRestoresTheRuntimes) {
   EXPECT_FALSE(hasUncaughtExceptionHandler());
 }
 
-}  // namespace
+}  // namespace crash_hooks_test
 }  // namespace pf::crash

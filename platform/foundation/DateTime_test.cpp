@@ -10,7 +10,7 @@
 #include "platform/foundation/Clock.h"
 
 namespace pf {
-namespace {
+namespace date_time_test {
 
 // Monday 2 March 2015, 10:00:00 China time (02:00:00 UTC).
 constexpr double kMonday10 = 1425261600;
@@ -127,5 +127,5 @@ TEST(DateTime, OneFormatterServesManyThreads) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-}  // namespace
+}  // namespace date_time_test
 }  // namespace pf

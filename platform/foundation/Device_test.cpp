@@ -10,7 +10,7 @@
 #include "platform/testing/TestHome.h"
 
 namespace pf::Device {
-namespace {
+namespace device_test {
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -115,5 +115,5 @@ TEST_F(DeviceTest, ReadsTheHostsInterfaces) {
   }
 }
 
-}  // namespace
+}  // namespace device_test
 }  // namespace pf::Device

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace pf {
-namespace {
+namespace dispatch_test {
 
 TEST(DispatchQueue, SerialRunsInOrderOneAtATime) {
   auto q = DispatchQueue::makeSerial("serial");
@@ -253,5 +253,5 @@ TEST(OperationQueue, NewLimitAppliesToWaitingOperations) {
   EXPECT_EQ(maxInside.load(), 1);
 }
 
-}  // namespace
+}  // namespace dispatch_test
 }  // namespace pf

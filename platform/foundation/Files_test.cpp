@@ -5,7 +5,7 @@
 #include "platform/foundation/Folders.h"
 
 namespace pf::files {
-namespace {
+namespace files_test {
 
 std::string at(const std::string& name) { return join(Folders::tmp(), name); }
 
@@ -90,5 +90,5 @@ TEST(Files, ListsNamesSorted) {
   EXPECT_EQ(join("/x", "y"), "/x/y");
 }
 
-}  // namespace
+}  // namespace files_test
 }  // namespace pf::files

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace json_test {
 
 std::string nested(size_t depth, char open = '[', char close = ']') {
   return std::string(depth, open) + std::string(depth, close);
@@ -42,4 +42,4 @@ TEST(JsonTest, TooDeepOrBrokenTextsAreDiscardedWithoutACrash) {
   EXPECT_TRUE(pf::parseJson("not json").is_discarded());
 }
 
-}  // namespace
+}  // namespace json_test

@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace pf {
-namespace {
+namespace leading_number_test {
 
 TEST(LeadingNumber, ReadsBlanksASignDigitsAndForFloatsAFractionAndExponent) {
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -64,5 +64,5 @@ TEST(LeadingNumber, ReadsBlanksASignDigitsAndForFloatsAFractionAndExponent) {
   EXPECT_TRUE(std::signbit(leadingDouble("-1e-999")));
 }
 
-}  // namespace
+}  // namespace leading_number_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/testing/TestHome.h"
 
 namespace pf {
-namespace {
+namespace localized_test {
 
 TEST(StringsTable, ParsesEntriesCommentsAndEscapes) {
   auto table = strings::parse(
@@ -52,5 +52,5 @@ TEST_F(LocalizedStringTest, AnswersTheEntryOrTheKey) {
   EXPECT_EQ(localizedString("忽略", "Broken"), "忽略");   // table that does not parse
 }
 
-}  // namespace
+}  // namespace localized_test
 }  // namespace pf

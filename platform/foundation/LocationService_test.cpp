@@ -7,7 +7,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
 
-namespace {
+namespace location_service_test {
 
 struct Recorder : pf::LocationServiceDelegate {
   std::vector<pf::Coordinate> fixes;
@@ -109,4 +109,4 @@ TEST_F(LocationServiceTest, TheRouteFileMovesWhileSomebodyTracksAndNamesItsPlace
   EXPECT_EQ(answers.back(), std::vector<std::string>{"科苑路"});
 }
 
-}  // namespace
+}  // namespace location_service_test

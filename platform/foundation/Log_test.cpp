@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace pf {
-namespace {
+namespace log_test {
 
 class LogTest : public ::testing::Test {
  protected:
@@ -55,5 +55,5 @@ TEST_F(LogTest, SetLogSinkHandsBackThePreviousSinkAndEmptyRestoresTheConsole) {
   EXPECT_FALSE(setLogSink({}));
 }
 
-}  // namespace
+}  // namespace log_test
 }  // namespace pf

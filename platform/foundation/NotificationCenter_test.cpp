@@ -5,7 +5,7 @@
 #include <thread>
 
 namespace pf {
-namespace {
+namespace notification_center_test {
 
 TEST(NotificationCenter, DeliversByNameAndSenderWithUserInfo) {
   auto& nc = NotificationCenter::defaultCenter();
@@ -70,5 +70,5 @@ TEST(NotificationCenter, DeliveryIsOnThePostersThreadAndRemovalDuringPostIsHonou
   EXPECT_EQ(bCalls, 0);
 }
 
-}  // namespace
+}  // namespace notification_center_test
 }  // namespace pf

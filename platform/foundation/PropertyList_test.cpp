@@ -9,7 +9,7 @@
 #include "platform/foundation/Log.h"
 
 namespace pf::plist {
-namespace {
+namespace property_list_test {
 
 using nlohmann::json;
 
@@ -261,5 +261,5 @@ TEST(PropertyList, MalformedStoreIsSetAsideAndReplacedByAnEmptyOne) {
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
-}  // namespace
+}  // namespace property_list_test
 }  // namespace pf::plist

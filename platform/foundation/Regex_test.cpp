@@ -6,7 +6,7 @@
 #include <thread>
 
 namespace pf {
-namespace {
+namespace regex_test {
 
 TEST(Regex, WholeTextMatchingWithIcuSyntax) {
   const std::string mobile = R"(^(13[0-9]|14[5|7]|15[0-9]|18[0-9])\d{8}$)";
@@ -135,5 +135,5 @@ TEST(Regex, OneCompiledPatternServesManyThreads) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-}  // namespace
+}  // namespace regex_test
 }  // namespace pf

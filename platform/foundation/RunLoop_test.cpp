@@ -13,7 +13,7 @@
 #include "platform/foundation/RunLoopEventSource.h"
 
 namespace pf {
-namespace {
+namespace run_loop_test {
 
 class RunLoopTest : public ::testing::Test {
  protected:
@@ -270,5 +270,5 @@ TEST_F(RunLoopTest, AnIdleLoopWaitsInTheEventSourceAndWakesForEitherSide) {
   setMainRunLoopEventSource(nullptr);
 }
 
-}  // namespace
+}  // namespace run_loop_test
 }  // namespace pf

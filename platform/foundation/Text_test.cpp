@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf::text {
-namespace {
+namespace text_test {
 
 // "a", "中" (3 bytes, 1 unit), "😀" (4 bytes, 2 UTF-16 units), "b".
 const std::string kMixed =
@@ -88,5 +88,5 @@ TEST(Text, Utf16RoundTripReplacesOnlyWhatIsBroken) {
   EXPECT_EQ(out, "\xEF\xBF\xBD");
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace pf::text

@@ -16,7 +16,7 @@
 #include "platform/testing/TestHome.h"
 
 namespace pf {
-namespace {
+namespace user_defaults_test {
 
 using nlohmann::json;
 
@@ -258,5 +258,5 @@ TEST(UserDefaults, WorkerThreadsReadAndWriteSafely) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(disk[pf::format("t%d", t)], 24);
 }
 
-}  // namespace
+}  // namespace user_defaults_test
 }  // namespace pf

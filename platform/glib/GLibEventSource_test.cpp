@@ -8,7 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
-namespace {
+namespace g_lib_event_source_test {
 
 // GLib's default context driven by the real main run loop (real clock:
 // GLib's waits are real ones).
@@ -84,5 +84,5 @@ TEST_F(GLibEventSourceTest, AWaitEndsAtTheNextTimer) {
   EXPECT_FALSE(timedOut);
 }
 
-}  // namespace
+}  // namespace g_lib_event_source_test
 }  // namespace pf

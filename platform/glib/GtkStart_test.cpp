@@ -10,7 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
-namespace {
+namespace gtk_start_test {
 
 // GTK starts once per process, so each case runs in a child of its own;
 // the child exits 0 when every check held and names the first that failed.
@@ -64,5 +64,5 @@ TEST(GtkStartDeathTest, OnceOnTheMainThreadAtTheScreensScaleOrWithTheReason) {
   }
 }
 
-}  // namespace
+}  // namespace gtk_start_test
 }  // namespace pf

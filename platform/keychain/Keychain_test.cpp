@@ -11,7 +11,7 @@
 #include "platform/foundation/Folders.h"
 
 namespace pf {
-namespace {
+namespace keychain_test {
 
 int modeOf(const std::string& path) {
   struct stat st;
@@ -98,5 +98,5 @@ TEST(Keychain, GeneratesAPermanentPairUnderTwoTags) {
   EXPECT_EQ(keychain.count(), 2u);
 }
 
-}  // namespace
+}  // namespace keychain_test
 }  // namespace pf

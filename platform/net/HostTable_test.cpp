@@ -9,7 +9,7 @@
 #include "platform/foundation/Log.h"
 
 namespace pf {
-namespace {
+namespace host_table_test {
 
 TEST(HostTableTest, RewriteSendsMappedHostsToTheLocalServerKeepingPathAndQuery) {
   HostTable table;
@@ -60,5 +60,5 @@ TEST(HostTableTest, SharedTableComesFromTheEnvironment) {
   EXPECT_EQ(HostTable::shared().lookup("trade.example.com"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace host_table_test
 }  // namespace pf

@@ -15,7 +15,7 @@
 #include "platform/testing/TestHome.h"
 
 namespace pf {
-namespace {
+namespace http_client_test {
 
 using testing::LoopbackReply;
 using testing::LoopbackServer;
@@ -518,5 +518,5 @@ TEST_F(HttpClientTest, DestroyingAClientDropsItsRequestsWithoutCallbacks) {
   EXPECT_EQ(calls, 0);
 }
 
-}  // namespace
+}  // namespace http_client_test
 }  // namespace pf

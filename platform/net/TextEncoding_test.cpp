@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace text_encoding_test {
 
 const std::string kGbkZhongWen = "\xD6\xD0\xCE\xC4";  // 中文 in GBK
 const std::string kUtf8Cafe = "caf\xC3\xA9";          // café in UTF-8
@@ -55,5 +55,5 @@ TEST(TextEncodingTest, DecodeTextConvertsLongTextsAndRejectsUnknownCharsets) {
   EXPECT_EQ(decodeText("\xFF", "ISO-8859-1"), "ÿ");
 }
 
-}  // namespace
+}  // namespace text_encoding_test
 }  // namespace pf

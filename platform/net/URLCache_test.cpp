@@ -6,7 +6,7 @@
 #include "platform/foundation/Folders.h"
 
 namespace pf {
-namespace {
+namespace url_cache_test {
 
 TEST(URLCacheTest, KeepsBodiesWithinEachCapacityDroppingTheLeastRecentlyUsed) {
   URLCache cache(10, 16, "nsurlcache");
@@ -48,5 +48,5 @@ TEST(URLCacheTest, SharedCacheLivesUnderTheCachesFolder) {
   URLCache::setSharedURLCache(nullptr);
 }
 
-}  // namespace
+}  // namespace url_cache_test
 }  // namespace pf

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace url_encoding_test {
 
 TEST(UrlEncodingTest, PercentEncodeKeepsOnlyUnreservedCharacters) {
   struct Case {
@@ -72,5 +72,5 @@ TEST(UrlEncodingTest, EscapeUrlEscapesUnsafeBytesAndKeepsExistingEscapes) {
   }
 }
 
-}  // namespace
+}  // namespace url_encoding_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/RecordingContext.h"
 
 namespace pf {
-namespace {
+namespace activity_indicator_view_test {
 
 TEST(ActivityIndicatorView, StoppedItHidesUnlessToldToStay) {
   auto spinner = std::make_shared<ActivityIndicatorView>();
@@ -73,5 +73,5 @@ TEST(ActivityIndicatorView, StylesGiveTheSizeAndSpokeColour) {
   }
 }
 
-}  // namespace
+}  // namespace activity_indicator_view_test
 }  // namespace pf

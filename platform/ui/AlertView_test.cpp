@@ -8,7 +8,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace alert_view_test {
 
 struct Answers : AlertViewDelegate {
   std::vector<std::string> calls;
@@ -83,5 +83,5 @@ TEST_F(Alerts, ScriptsTapByIndexOrTitleAndCodeDismissesWithoutAClick) {
   EXPECT_TRUE(AlertView::shownAlerts().empty());
 }
 
-}  // namespace
+}  // namespace alert_view_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace application_test {
 
 struct Delegate : ApplicationDelegate {
   std::vector<std::string> calls;
@@ -92,5 +92,5 @@ TEST_F(Applications, WhatTheApplicationAsksOfTheSystemIsRecorded) {
   EXPECT_TRUE(app.openedURLs().empty());
 }
 
-}  // namespace
+}  // namespace application_test
 }  // namespace pf

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace button_test {
 
 class Buttons : public ::testing::Test {
  protected:
@@ -190,5 +190,5 @@ TEST_F(Buttons, ATouchedImageWithoutAHighlightedLookIsDrawnDarker) {
   }
 }
 
-}  // namespace
+}  // namespace button_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace check_box_test {
 
 TEST(CheckBoxes, ATapTurnsItOverAndOnlyTheUserIsReported) {
   installManualClock(100);
@@ -35,5 +35,5 @@ TEST(CheckBoxes, ATapTurnsItOverAndOnlyTheUserIsReported) {
   EXPECT_EQ(reported.size(), 3u);
 }
 
-}  // namespace
+}  // namespace check_box_test
 }  // namespace pf

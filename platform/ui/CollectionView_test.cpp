@@ -8,7 +8,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace collection_view_test {
 
 struct Grid : CollectionViewDataSource, CollectionViewDelegate {
   int items = 7;
@@ -65,5 +65,5 @@ TEST(CollectionViews, AFlowLayoutFillsLinesAndTapsSelectItems) {
   EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
 }
 
-}  // namespace
+}  // namespace collection_view_test
 }  // namespace pf

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace color_test {
 
 TEST(Color, HexTexts) {
   struct Case {
@@ -34,5 +34,5 @@ TEST(Color, NamedGreysAndAlpha) {
   EXPECT_NE(Color::red(), Color::red().withAlpha(0.5f));
 }
 
-}  // namespace
+}  // namespace color_test
 }  // namespace pf

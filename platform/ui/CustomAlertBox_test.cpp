@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace custom_alert_box_test {
 
 TEST(CustomAlertBox, StyledButtonsRunTheirActionsAndTakeTheBoxAway) {
   auto host = std::make_shared<View>(Rect{0, 0, 320, 480});
@@ -50,5 +50,5 @@ TEST(CustomAlertBox, ThePaddingUnderTheMessageMovesTheButtons) {
   EXPECT_FLOAT_EQ(tops[0] - tops[1], 20);
 }
 
-}  // namespace
+}  // namespace custom_alert_box_test
 }  // namespace pf

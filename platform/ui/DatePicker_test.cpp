@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace date_picker_test {
 
 double at(int y, int m, int d, int h = 0, int min = 0) {
   DateComponents c;
@@ -56,5 +56,5 @@ TEST(DatePickers, TurningAWheelMovesTheDateAndOnlyTheUserIsReported) {
   EXPECT_EQ(changes, 1);
 }
 
-}  // namespace
+}  // namespace date_picker_test
 }  // namespace pf

@@ -5,7 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace pf {
-namespace {
+namespace device_orientation_test {
 
 TEST(DeviceOrientations, ReportedOnlyWhileNotificationsAreGenerated) {
   DeviceOrientation::reset();
@@ -37,5 +37,5 @@ TEST(DeviceOrientations, ReportedOnlyWhileNotificationsAreGenerated) {
   DeviceOrientation::reset();
 }
 
-}  // namespace
+}  // namespace device_orientation_test
 }  // namespace pf

@@ -8,7 +8,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace drawer_controller_test {
 
 class Recorder : public ViewController {
  public:
@@ -151,5 +151,5 @@ TEST_F(Drawers, GesturesFollowTheirMasks) {
   EXPECT_FLOAT_EQ(centerX(), 0);
 }
 
-}  // namespace
+}  // namespace drawer_controller_test
 }  // namespace pf

@@ -5,7 +5,7 @@
 #include <numbers>
 
 namespace pf {
-namespace {
+namespace geometry_test {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -65,5 +65,5 @@ TEST(Geometry, ConcatAppliesFirstThenSecondAndInverts) {
   EXPECT_EQ(turn.apply(Rect{0, 0, 10, 20}), (Rect{-20, 0, 20, 10}));
 }
 
-}  // namespace
+}  // namespace geometry_test
 }  // namespace pf

@@ -15,7 +15,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace gesture_recognizer_test {
 
 using State = GestureRecognizer::State;
 
@@ -326,5 +326,5 @@ TEST_F(Gestures, TargetsAreHeldWeakly) {
   touches.tap({100, 100});  // no call, no crash
 }
 
-}  // namespace
+}  // namespace gesture_recognizer_test
 }  // namespace pf

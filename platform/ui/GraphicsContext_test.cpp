@@ -8,7 +8,7 @@
 #include "platform/ui/RecordingContext.h"
 
 namespace pf {
-namespace {
+namespace graphics_context_test {
 
 TEST(GraphicsContext, OperationsCarryTheStateInForce) {
   RecordingContext ctx;
@@ -151,5 +151,5 @@ TEST(GraphicsContext, InvalidSettingsAreIgnored) {
   EXPECT_TRUE(ctx.state().dashLengths.empty());
 }
 
-}  // namespace
+}  // namespace graphics_context_test
 }  // namespace pf

@@ -10,7 +10,7 @@
 #include "platform/ui/demo/DemoScene.h"
 
 namespace pf {
-namespace {
+namespace image_context_test {
 
 // Samples the pixel under a point (in points) of an image.
 Color at(const ImagePtr& img, float x, float y) {
@@ -166,5 +166,5 @@ TEST(ImageContext, PatternColoursTileTheirImage) {
   EXPECT_TRUE(near(img->pixelAt(3, 3), Color::yellow(), 0.1f));
 }
 
-}  // namespace
+}  // namespace image_context_test
 }  // namespace pf

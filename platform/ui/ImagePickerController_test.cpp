@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Files.h"
 
-namespace {
+namespace image_picker_controller_test {
 
 using pf::ImagePickerController;
 
@@ -74,4 +74,4 @@ TEST(ImagePickerController, CamerasTakeTheirFolderInTurnAndTheLibraryPicksByInde
   EXPECT_EQ(picks->cancels, 1);
 }
 
-}  // namespace
+}  // namespace image_picker_controller_test

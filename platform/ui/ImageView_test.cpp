@@ -7,7 +7,7 @@
 #include "platform/ui/RecordingContext.h"
 
 namespace pf {
-namespace {
+namespace image_view_test {
 
 // Where the view draws its image: the one image operation it records.
 Rect drawnRect(ImageView& view) {
@@ -83,5 +83,5 @@ TEST(ImageView, ContentModesUseTheImagesDisplayedSizeInPoints) {
   EXPECT_TRUE(ctx.ops().empty());
 }
 
-}  // namespace
+}  // namespace image_view_test
 }  // namespace pf

@@ -13,7 +13,7 @@
 #include "platform/ui/demo/DemoScene.h"
 
 namespace pf {
-namespace {
+namespace image_test {
 
 bool same(const Color& a, const Color& b, float tolerance = 0.06f) {
   return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance &&
@@ -271,5 +271,5 @@ TEST(Image, NamedPrefersTheScreensScaleAndLogsAMissingNameOnce) {
   EXPECT_NE(lines[1].find("\"icons/missing-twice.png\""), std::string::npos) << lines[1];
 }
 
-}  // namespace
+}  // namespace image_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace keyboard_test {
 
 TEST(KeyboardNotifications, EditingBringsTheInputViewsFrameUpAndEndingTakesItDown) {
   Keyboard::reset();
@@ -71,5 +71,5 @@ TEST(KeyboardNotifications, EditingBringsTheInputViewsFrameUpAndEndingTakesItDow
   EXPECT_EQ(Keyboard::frameFromUserInfo(nlohmann::json{{"other", 1}}), Rect{});
 }
 
-}  // namespace
+}  // namespace keyboard_test
 }  // namespace pf

@@ -6,7 +6,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace label_test {
 
 TEST(Labels, ALabelShrinksToFitItsWidthButNotBelowTheMinimum) {
   auto label = std::make_shared<Label>(Rect{0, 0, 60, 20});
@@ -69,5 +69,5 @@ TEST(Labels, ALineTallerThanTheLabelIsCentredAndItsGlyphsShow) {
   EXPECT_TRUE(window->writeWindowSnapshot("label_low_line.png"));
 }
 
-}  // namespace
+}  // namespace label_test
 }  // namespace pf

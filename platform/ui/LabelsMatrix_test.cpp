@@ -8,7 +8,7 @@
 #include "platform/ui/TextLayout.h"
 
 namespace pf {
-namespace {
+namespace labels_matrix_test {
 
 TEST(LabelsMatrices, RowsGrowWithTheirTallestTextAndColumnsOverlapByAPoint) {
   LabelsMatrix matrix({0, 0, 320, 100}, {100.6f, 220});
@@ -33,5 +33,5 @@ TEST(LabelsMatrices, RowsGrowWithTheirTallestTextAndColumnsOverlapByAPoint) {
   EXPECT_EQ(matrix.cell(3, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace labels_matrix_test
 }  // namespace pf

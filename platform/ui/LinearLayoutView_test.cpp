@@ -5,7 +5,7 @@
 #include "platform/ui/DisplayCycle.h"
 
 namespace pf {
-namespace {
+namespace linear_layout_view_test {
 
 using Item = LinearLayoutItem;
 
@@ -87,5 +87,5 @@ TEST(LinearLayouts, ViewsThatLeaveTakeTheirItemsWithThem) {
   EXPECT_EQ(layout->contentSize(), (Size{320, 0}));
 }
 
-}  // namespace
+}  // namespace linear_layout_view_test
 }  // namespace pf

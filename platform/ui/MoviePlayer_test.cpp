@@ -8,7 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace pf {
-namespace {
+namespace movie_player_test {
 
 std::string be32(uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -67,5 +67,5 @@ TEST(MoviePlayers, FilesWithoutAMovieHeaderHaveNoLength) {
   EXPECT_FALSE(MoviePlayer::clipDuration(files::join(dir, "missing.mp4")));
 }
 
-}  // namespace
+}  // namespace movie_player_test
 }  // namespace pf

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace navigation_bar_test {
 
 using Items = std::vector<std::shared_ptr<BarButtonItem>>;
 
@@ -237,5 +237,5 @@ TEST_F(Bars, TheBackButtonTakesItsTitleFromTheItemBelow) {
   EXPECT_EQ(bar->backButton(), nullptr);
 }
 
-}  // namespace
+}  // namespace navigation_bar_test
 }  // namespace pf

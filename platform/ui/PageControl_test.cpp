@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace page_control_test {
 
 TEST(PageControls, TapsBesideTheCurrentDotTurnOnePage) {
   installManualClock(100);
@@ -30,5 +30,5 @@ TEST(PageControls, TapsBesideTheCurrentDotTurnOnePage) {
   EXPECT_TRUE(pages->isHidden());
 }
 
-}  // namespace
+}  // namespace page_control_test
 }  // namespace pf

@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace pf {
-namespace {
+namespace path_test {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -82,5 +82,5 @@ TEST(Path, RectsAndVertices) {
   EXPECT_EQ(r.boundingBox().integral(), (Rect{0, 0, 20, 10}));
 }
 
-}  // namespace
+}  // namespace path_test
 }  // namespace pf

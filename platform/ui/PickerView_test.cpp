@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace picker_view_test {
 
 struct Wheels : PickerViewDataSource, PickerViewDelegate {
   std::vector<std::vector<std::string>> rows{{"甲", "乙", "丙", "丁"}, {"一", "二"}};
@@ -72,5 +72,5 @@ TEST(Pickers, TapsAndDragsTurnTheWheelsAndReportRealChanges) {
   EXPECT_EQ(std::static_pointer_cast<Label>(view)->text(), "戊");
 }
 
-}  // namespace
+}  // namespace picker_view_test
 }  // namespace pf

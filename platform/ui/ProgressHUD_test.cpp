@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace progress_hud_test {
 
 struct Watcher : ProgressHUDDelegate {
   int hidden = 0;
@@ -59,5 +59,5 @@ TEST(ProgressHUDs, ShowFindHideAfterADelayAndRemoveOnHide) {
   EXPECT_TRUE(notice->isShowing());
 }
 
-}  // namespace
+}  // namespace progress_hud_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/RecordingContext.h"
 
 namespace pf {
-namespace {
+namespace progress_view_test {
 
 // The track fills the bounds; the bar fills the progress' share of the
 // width from the left. Values outside 0..1 are clamped; one that is no
@@ -49,5 +49,5 @@ TEST(ProgressView, TheBarFillsTheClampedShareOfTheTrack) {
   }
 }
 
-}  // namespace
+}  // namespace progress_view_test
 }  // namespace pf

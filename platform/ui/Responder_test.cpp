@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace responder_test {
 
 struct Field : Responder {
   bool canBecome = true;
@@ -33,5 +33,5 @@ TEST(Responder, OneFirstResponderAtATime) {
   EXPECT_FALSE(Responder::firstResponder());
 }
 
-}  // namespace
+}  // namespace responder_test
 }  // namespace pf

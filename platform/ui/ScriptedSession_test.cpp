@@ -22,7 +22,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace scripted_session_test {
 
 struct Answers : AlertViewDelegate {
   std::vector<int> clicked;
@@ -446,5 +446,5 @@ TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {
   EXPECT_EQ(session.run("wait-for 不来 600").error, "stopped");
 }
 
-}  // namespace
+}  // namespace scripted_session_test
 }  // namespace pf

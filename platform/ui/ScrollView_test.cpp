@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace scroll_view_test {
 
 // Writes each event as a word; runs of did-scroll collapse into one
 // "scroll" so that the order reads plainly.
@@ -326,5 +326,5 @@ TEST_F(ScrollViews, InsetsChangedWhileTheContentMovesAreMetWhereItComesToRest) {
   EXPECT_FALSE(scroll->isDecelerating());
 }
 
-}  // namespace
+}  // namespace scroll_view_test
 }  // namespace pf

@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace segmented_control_test {
 
 class Segments : public ::testing::Test {
  protected:
@@ -107,5 +107,5 @@ TEST_F(Segments, ImagesReplaceTheBoxLooks) {
   EXPECT_TRUE(plain.ofKind(DrawOp::Kind::Image).empty());
 }
 
-}  // namespace
+}  // namespace segmented_control_test
 }  // namespace pf

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace status_bar_test {
 
 // 2024-01-02 09:35:10 in China.
 constexpr double kMorning = 1704159310;
@@ -92,5 +92,5 @@ TEST_F(StatusBars, ApplicationWindowsShowItOverTheirTopUnlessItIsHidden) {
   EXPECT_TRUE(near(top(*window), Color::rgb255(255, 0, 0)));
 }
 
-}  // namespace
+}  // namespace status_bar_test
 }  // namespace pf

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace switch_test {
 
 TEST(Switches, ATapTurnsItOverAndOnlyThatIsReported) {
   installManualClock(100);
@@ -26,5 +26,5 @@ TEST(Switches, ATapTurnsItOverAndOnlyThatIsReported) {
   EXPECT_EQ(toggled, 1);
 }
 
-}  // namespace
+}  // namespace switch_test
 }  // namespace pf

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace tab_bar_test {
 
 std::vector<std::shared_ptr<TabBarBadgeView>> badgesIn(View& view) {
   std::vector<std::shared_ptr<TabBarBadgeView>> out;
@@ -40,5 +40,5 @@ TEST(TabBar, ItemsWithABadgeValueCarryABadgeViewInTheirTab) {
   EXPECT_EQ(bar->selectedItem(), b);
 }
 
-}  // namespace
+}  // namespace tab_bar_test
 }  // namespace pf

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace table_view_controller_test {
 
 struct Rows : TableViewController {
   int rows = 3;
@@ -24,5 +24,5 @@ TEST(TableViewController, ItsViewIsATableItFeedsAndAnEmptyOneByDefault) {
   EXPECT_EQ(plain->tableView()->numberOfRowsInSection(0), 0);
 }
 
-}  // namespace
+}  // namespace table_view_controller_test
 }  // namespace pf

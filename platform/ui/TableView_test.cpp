@@ -13,7 +13,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace table_view_test {
 
 std::string name(IndexPath ip) {
   std::ostringstream s;
@@ -493,5 +493,5 @@ TEST_F(Tables, ADataSourceWithoutACellGetsAnEmptyRowAndAGoneDataSourceEmptiesThe
   EXPECT_TRUE(table->visibleCells().empty());
 }
 
-}  // namespace
+}  // namespace table_view_test
 }  // namespace pf

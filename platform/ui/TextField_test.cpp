@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace text_field_test {
 
 struct Watcher : TextFieldDelegate {
   std::vector<std::string> calls;
@@ -119,5 +119,5 @@ TEST_F(TextFields, TheClearButtonShowsWhileEditingWithText) {
   EXPECT_EQ(field->clearButton(), nullptr);
 }
 
-}  // namespace
+}  // namespace text_field_test
 }  // namespace pf

@@ -12,7 +12,7 @@
 #include "platform/ui/ImageContext.h"
 
 namespace pf {
-namespace {
+namespace text_layout_test {
 
 // The pinned face makes these the same on every machine; the ranges leave
 // room for a font package update, not for a different face.
@@ -265,5 +265,5 @@ TEST(TextLayout, KeptLayoutsAnswerOnlyForTheirOwnText) {
   EXPECT_EQ(draw(f), regular);
 }
 
-}  // namespace
+}  // namespace text_layout_test
 }  // namespace pf

@@ -5,7 +5,7 @@
 #include "platform/ui/RecordingContext.h"
 
 namespace pf {
-namespace {
+namespace text_view_test {
 
 const DrawOp* drawnText(RecordingContext& ctx, TextView& view) {
   ctx.clearOps();
@@ -60,5 +60,5 @@ TEST(TextView, TextWrapsInsideTheInsetsAndSetsTheScrollableHeight) {
   EXPECT_TRUE(ctx.ofKind(DrawOp::Kind::Text).empty());
 }
 
-}  // namespace
+}  // namespace text_view_test
 }  // namespace pf

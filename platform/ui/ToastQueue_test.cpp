@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace toast_queue_test {
 
 TEST(Toasts, OneTextAtATimeTwoSecondsEach) {
   ToastQueue& toasts = ToastQueue::shared();
@@ -66,5 +66,5 @@ TEST(Toasts, AToastOverAScreenThatLeftTheWindowHoldsNoOneUp) {
   toasts.reset();
 }
 
-}  // namespace
+}  // namespace toast_queue_test
 }  // namespace pf

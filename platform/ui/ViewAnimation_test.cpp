@@ -11,7 +11,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace view_animation_test {
 
 class Animations : public ::testing::Test {
  protected:
@@ -217,5 +217,5 @@ TEST_F(Animations, ARotationGivenAsAnAngleTurnsByExactlyThatAngle) {
   EXPECT_NEAR(degrees(box->transform()), -150, 0.1);
 }
 
-}  // namespace
+}  // namespace view_animation_test
 }  // namespace pf

@@ -11,7 +11,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace view_controller_test {
 
 using Log = std::vector<std::string>;
 
@@ -418,5 +418,5 @@ TEST_F(Controllers, AControllerHandsItselfOutAsItsClassOrItsProtocols) {
   EXPECT_TRUE(weak.expired());  // handing itself out keeps nothing alive
 }
 
-}  // namespace
+}  // namespace view_controller_test
 }  // namespace pf

@@ -12,7 +12,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace view_test {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -294,5 +294,5 @@ TEST(View, DrawPassRecordsMarkedViewsInAWindow) {
   EXPECT_EQ(v->content().size(), 1u);
 }
 
-}  // namespace
+}  // namespace view_test
 }  // namespace pf

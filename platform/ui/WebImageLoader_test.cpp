@@ -9,7 +9,7 @@
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/TestHome.h"
 
-namespace {
+namespace web_image_loader_test {
 
 using pf::testing::LoopbackReply;
 using pf::testing::LoopbackServer;
@@ -101,4 +101,4 @@ TEST_F(WebImageLoaderTest, KeepsPicturesInTheDiskCacheItIsGiven) {
   EXPECT_EQ(pf::files::read(folder + "/picture"), png);
 }
 
-}  // namespace
+}  // namespace web_image_loader_test

@@ -14,7 +14,7 @@
 #include "platform/ui/URLSchemeRegistry.h"
 
 namespace pf {
-namespace {
+namespace web_view_test {
 
 // A "js-invoke" handler as the page bridge builds one: object in the user
 // part, operation in the password part, a JSON array of arguments in the
@@ -231,5 +231,5 @@ TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {
   EXPECT_EQ(URLComponents::schemeOf("JS-Invoke://x"), "JS-Invoke");
 }
 
-}  // namespace
+}  // namespace web_view_test
 }  // namespace pf

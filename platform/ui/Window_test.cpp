@@ -8,7 +8,7 @@
 #include "platform/ui/demo/DemoScene.h"
 
 namespace pf {
-namespace {
+namespace window_test {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -212,5 +212,5 @@ TEST(Window, SnapshotShowsTheTreeAtScreenScale) {
   EXPECT_EQ(part->pixelAt(100, 60), Color::blue());
 }
 
-}  // namespace
+}  // namespace window_test
 }  // namespace pf

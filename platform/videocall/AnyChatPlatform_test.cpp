@@ -11,7 +11,7 @@
 #include "platform/videocall/VideoCaptureDevice.h"
 #include "tools/video_room/VideoRoomServer.h"
 
-namespace {
+namespace any_chat_platform_test {
 
 using demo::AgentScript;
 using demo::VideoRoomServer;
@@ -247,4 +247,4 @@ TEST_F(KitTest, ProcessWideOptionsReachTheLiveKitInOrder) {
   EXPECT_EQ(pf::AnyChatPlatform::recordedOptions().size(), 2u);
 }
 
-}  // namespace
+}  // namespace any_chat_platform_test

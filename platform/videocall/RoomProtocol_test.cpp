@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace room_protocol_test {
 
 using pf::RoomPacket;
 namespace room = pf::room;
@@ -71,4 +71,4 @@ TEST(RoomProtocol, AnEmptyOrOversizedLengthMarksTheStreamCorrupt) {
   }
 }
 
-}  // namespace
+}  // namespace room_protocol_test

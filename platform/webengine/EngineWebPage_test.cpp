@@ -20,7 +20,7 @@
 #include "platform/webengine/WebEngine.h"
 
 namespace pf {
-namespace {
+namespace engine_web_page_test {
 
 // Every engine event must come within this bound; nothing here sleeps.
 constexpr double kBound = 20;
@@ -405,5 +405,5 @@ TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
   std::printf("snapshot: %s\n", png.c_str());
 }
 
-}  // namespace
+}  // namespace engine_web_page_test
 }  // namespace pf

@@ -23,7 +23,7 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
-namespace {
+namespace desktop_input_test {
 
 using State = GestureRecognizer::State;
 
@@ -399,5 +399,5 @@ TEST(DesktopInput, ALandscapeScreenTakesClicksWhereItShowsThem) {
   EXPECT_EQ(taps, 1);
 }
 
-}  // namespace
+}  // namespace desktop_input_test
 }  // namespace pf

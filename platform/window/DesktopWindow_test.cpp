@@ -22,7 +22,7 @@
 #include "platform/window/testing/XTestInput.h"
 
 namespace pf {
-namespace {
+namespace desktop_window_test {
 
 // Real X events through the X test extension, on a private Xvfb unless
 // DISPLAY names one.
@@ -208,5 +208,5 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
   EXPECT_TRUE(Application::shared().isTerminated());
 }
 
-}  // namespace
+}  // namespace desktop_window_test
 }  // namespace pf

@@ -15,7 +15,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace five_time_line_simple_chart_test {
 
 using Item = FiveTimeLineSimpleChartItem;
 using Day = FiveTimeLineSimpleChart::Day;
@@ -449,4 +449,4 @@ TEST_F(FiveTimeLineTouchTest, TheDelegateGetsOnlyWhatItAnswers) {
   EXPECT_EQ(delegate->ends, 0);
 }
 
-}  // namespace
+}  // namespace five_time_line_simple_chart_test

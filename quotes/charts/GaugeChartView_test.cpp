@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace gauge_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -179,4 +179,4 @@ TEST(GaugeChartNoticeView, DrawsAHalfDiscOfTranslucentWhiteOnlyWithARadius) {
   EXPECT_NEAR(box.maxY(), 150, 0.01);
 }
 
-}  // namespace
+}  // namespace gauge_chart_view_test

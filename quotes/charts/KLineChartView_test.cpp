@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace k_line_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -304,4 +304,4 @@ TEST(KLineNoticeView, ALongDateTakesTwoLinesCountedInCharacters) {
   }
 }
 
-}  // namespace
+}  // namespace k_line_chart_view_test

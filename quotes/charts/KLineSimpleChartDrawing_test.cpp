@@ -14,7 +14,7 @@
 #include "quotes/charts/KLineSimpleChartView.h"
 #include "quotes/charts/StockHelper.h"
 
-namespace {
+namespace k_line_simple_chart_drawing_test {
 
 using kline_test::bar;
 using kline_test::bars;
@@ -556,4 +556,4 @@ TEST(KLineChartDrawing, LandscapeDatesUnderTheLowerPane) {
   EXPECT_EQ(dates(Drawing(*portrait(bars(11), 1))), 0);
 }
 
-}  // namespace
+}  // namespace k_line_simple_chart_drawing_test

@@ -17,7 +17,7 @@
 #include "tools/demo_server/DemoClock.h"
 #include "tools/demo_server/DemoMarket.h"
 
-namespace {
+namespace k_line_simple_chart_snapshots_test {
 
 const pf::Rect kPortrait{0, 0, 320, 175};
 const pf::Rect kLandscape{0, 0, 480, 236};
@@ -177,4 +177,4 @@ TEST_F(KLineChartSnapshots, ZoomedSteppedLiveAndEmpty) {
   }
 }
 
-}  // namespace
+}  // namespace k_line_simple_chart_snapshots_test

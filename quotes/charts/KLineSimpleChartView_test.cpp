@@ -14,7 +14,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
 
-namespace {
+namespace k_line_simple_chart_view_test {
 
 using kline_test::bars;
 using kline_test::dateOf;
@@ -438,4 +438,4 @@ TEST_F(KLineChartTouches, PortraitAndFullModesOnlyTellTheDelegate) {
   EXPECT_FALSE(chart->isShowing);
 }
 
-}  // namespace
+}  // namespace k_line_simple_chart_view_test

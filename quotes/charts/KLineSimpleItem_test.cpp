@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace k_line_simple_item_test {
 
 KLineSimpleItem sampleBar() {
   return KLineSimpleItem::initWithD("20240517", 10.5f, 11.25f, 11.5f, 10.125f, 123456.0f, -1.0f, 10.75f, -0.5f, 0.0f,
@@ -90,4 +90,4 @@ TEST(KLineSimpleItem, DecodingMissingOrWrongKeysGivesZero) {
   }
 }
 
-}  // namespace
+}  // namespace k_line_simple_item_test

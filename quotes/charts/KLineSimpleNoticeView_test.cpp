@@ -7,7 +7,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/charts/KLineSimpleTitleView.h"
 
-namespace {
+namespace k_line_simple_notice_view_test {
 
 const pf::Color kRed = *pf::Color::fromHex("#FF0000");
 const pf::Color kGreen = *pf::Color::fromHex("#2AA459");
@@ -114,4 +114,4 @@ TEST(KLineSimpleTitleView, ThreeColumnsByOrientation) {
   }
 }
 
-}  // namespace
+}  // namespace k_line_simple_notice_view_test

@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace mfi_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -158,4 +158,4 @@ TEST(MFIChartView, AFingerShowsTheDaysDateAndWholeAmountAboveItWithAMarker) {
   EXPECT_FALSE(chart->noticeLine()->superview());
 }
 
-}  // namespace
+}  // namespace mfi_chart_view_test

@@ -10,7 +10,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace pie_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -181,4 +181,4 @@ TEST(PieChartView, ATouchEndingStrictlyInsideReportsTheCallerData) {
   EXPECT_EQ(taps->got[0]["id"], 7);
 }
 
-}  // namespace
+}  // namespace pie_chart_view_test

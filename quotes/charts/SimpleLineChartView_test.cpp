@@ -4,7 +4,7 @@
 
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace simple_line_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -156,4 +156,4 @@ TEST(SimpleLineChartView, NameTopLeftAndTheKeyEndsWhereTheMarkBegins) {
   EXPECT_FLOAT_EQ(key[0]->textRect.y(), 5);
 }
 
-}  // namespace
+}  // namespace simple_line_chart_view_test

@@ -11,7 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/testing/TestHome.h"
 
-namespace {
+namespace stock_helper_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -257,4 +257,4 @@ TEST(StockHelper, WindowExtremes) {
   }
 }
 
-}  // namespace
+}  // namespace stock_helper_test

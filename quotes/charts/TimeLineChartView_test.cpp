@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/ChartTestSupport.h"
 
-namespace {
+namespace time_line_chart_view_test {
 
 using chart_test::textOps;
 using pf::Color;
@@ -216,4 +216,4 @@ TEST(TimeLineNoticeView, WritesTheMinuteWithoutLeadingZerosAndOneLineUnderAnothe
   for (const DrawOp* t : texts) EXPECT_EQ(t->color(), Color::white());
 }
 
-}  // namespace
+}  // namespace time_line_chart_view_test

@@ -4,7 +4,7 @@
 
 #include "quotes/charts/FiveTimeLineSimpleChartItem.h"
 
-namespace {
+namespace time_line_simple_chart_item_test {
 
 TEST(TimeLineSimpleChartItem, InitialisersStoreInArgumentOrder) {
   const auto point = TimeLineSimpleChartItem::initWithCurmin(570, 10.5f, 2000.0f, 10.25f, 300.0f);
@@ -33,4 +33,4 @@ TEST(FiveTimeLineSimpleChartItem, InitialiserStoresInArgumentOrder) {
   EXPECT_EQ(point.lastEndPri, 10.0f);
 }
 
-}  // namespace
+}  // namespace time_line_simple_chart_item_test

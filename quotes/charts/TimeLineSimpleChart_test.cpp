@@ -16,7 +16,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace time_line_simple_chart_test {
 
 using Item = TimeLineSimpleChartItem;
 using pf::DrawOp;
@@ -809,4 +809,4 @@ TEST_F(TimeLineTouchTest, TheDelegateGetsOnlyWhatItAnswers) {
   EXPECT_TRUE(showing(*view));
 }
 
-}  // namespace
+}  // namespace time_line_simple_chart_test

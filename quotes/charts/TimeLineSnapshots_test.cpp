@@ -17,7 +17,7 @@
 #include "quotes/charts/TimeLineSimpleChart.h"
 #include "quotes/charts/testdata/TimeLineFixtures.h"
 
-namespace {
+namespace time_line_snapshots_test {
 
 constexpr pf::Rect kPortraitWithBook{0, 0, 200, 175};  // beside the order book
 constexpr pf::Rect kPortrait{0, 0, 320, 175};
@@ -171,4 +171,4 @@ TEST_F(TimeLineSnapshots, FiveDaysInEveryLayout) {
   }
 }
 
-}  // namespace
+}  // namespace time_line_snapshots_test

@@ -10,7 +10,7 @@
 
 using Json = nlohmann::json;
 
-namespace {
+namespace hq_bad_rows_test {
 
 struct Converter {
   const char* name;
@@ -58,8 +58,6 @@ const std::vector<Converter>& positionalConverters() {
 }
 
 Json filled(size_t length, const Json& value) { return Json(std::vector<Json>(length, value)); }
-
-}  // namespace
 
 TEST(HQBadRows, RowsNoConverterCanReadAreDroppedAndLogged) {
   for (const Converter& converter : positionalConverters()) {
@@ -139,3 +137,5 @@ TEST(HQBadRows, KeyedConvertersDropRowsThatAreNoObjects) {
   EXPECT_EQ(shares.data.size(), 3u);  // the empty row and the two money-flow keys
   EXPECT_EQ(log.count("[ERROR]新股日历结构化数据出现异常:["), 5u);
 }
+
+}  // namespace hq_bad_rows_test

@@ -6,16 +6,14 @@
 
 using Json = nlohmann::json;
 
-namespace {
+namespace hq_envelope_test {
 
 const char* kParseError = "行情数据解析异常!请重试";
-const char* kNoNetwork = "网络不可用，请检查您的网络！";
+const char* kEnvelopeNoNetwork = "网络不可用，请检查您的网络！";
 
 Json goodRow(const char* code) {
   return Json::array({"name", code, 1.5, 2, 1, 1.2, 1.4, 100, 10, "SH", "9", 0.1, 0.07});
 }
-
-}  // namespace
 
 TEST(HQEnvelope, SuccessWithoutRowsGivesAnEmptyList) {
   _HQDataConvert_::StockInfoList data;
@@ -32,7 +30,7 @@ TEST(HQEnvelope, NoReplyIsTheNetworkFailure) {
   _HQDataConvert_::convStockInfo(Json(), data);
   EXPECT_TRUE(data.isFail());
   EXPECT_EQ(data.errorNo, -1);
-  EXPECT_EQ(data.errorInfo, kNoNetwork);
+  EXPECT_EQ(data.errorInfo, kEnvelopeNoNetwork);
   EXPECT_TRUE(data.data.empty());
   EXPECT_TRUE(data.origData.is_null());
   EXPECT_TRUE(log.lines.empty());
@@ -121,3 +119,5 @@ TEST(HQEnvelope, ResultsThatAreNoListGiveNoBeans) {
   }
   EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 3u);
 }
+
+}  // namespace hq_envelope_test

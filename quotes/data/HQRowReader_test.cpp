@@ -7,7 +7,7 @@
 
 using Json = nlohmann::json;
 
-namespace {
+namespace hq_row_reader_test {
 
 template <class F>
 auto readOrNothing(F read) -> std::optional<decltype(read())> {
@@ -17,8 +17,6 @@ auto readOrNothing(F read) -> std::optional<decltype(read())> {
     return std::nullopt;
   }
 }
-
-}  // namespace
 
 TEST(HQRowReader, NumbersFromNumbersAndLeadingNumbersOfTexts) {
   struct Case {
@@ -90,3 +88,5 @@ TEST(HQRowReader, RowsAreListsReadWithinTheirLength) {
   EXPECT_THROW(keyed.number("bad"), HQBadRow);
   EXPECT_THROW(HQKeyedRow(Json::array()), HQBadRow);
 }
+
+}  // namespace hq_row_reader_test

@@ -20,7 +20,7 @@
 #include "quotes/data/IMLiveKeeper.h"
 #include "quotes/data/IMProtocolPackage.h"
 
-namespace {
+namespace im_controller_test {
 
 using Json = nlohmann::json;
 
@@ -190,4 +190,4 @@ TEST_F(IMControllerTest, ShutDownTellsOnceAndPacketsWithoutAChannelGoNowhere) {
   EXPECT_EQ(node->events, std::vector<std::string>{"willConnect"});
 }
 
-}  // namespace
+}  // namespace im_controller_test

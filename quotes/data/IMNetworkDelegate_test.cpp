@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "quotes/data/IMProtocolPackage.h"
 
-namespace {
+namespace im_network_delegate_test {
 
 using Json = nlohmann::json;
 
@@ -275,4 +275,4 @@ TEST_F(CodecTest, HandlersPostBeansAndDropUnreadableLists) {
   EXPECT_TRUE(posted.empty());
 }
 
-}  // namespace
+}  // namespace im_network_delegate_test

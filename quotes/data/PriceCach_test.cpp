@@ -13,7 +13,7 @@
 #include "quotes/data/HQTestSupport.h"
 #include "store/VXSqlDBManager.h"
 
-namespace {
+namespace price_cach_test {
 
 // A fresh cache over Documents/HQ.sqlite of the test's home.
 class PriceCachTest : public testing::Test {
@@ -215,4 +215,4 @@ TEST_F(PriceCachTest, WritesNeverInterleaveAndReadsSeeWholeLists) {
   EXPECT_EQ(beans.size() % 3, 0u);
 }
 
-}  // namespace
+}  // namespace price_cach_test

@@ -13,7 +13,7 @@
 #include "quotes/data/HQTestSupport.h"
 #include "store/VXSqlDBManager.h"
 
-namespace {
+namespace price_choose_cach_test {
 
 class PriceChooseCachTest : public testing::Test {
  protected:
@@ -243,4 +243,4 @@ TEST_F(PriceChooseCachTest, ChangeFocusAddsAtTheEndAndRemovesByMarketAndCode) {
   EXPECT_FALSE(stkPoolChoose().has_value());
 }
 
-}  // namespace
+}  // namespace price_choose_cach_test

@@ -14,7 +14,7 @@
 // delegate operation, and the special rules of some kinds. The requests
 // themselves are tested end to end against the demo quote server
 // (tests/quote_service).
-namespace {
+namespace hq_data_service_test {
 
 using Json = nlohmann::json;
 using hqtest::HQDataServiceRecorder;
@@ -280,4 +280,4 @@ TEST_F(HQDataServiceTest, AServiceNotOwnedBySharedPointerDropsRequestsWithALogLi
   EXPECT_EQ(log.count("_HQDataService_ is not owned"), 1u);
 }
 
-}  // namespace
+}  // namespace hq_data_service_test

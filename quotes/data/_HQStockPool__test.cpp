@@ -15,7 +15,7 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "store/VXSqlDBManager.h"
 
-namespace {
+namespace hq_stock_pool_test {
 
 using Stocks = _HQStockPool_::Stocks;
 
@@ -509,4 +509,4 @@ TEST_F(StockPoolTest, IndustrySectorsByPage) {
   EXPECT_EQ(pool->getBKBaseInPool()->size(), 40u);
 }
 
-}  // namespace
+}  // namespace hq_stock_pool_test

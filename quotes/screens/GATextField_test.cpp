@@ -6,7 +6,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace {
+namespace ga_text_field_test {
 
 struct Listener : GATextFieldDelegate {
   std::vector<std::string> returns;
@@ -186,4 +186,4 @@ TEST(GATextField, KeyboardShowChoosesTheInputView) {
   EXPECT_EQ(field->inputView(), nullptr);
 }
 
-}  // namespace
+}  // namespace ga_text_field_test

@@ -5,7 +5,7 @@
 #include "Classes/AppEgine/Core/MessageDelegate.h"
 #include "platform/foundation/Device.h"
 
-namespace {
+namespace price_base_view_controller_test {
 
 struct Inbox : MessageDelegate {
   std::vector<Message> messages;
@@ -118,4 +118,4 @@ TEST(PriceBaseViewController, LoadViewLaysTheContentViewOverTheWhiteRoot) {
   pf::Device::setSystemVersion("7.0");
 }
 
-}  // namespace
+}  // namespace price_base_view_controller_test

@@ -7,7 +7,7 @@
 #include "quotes/screens/PriceListsTestKit.h"
 #include "quotes/screens/PriceStockListViewController.h"
 
-namespace {
+namespace price_bond_ctl_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -196,4 +196,4 @@ TEST_F(BondTest, MoreOpensTheBondListOfTheGroupAndARowItsDetail) {
   snapshot("bond_list_treasury");
 }
 
-}  // namespace
+}  // namespace price_bond_ctl_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace price_chart_panel_data_test {
 
 using Period = PriceChartPanelData::Period;
 using Rights = PriceChartPanelData::Rights;
@@ -170,4 +170,4 @@ TEST(PriceChartPanelData, KindsAndToggleTitles) {
   EXPECT_EQ(PriceChartPanelData::rightsOfTitle("后复权"), Rights::After);
 }
 
-}  // namespace
+}  // namespace price_chart_panel_data_test

@@ -12,7 +12,7 @@
 #include "quotes/screens/PriceSearchViewController.h"
 #include "quotes/screens/QuoteScreensTestSupport.h"
 
-namespace {
+namespace price_choose_view_controller_test {
 
 using quotes_test::beanKeys;
 using Keys = std::vector<std::string>;
@@ -267,4 +267,4 @@ TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {
   EXPECT_EQ(quotes.lists("20000").back(), "SZ:000002|SH:600000");
 }
 
-}  // namespace
+}  // namespace price_choose_view_controller_test

@@ -5,7 +5,7 @@
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/screens/PriceDetailTestSupport.h"
 
-namespace {
+namespace price_detail_chain_test {
 
 using detailtest::sorted;
 using Period = PriceDetailItems::Period;
@@ -252,4 +252,4 @@ TEST_F(PriceDetailChainTest, LandscapeGoesOnAfterAFailedHongKongQuote) {
   quotes->clearFaults();
 }
 
-}  // namespace
+}  // namespace price_detail_chain_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace price_detail_items_test {
 
 using Period = PriceDetailItems::Period;
 
@@ -96,4 +96,4 @@ TEST(PriceDetailItems, BeforeTheFirstTradeTheQuoteBarStandsAtThePrice) {
             TimeLineSimpleChartItem::initWithCurmin(570, 10.3f, 3090, 0, 300));
 }
 
-}  // namespace
+}  // namespace price_detail_items_test

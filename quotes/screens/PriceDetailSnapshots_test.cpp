@@ -9,7 +9,7 @@
 #include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceHDetailViewController.h"
 
-namespace {
+namespace price_detail_snapshots_test {
 
 class PriceDetailSnapshots : public detailtest::DetailScreenFixture {
  protected:
@@ -102,4 +102,4 @@ TEST_F(PriceDetailSnapshots, LandscapeTurnedAndUpright) {
   }
 }
 
-}  // namespace
+}  // namespace price_detail_snapshots_test

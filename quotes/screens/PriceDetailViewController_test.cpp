@@ -15,7 +15,7 @@
 #include "store/VXSqlDBManager.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_detail_view_controller_test {
 
 using detailtest::sorted;
 
@@ -283,4 +283,4 @@ TEST_F(PriceDetailScreenTest, ALandscapeRefreshTapShowsTheBusyIndicatorUntilTheN
   EXPECT_EQ(log.count("do3SecondRefresh"), 2u);
 }
 
-}  // namespace
+}  // namespace price_detail_view_controller_test

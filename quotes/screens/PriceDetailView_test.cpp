@@ -5,7 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace price_detail_view_test {
 
 struct Screen : PriceTimeAndKLineViewDelegate {
   int details = 0;
@@ -108,4 +108,4 @@ TEST_F(PriceDetailViewTest, RepliesPassDownToTheGridAndThePanel) {
   EXPECT_EQ(screen->details, 1);
 }
 
-}  // namespace
+}  // namespace price_detail_view_test

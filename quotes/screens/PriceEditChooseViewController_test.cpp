@@ -11,7 +11,7 @@
 #include "quotes/screens/PriceEditChooseTableViewCell.h"
 #include "quotes/screens/QuoteScreensTestSupport.h"
 
-namespace {
+namespace price_edit_choose_view_controller_test {
 
 using quotes_test::beanKeys;
 using Keys = std::vector<std::string>;
@@ -228,4 +228,4 @@ TEST_F(FavouritesEditor, CommittingAnEmptyList) {
   EXPECT_EQ(poolChoose(), "");
 }
 
-}  // namespace
+}  // namespace price_edit_choose_view_controller_test

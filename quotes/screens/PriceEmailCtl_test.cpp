@@ -3,7 +3,7 @@
 #include "quotes/screens/PriceEmailCell.h"
 #include "quotes/screens/PriceListsTestKit.h"
 
-namespace {
+namespace price_email_ctl_test {
 
 using pricelists::PriceListsFixture;
 using Json = nlohmann::json;

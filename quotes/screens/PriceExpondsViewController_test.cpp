@@ -8,7 +8,7 @@
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_exponds_view_controller_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -179,4 +179,4 @@ TEST_F(IndexPageTest, HongKongPageAsksOnAppearOnlyAndShowsThreeDecimals) {
   EXPECT_TRUE(requests().empty());
 }
 
-}  // namespace
+}  // namespace price_exponds_view_controller_test

@@ -10,7 +10,7 @@
 #include "quotes/screens/StockImage.h"
 #include "store/VXSqlDBManager.h"
 
-namespace {
+namespace price_foot_bars_view_test {
 
 // Stores what the bar asks for, as the detail screen does.
 struct Screen : PriceFootBarsView_Delegate {
@@ -164,4 +164,4 @@ TEST(StockImage, IconsAreLineDrawingsOfTheirSize) {
   EXPECT_FALSE(images->addImage(pf::Color::white(), 0));
 }
 
-}  // namespace
+}  // namespace price_foot_bars_view_test

@@ -9,7 +9,7 @@
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_hkd_list_view_controller_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -189,4 +189,4 @@ TEST_F(HKDListTest, LeavingWhileLoadingGivesNoCallback) {
   EXPECT_EQ(hidden->replies, 0);
 }
 
-}  // namespace
+}  // namespace price_hkd_list_view_controller_test

@@ -9,7 +9,7 @@
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/screens/PriceCellStyle.h"
 
-namespace {
+namespace price_h_time_and_k_line_view_test {
 
 struct Screen : PriceHTimeAndKLineViewDelegate {
   int backs = 0, refreshes = 0;
@@ -314,4 +314,4 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
   }
 }
 
-}  // namespace
+}  // namespace price_h_time_and_k_line_view_test

@@ -6,7 +6,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
 
-namespace {
+namespace price_index_data_view_test {
 
 const pf::Color kRed = PriceCellStyle::color("#FF0000");
 const pf::Color kGreen = PriceCellStyle::color("#2AA459");
@@ -152,4 +152,4 @@ TEST(PriceIndexDataView, DrawsTheCellsInRowsOfThreeRightAligned) {
   }
 }
 
-}  // namespace
+}  // namespace price_index_data_view_test

@@ -13,7 +13,7 @@
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_new_share_ctl_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -433,4 +433,4 @@ TEST_F(NewShareTest, DetailHeaderDrawsTheIssueAndItsButtonTogglesTheFavourite) {
   EXPECT_TRUE(title->isAdd());
 }
 
-}  // namespace
+}  // namespace price_new_share_ctl_test

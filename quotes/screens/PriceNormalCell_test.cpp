@@ -6,7 +6,7 @@
 #include "quotes/data/_HQ_stock_info.h"
 #include "quotes/screens/PriceSzShCell.h"
 
-namespace {
+namespace price_normal_cell_test {
 
 const pf::Color kRed = *pf::Color::fromHex("#FF0000");
 const pf::Color kGreen = *pf::Color::fromHex("#2AA459");
@@ -160,4 +160,4 @@ TEST(PriceNormalCell, RowLayoutAtTheCellsWidth) {
   EXPECT_GT(wrapped.height, PriceNormalCell::stringShowWidth("quote").height);
 }
 
-}  // namespace
+}  // namespace price_normal_cell_test

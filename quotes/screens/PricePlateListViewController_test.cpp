@@ -10,7 +10,7 @@
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_plate_list_view_controller_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -307,4 +307,4 @@ TEST_F(PlateListTest, LeadingSectorGridShowsStatesItemsAndJumps) {
   EXPECT_EQ(grid->gridTable()->numberOfItemsInSection(0), 1);
 }
 
-}  // namespace
+}  // namespace price_plate_list_view_controller_test

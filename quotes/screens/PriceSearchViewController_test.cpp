@@ -14,7 +14,7 @@
 #include "quotes/screens/QuoteScreensTestSupport.h"
 #include "store/StorageUtil.h"
 
-namespace {
+namespace price_search_view_controller_test {
 
 using quotes_test::keysOf;
 
@@ -192,4 +192,4 @@ TEST_F(StockSearch, Snapshots) {
   EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("search_empty_history.png")));
 }
 
-}  // namespace
+}  // namespace price_search_view_controller_test

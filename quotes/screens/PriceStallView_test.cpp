@@ -7,7 +7,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/screens/PriceStallTableViewCell.h"
 
-namespace {
+namespace price_stall_view_test {
 
 const pf::Color kRed = *pf::Color::fromHex("#FF0000");
 const pf::Color kGreen = *pf::Color::fromHex("#2AA459");
@@ -246,4 +246,4 @@ TEST_F(PriceStallViewTest, NoRowsDrawnWithoutAStock) {
   bare->updateStockType("3");  // no stock to change
 }
 
-}  // namespace
+}  // namespace price_stall_view_test

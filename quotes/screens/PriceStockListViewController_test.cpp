@@ -8,7 +8,7 @@
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_stock_list_view_controller_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -281,4 +281,4 @@ TEST_F(StockListTest, ARowOpensItsDetailAndACalendarRowOnlyWhenItCanBeOpened) {
   EXPECT_EQ(detail->priceInfo()->market(), "SH");
 }
 
-}  // namespace
+}  // namespace price_stock_list_view_controller_test

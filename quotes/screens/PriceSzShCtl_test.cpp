@@ -6,7 +6,7 @@
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_sz_sh_ctl_test {
 
 using pricelists::PriceListsFixture;
 using pricelists::quote;
@@ -351,4 +351,4 @@ TEST_F(SzShTest, ATapHeldWhileTheTimedRefreshLandsReachesWhatWasTouched) {
   }
 }
 
-}  // namespace
+}  // namespace price_sz_sh_ctl_test

@@ -11,7 +11,7 @@
 #include "quotes/screens/PriceListTestSupport.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
-namespace {
+namespace price_table_base_view_test {
 
 using price_test::SampleQuoteList;
 using Rows = std::vector<std::shared_ptr<HQNormalBean>>;
@@ -301,4 +301,4 @@ TEST_F(PriceTableBaseViewTest, HighlightedRowTurnsLightGrey) {
   EXPECT_EQ(cell->contentView()->backgroundColor(), pf::Color::white());
 }
 
-}  // namespace
+}  // namespace price_table_base_view_test

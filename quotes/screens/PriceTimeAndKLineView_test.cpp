@@ -9,7 +9,7 @@
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/screens/PriceCellStyle.h"
 
-namespace {
+namespace price_time_and_k_line_view_test {
 
 struct Screen : PriceTimeAndKLineViewDelegate {
   int details = 0;
@@ -302,4 +302,4 @@ TEST_F(PriceTimeAndKLineViewTest, TheOrderBookSlidesOutAndBackInATenthOfASecond)
   EXPECT_EQ(panel->timeChart()->frame(), (pf::Rect{0, 0, 200, 175}));
 }
 
-}  // namespace
+}  // namespace price_time_and_k_line_view_test

@@ -10,7 +10,7 @@
 #include "quotes/screens/PriceSzShCtl.h"
 #include "quotes/screens/QuoteScreensTestSupport.h"
 
-namespace {
+namespace price_view_controller_test {
 
 using Keys = std::vector<std::string>;
 
@@ -204,4 +204,4 @@ TEST_F(QuotesTab, SearchItemOpensTheSearch) {
   EXPECT_FALSE(tab->priceChooseCtl()->isRefreshing());
 }
 
-}  // namespace
+}  // namespace price_view_controller_test

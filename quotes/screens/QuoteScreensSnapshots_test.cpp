@@ -26,7 +26,7 @@
 #include "tools/demo_server/QuoteServer.h"
 #include "widgets/UIGridView.h"
 
-namespace {
+namespace quote_screens_snapshots_test {
 
 using StockInfos = _HQDataService_delegate::StockInfos;
 
@@ -245,4 +245,4 @@ TEST_F(QuoteScreensSnapshots, StockGridCells) {
   EXPECT_EQ(delegate->taps, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
-}  // namespace
+}  // namespace quote_screens_snapshots_test

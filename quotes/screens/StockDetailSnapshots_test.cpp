@@ -24,7 +24,7 @@
 #include "quotes/screens/PriceTimeAndKLineView.h"
 #include "store/VXSqlDBManager.h"
 
-namespace {
+namespace stock_detail_snapshots_test {
 
 std::string snapshotPath(const std::string& name) {
   std::filesystem::create_directories("stock-detail-snapshots");
@@ -315,4 +315,4 @@ TEST_F(StockDetailSnapshots, LandscapePanelTabsMenuCrossHairAndHongKong) {
   }
 }
 
-}  // namespace
+}  // namespace stock_detail_snapshots_test

@@ -19,7 +19,7 @@
 // chart-gallery/ in the test's working folder (the build folder), for a
 // person to look at. The checks sample a few pixels: the charts are there
 // and in their colours.
-namespace {
+namespace chart_gallery_test {
 
 std::string dayText(int yyyymmdd) {
   char buf[16];
@@ -221,4 +221,4 @@ TEST_F(ChartGallery, ATwentyDayPercentLine) {
   EXPECT_EQ(at(image, 335, 100), pf::Color::black());
 }
 
-}  // namespace
+}  // namespace chart_gallery_test

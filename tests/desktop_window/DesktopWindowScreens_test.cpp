@@ -20,7 +20,7 @@
 #include "quotes/screens/GATextField.h"
 #include "quotes/screens/PriceListTestSupport.h"
 
-namespace {
+namespace desktop_window_screens_test {
 
 // The application's screens in the desktop window, with the mouse and keys
 // coming through the X server as a person's would.
@@ -188,4 +188,4 @@ TEST_F(DesktopWindowScreens, AClickOpensAScreenAndEscapeLeavesIt) {
   ASSERT_TRUE(until([&] { return nav->topViewController() == first; }));
 }
 
-}  // namespace
+}  // namespace desktop_window_screens_test

@@ -17,7 +17,7 @@
 #include "tools/demo_server/DemoMarket.h"
 #include "tools/demo_server/InfoServer.h"
 
-namespace {
+namespace info_service_test {
 
 using demo::InfoServer;
 using infotest::InfoCall;
@@ -203,4 +203,4 @@ TEST_F(InfoServiceDemoTest, CancelAllDropsAHeldReply) {
   EXPECT_EQ(HttpServiceFactory::shareInstance()->operationCount(), 0u);
 }
 
-}  // namespace
+}  // namespace info_service_test

@@ -18,7 +18,7 @@
 #include "quotes/data/IMLiveKeeper.h"
 #include "tools/push_server/PushServer.h"
 
-namespace {
+namespace push_channel_test {
 
 using Json = nlohmann::json;
 
@@ -191,4 +191,4 @@ TEST_F(PushChannelTest, SendingWithoutAConnectionShutsTheChannelDown) {
   EXPECT_EQ(notices, std::vector<std::string>{IMController::kDisconnectedNotice});
 }
 
-}  // namespace
+}  // namespace push_channel_test

@@ -23,7 +23,7 @@
 #include "tools/demo_server/DemoRandom.h"
 #include "tools/demo_server/QuoteServer.h"
 
-namespace {
+namespace quote_service_test {
 
 using Json = nlohmann::json;
 using hqtest::HQDataServiceRecorder;
@@ -680,4 +680,4 @@ TEST_F(QuoteServiceTest, AK_LineRequestReplacesThePendingOneWhileTheTimeLineIsNo
   EXPECT_EQ(quotes->requestCount(), 3u);
 }
 
-}  // namespace
+}  // namespace quote_service_test

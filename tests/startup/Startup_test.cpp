@@ -39,7 +39,7 @@
 #include "web/ExternalJSBridge.h"
 #include "widgets/CenterWaitView.h"
 
-namespace {
+namespace startup_test {
 
 using Json = nlohmann::json;
 
@@ -311,4 +311,4 @@ TEST_F(StartupTest, ForegroundOptionFollowsEachLifeCycleEvent) {
   EXPECT_EQ(pf::AnyChatPlatform::recordedOptions(), (std::vector<Set>{{25, 0}, {25, 0}, {25, 1}, {25, 1}}));
 }
 
-}  // namespace
+}  // namespace startup_test

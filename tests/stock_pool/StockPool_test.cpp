@@ -25,7 +25,7 @@
 #include "tools/demo_server/DemoMarket.h"
 #include "tools/demo_server/QuoteServer.h"
 
-namespace {
+namespace stock_pool_test {
 
 using demo::QuoteServer;
 using Stocks = _HQStockPool_::Stocks;
@@ -310,4 +310,4 @@ TEST_F(StockPoolServerTest, SectorTableIsStoredAndStampedOnlyWhenItArrives) {
   EXPECT_TRUE(owner->allOnMain);
 }
 
-}  // namespace
+}  // namespace stock_pool_test

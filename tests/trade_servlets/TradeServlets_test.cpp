@@ -19,7 +19,7 @@
 #include "trade/TradeStoredItems.h"
 #include "trade/TradeTestSupport.h"
 
-namespace {
+namespace trade_servlets_test {
 
 using Json = nlohmann::json;
 using tradetest::Call;
@@ -247,4 +247,4 @@ TEST_F(TradeServletsTest, StockSearchOnTheQuoteServer) {
   EXPECT_FALSE(info.detail["price"].get<std::string>().empty());
 }
 
-}  // namespace
+}  // namespace trade_servlets_test

@@ -21,7 +21,7 @@
 #include "web/witness/VXChatControllerAC.h"
 #include "web/witness/WitnessPlugins.h"
 
-namespace {
+namespace account_periphery_in_engine_test {
 
 using enginetest::BundlePagesInEngine;
 using enginetest::kBound;
@@ -293,4 +293,4 @@ TEST_F(BundlePagesInEngineAccount, TheWitnessButtonOpensTheCallScreenWithThePage
   EXPECT_EQ(answerText(web, "视频见证"), "");
 }
 
-}  // namespace
+}  // namespace account_periphery_in_engine_test

@@ -10,7 +10,7 @@
 #include "tests/web_engine/EngineTestKit.h"
 #include "web/openCtl.h"
 
-namespace {
+namespace bundle_pages_in_engine_test {
 
 using enginetest::BundlePagesInEngine;
 using enginetest::kBound;
@@ -145,4 +145,4 @@ TEST_F(BundlePagesInEngine, RemotePagesReachNeitherTheBridgeNorTheShell) {
   EXPECT_GE(refused[1], 1);
 }
 
-}  // namespace
+}  // namespace bundle_pages_in_engine_test

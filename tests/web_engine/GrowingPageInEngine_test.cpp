@@ -10,7 +10,7 @@
 #include "platform/ui/Image.h"
 #include "tests/web_engine/EngineTestKit.h"
 
-namespace {
+namespace growing_page_in_engine_test {
 
 using enginetest::BundlePagesInEngine;
 using enginetest::kBound;
@@ -105,4 +105,4 @@ TEST_F(BundlePagesInEngineGrowingPage, APageThatGrowsAfterItLoadedScrollsToItsNe
   snapshot("engine_grown_page_end");
 }
 
-}  // namespace
+}  // namespace growing_page_in_engine_test

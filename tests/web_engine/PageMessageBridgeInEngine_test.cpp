@@ -12,7 +12,7 @@
 #include "tests/web_engine/EngineTestKit.h"
 #include "web/PageMessageBridge.h"
 
-namespace {
+namespace page_message_bridge_in_engine_test {
 
 using enginetest::BundlePagesInEngine;
 using enginetest::kBound;
@@ -173,4 +173,4 @@ TEST_F(BundlePagesInEngineMessageBridge, ARemotePagesSignalReachesNoHandler) {
   EXPECT_EQ(script(web, "document.getElementById('user').textContent"), "");
 }
 
-}  // namespace
+}  // namespace page_message_bridge_in_engine_test

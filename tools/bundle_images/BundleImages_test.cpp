@@ -8,7 +8,7 @@
 #include "platform/foundation/Folders.h"
 
 namespace bundle_images {
-namespace {
+namespace bundle_images_test {
 
 using nlohmann::json;
 
@@ -233,8 +233,7 @@ TEST(BundleImages, GenerateWritesBothScalesFindableByNameAndAContactSheet) {
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
-}  // namespace
-}  // namespace bundle_images
+}  // namespace bundle_images_test
 
 TEST(BundleImagesGif, FramesRoundTripThroughThePlatformDecoder) {
   using namespace bundle_images;
@@ -291,3 +290,5 @@ TEST(BundleImagesBmp, AvatarsRoundTripThroughThePlatformDecoderOverWhite) {
     EXPECT_NEAR(half.a, 1.0, 0.001);
   }
 }
+
+}  // namespace bundle_images

@@ -20,7 +20,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/testing/TestHome.h"
 
-namespace {
+namespace image_names_test {
 
 namespace fs = std::filesystem;
 
@@ -133,4 +133,4 @@ TEST(ImageNames, EveryImageTheSourcesNameIsInTheBundle) {
   RecordProperty("image_names", names);
 }
 
-}  // namespace
+}  // namespace image_names_test

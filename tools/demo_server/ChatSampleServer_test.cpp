@@ -6,7 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoModules.h"
 
-namespace {
+namespace chat_sample_server_test {
 
 using demo::ChatSampleServer;
 using Json = nlohmann::json;
@@ -123,4 +123,4 @@ TEST_F(ChatSampleServerTest, FaultsComeOnRequestForTheirTimesAndGoWhenCleared) {
   EXPECT_EQ(www(login).response.status, 200);
 }
 
-}  // namespace
+}  // namespace chat_sample_server_test

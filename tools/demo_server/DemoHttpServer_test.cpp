@@ -10,7 +10,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoEnvironment.h"
 
-namespace {
+namespace demo_http_server_test {
 
 using demo::DemoFault;
 using demo::DemoHttpServer;
@@ -191,4 +191,4 @@ TEST_F(DemoHttpServerTest, RequestRecordKeepsTheLatestRequestsOnly) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-}  // namespace
+}  // namespace demo_http_server_test

@@ -10,7 +10,7 @@
 #include "tools/demo_server/DemoCalendar.h"
 #include "tools/demo_server/DemoRandom.h"
 
-namespace {
+namespace demo_market_test {
 
 using namespace demo;
 
@@ -321,4 +321,4 @@ TEST_F(DemoMarketTest, TheUniverseLooksLikeTheExchanges) {
                              [](const DemoIpo& a, const DemoIpo& b) { return a.subscribeDate > b.subscribeDate; }));
 }
 
-}  // namespace
+}  // namespace demo_market_test

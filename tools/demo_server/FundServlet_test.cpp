@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace fund_servlet_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -88,4 +88,4 @@ TEST_F(FundServletTest, HistoryComesFromEarlierDays) {
   EXPECT_EQ(call({{"funcNo", "302013"}})["results"], Json::array());
 }
 
-}  // namespace
+}  // namespace fund_servlet_test

@@ -4,7 +4,7 @@
 
 #include "tools/demo_server/DemoMarket.h"
 
-namespace {
+namespace gg_servlet_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -100,4 +100,4 @@ TEST_F(GGServletTest, LookupNeedsNoSessionAndHistoryIsEarlier) {
   for (const auto &row : history["results"]) EXPECT_LT(row["entrust_date"].get<std::string>(), "20260316");
 }
 
-}  // namespace
+}  // namespace gg_servlet_test

@@ -6,7 +6,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/net/HttpClient.h"
 
-namespace {
+namespace image_servlet_test {
 
 using demo::ImageServlet;
 using Json = nlohmann::json;
@@ -61,4 +61,4 @@ TEST_F(ImageServletTest, UploadsAreKeptWithTheirPartsAndCookiesAndAnswered) {
   EXPECT_EQ(servlet->uploads().size(), 4u);
 }
 
-}  // namespace
+}  // namespace image_servlet_test

@@ -7,7 +7,7 @@
 #include "tools/demo_server/DemoMarket.h"
 #include "tools/demo_server/QuoteServer.h"
 
-namespace {
+namespace info_server_test {
 
 using Json = nlohmann::json;
 using demo::DemoRequest;
@@ -202,4 +202,4 @@ TEST_F(InfoServerTest, ASharesListedInTheLastDaysHasNoArticlesReportOrHolders) {
   EXPECT_EQ(ask({{"funcNo", "1002007"}, {"stock_code", fresh->code}})["results"].size(), 1u);
 }
 
-}  // namespace
+}  // namespace info_server_test

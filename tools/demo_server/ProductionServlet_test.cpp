@@ -5,7 +5,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoClock.h"
 
-namespace {
+namespace production_servlet_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -71,4 +71,4 @@ TEST(ProductionServletTest, ServesItsHostAndRecordsTheQuery) {
   EXPECT_EQ(server->lastRequest().param("hardsn"), "dev#1");
 }
 
-}  // namespace
+}  // namespace production_servlet_test

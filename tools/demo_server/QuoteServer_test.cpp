@@ -9,7 +9,7 @@
 // What the quote stand-in answers beyond what the quote service's own
 // end-to-end tests (tests/quote_service) read: errors, field lists, pages
 // and repeatable replies.
-namespace {
+namespace quote_server_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -281,4 +281,4 @@ TEST(QuoteModuleTest, RepliesRepeatForTheSameSeedAndClock) {
   EXPECT_EQ(after, before + 10);
 }
 
-}  // namespace
+}  // namespace quote_server_test

@@ -5,7 +5,7 @@
 #include "tools/demo_server/CaptchaImage.h"
 #include "tools/demo_server/DemoMarket.h"
 
-namespace {
+namespace trade_servlet_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -257,4 +257,4 @@ TEST_F(TradeServletTest, HistoryAndTransfers) {
             "-1");
 }
 
-}  // namespace
+}  // namespace trade_servlet_test

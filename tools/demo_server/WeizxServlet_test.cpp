@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace {
+namespace weizx_servlet_test {
 
 using namespace demo;
 using Json = nlohmann::json;
@@ -94,4 +94,4 @@ TEST_F(WeizxServletTest, ServesThePicturesItNamesAsPng) {
   }
 }
 
-}  // namespace
+}  // namespace weizx_servlet_test

@@ -5,7 +5,7 @@
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoEnvironment.h"
 
-namespace {
+namespace witness_servlet_test {
 
 using demo::WitnessScript;
 using demo::WitnessServlet;
@@ -99,4 +99,4 @@ TEST_F(WitnessServletTest, TheDemoModuleStartsTheQueueAndTheRoomServerTogether) 
   EXPECT_TRUE(conn.ends_with(":42"));
 }
 
-}  // namespace
+}  // namespace witness_servlet_test

@@ -13,7 +13,7 @@
 
 #include "VXLib/NETWORK/UniqueFd.h"
 
-namespace {
+namespace push_server_test {
 
 // Long enough for a loaded sanitizer build; answers come far sooner.
 constexpr int kWaitMs = 20'000;
@@ -148,4 +148,4 @@ TEST(PushServerTest, AClientThatDoesNotReadHoldsUpNoOtherAndIsDisconnected) {
   EXPECT_EQ(server.stats().slowClientsDropped, 1);
 }
 
-}  // namespace
+}  // namespace push_server_test

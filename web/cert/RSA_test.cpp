@@ -10,7 +10,7 @@
 #include "web/cert/CertTestKit.h"
 
 namespace juyue {
-namespace {
+namespace rsa_test {
 
 // Each test is its own process: one generated pair per test keeps the
 // (slow) key generation to a minimum.
@@ -143,5 +143,5 @@ TEST_F(RSATest, WithoutAGenerationThereIsNothingToEncryptWith) {
   EXPECT_EQ(rsa_->publicKeyBits(), std::nullopt);
 }
 
-}  // namespace
+}  // namespace rsa_test
 }  // namespace juyue

@@ -19,7 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "web/cert/CertTestKit.h"
 
-namespace {
+namespace vx_cert_lib_test {
 
 using ::testing::HasSubstr;
 using namespace certtest;
@@ -472,4 +472,4 @@ TEST(VXCertLib, BlowfishTextRoundTripKeepsPadBlanksAndRefusesBadInput) {
 
 TEST(VXCertLib, ShareGivesOneInstance) { EXPECT_EQ(VXCertLib::share(), VXCertLib::share()); }
 
-}  // namespace
+}  // namespace vx_cert_lib_test

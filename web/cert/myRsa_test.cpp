@@ -9,7 +9,7 @@
 #include "web/cert/CertTestKit.h"
 
 namespace juyue {
-namespace {
+namespace my_rsa_test {
 
 namespace files = pf::files;
 
@@ -80,5 +80,5 @@ TEST(MyRsa, TheBundleShipsA1024BitCertificate) {
   EXPECT_EQ(cipher->size(), 128u);
 }
 
-}  // namespace
+}  // namespace my_rsa_test
 }  // namespace juyue

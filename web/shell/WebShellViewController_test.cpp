@@ -7,7 +7,7 @@
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLSchemeRegistry.h"
 
-namespace {
+namespace web_shell_view_controller_test {
 
 using Status = WebShellPluginResult::Status;
 
@@ -147,4 +147,4 @@ TEST_F(Shell, TheCommandSchemeWakesOnlyShellsShowingTheAskingBundlePage) {
   EXPECT_TRUE(other->webView()->recordingPage()->scripts().empty()) << "another document is not asked";
 }
 
-}  // namespace
+}  // namespace web_shell_view_controller_test

@@ -2,7 +2,7 @@
 
 #include "web/witness/WitnessTestKit.h"
 
-namespace {
+namespace chat_wait_ctl_test {
 
 using witnesstest::WitnessFixture;
 
@@ -76,4 +76,4 @@ TEST_F(WaitScreenTest, OnTheCallScreenTheToggleLeavesAndRejoinsAndBackLeavesAgai
   ASSERT_TRUE(waitFor([&] { return countOf("501597") == 3 && countOf("501596") == 1; }));
 }
 
-}  // namespace
+}  // namespace chat_wait_ctl_test

@@ -3,7 +3,7 @@
 #include "platform/ui/StatusBar.h"
 #include "web/witness/WitnessTestKit.h"
 
-namespace {
+namespace vx_chat_controller_ac_test {
 
 using demo::AgentScript;
 using demo::VideoRoomServer;
@@ -347,4 +347,4 @@ TEST_F(CallScreenTest, ARefusedKitLoginLeavesTheHangUpButtonToTheUser) {
   EXPECT_EQ(recorder->results[0].result, "用户断开");
 }
 
-}  // namespace
+}  // namespace vx_chat_controller_ac_test

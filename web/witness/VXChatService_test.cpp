@@ -7,7 +7,7 @@
 #include "tools/demo_server/DemoHttpServer.h"
 #include "tools/demo_server/DemoServlet.h"
 
-namespace {
+namespace vx_chat_service_test {
 
 using Json = nlohmann::json;
 
@@ -226,4 +226,4 @@ TEST_F(VXChatServiceTest, TwoServicesKeepTheirOwnBuffersAndALostDelegateHearsNot
   EXPECT_EQ(other->lines, std::vector<std::string>{"count 4 -"});
 }
 
-}  // namespace
+}  // namespace vx_chat_service_test

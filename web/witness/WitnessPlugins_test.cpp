@@ -10,7 +10,7 @@
 #include "web/shell/WebShellViewController.h"
 #include "web/witness/WitnessTestKit.h"
 
-namespace {
+namespace witness_plugins_test {
 
 using demo::AgentScript;
 using demo::WitnessScript;
@@ -231,4 +231,4 @@ TEST_F(WitnessPluginTest, ToAccountAnswersAtOnceAndOpensTheWitnessOnlyWithAQueue
   EXPECT_EQ(shell->presentedViewController(), nullptr);
 }
 
-}  // namespace
+}  // namespace witness_plugins_test

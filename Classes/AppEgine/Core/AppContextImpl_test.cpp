@@ -13,7 +13,7 @@
 #include "Classes/AppEgine/Core/LoggerImpl.h"
 #include "Classes/AppEgine/Core/MemCacheImpl.h"
 
-namespace {
+namespace app_context_impl_test {
 
 class RecordingDelegate : public MessageDelegate {
  public:
@@ -181,4 +181,4 @@ TEST_F(AppContextTest, ControlServiceKeepsTheDelegateItWasMadeWith) {
   EXPECT_EQ(second->received[0].msgId, "1003");
 }
 
-}  // namespace
+}  // namespace app_context_impl_test

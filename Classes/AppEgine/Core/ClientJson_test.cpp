@@ -5,7 +5,7 @@
 #include "VXLib/NETWORK/Host.h"
 #include "platform/testing/LoopbackServer.h"
 
-namespace {
+namespace client_json_test {
 
 TEST(ClientJsonTest, GetUrlStartsWithTheFixedPairAndEscapesEveryPair) {
   EXPECT_EQ(ClientJson::getUrl(Host("A", 80), "/p", {{"a", 1}}), "http://A:80/p?1=1&a=1");
@@ -52,4 +52,4 @@ TEST_F(ClientJsonServerTest, PostSendsTheDictionaryAsJsonContentAndFailsSilently
   EXPECT_EQ(pf::AlertView::topAlert(), nullptr);
 }
 
-}  // namespace
+}  // namespace client_json_test

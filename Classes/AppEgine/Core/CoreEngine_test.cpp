@@ -22,7 +22,7 @@
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/TestHome.h"
 
-namespace {
+namespace core_engine_test {
 
 using Json = nlohmann::json;
 
@@ -189,4 +189,4 @@ TEST(NetControllerTest, SampleRequestsReportTheirRepliesAndFailuresByType) {
   pf::HostTable::shared().clear();
 }
 
-}  // namespace
+}  // namespace core_engine_test

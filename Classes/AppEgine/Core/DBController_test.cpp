@@ -13,7 +13,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace db_controller_test {
 
 // The sample database copied from the bundle into the test's home.
 class DBControllerTest : public testing::Test {
@@ -193,4 +193,4 @@ TEST(DBConnectionTest, MissingSeedAndFailedOpen) {
   EXPECT_EQ(logged[0].rfind("数据库打开失败(", 0), 0u) << logged[0];
 }
 
-}  // namespace
+}  // namespace db_controller_test

@@ -8,7 +8,7 @@
 #include "Classes/AppEgine/Core/LocalService.h"
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace message_engine_test {
 
 // Records every call as "<operation>:<curModule>/<nextModule>" ("null" for
 // a post without an object).
@@ -189,4 +189,4 @@ TEST_F(MessageEngineTest, GlobalNoticeIsPostedWithoutSender) {
   EXPECT_EQ(seen[0].userInfo, (nlohmann::json{{"kLocalService_notice_msg", "您有一条新消息"}}));
 }
 
-}  // namespace
+}  // namespace message_engine_test

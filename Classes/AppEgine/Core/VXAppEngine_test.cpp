@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace vx_app_engine_test {
 
 struct Screen : VXAppEngine::Node {};
 struct DetailScreen : Screen {};
@@ -31,4 +31,4 @@ TEST(VXAppEngineTest, RegistersEachNodeOnceAndClearsByClassWithSubclasses) {
   VXAppEngine::resetSharedInstance();
 }
 
-}  // namespace
+}  // namespace vx_app_engine_test

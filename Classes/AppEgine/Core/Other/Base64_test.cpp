@@ -7,7 +7,7 @@
 
 #include "Classes/AppEgine/Core/Other/NSData_Encript.h"
 
-namespace {
+namespace base64_test {
 
 // Published vectors (RFC 4648, section 10) and UTF-8 Chinese, checked with
 // `printf '%s' TEXT | openssl base64 -A`.
@@ -99,4 +99,4 @@ TEST(Base64, DecodeBytesSizesAndCapacity) {
   EXPECT_EQ(Base64::decodeString("Zm9vYm"), "foo");
 }
 
-}  // namespace
+}  // namespace base64_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace blowfish_context_test {
 
 std::vector<uint8_t> bytesOfHex(const std::string& hex) {
   std::vector<uint8_t> out(hex.size() / 2);
@@ -148,4 +148,4 @@ TEST(BlowfishContext, HexConversions) {
   EXPECT_EQ(back[1], 0x01);
 }
 
-}  // namespace
+}  // namespace blowfish_context_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace color_helper_test {
 
 TEST(ColorHelper, PaletteByIndex) {
   const char* expected[] = {"#FFFFFF", "#1298EE", "#000000", "#DC001F", "#FC4F5B", "#FFFFFF",
@@ -39,4 +39,4 @@ TEST(ColorHelper, PriceAndChartColours) {
   EXPECT_EQ(style2[10].hex(), "#595A5C");
 }
 
-}  // namespace
+}  // namespace color_helper_test

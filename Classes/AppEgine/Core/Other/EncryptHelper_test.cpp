@@ -9,7 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 
-namespace {
+namespace encrypt_helper_test {
 
 std::string hexOf(std::string_view bytes, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -174,4 +174,4 @@ TEST(EncryptHelper, ByteStringsAsLowerCaseHex) {
   EXPECT_EQ(EncryptHelper::parseByteArray2HexString("AZ\0BC"), "415a");  // up to the zero byte
 }
 
-}  // namespace
+}  // namespace encrypt_helper_test

@@ -6,7 +6,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/ui/Image.h"
 
-namespace {
+namespace file_manager_test {
 
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -87,4 +87,4 @@ TEST(FileManager, SizesAndCleanUp) {
   FileManager::removeAllFilesInPath(pf::files::join(folder, "missing"));  // nothing to do, no failure
 }
 
-}  // namespace
+}  // namespace file_manager_test

@@ -6,7 +6,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 
-namespace {
+namespace image_helper_test {
 
 class ImageHelperTest : public ::testing::Test {
  protected:
@@ -74,4 +74,4 @@ TEST_F(ImageHelperTest, ThemeImageFirstThenBundle) {
   EXPECT_EQ(ImageHelper::localImage("no-such-image-anywhere"), nullptr);
 }
 
-}  // namespace
+}  // namespace image_helper_test

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace ns_mutable_array_multiple_sort_test {
 
 using List = NSMutableArrayMultipleSort::List;
 
@@ -65,4 +65,4 @@ TEST(PairedSort, RaisesForAMissingOrUnansweredComparison) {
   }
 }
 
-}  // namespace
+}  // namespace ns_mutable_array_multiple_sort_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ns_string_tool_test {
 
 struct Case {
   const char* text;
@@ -80,4 +80,4 @@ TEST(NSStringTool, Md5UpperAndLower) {
             NSStringTool::md5LowercaseStringUsingEncoding("abc"));
 }
 
-}  // namespace
+}  // namespace ns_string_tool_test

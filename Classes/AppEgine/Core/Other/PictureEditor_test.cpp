@@ -6,7 +6,7 @@
 
 #include "Classes/AppEgine/Core/Other/UIImageExt.h"
 
-namespace {
+namespace picture_editor_test {
 
 using Orientation = pf::Image::Orientation;
 
@@ -137,4 +137,4 @@ TEST(DrawFrame, StrokesHalfTheLineInsideTheBorder) {
   EXPECT_EQ(framed->pixelAt(10, 10), pf::Color::white());
 }
 
-}  // namespace
+}  // namespace picture_editor_test

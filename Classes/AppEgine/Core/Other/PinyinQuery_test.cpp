@@ -7,21 +7,21 @@
 
 #include "platform/foundation/Text.h"
 
-namespace {
+namespace pinyin_query_test {
 
-struct Case {
+struct LetterCase {
   const char* name;
   char letter;
 };
 
-void expectLetters(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
+void expectLetters(const LetterCase* begin, const LetterCase* end) {
+  for (const LetterCase* c = begin; c != end; ++c) {
     EXPECT_EQ(PinyinQuery::firstLetterOfName(c->name), c->letter) << c->name;
   }
 }
 
 TEST(PinyinQuery, TellingRowsOfTheTable) {
-  const Case rows[] = {
+  const LetterCase rows[] = {
       {"一", 'y'}, {"丁", 'd'}, {"七", 'q'}, {"万", 'w'}, {"不", 'b'}, {"中", 'z'}, {"人", 'r'},
       {"李", 'l'}, {"王", 'w'}, {"张", 'z'}, {"陈", 'c'}, {"黄", 'h'}, {"龥", 'y'},
   };
@@ -31,7 +31,7 @@ TEST(PinyinQuery, TellingRowsOfTheTable) {
 }
 
 TEST(PinyinQuery, SurnameExceptions) {
-  const Case names[] = {
+  const LetterCase names[] = {
       {"曾国藩", 'z'}, {"解缙", 'x'}, {"仇英", 'q'}, {"朴树", 'p'},
       {"查良镛", 'z'}, {"能静", 'n'}, {"乐嘉", 'y'}, {"单田芳", 's'},
   };
@@ -40,7 +40,7 @@ TEST(PinyinQuery, SurnameExceptions) {
 
 // Common surnames and given names as an address book holds them.
 TEST(PinyinQuery, CommonSurnamesAndNames) {
-  const Case names[] = {
+  const LetterCase names[] = {
       {"王伟", 'w'},   {"李娜", 'l'},   {"张敏", 'z'},   {"刘洋", 'l'},   {"陈静", 'c'},   {"杨磊", 'y'},
       {"赵强", 'z'},   {"黄丽", 'h'},   {"周杰", 'z'},   {"吴芳", 'w'},   {"徐明", 'x'},   {"孙丽", 's'},
       {"胡军", 'h'},   {"朱红", 'z'},   {"高峰", 'g'},   {"林涛", 'l'},   {"何平", 'h'},   {"郭靖", 'g'},
@@ -63,7 +63,7 @@ TEST(PinyinQuery, CommonSurnamesAndNames) {
 }
 
 TEST(PinyinQuery, LatinDigitsAndOtherInput) {
-  const Case names[] = {
+  const LetterCase names[] = {
       {"", '#'},      {"zhang", 'z'},  {"Zhang", 'z'}, {"ABC", 'a'}, {"3号", '#'}, {"_x", '#'},   {"　全角", '#'},
       {"Ωmega", '#'}, {"\xFF王", '#'}, {"𠀀", '#'},    {"〇", '#'},  {"龦", '#'},  {"乾隆", 'q'},
   };
@@ -86,4 +86,4 @@ TEST(PinyinQuery, TableCoversTheWholeRangeWithPinyinInitials) {
   EXPECT_EQ(seen.size(), 23u);
 }
 
-}  // namespace
+}  // namespace pinyin_query_test

@@ -15,7 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LocalNotification.h"
 
-namespace {
+namespace platform_helpers_test {
 
 struct Delegate : pf::ApplicationDelegate {
   std::vector<std::pair<double, nlohmann::json>> received;
@@ -158,4 +158,4 @@ TEST(OneCallAlerts, CancelButtonReadsTheBundlesTranslationOfOKOrTheKey) {
   pf::strings::clearCache();
 }
 
-}  // namespace
+}  // namespace platform_helpers_test

@@ -16,7 +16,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 
-namespace {
+namespace string_helper_test {
 
 using Json = nlohmann::json;
 
@@ -404,4 +404,4 @@ TEST_F(ConfigurationTest, VersionAndDevice) {
   EXPECT_EQ(StringHelper::getCurrentMAC(), StringHelper::getCurrentMAC());
 }
 
-}  // namespace
+}  // namespace string_helper_test

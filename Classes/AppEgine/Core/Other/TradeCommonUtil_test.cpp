@@ -16,7 +16,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 
-namespace {
+namespace trade_common_util_test {
 
 // The styling calls change what every new bar, button and control starts
 // with; each test puts those looks and the system version back.
@@ -287,4 +287,4 @@ TEST(TradeCommonUtil, LocalPageRequest) {
   EXPECT_EQ(request.method, pf::HttpMethod::Get);
 }
 
-}  // namespace
+}  // namespace trade_common_util_test

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Device.h"
 
-namespace {
+namespace ui_device_custom_test {
 
 class UIDeviceCustomTest : public ::testing::Test {
  protected:
@@ -58,4 +58,4 @@ TEST_F(UIDeviceCustomTest, AddressesFromTheInterfaceList) {
   EXPECT_EQ(UIDeviceCustom::localIPAddress(), std::nullopt);
 }
 
-}  // namespace
+}  // namespace ui_device_custom_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace vx_string_helper_test {
 
 using Json = nlohmann::json;
 using H = VXStringHelper;

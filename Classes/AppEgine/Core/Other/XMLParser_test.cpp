@@ -9,7 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/testing/TestHome.h"
 
-namespace {
+namespace xml_parser_test {
 
 std::string bundleFile(const std::string& name) {
   auto text = pf::files::read(pf::files::join(pf::testing::sourceDir(), "resources/" + name));
@@ -231,4 +231,4 @@ TEST(XMLParser, BundleShellConfigurationParses) {
   EXPECT_EQ(services.at("VideoWitness"), "VideoWitnessPlugin");
 }
 
-}  // namespace
+}  // namespace xml_parser_test
