@@ -5,13 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "chat/MainContentDelegate.h"
 #include "platform/ui/View.h"
-
-// The owner's content delegate of a message; it has no operations.
-class MainContentDelegate {
- public:
-  virtual ~MainContentDelegate() = default;
-};
 
 // One chat message as the chat views show it. The chat data store makes
 // these from stored messages and asks each for its bubble; the bubble

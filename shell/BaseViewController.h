@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "chat/MainContentDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -49,11 +50,6 @@ class BaseViewController : public pf::ViewController, public BaseViewControllerD
 // A screen base for screens laid out for a screen size: the layout name gets
 // "568" on a 4-inch screen. From system version 7.0 on, content starts
 // under the status bar.
-class MainContentDelegate {
- public:
-  virtual ~MainContentDelegate() = default;
-};
-
 class BaseFuncController : public BaseViewController {
  public:
   BaseFuncController(const std::string& nibName, bool has568xib, std::weak_ptr<MainContentDelegate> mainDelegate);

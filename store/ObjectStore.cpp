@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Finalizer {
+struct ObjectFinalizer {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+using ObjectStatement = std::unique_ptr<sqlite3_stmt, ObjectFinalizer>;
 
 // Names come from the code, never from input; quoted all the same.
-std::string quoted(const std::string& name) {
+std::string quotedName(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {
     if (c == '"') out += '"';
@@ -93,8 +93,8 @@ bool ObjectStore::ensureTable(const PersistentObject& prototype) {
   const std::string table = prototype.tableName();
   if (tables_.count(table)) return true;
   const auto columns = prototype.columns();
-  std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(table) + " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
-  for (auto& c : columns) sql += ", " + quoted(c.name) + " " + typeOf(c.kind);
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + quotedName(table) + " (pk INTEGER PRIMARY KEY AUTOINCREMENT";
+  for (auto& c : columns) sql += ", " + quotedName(c.name) + " " + typeOf(c.kind);
   sql += ")";
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -106,9 +106,9 @@ bool ObjectStore::ensureTable(const PersistentObject& prototype) {
   // saving does not fail and lose the record.
   std::set<std::string> present;
   sqlite3_stmt* raw = nullptr;
-  std::string info = "PRAGMA table_info(" + quoted(table) + ")";
+  std::string info = "PRAGMA table_info(" + quotedName(table) + ")";
   if (sqlite3_prepare_v2(db_, info.c_str(), -1, &raw, nullptr) == SQLITE_OK) {
-    Statement statement(raw);
+    ObjectStatement statement(raw);
     while (sqlite3_step(raw) == SQLITE_ROW) {
       const unsigned char* name = sqlite3_column_text(raw, 1);
       if (name) present.insert(reinterpret_cast<const char*>(name));
@@ -116,7 +116,7 @@ bool ObjectStore::ensureTable(const PersistentObject& prototype) {
   }
   for (auto& c : columns) {
     if (present.count(c.name)) continue;
-    std::string alter = "ALTER TABLE " + quoted(table) + " ADD COLUMN " + quoted(c.name) + " " + typeOf(c.kind);
+    std::string alter = "ALTER TABLE " + quotedName(table) + " ADD COLUMN " + quotedName(c.name) + " " + typeOf(c.kind);
     if (sqlite3_exec(db_, alter.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       pf::log("ObjectStore: " + std::string(error ? error : "?"));
       sqlite3_free(error);
@@ -134,17 +134,17 @@ bool ObjectStore::save(PersistentObject& object) {
   std::string names = stored ? "pk" : "";
   std::string marks = stored ? "?" : "";
   for (auto& c : columns) {
-    names += (names.empty() ? "" : ", ") + quoted(c.name);
+    names += (names.empty() ? "" : ", ") + quotedName(c.name);
     marks += marks.empty() ? "?" : ", ?";
   }
-  std::string sql = std::string(stored ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + quoted(object.tableName());
+  std::string sql = std::string(stored ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + quotedName(object.tableName());
   sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     logError(db_);
     return false;
   }
-  Statement statement(raw);
+  ObjectStatement statement(raw);
   int index = 1;
   if (stored) sqlite3_bind_int64(raw, index++, object.pk());
   for (auto& c : columns) {
@@ -184,13 +184,13 @@ void ObjectStore::forget(const std::string& table, int64_t pk) {
 
 bool ObjectStore::removeKey(const PersistentObject& prototype, int64_t pk) {
   if (pk <= 0 || !ensureTable(prototype)) return false;
-  std::string sql = "DELETE FROM " + quoted(prototype.tableName()) + " WHERE pk = ?";
+  std::string sql = "DELETE FROM " + quotedName(prototype.tableName()) + " WHERE pk = ?";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     logError(db_);
     return false;
   }
-  Statement statement(raw);
+  ObjectStatement statement(raw);
   sqlite3_bind_int64(raw, 1, pk);
   if (sqlite3_step(raw) != SQLITE_DONE) {
     logError(db_);
@@ -208,20 +208,20 @@ bool ObjectStore::remove(PersistentObject& object) {
 
 int64_t ObjectStore::count(const PersistentObject& prototype) {
   if (!ensureTable(prototype)) return 0;
-  std::string sql = "SELECT COUNT(*) FROM " + quoted(prototype.tableName());
+  std::string sql = "SELECT COUNT(*) FROM " + quotedName(prototype.tableName());
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return 0;
-  Statement statement(raw);
+  ObjectStatement statement(raw);
   return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
 }
 
 std::vector<int64_t> ObjectStore::keys(const PersistentObject& prototype) {
   std::vector<int64_t> out;
   if (!ensureTable(prototype)) return out;
-  std::string sql = "SELECT pk FROM " + quoted(prototype.tableName()) + " ORDER BY pk";
+  std::string sql = "SELECT pk FROM " + quotedName(prototype.tableName()) + " ORDER BY pk";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return out;
-  Statement statement(raw);
+  ObjectStatement statement(raw);
   while (sqlite3_step(raw) == SQLITE_ROW) out.push_back(sqlite3_column_int64(raw, 0));
   return out;
 }
@@ -232,14 +232,14 @@ std::vector<std::shared_ptr<PersistentObject>> ObjectStore::read(const Persisten
   std::vector<std::shared_ptr<PersistentObject>> out;
   if (!ensureTable(prototype)) return out;
   const std::string table = prototype.tableName();
-  std::string sql = "SELECT * FROM " + quoted(table) + " " + criteria + " ORDER BY pk";
+  std::string sql = "SELECT * FROM " + quotedName(table) + " " + criteria + " ORDER BY pk";
   if (limit > 0) sql += " LIMIT " + std::to_string(limit);
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     logError(db_);
     return out;
   }
-  Statement statement(raw);
+  ObjectStatement statement(raw);
   if (static_cast<size_t>(sqlite3_bind_parameter_count(raw)) != args.size()) {
     pf::log("ObjectStore: " + std::to_string(args.size()) + " values for the criteria \"" + criteria + "\"");
     return out;

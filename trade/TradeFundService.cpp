@@ -14,15 +14,15 @@ using Json = nlohmann::json;
 
 namespace {
 
-using Branch = std::function<void(const TradeAnswer&, TradeServiceDelegate&)>;
+using FundBranch = std::function<void(const TradeAnswer&, TradeServiceDelegate&)>;
 using T = TradeDataTransfer;
 
 constexpr const char* kFundStation = "2| | ";
 
-std::string v(std::string_view text) { return TradeRequest::value(text); }
+std::string fundText(std::string_view text) { return TradeRequest::value(text); }
 
-const std::map<std::string, Branch>& branches() {
-  static const std::map<std::string, Branch> table = {
+const std::map<std::string, FundBranch>& fundBranches() {
+  static const std::map<std::string, FundBranch> table = {
       {"fund_queryFundPositionData",
        [](const TradeAnswer& a, TradeServiceDelegate& d) {
          d.fundQueryFundPositionData(a.success, a.message, a.list(&T::parseFundPositionData));
@@ -102,55 +102,59 @@ void TradeFundService::send(const std::string& url, const char* name) {
 }
 
 void TradeFundService::queryFundPositionData(const std::string& fundCode, const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302012&fund_code=%@&fundCompany=%@", {base(), v(fundCode), v(fundCompany)}),
+  send(TradeRequest::fill("%@&funcNo=302012&fund_code=%@&fundCompany=%@",
+                          {base(), fundText(fundCode), fundText(fundCompany)}),
        "fund_queryFundPositionData");
 }
 
 void TradeFundService::getFundInfo(const std::string& fundCode, const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302005&fund_code=%@&fundCompany=%@", {base(), v(fundCode), v(fundCompany)}),
+  send(TradeRequest::fill("%@&funcNo=302005&fund_code=%@&fundCompany=%@",
+                          {base(), fundText(fundCode), fundText(fundCompany)}),
        "fund_getFundInfo");
 }
 
 void TradeFundService::submitFundOrder(const std::string& fundCode, const std::string& fundCompany,
                                        const std::string& amount, const std::string& exceedflag) {
   send(TradeRequest::fill("%@&funcNo=302008&fund_code=%@&fundCompany=%@&amount=%@&exceedflag=%@",
-                          {base(), v(fundCode), v(fundCompany), v(amount), v(exceedflag)}),
+                          {base(), fundText(fundCode), fundText(fundCompany), fundText(amount), fundText(exceedflag)}),
        "fund_submitFundOrder");
 }
 
 void TradeFundService::getSubScriptionBuy(const std::string& fundCode, const std::string& fundCompany,
                                           const std::string& amount, const std::string& balance,
                                           const std::string& flag) {
-  send(TradeRequest::fill("%@&funcNo=302006&fund_code=%@&fundCompany=%@&amount=%@&balance=%@&flag=%@",
-                          {base(), v(fundCode), v(fundCompany), v(amount), v(balance), v(flag)}),
+  send(TradeRequest::fill(
+           "%@&funcNo=302006&fund_code=%@&fundCompany=%@&amount=%@&balance=%@&flag=%@",
+           {base(), fundText(fundCode), fundText(fundCompany), fundText(amount), fundText(balance), fundText(flag)}),
        "fund_getSubScriptionBuy");
 }
 
 void TradeFundService::getpurchaseBuy(const std::string& fundCode, const std::string& fundCompany,
                                       const std::string& autoBuy, const std::string& balance, const std::string& flag) {
-  send(TradeRequest::fill("%@&funcNo=302007&fund_code=%@&fundCompany=%@&auto_buy=%@&balance=%@&flag=%@",
-                          {base(), v(fundCode), v(fundCompany), v(autoBuy), v(balance), v(flag)}),
+  send(TradeRequest::fill(
+           "%@&funcNo=302007&fund_code=%@&fundCompany=%@&auto_buy=%@&balance=%@&flag=%@",
+           {base(), fundText(fundCode), fundText(fundCompany), fundText(autoBuy), fundText(balance), fundText(flag)}),
        "fund_getpurchaseBuy");
 }
 
 void TradeFundService::queryFundCancelOrder(const std::string& fundCode, const std::string& fundCompany,
                                             const std::string& businessFlag) {
   send(TradeRequest::fill("%@&funcNo=302019&fund_code=%@&fundCompany=%@&business_flag=%@",
-                          {base(), v(fundCode), v(fundCompany), v(businessFlag)}),
+                          {base(), fundText(fundCode), fundText(fundCompany), fundText(businessFlag)}),
        "fund_queryFundCancelOrder");
 }
 
 void TradeFundService::cancelFundOrder(const std::string& fundCode, const std::string& allotDate,
                                        const std::string& entrustNo) {
   send(TradeRequest::fill("%@&funcNo=302009&fund_code=%@&allot_date=%@&entrust_no=%@",
-                          {base(), v(fundCode), v(allotDate), v(entrustNo)}),
+                          {base(), fundText(fundCode), fundText(allotDate), fundText(entrustNo)}),
        "fund_cancelFundOrder");
 }
 
 void TradeFundService::queryFundTodayTrust(const std::string& fundCode, const std::string& fundCompany,
                                            const std::string& businessFlag) {
   send(TradeRequest::fill("%@&funcNo=302011&fund_code=%@&fundCompany=%@&business_flag=%@",
-                          {base(), v(fundCode), v(fundCompany), v(businessFlag)}),
+                          {base(), fundText(fundCode), fundText(fundCompany), fundText(businessFlag)}),
        "fund_queryFundTodayTrust");
 }
 
@@ -158,12 +162,14 @@ void TradeFundService::queryFundHistoryTrust(const std::string& fundCode, const 
                                              const std::string& businessFlag, const std::string& beginDate,
                                              const std::string& endDate) {
   send(TradeRequest::fill("%@&funcNo=302014&fund_code=%@&fundCompany=%@&business_flag=%@&begin_date=%@&end_date=%@",
-                          {base(), v(fundCode), v(fundCompany), v(businessFlag), v(beginDate), v(endDate)}),
+                          {base(), fundText(fundCode), fundText(fundCompany), fundText(businessFlag),
+                           fundText(beginDate), fundText(endDate)}),
        "fund_queryFundHistoryTrust");
 }
 
 void TradeFundService::queryFundTodayTrade(const std::string& fundCode, const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302013&fund_code=%@&fundCompany=%@", {base(), v(fundCode), v(fundCompany)}),
+  send(TradeRequest::fill("%@&funcNo=302013&fund_code=%@&fundCompany=%@",
+                          {base(), fundText(fundCode), fundText(fundCompany)}),
        "fund_queryFundTodayTrade");
 }
 
@@ -171,20 +177,22 @@ void TradeFundService::queryFundHistoryTrade(const std::string& fundCode, const 
                                              const std::string& businessFlag, const std::string& beginDate,
                                              const std::string& endDate) {
   send(TradeRequest::fill("%@&funcNo=302015&fund_code=%@&fundCompany=%@&business_flag=%@&begin_date=%@&end_date=%@",
-                          {base(), v(fundCode), v(fundCompany), v(businessFlag), v(beginDate), v(endDate)}),
+                          {base(), fundText(fundCode), fundText(fundCompany), fundText(businessFlag),
+                           fundText(beginDate), fundText(endDate)}),
        "fund_queryFundHistoryTrade");
 }
 
 void TradeFundService::getFundHasCompany(const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302001&fund_company=%@", {base(), v(fundCompany)}), "fund_getFundHasCompany");
+  send(TradeRequest::fill("%@&funcNo=302001&fund_company=%@", {base(), fundText(fundCompany)}),
+       "fund_getFundHasCompany");
 }
 
 void TradeFundService::getFundCompany(const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302004&fund_company=%@", {base(), v(fundCompany)}), "fund_getFundCompany");
+  send(TradeRequest::fill("%@&funcNo=302004&fund_company=%@", {base(), fundText(fundCompany)}), "fund_getFundCompany");
 }
 
 void TradeFundService::openFundAccount(const std::string& fundCompany) {
-  send(TradeRequest::fill("%@&funcNo=302030&fund_company=%@", {base(), v(fundCompany)}), "fund_openFundAccount");
+  send(TradeRequest::fill("%@&funcNo=302030&fund_company=%@", {base(), fundText(fundCompany)}), "fund_openFundAccount");
 }
 
 void TradeFundService::cancel() { HttpServiceFactory::shareInstance()->cancelAllRequestForDataBackService(this); }
@@ -193,6 +201,6 @@ void TradeFundService::httpServiceDataDidBack(const Json& data, const std::strin
   auto delegate = delegate_.lock();
   if (!delegate) return;
   TradeAnswer answer(data);
-  auto branch = branches().find(name);
-  if (branch != branches().end()) branch->second(answer, *delegate);
+  auto branch = fundBranches().find(name);
+  if (branch != fundBranches().end()) branch->second(answer, *delegate);
 }

@@ -11,12 +11,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-using Branch = std::function<void(const TradeAnswer&, TradeServiceDelegate&)>;
+using GGBranch = std::function<void(const TradeAnswer&, TradeServiceDelegate&)>;
 
-std::string v(std::string_view text) { return TradeRequest::value(text); }
+std::string ggText(std::string_view text) { return TradeRequest::value(text); }
 
-const std::map<std::string, Branch>& branches() {
-  static const std::map<std::string, Branch> table = {
+const std::map<std::string, GGBranch>& ggBranches() {
+  static const std::map<std::string, GGBranch> table = {
       {"trade_queryGGPosition",
        [](const TradeAnswer& a, TradeServiceDelegate& d) {
          d.tradeQueryGGPosition(a.success, a.message, a.list(&TradeDataTransfer::parseGGPositionData));
@@ -63,52 +63,52 @@ TradeGGService::TradeGGService(Passkey, std::weak_ptr<TradeServiceDelegate> dele
 void TradeGGService::queryGGPosition(const std::string& stockAccount, const std::string& stockCode,
                                      const std::string& exchangeType) {
   send(TradeRequest::fill("%@%@&stock_account=%@&funcNo=301605&stock_code=%@&exchange_type=%@",
-                          {kGGServer, commonInput(), v(stockAccount), v(stockCode), v(exchangeType)}),
+                          {kGGServer, commonInput(), ggText(stockAccount), ggText(stockCode), ggText(exchangeType)}),
        "trade_queryGGPosition");
 }
 
 void TradeGGService::queryGGCancelOrder(const std::string& entrustBs) {
-  send(TradeRequest::fill("%@%@&funcNo=301610&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+  send(TradeRequest::fill("%@%@&funcNo=301610&entrust_bs=%@", {kGGServer, commonInput(), ggText(entrustBs)}),
        "trade_queryGGCancelOrder");
 }
 
 void TradeGGService::cancelGGOrder(const std::string& entrustNo, const std::string& batchFlag) {
   send(TradeRequest::fill("%@%@&funcNo=301604&entrust_no=%@&batch_flag=%@",
-                          {kGGServer, commonInput(), v(entrustNo), v(batchFlag)}),
+                          {kGGServer, commonInput(), ggText(entrustNo), ggText(batchFlag)}),
        "trade_ggCancelOrder");
 }
 
 void TradeGGService::queryGGTodayTrust(const std::string& entrustBs) {
-  send(TradeRequest::fill("%@%@&funcNo=301606&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+  send(TradeRequest::fill("%@%@&funcNo=301606&entrust_bs=%@", {kGGServer, commonInput(), ggText(entrustBs)}),
        "trade_queryGGTodayTrust");
 }
 
 void TradeGGService::queryGGHistoryTrust(const std::string& entrustBs, const std::string& beginDate,
                                          const std::string& endDate) {
   send(TradeRequest::fill("%@%@&funcNo=301608&entrust_bs=%@&begin_time=%@&end_time=%@",
-                          {kGGServer, commonInput(), v(entrustBs), v(beginDate), v(endDate)}),
+                          {kGGServer, commonInput(), ggText(entrustBs), ggText(beginDate), ggText(endDate)}),
        "trade_queryGGHistoryTrust");
 }
 
 void TradeGGService::queryGGTodayTrade(const std::string& entrustBs) {
-  send(TradeRequest::fill("%@%@&funcNo=301607&entrust_bs=%@", {kGGServer, commonInput(), v(entrustBs)}),
+  send(TradeRequest::fill("%@%@&funcNo=301607&entrust_bs=%@", {kGGServer, commonInput(), ggText(entrustBs)}),
        "trade_queryGGTodayTrade");
 }
 
 void TradeGGService::queryGGHistoryTrade(const std::string& entrustBs, const std::string& beginDate,
                                          const std::string& endDate) {
   send(TradeRequest::fill("%@%@&funcNo=301609&entrust_bs=%@&begin_time=%@&end_time=%@",
-                          {kGGServer, commonInput(), v(entrustBs), v(beginDate), v(endDate)}),
+                          {kGGServer, commonInput(), ggText(entrustBs), ggText(beginDate), ggText(endDate)}),
        "trade_queryGGHistoryTrade");
 }
 
 void TradeGGService::getGGStockList(const std::string& stockCode) {
-  send(TradeRequest::fill("%@?funcNo=301600&stock_code=%@", {kGGServer, v(stockCode)}), "trade_getGGStockList");
+  send(TradeRequest::fill("%@?funcNo=301600&stock_code=%@", {kGGServer, ggText(stockCode)}), "trade_getGGStockList");
 }
 
 void TradeGGService::getGGStockInfo(const std::string& stockCode, const std::string& entrustBs) {
   send(TradeRequest::fill("%@%@&funcNo=301602&stock_code=%@&entrust_bs=%@",
-                          {kGGServer, commonInput(), v(stockCode), v(entrustBs)}),
+                          {kGGServer, commonInput(), ggText(stockCode), ggText(entrustBs)}),
        "trade_getGGStockInfo");
 }
 
@@ -117,8 +117,8 @@ void TradeGGService::ggPlaceOrder(const std::string& stockAccount, const std::st
                                   const std::string& exchangeType, const std::string& entrustBs) {
   send(TradeRequest::fill("%@%@&funcNo=301603&stock_account=%@&stock_code=%@&entrust_price=%@&entrust_amount=%@"
                           "&exchange_type=%@&entrust_bs=%@",
-                          {kGGServer, commonInput(), v(stockAccount), v(stockCode), v(entrustPrice), v(entrustAmount),
-                           v(exchangeType), v(entrustBs)}),
+                          {kGGServer, commonInput(), ggText(stockAccount), ggText(stockCode), ggText(entrustPrice),
+                           ggText(entrustAmount), ggText(exchangeType), ggText(entrustBs)}),
        "trade_ggPlaceOrder");
 }
 
@@ -126,6 +126,6 @@ void TradeGGService::httpServiceDataDidBack(const Json& data, const std::string&
   auto service = delegate();
   if (!service) return;
   TradeAnswer answer(data);
-  auto branch = branches().find(name);
-  if (branch != branches().end()) branch->second(answer, *service);
+  auto branch = ggBranches().find(name);
+  if (branch != ggBranches().end()) branch->second(answer, *service);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Status = WebShellPluginResult::Status;
+using CameraStatus = WebShellPluginResult::Status;
 
 std::string jsonText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -117,7 +117,7 @@ void CarmeraPlugin::imagePickerController(pf::ImagePickerController& picker, con
   if (!error.empty()) {
     pf::log(pf::format("保存影像文件出错：[%s]", error.c_str()));
     endWait();
-    sendPluginResult(WebShellPluginResult::resultWithStatus(Status::IOError, error), currentBackId_);
+    sendPluginResult(WebShellPluginResult::resultWithStatus(CameraStatus::IOError, error), currentBackId_);
     return;
   }
   pf::log("保存影像文件成功");
@@ -189,7 +189,7 @@ void CarmeraPlugin::tellPage(nlohmann::json reply) {
   // photo type stay inside them.
   evaluate("var iosRetSource = " + ScriptLiteral::quoted(jsonText(reply)) + ";imgState(" +
            ScriptLiteral::quoted(photoType_) + ",iosRetSource);");
-  sendPluginResult(WebShellPluginResult::resultWithStatus(Status::OK), currentBackId_);
+  sendPluginResult(WebShellPluginResult::resultWithStatus(CameraStatus::OK), currentBackId_);
 }
 
 void CarmeraPlugin::beginWait() {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Status = WebShellPluginResult::Status;
+using CertStatus = WebShellPluginResult::Status;
 
 // Adds the entries in order and stops at the first one the page left out.
 nlohmann::json answerUntilAbsent(const std::vector<std::pair<const char*, nlohmann::json>>& entries) {
@@ -32,12 +32,12 @@ CreateKeyPlugin::CreateKeyPlugin() {
     std::string pkcs10;
     if (VXCertLib::share()->createPKCS10(pkcs10, kPassword, c.text("userId")) != VXCertLib::kCreateOK) {
       pf::log("----------------创建证书请求失败-----------------");
-      sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error), c.callbackId);
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error), c.callbackId);
       return;
     }
     sendPluginResult(
         WebShellPluginResult::resultWithStatus(
-            Status::OK, answerUntilAbsent({{"code", code}, {"pkcs10", pkcs10}, {"r", textOrAbsent(c, "rodam")}})),
+            CertStatus::OK, answerUntilAbsent({{"code", code}, {"pkcs10", pkcs10}, {"r", textOrAbsent(c, "rodam")}})),
         c.callbackId);
   });
 }
@@ -48,7 +48,7 @@ InitZsPlugin::InitZsPlugin() {
     const std::optional<std::string> text = content.is_null() ? std::nullopt : std::optional(c.text("content"));
     const int32_t code = VXCertLib::share()->importCert(text, c.text("userId"));
     pf::log(pf::format("安装证书结果------%d", code));
-    sendPluginResult(WebShellPluginResult::resultWithStatus(Status::OK, code == VXCertLib::kImportOK ? "OK" : ""),
+    sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::OK, code == VXCertLib::kImportOK ? "OK" : ""),
                      c.callbackId);
   });
 }
@@ -58,11 +58,11 @@ SignPlugin::SignPlugin() {
     pf::log("对内容进行签名");
     auto signature = VXCertLib::share()->sign(c.text("content"), 2, c.text("userId"));
     if (!signature) {
-      sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error), c.callbackId);
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error), c.callbackId);
       return;
     }
     sendPluginResult(WebShellPluginResult::resultWithStatus(
-                         Status::OK, answerUntilAbsent({{"ciphertext", *signature}, {"medid", c.value("medid")}})),
+                         CertStatus::OK, answerUntilAbsent({{"ciphertext", *signature}, {"medid", c.value("medid")}})),
                      c.callbackId);
   });
 }

@@ -14,11 +14,11 @@
 #include "web/shell/WebShellViewController.h"
 
 namespace {
-using Status = WebShellPluginResult::Status;
+using DeviceStatus = WebShellPluginResult::Status;
 using R = pf::Reachability;
 
-WebShellPluginResult ok(nlohmann::json message = nullptr) {
-  return WebShellPluginResult::resultWithStatus(Status::OK, std::move(message));
+WebShellPluginResult deviceOk(nlohmann::json message = nullptr) {
+  return WebShellPluginResult::resultWithStatus(DeviceStatus::OK, std::move(message));
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -71,28 +71,28 @@ int compareVersions(const std::string& a, const std::string& b) {
 GetNetworkStatusPlugin::GetNetworkStatusPlugin() {
   action("getNetworkStatusPlugin", [this](const WebShellCommand& c) {
     pf::log("plugin - getVersion");
-    sendPluginResult(ok({{"netWorkStatus", NetworkState::current()}}), c.callbackId);
+    sendPluginResult(deviceOk({{"netWorkStatus", NetworkState::current()}}), c.callbackId);
   });
 }
 
 GetVersionPlugin::GetVersionPlugin() {
   action("getVersionPlugin", [this](const WebShellCommand& c) {
     pf::log("plugin - getVersion");
-    sendPluginResult(ok({{"version", StringHelper::version()}}), c.callbackId);
+    sendPluginResult(deviceOk({{"version", StringHelper::version()}}), c.callbackId);
   });
 }
 
 GetDeviceUDIDPlugin::GetDeviceUDIDPlugin() {
   action("getDeviceUDIDPlugin", [this](const WebShellCommand& c) {
     pf::log("plugin - get udid");
-    sendPluginResult(ok({{"UUID", DeviceHardwareID::current().value_or("")}}), c.callbackId);
+    sendPluginResult(deviceOk({{"UUID", DeviceHardwareID::current().value_or("")}}), c.callbackId);
     pf::log("plugin - get udid end");
   });
 }
 
 IsNetAvaliablePlugin::IsNetAvaliablePlugin() {
   action("isNetAvailablePlugin", [this](const WebShellCommand& c) {
-    sendPluginResult(ok({{"avaliable", NetworkState::isConnectionAvailable() ? "1" : "0"}}), c.callbackId);
+    sendPluginResult(deviceOk({{"avaliable", NetworkState::isConnectionAvailable() ? "1" : "0"}}), c.callbackId);
     pf::log("isNetAvaliablePlugin---");
   });
 }
@@ -105,7 +105,7 @@ GetMacPlugin::GetMacPlugin() {
     // The screen keeps running while the lookup waits.
     PublicIPLookup::fetch([weak, callbackId](const std::string& address) {
       pf::log(pf::format("IP Address=%s\n", address.c_str()));
-      if (auto me = weak.lock()) me->sendPluginResult(ok("|" + address), callbackId);
+      if (auto me = weak.lock()) me->sendPluginResult(deviceOk("|" + address), callbackId);
     });
   });
 }
@@ -117,7 +117,7 @@ SpeedServerPlugin::SpeedServerPlugin() {
     // No server is measured: every one answers the same time.
     nlohmann::json times = nlohmann::json::array();
     for (size_t i = 0; i < urls.size(); ++i) times.push_back("0.03");
-    sendPluginResult(ok({{"urlArray", urls}, {"timeArray", times}}), c.callbackId);
+    sendPluginResult(deviceOk({{"urlArray", urls}, {"timeArray", times}}), c.callbackId);
   });
 }
 
@@ -125,7 +125,7 @@ WebViewPlugin::WebViewPlugin() {
   action("webViewPlugin", [this](const WebShellCommand& c) {
     const std::string url = c.text("url");
     if (!StringHelper::isEmpty(url)) pf::Application::shared().openURL(url);
-    sendPluginResult(ok(), c.callbackId);
+    sendPluginResult(deviceOk(), c.callbackId);
     pf::log("webViewPlugin---");
   });
 }
@@ -146,7 +146,7 @@ LogoutPlugin::LogoutPlugin() {
     if (!StorageUtil::getItemByKey("userInfo").is_null()) {
       for (const auto& key : loginStateKeys()) StorageUtil::removeItem(key);
     }
-    sendPluginResult(ok(), c.callbackId);
+    sendPluginResult(deviceOk(), c.callbackId);
   });
 }
 
@@ -160,7 +160,7 @@ UpdateManagerPlugin::UpdateManagerPlugin() {
       auto self = std::dynamic_pointer_cast<UpdateManagerPlugin>(shared_from_this());
       pf::AlertView::make("升级提示", "发现新版本，前往安装?", self, std::string("暂不安装"), {"前往安装"})->show();
     }
-    sendPluginResult(ok(), c.callbackId);
+    sendPluginResult(deviceOk(), c.callbackId);
     pf::log("updateManagerPlugin---");
   });
 }

@@ -21,7 +21,7 @@ std::shared_ptr<ExternalJSBridge>& single() {
 }
 
 // The text form of a list element: texts as they are, other values as JSON.
-std::string textOf(const nlohmann::json& value) {
+std::string bridgeTextOf(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_null()) return "";
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -50,7 +50,7 @@ bool ExternalJSBridge::invokeOperation(const std::string& selector, const nlohma
                                        nlohmann::json& result) {
   if (selector == "callFunction:msgData:") {
     const nlohmann::json& id = arguments[0];
-    result = callFunction(id.is_string() ? id.get<std::string>() : textOf(id), arguments[1]);
+    result = callFunction(id.is_string() ? id.get<std::string>() : bridgeTextOf(id), arguments[1]);
     return true;
   }
   if (selector == "sendMessage:") {
@@ -93,7 +93,7 @@ std::string ExternalJSBridge::sendMessage(const nlohmann::json& list) {
   std::string joined;
   for (size_t i = 0; i < list.size(); ++i) {
     if (i) joined += "---";
-    joined += textOf(list[i]);
+    joined += bridgeTextOf(list[i]);
   }
   return joined;
 }

@@ -9,7 +9,7 @@ std::mutex& classMutex() {
   static std::mutex m;
   return m;
 }
-std::shared_ptr<XIdeaWebInterface>& single() {
+std::shared_ptr<XIdeaWebInterface>& sharedInterface() {
   static std::shared_ptr<XIdeaWebInterface> s;
   return s;
 }
@@ -17,20 +17,20 @@ std::shared_ptr<XIdeaWebInterface>& single() {
 
 std::shared_ptr<XIdeaWebInterface> XIdeaWebInterface::instance() {
   std::lock_guard lock(classMutex());
-  if (!single()) {
+  if (!sharedInterface()) {
     auto registry = std::make_shared<XIdeaWebInterface>();
     registry->handler_ = std::make_shared<InvokeURLProtocel>();
     pf::URLSchemeRegistry::instance().registerHandler(registry->handler_);
-    single() = registry;
+    sharedInterface() = registry;
   }
-  return single();
+  return sharedInterface();
 }
 
 void XIdeaWebInterface::unregisterClass() {
   std::lock_guard lock(classMutex());
-  if (!single()) return;
-  pf::URLSchemeRegistry::instance().unregisterHandler(single()->handler_.get());
-  single().reset();
+  if (!sharedInterface()) return;
+  pf::URLSchemeRegistry::instance().unregisterHandler(sharedInterface()->handler_.get());
+  sharedInterface().reset();
 }
 
 void XIdeaWebInterface::registor(const std::string& name, std::shared_ptr<JSInvokable> object) {

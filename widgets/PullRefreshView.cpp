@@ -9,7 +9,7 @@
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
-const pf::Color kTextColor{87 / 255.0f, 108 / 255.0f, 137 / 255.0f, 1};
+const pf::Color kPullTextColor{87 / 255.0f, 108 / 255.0f, 137 / 255.0f, 1};
 }  // namespace
 
 PullRefreshView::PullRefreshView(const pf::Rect& frame) : pf::View(frame) {
@@ -17,7 +17,7 @@ PullRefreshView::PullRefreshView(const pf::Rect& frame) : pf::View(frame) {
   auto label = [&](float size) {
     auto l = std::make_shared<pf::Label>();
     l->setFont(pf::Font::named("ArialMT", size));
-    l->setTextColor(kTextColor);
+    l->setTextColor(kPullTextColor);
     l->setTextAlignment(pf::TextAlignment::Center);
     l->setBackgroundColor(pf::Color::clear());
     addSubview(l);

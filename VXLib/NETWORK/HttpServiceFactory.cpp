@@ -25,7 +25,7 @@ struct HttpServiceFactory::Request {
 
 namespace {
 
-std::shared_ptr<HttpServiceFactory>& single() {
+std::shared_ptr<HttpServiceFactory>& sharedFactory() {
   static std::shared_ptr<HttpServiceFactory> s;
   return s;
 }
@@ -47,11 +47,11 @@ bool forcesUtf8(const Json& userInfo) {
 }  // namespace
 
 std::shared_ptr<HttpServiceFactory> HttpServiceFactory::shareInstance() {
-  if (!single()) single() = std::make_shared<HttpServiceFactory>();
-  return single();
+  if (!sharedFactory()) sharedFactory() = std::make_shared<HttpServiceFactory>();
+  return sharedFactory();
 }
 
-void HttpServiceFactory::killInstance() { single().reset(); }
+void HttpServiceFactory::killInstance() { sharedFactory().reset(); }
 
 HttpServiceFactory::HttpServiceFactory() = default;
 

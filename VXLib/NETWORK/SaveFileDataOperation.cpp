@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr size_t kTrailerSize = 4;
+constexpr size_t kSaveTrailerSize = 4;
 
-std::string systemError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+std::string saveSystemError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
 bool writeAll(int fd, const char* data, size_t size, off_t offset) {
   while (size > 0) {
@@ -31,22 +31,22 @@ bool writeAll(int fd, const char* data, size_t size, off_t offset) {
   return true;
 }
 
-void encodeTotal(uint32_t total, char out[kTrailerSize]) {
-  for (size_t i = 0; i < kTrailerSize; ++i) out[i] = static_cast<char>((total >> (8 * i)) & 0xFF);
+void encodeTotal(uint32_t total, char out[kSaveTrailerSize]) {
+  for (size_t i = 0; i < kSaveTrailerSize; ++i) out[i] = static_cast<char>((total >> (8 * i)) & 0xFF);
 }
 
 // The temporary file's received size and total, read through its descriptor.
 bool readState(int fd, uint64_t& received, uint32_t& total) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kTrailerSize)) return false;
-  unsigned char trailer[kTrailerSize];
-  if (::pread(fd, trailer, kTrailerSize, st.st_size - static_cast<off_t>(kTrailerSize)) !=
-      static_cast<ssize_t>(kTrailerSize)) {
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kSaveTrailerSize)) return false;
+  unsigned char trailer[kSaveTrailerSize];
+  if (::pread(fd, trailer, kSaveTrailerSize, st.st_size - static_cast<off_t>(kSaveTrailerSize)) !=
+      static_cast<ssize_t>(kSaveTrailerSize)) {
     return false;
   }
   total = 0;
-  for (size_t i = 0; i < kTrailerSize; ++i) total |= static_cast<uint32_t>(trailer[i]) << (8 * i);
-  received = static_cast<uint64_t>(st.st_size) - kTrailerSize;
+  for (size_t i = 0; i < kSaveTrailerSize; ++i) total |= static_cast<uint32_t>(trailer[i]) << (8 * i);
+  received = static_cast<uint64_t>(st.st_size) - kSaveTrailerSize;
   return true;
 }
 
@@ -78,7 +78,7 @@ bool SaveFileDataOperation::write() {
   const std::string temp = tempPathOf(filePath_);
   UniqueFd fd(::open(temp.c_str(), O_RDWR | O_CLOEXEC));
   if (!fd.valid()) {
-    error_ = systemError("cannot open " + temp, errno);
+    error_ = saveSystemError("cannot open " + temp, errno);
     return false;
   }
   uint64_t received = 0;
@@ -93,13 +93,13 @@ bool SaveFileDataOperation::write() {
     error_ = "the download is larger than 4 GiB";
     return false;
   }
-  char trailer[kTrailerSize];
+  char trailer[kSaveTrailerSize];
   encodeTotal(total, trailer);
   off_t at = static_cast<off_t>(received);
   if (!writeAll(fd.get(), receivedData_.data(), receivedData_.size(), at) ||
-      !writeAll(fd.get(), trailer, kTrailerSize, at + static_cast<off_t>(receivedData_.size())) ||
-      ::ftruncate(fd.get(), static_cast<off_t>(after + kTrailerSize)) != 0 || ::fdatasync(fd.get()) != 0) {
-    error_ = systemError("cannot write " + temp, errno);
+      !writeAll(fd.get(), trailer, kSaveTrailerSize, at + static_cast<off_t>(receivedData_.size())) ||
+      ::ftruncate(fd.get(), static_cast<off_t>(after + kSaveTrailerSize)) != 0 || ::fdatasync(fd.get()) != 0) {
+    error_ = saveSystemError("cannot write " + temp, errno);
     return false;
   }
   finishedSize_ = static_cast<uint32_t>(after);
@@ -123,7 +123,7 @@ bool SaveFileDataOperation::complete() {
   }
   finishedSize_ = static_cast<uint32_t>(received);
   if (::ftruncate(fd.get(), static_cast<off_t>(received)) != 0 || ::fdatasync(fd.get()) != 0) {
-    error_ = systemError("cannot cut the total off " + temp, errno);
+    error_ = saveSystemError("cannot cut the total off " + temp, errno);
     return false;
   }
   std::error_code ec;
@@ -131,10 +131,10 @@ bool SaveFileDataOperation::complete() {
   // old file or the new one, and a failure leaves both in place.
   std::filesystem::rename(temp, filePath_, ec);
   if (ec) {
-    char trailer[kTrailerSize];
+    char trailer[kSaveTrailerSize];
     encodeTotal(total, trailer);
     // Put the total back so that the temporary file still resumes.
-    writeAll(fd.get(), trailer, kTrailerSize, static_cast<off_t>(received));
+    writeAll(fd.get(), trailer, kSaveTrailerSize, static_cast<off_t>(received));
     error_ = "cannot move the download to " + filePath_ + ": " + ec.message();
     return false;
   }

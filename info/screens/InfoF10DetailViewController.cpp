@@ -6,7 +6,7 @@
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/WidgetAction.h"
 
-using Bar = UINavigationItemCustomBarButtonItem;
+using F10Bar = UINavigationItemCustomBarButtonItem;
 
 std::shared_ptr<InfoF10DetailViewController> InfoF10DetailViewController::initWithId(const std::string& articleId,
                                                                                      const std::string& title,
@@ -21,7 +21,7 @@ std::shared_ptr<InfoF10DetailViewController> InfoF10DetailViewController::initWi
 
 void InfoF10DetailViewController::viewDidLoad() {
   addNavigationBar();
-  Bar::setNewTitle(*navigationItem(), detailTitle_);
+  F10Bar::setNewTitle(*navigationItem(), detailTitle_);
   view()->setBackgroundColor(pf::Color::white());
   infoDetail_ = std::make_shared<InfoF10DetailView>(view()->bounds());
   infoDetail_->initWithTitle(detailTitle_, detailTime_);
@@ -31,8 +31,8 @@ void InfoF10DetailViewController::viewDidLoad() {
 
 void InfoF10DetailViewController::addNavigationBar() {
   auto me = std::static_pointer_cast<InfoF10DetailViewController>(controllerSelf());
-  Bar::setLeftItemWithTarget(*navigationItem(), widgets::bindAction(me, &InfoF10DetailViewController::doBack),
-                             "back_vx.png", -11);
+  F10Bar::setLeftItemWithTarget(*navigationItem(), widgets::bindAction(me, &InfoF10DetailViewController::doBack),
+                                "back_vx.png", -11);
   infoscreens::identifyBarButtons(navigationItem()->leftBarButtonItems(), "f10.detail.back");
 }
 
@@ -54,8 +54,8 @@ void InfoF10DetailViewController::changeFont() {
   auto me = std::static_pointer_cast<InfoF10DetailViewController>(controllerSelf());
   auto& item = *navigationItem();
   const bool small = item.rightBarButtonItem() && item.rightBarButtonItem()->tag() == 1;
-  Bar::setRightItemWithTargetImage(item, widgets::bindAction(me, &InfoF10DetailViewController::changeFont),
-                                   small ? "textsize_button_big" : "textsize_button_small");
+  F10Bar::setRightItemWithTargetImage(item, widgets::bindAction(me, &InfoF10DetailViewController::changeFont),
+                                      small ? "textsize_button_big" : "textsize_button_small");
   item.rightBarButtonItem()->setTag(small ? 2 : 1);
   if (infoDetail_) infoDetail_->changeFont(small ? 1 : 2);
 }

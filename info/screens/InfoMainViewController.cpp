@@ -4,7 +4,7 @@
 
 namespace {
 
-pf::Color color(const char* text) { return TradeCommonUtil::stringToColor(text).value_or(pf::Color::black()); }
+pf::Color mainColor(const char* text) { return TradeCommonUtil::stringToColor(text).value_or(pf::Color::black()); }
 
 }  // namespace
 
@@ -51,8 +51,8 @@ void InfoMainViewController::initUI() {
 }
 
 void InfoMainViewController::styleButton(pf::Button& button, bool selected) const {
-  button.setBackgroundColor(selected ? color(kSelectedColor) : pf::Color::white());
-  button.setTitleColor(selected ? pf::Color::white() : color(kTitleColor));
+  button.setBackgroundColor(selected ? mainColor(kSelectedColor) : pf::Color::white());
+  button.setTitleColor(selected ? pf::Color::white() : mainColor(kTitleColor));
 }
 
 void InfoMainViewController::addToolBar() {
@@ -71,11 +71,11 @@ void InfoMainViewController::addToolBar() {
     if (i == 0) {
       styleButton(*button, true);
     } else {
-      button->setTitleColor(color(kTitleColor));
+      button->setTitleColor(mainColor(kTitleColor));
     }
     button->setTag(static_cast<int>(i));
     button->layer().borderWidth = 1;
-    button->layer().borderColor = color(kSelectedColor);
+    button->layer().borderColor = mainColor(kSelectedColor);
     button->titleLabel()->setFont(pf::Font::boldSystemFont(13));
     button->setAccessibilityIdentifier("info.tab." + std::to_string(i));
     // The tab switches when the finger lands.

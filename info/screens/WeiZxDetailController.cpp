@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string textOf(const nlohmann::json& item, const char* key) {
+std::string detailTextOf(const nlohmann::json& item, const char* key) {
   if (!item.is_object()) return "";
   auto it = item.find(key);
   return it != item.end() && it->is_string() ? it->get<std::string>() : "";
@@ -60,7 +60,7 @@ void WeiZxDetailController::viewWillDisappear(bool) {
 }
 
 void WeiZxDetailController::postRequest() {
-  service()->getWeizxContent(textOf(detailData_, "id"), textOf(detailData_, "title"));
+  service()->getWeizxContent(detailTextOf(detailData_, "id"), detailTextOf(detailData_, "title"));
 }
 
 void WeiZxDetailController::getWeizxContent(bool success, const Message&, const Json& row) {
@@ -83,14 +83,14 @@ void WeiZxDetailController::drawView() {
   title->setNumberOfLines(0);
   title->setBackgroundColor(pf::Color::white());
   title->setFont(pf::Font::systemFont(15));
-  title->setText(textOf(detailData_, "title"));
+  title->setText(detailTextOf(detailData_, "title"));
   layout_->addSubview(title);
 
   auto source = std::make_shared<pf::Label>(pf::Rect{0, 0, w, 15});
   source->setTextAlignment(pf::TextAlignment::Center);
   source->setFont(pf::Font::systemFont(12));
   source->setTextColor(pf::Color::gray());
-  source->setText("来源：澄川微资讯 " + textOf(detailData_, "publish_date"));
+  source->setText("来源：澄川微资讯 " + detailTextOf(detailData_, "publish_date"));
   layout_->addSubview(source);
 
   auto rule = std::make_shared<pf::View>(pf::Rect{0, 0, w - 10, 1});
@@ -105,7 +105,8 @@ void WeiZxDetailController::drawView() {
 
   // The article comes from the micro-news server, not the bundle: its base
   // is that server, so it reaches no plug-in of the bundle's pages.
-  webView_->loadHTMLString(rewriteUploads(textOf(detailData_, "content")), std::string(WeiZXView::kServerBase) + "/");
+  webView_->loadHTMLString(rewriteUploads(detailTextOf(detailData_, "content")),
+                           std::string(WeiZXView::kServerBase) + "/");
 }
 
 void WeiZxDetailController::doBack() {

@@ -11,14 +11,14 @@ namespace pf {
 
 namespace {
 
-struct Settings {
+struct BookSettings {
   std::mutex mutex;
   std::optional<std::vector<AddressBookRecord>> records;
   std::function<bool()> prompt;
 };
 
-Settings& settings() {
-  static Settings s;
+BookSettings& bookSettings() {
+  static BookSettings s;
   return s;
 }
 
@@ -67,8 +67,8 @@ AddressBook AddressBook::open(bool askForAccess) {
 void AddressBook::requestAccess(const std::function<void(bool granted)>& completion) {
   std::function<bool()> prompt;
   {
-    std::lock_guard lock(settings().mutex);
-    prompt = settings().prompt;
+    std::lock_guard lock(bookSettings().mutex);
+    prompt = bookSettings().prompt;
   }
   const bool granted = prompt ? prompt() : true;
   readable_ = granted;
@@ -78,8 +78,8 @@ void AddressBook::requestAccess(const std::function<void(bool granted)>& complet
 std::vector<AddressBookRecord> AddressBook::allPeople() const {
   if (!readable_) return {};
   {
-    std::lock_guard lock(settings().mutex);
-    if (settings().records) return *settings().records;
+    std::lock_guard lock(bookSettings().mutex);
+    if (bookSettings().records) return *bookSettings().records;
   }
   return readContactsFile();
 }
@@ -89,13 +89,13 @@ std::string AddressBook::contactsFilePath() {
 }
 
 void AddressBook::setRecords(std::optional<std::vector<AddressBookRecord>> records) {
-  std::lock_guard lock(settings().mutex);
-  settings().records = std::move(records);
+  std::lock_guard lock(bookSettings().mutex);
+  bookSettings().records = std::move(records);
 }
 
 void AddressBook::setAccessPrompt(std::function<bool()> prompt) {
-  std::lock_guard lock(settings().mutex);
-  settings().prompt = std::move(prompt);
+  std::lock_guard lock(bookSettings().mutex);
+  bookSettings().prompt = std::move(prompt);
 }
 
 void AddressBook::reset() {

@@ -27,7 +27,7 @@ std::string hostModel() {
   return std::string(u.sysname) + " " + u.machine;
 }
 
-struct Settings {
+struct DeviceSettings {
   std::string systemVersion = "7.0";
   std::string model = hostModel();
   ScreenSize screen;
@@ -38,13 +38,13 @@ struct Settings {
   int idiom = 0;
 };
 
-std::mutex& mutex() {
+std::mutex& deviceMutex() {
   static std::mutex m;
   return m;
 }
 
-Settings& settings() {
-  static Settings s;
+DeviceSettings& deviceSettings() {
+  static DeviceSettings s;
   return s;
 }
 
@@ -109,55 +109,55 @@ bool looksLikeUuid(const std::string& s) {
 }  // namespace
 
 std::string systemVersion() {
-  std::lock_guard lock(mutex());
-  return settings().systemVersion;
+  std::lock_guard lock(deviceMutex());
+  return deviceSettings().systemVersion;
 }
 
 void setSystemVersion(std::string_view version) {
-  std::lock_guard lock(mutex());
-  settings().systemVersion = version;
+  std::lock_guard lock(deviceMutex());
+  deviceSettings().systemVersion = version;
 }
 
 std::string model() {
-  std::lock_guard lock(mutex());
-  return settings().model;
+  std::lock_guard lock(deviceMutex());
+  return deviceSettings().model;
 }
 
 void setModel(std::string_view model) {
-  std::lock_guard lock(mutex());
-  settings().model = model;
+  std::lock_guard lock(deviceMutex());
+  deviceSettings().model = model;
 }
 
 ScreenSize screenSize() {
-  std::lock_guard lock(mutex());
-  return settings().screen;
+  std::lock_guard lock(deviceMutex());
+  return deviceSettings().screen;
 }
 
 double screenScale() {
-  std::lock_guard lock(mutex());
-  return settings().scale;
+  std::lock_guard lock(deviceMutex());
+  return deviceSettings().scale;
 }
 
 void setScreen(ScreenSize size, double scale) {
-  std::lock_guard lock(mutex());
-  settings().screen = size;
-  settings().scale = scale;
+  std::lock_guard lock(deviceMutex());
+  deviceSettings().screen = size;
+  deviceSettings().scale = scale;
 }
 
 int interfaceIdiom() {
-  std::lock_guard lock(mutex());
-  return settings().idiom;
+  std::lock_guard lock(deviceMutex());
+  return deviceSettings().idiom;
 }
 
 void setInterfaceIdiom(int idiom) {
-  std::lock_guard lock(mutex());
-  settings().idiom = idiom;
+  std::lock_guard lock(deviceMutex());
+  deviceSettings().idiom = idiom;
 }
 
 std::string vendorIdentifier() {
   std::string home = Folders::home();
-  std::lock_guard lock(mutex());
-  Settings& s = settings();
+  std::lock_guard lock(deviceMutex());
+  DeviceSettings& s = deviceSettings();
   if (s.vendorHome == home && !s.vendorId.empty()) return s.vendorId;
   std::string path = files::join(Folders::library(), "vendor-identifier");
   std::string id;
@@ -176,8 +176,8 @@ std::string vendorIdentifier() {
 std::vector<NetworkInterface> interfaces() {
   std::function<std::vector<NetworkInterface>()> source;
   {
-    std::lock_guard lock(mutex());
-    source = settings().interfaceSource;
+    std::lock_guard lock(deviceMutex());
+    source = deviceSettings().interfaceSource;
   }
   return source ? source() : hostInterfaces();
 }
@@ -202,13 +202,13 @@ std::optional<NetworkInterface> interfaceNamed(std::string_view name) {
 }
 
 void setInterfaceSource(std::function<std::vector<NetworkInterface>()> source) {
-  std::lock_guard lock(mutex());
-  settings().interfaceSource = std::move(source);
+  std::lock_guard lock(deviceMutex());
+  deviceSettings().interfaceSource = std::move(source);
 }
 
 void reset() {
-  std::lock_guard lock(mutex());
-  settings() = Settings{};
+  std::lock_guard lock(deviceMutex());
+  deviceSettings() = DeviceSettings{};
 }
 
 }  // namespace pf::Device

@@ -11,7 +11,7 @@
 
 namespace pf::Folders {
 namespace {
-std::mutex& mutex() {
+std::mutex& foldersMutex() {
   static std::mutex m;
   return m;
 }
@@ -27,7 +27,7 @@ std::string& bundleRef() {
 
 void setHome(const std::string& h) {
   {
-    std::lock_guard lock(mutex());
+    std::lock_guard lock(foldersMutex());
     homeRef() = h;
   }
   files::makeDirs(documents());
@@ -36,7 +36,7 @@ void setHome(const std::string& h) {
 }
 
 std::string home() {
-  std::lock_guard lock(mutex());
+  std::lock_guard lock(foldersMutex());
   if (homeRef().empty()) {
     const char* env = std::getenv("HOME");
     homeRef() = files::join(env ? env : "/tmp", ".juyue");
@@ -50,12 +50,12 @@ std::string caches() { return files::join(library(), "Caches"); }
 std::string tmp() { return files::join(home(), "tmp"); }
 
 void setBundle(const std::string& b) {
-  std::lock_guard lock(mutex());
+  std::lock_guard lock(foldersMutex());
   bundleRef() = b;
 }
 
 std::string bundle() {
-  std::lock_guard lock(mutex());
+  std::lock_guard lock(foldersMutex());
   if (bundleRef().empty()) {
     const char* env = std::getenv("JUYUE_BUNDLE");
     bundleRef() = env && *env ? env : JUYUE_SOURCE_RESOURCES;

@@ -6,14 +6,14 @@
 namespace pf {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isLeadingBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading number without the blanks and without a '+' (from_chars
 // takes neither); "" when no digit comes.
 std::string leadingText(std::string_view text, bool floating) {
   size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && isLeadingBlank(text[i])) ++i;
   std::string out;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     if (text[i] == '-') out += '-';

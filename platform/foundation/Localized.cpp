@@ -21,9 +21,9 @@ std::map<std::string, Table>& cache() {
   return tables;
 }
 
-class Reader {
+class LocalizedReader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit LocalizedReader(std::string_view text) : text_(text) {}
 
   // Skips blanks and both comment forms; false on an unclosed comment.
   bool skip() {
@@ -93,7 +93,7 @@ namespace strings {
 
 std::optional<Table> parse(std::string_view text) {
   Table table;
-  Reader r(text);
+  LocalizedReader r(text);
   while (true) {
     if (!r.skip()) return std::nullopt;
     if (r.atEnd()) return table;

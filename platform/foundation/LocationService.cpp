@@ -34,7 +34,7 @@ struct SourceState {
   std::optional<std::vector<Placemark>> places;  // set by tests
 };
 
-SourceState& state() {
+SourceState& locationState() {
   static SourceState* s = new SourceState();  // used by timers until the process ends
   return *s;
 }
@@ -142,7 +142,7 @@ void LocationSource::pushLocation(const Coordinate& coordinate) {
   RunLoop::main().post([coordinate] {
     std::vector<Tracker> trackers;
     {
-      SourceState& s = state();
+      SourceState& s = locationState();
       std::lock_guard lock(s.mutex);
       trackers = liveTrackersLocked(s);
     }
@@ -154,7 +154,7 @@ void LocationSource::pushFailure(const LocationError& error) {
   RunLoop::main().post([error] {
     std::vector<Tracker> trackers;
     {
-      SourceState& s = state();
+      SourceState& s = locationState();
       std::lock_guard lock(s.mutex);
       trackers = liveTrackersLocked(s);
     }
@@ -165,13 +165,13 @@ void LocationSource::pushFailure(const LocationError& error) {
 }
 
 void LocationSource::setPlaces(std::vector<Placemark> places) {
-  SourceState& s = state();
+  SourceState& s = locationState();
   std::lock_guard lock(s.mutex);
   s.places = std::move(places);
 }
 
 void LocationSource::reset() {
-  SourceState& s = state();
+  SourceState& s = locationState();
   std::lock_guard lock(s.mutex);
   if (s.timer) s.timer->invalidate();
   s.timer.reset();
@@ -181,7 +181,7 @@ void LocationSource::reset() {
 }
 
 void LocationSource::trackingStarted(const std::shared_ptr<LocationService>& service) {
-  SourceState& s = state();
+  SourceState& s = locationState();
   std::lock_guard lock(s.mutex);
   s.trackers.push_back({service, service->session_});
   readRouteLocked(s);
@@ -198,7 +198,7 @@ void LocationSource::trackingStarted(const std::shared_ptr<LocationService>& ser
       std::vector<Tracker> trackers;
       Coordinate next;
       {
-        SourceState& st = state();
+        SourceState& st = locationState();
         std::lock_guard lock(st.mutex);
         if (st.index + 1 >= st.fixes.size()) {
           if (st.timer) st.timer->invalidate();
@@ -213,7 +213,7 @@ void LocationSource::trackingStarted(const std::shared_ptr<LocationService>& ser
 }
 
 void LocationSource::trackingStopped() {
-  SourceState& s = state();
+  SourceState& s = locationState();
   std::lock_guard lock(s.mutex);
   std::erase_if(s.trackers, [](const Tracker& t) {
     auto service = t.service.lock();
@@ -226,7 +226,7 @@ void LocationSource::trackingStopped() {
 }
 
 std::vector<Placemark> LocationSource::places() {
-  SourceState& s = state();
+  SourceState& s = locationState();
   std::lock_guard lock(s.mutex);
   if (s.places) return *s.places;
   readRouteLocked(s);

@@ -13,7 +13,7 @@ struct Override {
   std::optional<uint32_t> flags;
   Reachability::CellularGeneration generation = Reachability::CellularGeneration::Unknown;
 };
-Override& state() {
+Override& reachabilityOverride() {
   static Override o;
   return o;
 }
@@ -25,8 +25,8 @@ std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(std::string
 
 std::optional<uint32_t> Reachability::flags() const {
   {
-    std::lock_guard lock(state().mutex);
-    if (state().set) return state().flags;
+    std::lock_guard lock(reachabilityOverride().mutex);
+    if (reachabilityOverride().set) return reachabilityOverride().flags;
   }
   for (const auto& itf : Device::interfaces()) {
     if (!itf.loopback && itf.up && !itf.ipv4.empty()) return kReachable | kIsDirect;
@@ -35,26 +35,26 @@ std::optional<uint32_t> Reachability::flags() const {
 }
 
 void Reachability::setFlags(std::optional<uint32_t> flags) {
-  std::lock_guard lock(state().mutex);
-  state().set = true;
-  state().flags = flags;
+  std::lock_guard lock(reachabilityOverride().mutex);
+  reachabilityOverride().set = true;
+  reachabilityOverride().flags = flags;
 }
 
 Reachability::CellularGeneration Reachability::cellularGeneration() {
-  std::lock_guard lock(state().mutex);
-  return state().generation;
+  std::lock_guard lock(reachabilityOverride().mutex);
+  return reachabilityOverride().generation;
 }
 
 void Reachability::setCellularGeneration(CellularGeneration generation) {
-  std::lock_guard lock(state().mutex);
-  state().generation = generation;
+  std::lock_guard lock(reachabilityOverride().mutex);
+  reachabilityOverride().generation = generation;
 }
 
 void Reachability::reset() {
-  std::lock_guard lock(state().mutex);
-  state().set = false;
-  state().flags.reset();
-  state().generation = CellularGeneration::Unknown;
+  std::lock_guard lock(reachabilityOverride().mutex);
+  reachabilityOverride().set = false;
+  reachabilityOverride().flags.reset();
+  reachabilityOverride().generation = CellularGeneration::Unknown;
 }
 
 }  // namespace pf

@@ -9,14 +9,14 @@ namespace pf::SystemSound {
 
 namespace {
 
-struct Registry {
+struct SoundRegistry {
   uint32_t next = 1;
   std::map<uint32_t, std::string> files;
   std::vector<uint32_t> played;
 };
 
-Registry& registry() {
-  static Registry r;
+SoundRegistry& soundRegistry() {
+  static SoundRegistry r;
   return r;
 }
 
@@ -24,7 +24,7 @@ Registry& registry() {
 
 uint32_t create(const std::string& path) {
   if (path.empty() || !files::exists(path)) return 0;
-  Registry& r = registry();
+  SoundRegistry& r = soundRegistry();
   if (r.next == kVibrate) ++r.next;
   uint32_t id = r.next++;
   r.files[id] = path;
@@ -32,22 +32,22 @@ uint32_t create(const std::string& path) {
 }
 
 std::string pathOf(uint32_t soundId) {
-  auto& files = registry().files;
+  auto& files = soundRegistry().files;
   auto it = files.find(soundId);
   return it == files.end() ? std::string() : it->second;
 }
 
 void play(uint32_t soundId) {
-  Registry& r = registry();
+  SoundRegistry& r = soundRegistry();
   if (soundId != kVibrate && !r.files.count(soundId)) return;
   r.played.push_back(soundId);
   log(soundId == kVibrate ? std::string("vibrate") : "play sound " + r.files[soundId]);
 }
 
-void dispose(uint32_t soundId) { registry().files.erase(soundId); }
+void dispose(uint32_t soundId) { soundRegistry().files.erase(soundId); }
 
-std::vector<uint32_t> played() { return registry().played; }
+std::vector<uint32_t> played() { return soundRegistry().played; }
 
-void reset() { registry() = Registry{}; }
+void reset() { soundRegistry() = SoundRegistry{}; }
 
 }  // namespace pf::SystemSound

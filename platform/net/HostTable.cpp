@@ -9,14 +9,14 @@
 namespace pf {
 namespace {
 
-std::string lower(std::string_view text) {
+std::string lowerHost(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-std::string_view trim(std::string_view text) {
+std::string_view trimHost(std::string_view text) {
   size_t b = text.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
   size_t e = text.find_last_not_of(" \t");
@@ -60,11 +60,11 @@ bool HostTable::load(std::string_view spec) {
   bool ok = true;
   for (;;) {
     size_t comma = spec.find(',');
-    std::string_view entry = trim(spec.substr(0, comma));
+    std::string_view entry = trimHost(spec.substr(0, comma));
     if (!entry.empty()) {
       size_t eq = entry.find('=');
-      std::string_view host = trim(entry.substr(0, eq));
-      std::string_view target = eq == std::string_view::npos ? std::string_view{} : trim(entry.substr(eq + 1));
+      std::string_view host = trimHost(entry.substr(0, eq));
+      std::string_view target = eq == std::string_view::npos ? std::string_view{} : trimHost(entry.substr(eq + 1));
       if (isHostName(host) && isAddressAndPort(target)) {
         set(host, target);
       } else {
@@ -85,12 +85,12 @@ void HostTable::reloadFromEnvironment() {
 
 void HostTable::set(std::string_view host, std::string_view addressAndPort) {
   std::lock_guard lock(mutex_);
-  entries_[lower(host)] = std::string(addressAndPort);
+  entries_[lowerHost(host)] = std::string(addressAndPort);
 }
 
 void HostTable::remove(std::string_view host) {
   std::lock_guard lock(mutex_);
-  entries_.erase(lower(host));
+  entries_.erase(lowerHost(host));
 }
 
 void HostTable::clear() {
@@ -100,7 +100,7 @@ void HostTable::clear() {
 
 std::optional<std::string> HostTable::lookup(std::string_view host) const {
   std::lock_guard lock(mutex_);
-  auto it = entries_.find(lower(host));
+  auto it = entries_.find(lowerHost(host));
   if (it == entries_.end()) return std::nullopt;
   return it->second;
 }

@@ -22,7 +22,7 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-std::string trim(std::string_view text) {
+std::string trimText(std::string_view text) {
   size_t b = text.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
   size_t e = text.find_last_not_of(" \t\r\n");
@@ -108,10 +108,10 @@ std::string charsetOfContentType(std::string_view contentType) {
     size_t next = contentType.find(';', pos + 1);
     std::string_view param = contentType.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1);
     size_t eq = param.find('=');
-    if (eq != std::string_view::npos && lower(trim(param.substr(0, eq))) == "charset") {
-      std::string value = trim(param.substr(eq + 1));
+    if (eq != std::string_view::npos && lower(trimText(param.substr(0, eq))) == "charset") {
+      std::string value = trimText(param.substr(eq + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-      return lower(trim(value));
+      return lower(trimText(value));
     }
     pos = next;
   }

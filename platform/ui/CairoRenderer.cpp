@@ -8,20 +8,20 @@ namespace pf::detail {
 
 namespace {
 
-bool finite(float v) { return std::isfinite(v); }
+bool finiteOr(float v) { return std::isfinite(v); }
 
-bool usable(const AffineTransform& t) {
+bool usableSurface(const AffineTransform& t) {
   float det = t.determinant();
-  return finite(t.a) && finite(t.b) && finite(t.c) && finite(t.d) && finite(t.tx) && finite(t.ty) && det != 0 &&
-         finite(det);
+  return finiteOr(t.a) && finiteOr(t.b) && finiteOr(t.c) && finiteOr(t.d) && finiteOr(t.tx) && finiteOr(t.ty) &&
+         det != 0 && finiteOr(det);
 }
 
 bool finitePath(const Path& p) {
   for (const auto& e : p.elements()) {
     for (const auto& pt : e.points) {
-      if (!finite(pt.x) || !finite(pt.y)) return false;
+      if (!finiteOr(pt.x) || !finiteOr(pt.y)) return false;
     }
-    if (!finite(e.radius) || !finite(e.startAngle) || !finite(e.endAngle)) return false;
+    if (!finiteOr(e.radius) || !finiteOr(e.startAngle) || !finiteOr(e.endAngle)) return false;
   }
   return true;
 }
@@ -80,7 +80,7 @@ bool CairoRenderer::applyClip(const ClipNode* node) {
 bool CairoRenderer::setSource(const Color& color, float alpha, const AffineTransform& ctm) {
   if (color.pattern) {
     const Image& img = *color.pattern;
-    if (img.pixelWidth() <= 0 || img.pixelHeight() <= 0 || !usable(ctm)) return false;
+    if (img.pixelWidth() <= 0 || img.pixelHeight() <= 0 || !usableSurface(ctm)) return false;
     SurfacePtr surface = surfaceFor(img);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -100,7 +100,7 @@ bool CairoRenderer::setSource(const Color& color, float alpha, const AffineTrans
 
 bool CairoRenderer::setStroke(const DrawOp& op) {
   const GraphicsState& s = op.state;
-  if (!usable(s.ctm)) return false;
+  if (!usableSurface(s.ctm)) return false;
   cairo_matrix_t m = toCairo(s.ctm);
   cairo_set_matrix(cr_, &m);
   cairo_set_line_width(cr_, s.lineWidth);
@@ -138,7 +138,7 @@ void CairoRenderer::render(const DrawOp& op) {
     cairo_restore(cr_);
     return;
   }
-  if (!finitePath(op.path) || !usable(s.ctm)) return;
+  if (!finitePath(op.path) || !usableSurface(s.ctm)) return;
 
   cairo_save(cr_);
   cairo_identity_matrix(cr_);

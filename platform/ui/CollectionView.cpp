@@ -8,7 +8,7 @@
 namespace pf {
 
 namespace {
-constexpr size_t kMaxPooled = 32;
+constexpr size_t kMaxPooledCells = 32;
 }  // namespace
 
 CollectionViewDataSource::~CollectionViewDataSource() = default;
@@ -66,7 +66,7 @@ void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
   cell->setHighlighted(false);
   if (cell->reuseIdentifier().empty()) return;
   auto& pool = pool_[cell->reuseIdentifier()];
-  if (pool.size() < kMaxPooled) pool.push_back(cell);
+  if (pool.size() < kMaxPooledCells) pool.push_back(cell);
 }
 
 void CollectionView::ensureLoaded() {

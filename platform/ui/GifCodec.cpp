@@ -9,13 +9,13 @@ namespace pf::detail {
 
 namespace {
 
-struct Reader {
+struct GifReader {
   std::string_view data;
   size_t pos = 0;
 };
 
-int readBytes(GifFileType* gif, GifByteType* out, int length) {
-  auto* r = static_cast<Reader*>(gif->UserData);
+int readGifBytes(GifFileType* gif, GifByteType* out, int length) {
+  auto* r = static_cast<GifReader*>(gif->UserData);
   if (length <= 0) return 0;
   size_t n = std::min(static_cast<size_t>(length), r->data.size() - r->pos);
   std::memcpy(out, r->data.data() + r->pos, n);
@@ -35,9 +35,9 @@ struct GifCloser {
 GifAnimation decodeGif(std::string_view bytes, size_t maxFrames) {
   GifAnimation out;
   if (bytes.size() < 13 || (bytes.substr(0, 6) != "GIF87a" && bytes.substr(0, 6) != "GIF89a")) return out;
-  Reader reader{bytes, 0};
+  GifReader reader{bytes, 0};
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readBytes, &error));
+  std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readGifBytes, &error));
   if (!gif) return out;
 
   // The logical screen; some writers leave it 0 and size the first frame.

@@ -7,7 +7,7 @@ namespace pf {
 
 namespace {
 // A finger that moves less than this taps.
-constexpr float kTapMovement = 10;
+constexpr float kPickerTapMovement = 10;
 }  // namespace
 
 PickerViewDataSource::~PickerViewDataSource() = default;
@@ -245,7 +245,7 @@ void PickerView::touchesEnded(const TouchSet& touches, const Event&) {
   const Component& comp = components_[static_cast<size_t>(touchComponent_)];
   Point end = touches.front()->locationInView(this);
   float dy = end.y - touchStart_.y;
-  if (std::fabs(dy) < kTapMovement) {
+  if (std::fabs(dy) < kPickerTapMovement) {
     Rect middle = rectForRow(comp.selected, touchComponent_);
     int rows = static_cast<int>(std::floor((end.y - middle.y()) / comp.rowHeight));
     userSelect(touchComponent_, comp.selected + rows);

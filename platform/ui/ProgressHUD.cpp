@@ -6,7 +6,7 @@
 namespace pf {
 
 namespace {
-constexpr float kMargin = 20;
+constexpr float kHudMargin = 20;
 constexpr float kPadding = 4;
 }  // namespace
 
@@ -166,7 +166,7 @@ void ProgressHUD::done() {
 
 void ProgressHUD::layoutSubviews() {
   const Rect b = bounds();
-  const float maxWidth = b.width() - 4 * kMargin;
+  const float maxWidth = b.width() - 4 * kHudMargin;
   Size indicator{};
   spinner_->setHidden(mode_ != Mode::Indeterminate);
   if (customView_) customView_->setHidden(mode_ != Mode::CustomView);
@@ -182,10 +182,10 @@ void ProgressHUD::layoutSubviews() {
   float h = indicator.height;
   if (ls.height > 0) h += (h > 0 ? kPadding : 0) + ls.height;
   if (ds.height > 0) h += (h > 0 ? kPadding : 0) + ds.height;
-  Size box{std::max(w + 2 * kMargin, 0.0f), h + 2 * kMargin};
+  Size box{std::max(w + 2 * kHudMargin, 0.0f), h + 2 * kHudMargin};
   if (mode_ != Mode::Text) box.width = std::max(box.width, box.height);  // square at least, as the platform shows it
   box_ = {b.midX() - box.width / 2, b.midY() - box.height / 2, box.width, box.height};
-  float y = box_.y() + kMargin;
+  float y = box_.y() + kHudMargin;
   Rect ind{b.midX() - indicator.width / 2, y, indicator.width, indicator.height};
   spinner_->setFrame(ind);
   if (customView_) customView_->setFrame(ind);

@@ -105,7 +105,7 @@ std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view) {
 }
 
 // A view for messages: its class, and its identifier when it has one.
-std::string describe(const View& v) {
+std::string describeView(const View& v) {
   const char* mangled = typeid(v).name();
   int status = 0;
   char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -277,11 +277,11 @@ bool ScriptedSession::tapTarget(const std::shared_ptr<View>& target, Point p, Re
   }
   auto hit = window->hitTest(window->convertPointFrom(p, nullptr), nullptr);
   if (!hit) {
-    result.error = "nothing takes the touch at " + pointText(p) + ", where " + describe(*target) + " lies";
+    result.error = "nothing takes the touch at " + pointText(p) + ", where " + describeView(*target) + " lies";
     return false;
   }
   if (!hit->isDescendantOf(target.get())) {
-    result.error = "the touch at " + pointText(p) + " reaches " + describe(*hit) + ", not " + describe(*target);
+    result.error = "the touch at " + pointText(p) + " reaches " + describeView(*hit) + ", not " + describeView(*target);
     return false;
   }
   TouchInjector().tap(p);
@@ -528,7 +528,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "expect-no-text") {
     if (w.size() != 2) return fail("expect-no-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
-    if (found && visibleInWindow(*found->view)) return fail(describe(*found->view) + " shows \"" + w[1] + "\"");
+    if (found && visibleInWindow(*found->view)) return fail(describeView(*found->view) + " shows \"" + w[1] + "\"");
   } else if (name == "expect-id") {
     if (w.size() != 2) return fail("expect-id ID");
     if (!findIdentifier(Window::keyWindow(), w[1])) return fail("no shown view has the identifier \"" + w[1] + "\"");

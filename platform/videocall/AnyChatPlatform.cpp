@@ -21,7 +21,7 @@ Options& options() {
   return o;
 }
 
-int32_t intOf(const nlohmann::json& info, const char* key) {
+int32_t platformIntOf(const nlohmann::json& info, const char* key) {
   auto it = info.find(key);
   return it != info.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
 }
@@ -49,19 +49,20 @@ void AnyChatPlatform::OnRecvAnyChatNotify(const nlohmann::json& info) {
     auto d = notifyMsg_.lock();
     if (!d) return;
     if (type == "connect") d->OnAnyChatConnect(info.value("success", false));
-    if (type == "login") d->OnAnyChatLogin(intOf(info, "userId"), intOf(info, "error"));
-    if (type == "enterRoom") d->OnAnyChatEnterRoom(intOf(info, "roomId"), intOf(info, "error"));
-    if (type == "onlineUser") d->OnAnyChatOnlineUser(intOf(info, "count"), intOf(info, "roomId"));
-    if (type == "userEnter") d->OnAnyChatUserEnterRoom(intOf(info, "userId"));
-    if (type == "userLeave") d->OnAnyChatUserLeaveRoom(intOf(info, "userId"));
-    if (type == "linkClose") d->OnAnyChatLinkClose(intOf(info, "error"));
+    if (type == "login") d->OnAnyChatLogin(platformIntOf(info, "userId"), platformIntOf(info, "error"));
+    if (type == "enterRoom") d->OnAnyChatEnterRoom(platformIntOf(info, "roomId"), platformIntOf(info, "error"));
+    if (type == "onlineUser") d->OnAnyChatOnlineUser(platformIntOf(info, "count"), platformIntOf(info, "roomId"));
+    if (type == "userEnter") d->OnAnyChatUserEnterRoom(platformIntOf(info, "userId"));
+    if (type == "userLeave") d->OnAnyChatUserLeaveRoom(platformIntOf(info, "userId"));
+    if (type == "linkClose") d->OnAnyChatLinkClose(platformIntOf(info, "error"));
   } else if (type == "videoSize" || type == "micState" || type == "cameraState") {
     auto d = stateChange_.lock();
     if (!d) return;
     if (type == "videoSize")
-      d->OnAnyChatVideoSizeChg(intOf(info, "userId"), intOf(info, "width"), intOf(info, "height"));
-    if (type == "micState") d->OnAnyChatMicStateChg(intOf(info, "userId"), intOf(info, "state") != 0);
-    if (type == "cameraState") d->OnAnyChatCameraStateChg(intOf(info, "userId"), intOf(info, "state"));
+      d->OnAnyChatVideoSizeChg(platformIntOf(info, "userId"), platformIntOf(info, "width"),
+                               platformIntOf(info, "height"));
+    if (type == "micState") d->OnAnyChatMicStateChg(platformIntOf(info, "userId"), platformIntOf(info, "state") != 0);
+    if (type == "cameraState") d->OnAnyChatCameraStateChg(platformIntOf(info, "userId"), platformIntOf(info, "state"));
   } else if (type == "transBuffer") {
     auto d = transData_.lock();
     if (!d) return;
@@ -69,10 +70,10 @@ void AnyChatPlatform::OnRecvAnyChatNotify(const nlohmann::json& info) {
     if (auto data = info.find("data"); data != info.end() && data->is_binary()) {
       bytes.assign(data->get_binary().begin(), data->get_binary().end());
     }
-    d->OnAnyChatTransBufferCallBack(intOf(info, "userId"), bytes);
+    d->OnAnyChatTransBufferCallBack(platformIntOf(info, "userId"), bytes);
   } else if (type == "textMsg") {
     if (auto d = textMsg_.lock()) {
-      d->OnAnyChatTextMsgCallBack(intOf(info, "from"), intOf(info, "to"), info.value("secret", false),
+      d->OnAnyChatTextMsgCallBack(platformIntOf(info, "from"), platformIntOf(info, "to"), info.value("secret", false),
                                   info.value("text", ""));
     }
   }

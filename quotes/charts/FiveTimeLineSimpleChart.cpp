@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int32_t kOpen = 570;        // 09:30
-constexpr int32_t kMorningEnd = 690;  // 11:30
-constexpr int32_t kAfternoon = 780;   // 13:00
-constexpr int32_t kClose = 900;       // 15:00
-constexpr size_t kStep = 5;           // every fifth record is drawn
+constexpr int32_t kFiveOpen = 570;        // 09:30
+constexpr int32_t kFiveMorningEnd = 690;  // 11:30
+constexpr int32_t kFiveAfternoon = 780;   // 13:00
+constexpr int32_t kFiveClose = 900;       // 15:00
+constexpr size_t kStep = 5;               // every fifth record is drawn
 
 // The last record of the last day that has any.
 const FiveTimeLineSimpleChartItem* lastRecord(const std::vector<FiveTimeLineSimpleChart::Day>& days) {
@@ -124,16 +124,17 @@ void FiveTimeLineSimpleChart::updateChart() {
 float FiveTimeLineSimpleChart::getXfromTime(int32_t m, int32_t day) const {
   if (day > static_cast<int32_t>(_items.size())) return 0;
   const float slotStart = pointZero.x + day * xLength / 5;
-  if (m >= kOpen && m <= kMorningEnd) return slotStart + static_cast<float>((m - kOpen) / 5) * itemCenterDis;
-  if (m >= kAfternoon && m <= kClose) {
-    return slotStart + xLength / 10 + static_cast<float>((m - kAfternoon) / 5) * itemCenterDis;
+  if (m >= kFiveOpen && m <= kFiveMorningEnd)
+    return slotStart + static_cast<float>((m - kFiveOpen) / 5) * itemCenterDis;
+  if (m >= kFiveAfternoon && m <= kFiveClose) {
+    return slotStart + xLength / 10 + static_cast<float>((m - kFiveAfternoon) / 5) * itemCenterDis;
   }
   return slotStart;
 }
 
 float FiveTimeLineSimpleChart::getXfromTime(int32_t m) const {
-  if (m >= kOpen && m <= kMorningEnd) return pointZero.x + (m - kOpen) * itemCenterDis;
-  if (m >= kAfternoon && m <= kClose) return pointZero.x + xLength / 2 + (m - kAfternoon) * itemCenterDis;
+  if (m >= kFiveOpen && m <= kFiveMorningEnd) return pointZero.x + (m - kFiveOpen) * itemCenterDis;
+  if (m >= kFiveAfternoon && m <= kFiveClose) return pointZero.x + xLength / 2 + (m - kFiveAfternoon) * itemCenterDis;
   return pointZero.x;
 }
 
@@ -221,7 +222,7 @@ void FiveTimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
     ctx.strokePath();
     outline.insert(outline.end(), points.begin(), points.end());
   }
-  drawShading(ctx, getXfromTime(kOpen, 0), outline);
+  drawShading(ctx, getXfromTime(kFiveOpen, 0), outline);
   ctx.restoreState();
 }
 

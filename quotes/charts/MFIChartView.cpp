@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kLeft = 10;
-constexpr float kTop = 50;
+constexpr float kMfiLeft = 10;
+constexpr float kMfiTop = 50;
 const pf::Color kIn = pf::Color::rgb255(206, 51, 23);
 const pf::Color kOut = pf::Color::rgb255(63, 163, 52);
 // The touch marker and the label of a day that gained.
@@ -48,7 +48,7 @@ MFIChartView::MFIChartView(const pf::Rect& frame, std::vector<MFIChartItem> item
   const float span = maxValue_pos_ - minValue_nag_;
   // Without any extent (0 / 0) the zero line goes to the bottom edge and
   // no bar is drawn.
-  pointZero_ = {kLeft, span > 0 ? kTop + yLenght_ * maxValue_pos_ / span : kTop + yLenght_};
+  pointZero_ = {kMfiLeft, span > 0 ? kMfiTop + yLenght_ * maxValue_pos_ / span : kMfiTop + yLenght_};
   itemCenterDistance_ = xLenght_ / (itemCount_ + 1);
   itemWidth_ = 0.75f * itemCenterDistance_;
   valuePerPix_ = span > 0 && yLenght_ > 0 ? static_cast<double>(span) / (0.9 * static_cast<double>(yLenght_)) : 0;
@@ -67,7 +67,7 @@ float MFIChartView::getYfromValue(float value) const {
   return pointZero_.y - static_cast<float>(value / valuePerPix_);
 }
 
-float MFIChartView::itemX(int index) const { return kLeft + static_cast<float>(index + 1) * itemCenterDistance_; }
+float MFIChartView::itemX(int index) const { return kMfiLeft + static_cast<float>(index + 1) * itemCenterDistance_; }
 
 void MFIChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/) {
   if (hasScale()) {
@@ -75,8 +75,8 @@ void MFIChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/)
     ctx.setStrokeColor(pf::Color::rgb255(40, 40, 40));
     ctx.setLineWidth(1);
     ctx.beginPath();
-    ctx.moveTo(kLeft, pointZero_.y);
-    ctx.lineTo(kLeft + xLenght_, pointZero_.y);
+    ctx.moveTo(kMfiLeft, pointZero_.y);
+    ctx.lineTo(kMfiLeft + xLenght_, pointZero_.y);
     ctx.strokePath();
     ctx.restoreState();
   }
@@ -93,14 +93,14 @@ void MFIChartView::drawDateScaleContext(pf::GraphicsContext& ctx, int index) {
   const std::string& date = items_[static_cast<size_t>(index)].itemDate;
   const pf::Size size = pf::measureText(date, font);
   const float x = itemX(index);
-  const float top = kTop + yLenght_ + 2 * size.height;
+  const float top = kMfiTop + yLenght_ + 2 * size.height;
   ctx.saveState();
   // A guide from the top of the plot down through the bar to its date.
   ctx.setStrokeColor(pf::Color::white(0.7f, 1));
   ctx.setLineWidth(1);
   ctx.setLineDash(0, {2, 3});
   ctx.beginPath();
-  ctx.moveTo(x, kTop);
+  ctx.moveTo(x, kMfiTop);
   ctx.lineTo(x, top);
   ctx.strokePath();
   ctx.restoreState();
@@ -118,9 +118,9 @@ void MFIChartView::drawDateWordContext(pf::GraphicsContext& ctx) {
   ctx.drawText(unit, pf::Point{xLenght_ - u.width, h - 2 * u.height}, font);
   const std::string in = "●  资金流入", out = "●  资金流出";
   ctx.setFillColor(kIn);
-  ctx.drawText(in, pf::Point{kLeft + itemCenterDistance_, h - 2 * pf::measureText(in, font).height}, font);
+  ctx.drawText(in, pf::Point{kMfiLeft + itemCenterDistance_, h - 2 * pf::measureText(in, font).height}, font);
   ctx.setFillColor(kOut);
-  ctx.drawText(out, pf::Point{kLeft + xLenght_ / 2, h - 2 * pf::measureText(out, font).height}, font);
+  ctx.drawText(out, pf::Point{kMfiLeft + xLenght_ / 2, h - 2 * pf::measureText(out, font).height}, font);
 }
 
 void MFIChartView::drawItemFrame(pf::GraphicsContext& ctx) {
@@ -154,15 +154,15 @@ void MFIChartView::drawValueScale(float value, pf::GraphicsContext& ctx) {
   ctx.drawText(text, pf::Point{pointZero_.x - size.width - 5, y - size.height / 2}, font);
   ctx.setLineDash(0, {2, 3});
   ctx.beginPath();
-  ctx.moveTo(kLeft, y);
-  ctx.lineTo(kLeft + xLenght_, y);
+  ctx.moveTo(kMfiLeft, y);
+  ctx.lineTo(kMfiLeft + xLenght_, y);
   ctx.strokePath();
   ctx.restoreState();
 }
 
 void MFIChartView::updateNotice(pf::Point p) {
-  if (items_.empty() || p.x <= kLeft || p.x > kLeft + xLenght_) return;
-  int n = static_cast<int>((p.x - kLeft) / itemCenterDistance_);
+  if (items_.empty() || p.x <= kMfiLeft || p.x > kMfiLeft + xLenght_) return;
+  int n = static_cast<int>((p.x - kMfiLeft) / itemCenterDistance_);
   if (n == 0) n = 1;
   if (n > static_cast<int>(items_.size())) n = static_cast<int>(items_.size());
   const MFIChartItem& item = items_[static_cast<size_t>(n - 1)];
@@ -173,7 +173,7 @@ void MFIChartView::updateNotice(pf::Point p) {
   noticeNum_->setTextColor(item.itemValue >= 0 ? kNotice : pf::Color::blue());
   const pf::Size size = pf::measureText(text, noticeFont_);
   noticeNum_->setFrame(pf::Rect{p.x - size.width, p.y - size.height - 40, size.width, size.height});
-  noticeLine_->setCenter(pf::Point{kLeft + static_cast<float>(n) * itemCenterDistance_, bounds().height() / 2});
+  noticeLine_->setCenter(pf::Point{kMfiLeft + static_cast<float>(n) * itemCenterDistance_, bounds().height() / 2});
 }
 
 void MFIChartView::removeNotice() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPiePi = std::numbers::pi_v<float>;
 const pf::Color kRing = pf::Color::rgb255(44, 47, 48);
 
 }  // namespace
@@ -51,7 +51,7 @@ bool PieChartView::hasShares() const { return totalValue_ != 0 && std::isfinite(
 float PieChartView::middleAngle(size_t index) const {
   float before = 0;
   for (size_t i = 0; i < index; ++i) before += items_[i].itemValue;
-  return -2 * kPi * before / totalValue_ - kPi * items_[index].itemValue / totalValue_;
+  return -2 * kPiePi * before / totalValue_ - kPiePi * items_[index].itemValue / totalValue_;
 }
 
 pf::Point PieChartView::getPointForItem(size_t index, float distance) const {
@@ -65,7 +65,7 @@ void PieChartView::drawRing(pf::GraphicsContext& ctx) {
   ctx.setStrokeColor(kRing);
   ctx.setLineWidth(10);
   ctx.beginPath();
-  ctx.addArc(pointZero_.x, pointZero_.y, radius_ + 5, 0, 2 * kPi, false);
+  ctx.addArc(pointZero_.x, pointZero_.y, radius_ + 5, 0, 2 * kPiePi, false);
   ctx.strokePath();
   ctx.restoreState();
 }
@@ -79,7 +79,7 @@ void PieChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/)
   ctx.setStrokeColor(conf_->fontScaleColor);
   ctx.setLineWidth(1);
   ctx.beginPath();
-  ctx.addArc(pointZero_.x, pointZero_.y, radius_, 0, 2 * kPi, false);
+  ctx.addArc(pointZero_.x, pointZero_.y, radius_, 0, 2 * kPiePi, false);
   ctx.fillStrokePath();
   ctx.restoreState();
 
@@ -99,9 +99,9 @@ void PieChartView::drawAllArcs(pf::GraphicsContext& ctx) {
   if (hasShares()) {
     float before = 0;
     for (const auto& item : items_) {
-      const float start = -2 * kPi * before / totalValue_;
+      const float start = -2 * kPiePi * before / totalValue_;
       before += item.itemValue;
-      const float end = -2 * kPi * before / totalValue_;
+      const float end = -2 * kPiePi * before / totalValue_;
       ctx.saveState();
       ctx.setFillColor(item.itemColor.value_or(pf::Color::clear()));
       ctx.setStrokeColor(pf::Color::black());
@@ -119,12 +119,12 @@ void PieChartView::drawAllArcs(pf::GraphicsContext& ctx) {
   ctx.setFillColor(pf::Color::rgb255(29, 34, 39));
   ctx.setStrokeColor(pf::Color::black());
   ctx.beginPath();
-  ctx.addArc(cx, cy, 0.7f * radius_, 0, 2 * kPi, false);
+  ctx.addArc(cx, cy, 0.7f * radius_, 0, 2 * kPiePi, false);
   ctx.fillStrokePath();
   ctx.setStrokeColor(pf::Color::rgb255(47, 53, 61));
   ctx.setLineWidth(16);
   ctx.beginPath();
-  ctx.addArc(cx, cy, 0.7f * radius_ - 8, 0, 2 * kPi, false);
+  ctx.addArc(cx, cy, 0.7f * radius_ - 8, 0, 2 * kPiePi, false);
   ctx.strokePath();
 
   const pf::Font big = pf::Font::boldSystemFont(12), small = pf::Font::boldSystemFont(10);
@@ -174,7 +174,7 @@ void PieChartView::drawScaleAndValue(pf::GraphicsContext& ctx, size_t index) {
   ctx.setFillColor(color);
   ctx.beginPath();
   ctx.moveTo(p2.x, p2.y);
-  ctx.addArc(p2.x, p2.y, 15, m - kPi / 24, m + kPi / 24, false);
+  ctx.addArc(p2.x, p2.y, 15, m - kPiePi / 24, m + kPiePi / 24, false);
   ctx.closePath();
   ctx.fillPath();
   ctx.fillRect(pf::Rect{x, percY, percSize.width, percSize.height});

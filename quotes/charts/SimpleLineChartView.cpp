@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kLeft = 50;
-constexpr float kTop = 30;
+constexpr float kLineLeft = 50;
+constexpr float kLineTop = 30;
 
 std::string percentText(float v) {
   char buf[64];
@@ -52,7 +52,7 @@ void SimpleLineChartView::updateChart() {
   itemCount_ = static_cast<int>(items_.size());
   xLength_ = curFrame_.width() - 83;
   yLength_ = curFrame_.height() - 48;
-  pointZero_ = {kLeft, kTop + yLength_};
+  pointZero_ = {kLineLeft, kLineTop + yLength_};
 
   maxValue_ = 0.15f;
   minValue_ = -0.15f;
@@ -73,7 +73,9 @@ void SimpleLineChartView::updateChart() {
   setNeedsDisplay();
 }
 
-float SimpleLineChartView::getXfromIndex(int index) const { return kLeft + static_cast<float>(index) * itemCenterDis_; }
+float SimpleLineChartView::getXfromIndex(int index) const {
+  return kLineLeft + static_cast<float>(index) * itemCenterDis_;
+}
 
 float SimpleLineChartView::getYfromValue(float value) const {
   return pointZero_.y - pixPerValue_ * (value - minValue_);
@@ -88,7 +90,7 @@ void SimpleLineChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dir
   ctx.saveState();
   ctx.setFillColor(conf_->scaleTextColor);
   ctx.drawText(chartName_, pf::Point{0, 0}, pf::Font::boldSystemFont(12));
-  const float right = kLeft + xLength_;
+  const float right = kLineLeft + xLength_;
   const pf::Size mark = pf::measureText(chartMark_, conf_->textFont);
   const pf::Size key = pf::measureText(chartMarkKey_, conf_->textFont);
   ctx.setFillColor(conf_->markColor);
@@ -103,19 +105,19 @@ void SimpleLineChartView::drawScale(pf::GraphicsContext& ctx) {
   ctx.saveState();
   ctx.setStrokeColor(c.scaleLineColor);
   ctx.setLineWidth(0.8f);
-  ctx.strokeRect(pf::Rect{kLeft, kTop, xLength_, yLength_});
+  ctx.strokeRect(pf::Rect{kLineLeft, kLineTop, xLength_, yLength_});
 
   ctx.setLineDash(0, {2, 2});
   ctx.beginPath();
   for (int i = 1; i <= 9; ++i) {
-    const float y = kTop + static_cast<float>(i) * yLength_ / 10;
-    ctx.moveTo(kLeft, y);
-    ctx.lineTo(kLeft + xLength_, y);
+    const float y = kLineTop + static_cast<float>(i) * yLength_ / 10;
+    ctx.moveTo(kLineLeft, y);
+    ctx.lineTo(kLineLeft + xLength_, y);
   }
   for (int q = 1; q <= 3; ++q) {
-    const float x = kLeft + static_cast<float>(q) * xLength_ / 4;
-    ctx.moveTo(x, kTop);
-    ctx.lineTo(x, kTop + yLength_);
+    const float x = kLineLeft + static_cast<float>(q) * xLength_ / 4;
+    ctx.moveTo(x, kLineTop);
+    ctx.lineTo(x, kLineTop + yLength_);
   }
   ctx.strokePath();
   ctx.restoreState();
@@ -127,8 +129,8 @@ void SimpleLineChartView::drawScale(pf::GraphicsContext& ctx) {
     const std::string& last = items_.back().itemName;
     const float w1 = pf::measureText(first, c.textFont).width;
     const float w2 = pf::measureText(last, c.textFont).width;
-    ctx.drawText(first, pf::Point{kLeft - w1 / 2, kTop + yLength_ + 3}, c.textFont);
-    ctx.drawText(last, pf::Point{kLeft + xLength_ - w2 / 2, kTop + yLength_ + 3}, c.textFont);
+    ctx.drawText(first, pf::Point{kLineLeft - w1 / 2, kLineTop + yLength_ + 3}, c.textFont);
+    ctx.drawText(last, pf::Point{kLineLeft + xLength_ - w2 / 2, kLineTop + yLength_ + 3}, c.textFont);
   }
   for (int i = 0; i <= 10; ++i) {
     float v = minValue_ + static_cast<float>(i) * (maxValue_ - minValue_) / 10;
@@ -148,7 +150,7 @@ void SimpleLineChartView::drawScale(pf::GraphicsContext& ctx) {
     }
     const pf::Size size = pf::measureText(text, c.textFont);
     ctx.setFillColor(color);
-    ctx.drawText(text, pf::Point{kLeft - size.width - 2, getYfromValue(v) - size.height / 2}, c.textFont);
+    ctx.drawText(text, pf::Point{kLineLeft - size.width - 2, getYfromValue(v) - size.height / 2}, c.textFont);
   }
   ctx.restoreState();
 }

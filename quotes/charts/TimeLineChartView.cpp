@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr float kLeft = 55;
-constexpr float kTop = 35;
+constexpr float kTimeLeft = 55;
+constexpr float kTimeTop = 35;
 constexpr float kMinutes = 240;
 
 std::string priceText(float price) {
@@ -58,7 +58,7 @@ void TimeLineChartView::updateChart() {
   itemCount_ = static_cast<int32_t>(items_.size());
   xLength_ = curFrame_.width() - 73;
   yLength_ = curFrame_.height() - 53;
-  pointZero_ = {kLeft, kTop + 0.75f * yLength_};
+  pointZero_ = {kTimeLeft, kTimeTop + 0.75f * yLength_};
 
   float highest = 0, lowest = 0;
   maxVol_ = 0;
@@ -135,21 +135,21 @@ void TimeLineChartView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty
 
 void TimeLineChartView::drawScale(pf::GraphicsContext& ctx) {
   const TimeLineChartConf& conf = *conf_;
-  const float right = kLeft + xLength_, bottom = kTop + yLength_;
+  const float right = kTimeLeft + xLength_, bottom = kTimeTop + yLength_;
   const float c = centrePrice_;
 
   ctx.saveState();
   ctx.setStrokeColor(conf.fontAndScaleColor);
   ctx.setLineWidth(0.8f);
-  ctx.strokeRect(pf::Rect{kLeft, kTop, xLength_, yLength_});
+  ctx.strokeRect(pf::Rect{kTimeLeft, kTimeTop, xLength_, yLength_});
 
   ctx.setLineWidth(0.5f);
   ctx.setLineDash(0, {2, 4});
   ctx.beginPath();
-  ctx.moveTo(kLeft + xLength_ / 2, kTop);
-  ctx.lineTo(kLeft + xLength_ / 2, bottom);
-  for (float x : {kLeft + xLength_ / 4, kLeft + 3 * xLength_ / 4}) {
-    ctx.moveTo(x, kTop);
+  ctx.moveTo(kTimeLeft + xLength_ / 2, kTimeTop);
+  ctx.lineTo(kTimeLeft + xLength_ / 2, bottom);
+  for (float x : {kTimeLeft + xLength_ / 4, kTimeLeft + 3 * xLength_ / 4}) {
+    ctx.moveTo(x, kTimeTop);
     ctx.lineTo(x, pointZero_.y);
   }
   ctx.strokePath();
@@ -162,11 +162,11 @@ void TimeLineChartView::drawScale(pf::GraphicsContext& ctx) {
     const std::string price = priceText(level), percent = percentText(level);
     const pf::Size ps = pf::measureText(price, font), qs = pf::measureText(percent, font);
     ctx.setFillColor(color);
-    ctx.drawText(price, pf::Point{kLeft - ps.width - 3, y - ps.height / 2}, font);
+    ctx.drawText(price, pf::Point{kTimeLeft - ps.width - 3, y - ps.height / 2}, font);
     ctx.drawText(percent, pf::Point{right - qs.width - 3, y - qs.height}, font);
   };
   ctx.saveState();
-  levelTexts(maxPrice_, kTop, conf.upColor);
+  levelTexts(maxPrice_, kTimeTop, conf.upColor);
   levelTexts((c + maxPrice_) / 2, getYfromPrice((c + maxPrice_) / 2), conf.upColor);
   levelTexts((c + minPrice_) / 2, getYfromPrice((c + minPrice_) / 2), conf.lowColor);
   levelTexts(minPrice_, pointZero_.y, conf.lowColor);
@@ -175,7 +175,7 @@ void TimeLineChartView::drawScale(pf::GraphicsContext& ctx) {
   const pf::Size vs = pf::measureText(vol, font);
   const float volMid = maxVol_ > 0 ? getYFromVol(maxVol_ / 2) : pointZero_.y + 0.125f * yLength_;
   ctx.setFillColor(conf.volColor);
-  ctx.drawText(vol, pf::Point{kLeft - vs.width - 3, volMid - vs.height / 2}, font);
+  ctx.drawText(vol, pf::Point{kTimeLeft - vs.width - 3, volMid - vs.height / 2}, font);
   ctx.restoreState();
 
   ctx.saveState();
@@ -185,7 +185,7 @@ void TimeLineChartView::drawScale(pf::GraphicsContext& ctx) {
   ctx.beginPath();
   for (float y :
        {getYfromPrice((c + maxPrice_) / 2), getYfromPrice((c + minPrice_) / 2), pointZero_.y + 0.125f * yLength_}) {
-    ctx.moveTo(kLeft, y);
+    ctx.moveTo(kTimeLeft, y);
     ctx.lineTo(right, y);
   }
   ctx.strokePath();
@@ -196,20 +196,20 @@ void TimeLineChartView::drawScale(pf::GraphicsContext& ctx) {
   ctx.setLineWidth(1);
   ctx.beginPath();
   for (float y : {getYfromPrice(c), pointZero_.y, pointZero_.y + 0.25f * yLength_}) {
-    ctx.moveTo(kLeft, y);
+    ctx.moveTo(kTimeLeft, y);
     ctx.lineTo(right, y);
   }
   ctx.strokePath();
   const std::string close = priceText(c);
   const pf::Size cs = pf::measureText(close, font);
-  ctx.drawText(close, pf::Point{kLeft - cs.width - 3, getYfromPrice(c) - cs.height / 2}, font);
+  ctx.drawText(close, pf::Point{kTimeLeft - cs.width - 3, getYfromPrice(c) - cs.height / 2}, font);
 
   const float marks = pointZero_.y + 0.25f * yLength_ + 5;
   struct Mark {
     const char* text;
     float x;
   };
-  for (const Mark& m : {Mark{"9:30", kLeft}, Mark{"11:30/13:00", kLeft + xLength_ / 2}, Mark{"15:00", right}}) {
+  for (const Mark& m : {Mark{"9:30", kTimeLeft}, Mark{"11:30/13:00", kTimeLeft + xLength_ / 2}, Mark{"15:00", right}}) {
     const float w = pf::measureText(m.text, font).width;
     ctx.drawText(m.text, pf::Point{m.x - w / 2, marks}, font);
   }
@@ -255,14 +255,14 @@ void TimeLineChartView::drawVolLine(pf::GraphicsContext& ctx) {
 }
 
 void TimeLineChartView::updateNotice(pf::Point p) {
-  if (items_.empty() || p.x <= kLeft || p.x > kLeft + xLength_) return;
-  int n = static_cast<int>((p.x - kLeft) / itemCenterDis_);
+  if (items_.empty() || p.x <= kTimeLeft || p.x > kTimeLeft + xLength_) return;
+  int n = static_cast<int>((p.x - kTimeLeft) / itemCenterDis_);
   if (n == 0) n = 1;
   if (n > itemCount_) n = itemCount_;
   const TimeLineChartItem& item = items_[static_cast<size_t>(n - 1)];
   noticeView_->updateItem(item.curMinute, item.curPrice, item.totalPrice, item.avePrice, item.volNum);
   const pf::Size box = noticeView_->bounds().size;
-  const float cx = p.x > kLeft + xLength_ / 2 ? p.x - box.width : p.x + box.width / 2;
+  const float cx = p.x > kTimeLeft + xLength_ / 2 ? p.x - box.width : p.x + box.width / 2;
   noticeView_->setCenter(pf::Point{cx, p.y - box.height});
   noticeHLine_->setCenter(pf::Point{bounds().width() / 2, getYfromPrice(item.curPrice)});
   noticeVLine_->setCenter(pf::Point{getXfromTime(item.curMinute), bounds().height() / 2});

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string column(const VXSqlRow& row, const char* name) {
+std::string rowColumn(const VXSqlRow& row, const char* name) {
   auto it = row.find(name);
   return it == row.end() ? std::string() : it->second;
 }
@@ -43,12 +43,12 @@ std::vector<_HQ_stock_base> HQPoolDB::getStkBaseFromDB() {
   list.reserve(rows->size());
   for (const VXSqlRow& row : *rows) {
     _HQ_stock_base entry;
-    entry.stkCode = column(row, "stk_code");
-    entry.stkName = column(row, "stk_name");
-    entry.market = column(row, "market");
-    entry.type = column(row, "type");
-    entry.pinyin = column(row, "pinyin");
-    entry.onFocus = column(row, "on_focus");
+    entry.stkCode = rowColumn(row, "stk_code");
+    entry.stkName = rowColumn(row, "stk_name");
+    entry.market = rowColumn(row, "market");
+    entry.type = rowColumn(row, "type");
+    entry.pinyin = rowColumn(row, "pinyin");
+    entry.onFocus = rowColumn(row, "on_focus");
     list.push_back(std::move(entry));
   }
   return list;

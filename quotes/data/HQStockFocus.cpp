@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> splitFocus(const std::string& text, char separator) {
   std::vector<std::string> pieces;
   size_t start = 0;
   while (true) {
@@ -45,7 +45,7 @@ void HQStockFocus::reloadFocus() { pf::UserDefaults::standard().remove(kStkPoolC
 
 void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   std::string chosen = getChoooseStks();
-  std::vector<std::string> list = split(chosen, ',');
+  std::vector<std::string> list = splitFocus(chosen, ',');
   std::string key = pf::format("%s:%s", entry.market.c_str(), entry.stkCode.c_str());
   std::string newEntry = chosen.empty() ? key : key + ",";
   std::string plainKey = key;
@@ -84,7 +84,7 @@ void HQStockFocus::removeFocus(const std::string& market, const std::string& stk
   auto& defaults = pf::UserDefaults::standard();
   std::optional<std::string> copy = defaults.string(kStkPoolChoose);
   if (!copy) return;
-  std::vector<std::string> list = split(*copy, ',');
+  std::vector<std::string> list = splitFocus(*copy, ',');
   const std::string key = market + ":" + stkCode;
   const size_t before = list.size();
   list.erase(std::remove(list.begin(), list.end(), key), list.end());

@@ -24,7 +24,7 @@ size_t findFrom(const char* text, size_t size, size_t from, std::string_view wor
   return std::string_view::npos;
 }
 
-bool contains(std::string_view field, std::string_view word) {
+bool indexContains(std::string_view field, std::string_view word) {
   return findFrom(field.data(), field.size(), 0, word) != std::string_view::npos;
 }
 
@@ -96,8 +96,8 @@ HQStockPoolIndex::HQStockPoolIndex(const Entries& entries) : count_(static_cast<
 }
 
 bool HQStockPoolIndex::matches(uint32_t position, std::string_view word, std::string_view pinyinWord) const {
-  return contains(codes_.field(position), word) || contains(names_.field(position), word) ||
-         (!pinyinWord.empty() && contains(pinyins_.field(position), pinyinWord));
+  return indexContains(codes_.field(position), word) || indexContains(names_.field(position), word) ||
+         (!pinyinWord.empty() && indexContains(pinyins_.field(position), pinyinWord));
 }
 
 std::vector<uint32_t> HQStockPoolIndex::match(std::string_view word, std::string_view pinyinWord) const {

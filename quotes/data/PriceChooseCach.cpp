@@ -23,26 +23,26 @@ std::string createSql(const std::string& table) {
 
 // Never destroyed: a stock-pool reply still being delivered on a worker queue
 // while the process exits reaches the cache after static destruction.
-std::mutex& instanceMutex() {
+std::mutex& chooseInstanceMutex() {
   static auto* mutex = new std::mutex;
   return *mutex;
 }
 
-std::shared_ptr<PriceChooseCach>& instanceRef() {
+std::shared_ptr<PriceChooseCach>& chooseInstanceRef() {
   static auto* instance = new std::shared_ptr<PriceChooseCach>;
   return *instance;
 }
 
-std::string number(float value) { return pf::format("%f", static_cast<double>(value)); }
+std::string chooseNumber(float value) { return pf::format("%f", static_cast<double>(value)); }
 
 Json rowOf(const _HQ_stock_info& bean) {
   return Json{{"stkCode", bean.stkCode()},
               {"stkName", bean.stkName()},
               {"type", bean.type()},
-              {"curPri", number(bean.curPri())},
-              {"change", number(bean.change())},
-              {"changePer", number(bean.changePer())},
-              {"totalMarketCap", number(bean.totalMarketCap())},
+              {"curPri", chooseNumber(bean.curPri())},
+              {"change", chooseNumber(bean.change())},
+              {"changePer", chooseNumber(bean.changePer())},
+              {"totalMarketCap", chooseNumber(bean.totalMarketCap())},
               {"market", bean.market()}};
 }
 
@@ -51,17 +51,17 @@ bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_
 }  // namespace
 
 std::shared_ptr<PriceChooseCach> PriceChooseCach::instance() {
-  std::lock_guard lock(instanceMutex());
-  if (!instanceRef()) {
-    instanceRef() = std::make_shared<PriceChooseCach>();
-    instanceRef()->creatDBTable();
+  std::lock_guard lock(chooseInstanceMutex());
+  if (!chooseInstanceRef()) {
+    chooseInstanceRef() = std::make_shared<PriceChooseCach>();
+    chooseInstanceRef()->creatDBTable();
   }
-  return instanceRef();
+  return chooseInstanceRef();
 }
 
 void PriceChooseCach::resetInstance() {
-  std::lock_guard lock(instanceMutex());
-  instanceRef().reset();
+  std::lock_guard lock(chooseInstanceMutex());
+  chooseInstanceRef().reset();
 }
 
 PriceChooseCach::PriceChooseCach() : sqliteUtil_(VXSqlDBManager::shareInstance()->getSqlTemplate("HQ")) {}

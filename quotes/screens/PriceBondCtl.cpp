@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int32_t kChangeSort = 1;
+constexpr int32_t kBondCtlChangeSort = 1;
 
-PriceCach::Beans asBeans(const _HQDataService_delegate::StockInfos& data) { return {data.begin(), data.end()}; }
+PriceCach::Beans bondBeans(const _HQDataService_delegate::StockInfos& data) { return {data.begin(), data.end()}; }
 
 }  // namespace
 
@@ -66,10 +66,10 @@ void PriceBondCtl::loadCach() {
 
 void PriceBondCtl::loadBondData() {
   // Types 21, 22, 23 and 24 in this order.
-  requests().getPricebondViewWithListOfTypeConvertibleBondsByOrder(kChangeSort, true, kRows, 1);
-  requests().getPricebondViewWithListOfTypeNationalDebtByOrder(kChangeSort, true, kRows, 1);
-  requests().getPricebondViewWithListOfTypeEnterpriseBondsByOrder(kChangeSort, true, kRows, 1);
-  requests().getPricebondViewWithListOfTypeBuyBackByOrder(kChangeSort, true, kRows, 1);
+  requests().getPricebondViewWithListOfTypeConvertibleBondsByOrder(kBondCtlChangeSort, true, kRows, 1);
+  requests().getPricebondViewWithListOfTypeNationalDebtByOrder(kBondCtlChangeSort, true, kRows, 1);
+  requests().getPricebondViewWithListOfTypeEnterpriseBondsByOrder(kBondCtlChangeSort, true, kRows, 1);
+  requests().getPricebondViewWithListOfTypeBuyBackByOrder(kBondCtlChangeSort, true, kRows, 1);
 }
 
 void PriceBondCtl::doRefreshCurrCtlData() { loadBondData(); }
@@ -97,8 +97,8 @@ void PriceBondCtl::takeGroup(bool suc, const StockInfos& data, int section) {
     bondView_->refreshError();
     return;
   }
-  bondView_->reloadBondDataList(asBeans(data), section);
-  PriceCach::instance()->cachHQ(asBeans(data), kCacheSelectType, section);
+  bondView_->reloadBondDataList(bondBeans(data), section);
+  PriceCach::instance()->cachHQ(bondBeans(data), kCacheSelectType, section);
 }
 
 void PriceBondCtl::hqDataServiceSucBondListData_21(bool suc, const StockInfos& data, const std::string& /*errorMsg*/) {

@@ -11,7 +11,7 @@ namespace {
 
 // The favourites print these types with two decimals, the others with
 // three.
-bool twoDecimals(std::string_view type) {
+bool chooseTwoDecimals(std::string_view type) {
   static constexpr std::array<std::string_view, 8> kTypes = {"0", "1", "2", "14", "9", "7", "15", "18"};
   for (auto t : kTypes) {
     if (t == type) return true;
@@ -67,8 +67,8 @@ void PriceChooseTableCell::layoutSubviews() {
 }
 
 std::string PriceChooseTableCell::priceText(const _HQ_stock_info& bean) {
-  return twoDecimals(bean.type()) ? StringHelper::formatFloat(bean.curPri())
-                                  : StringHelper::format3DigitFloat(bean.curPri());
+  return chooseTwoDecimals(bean.type()) ? StringHelper::formatFloat(bean.curPri())
+                                        : StringHelper::format3DigitFloat(bean.curPri());
 }
 
 std::string PriceChooseTableCell::thirdColumnText(const _HQ_stock_info& bean, int32_t changeType) {

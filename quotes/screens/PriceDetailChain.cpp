@@ -5,7 +5,7 @@
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
 
-using Period = PriceDetailItems::Period;
+using ChainPeriod = PriceDetailItems::Period;
 
 PriceDetailChain::Options PriceDetailChain::portrait() { return Options{}; }
 
@@ -107,26 +107,28 @@ void PriceDetailChain::armTimers() {
 
 // ---- bars -------------------------------------------------------------------
 
-const std::vector<KLineSimpleItem>& PriceDetailChain::serverBars(Period period) const {
+const std::vector<KLineSimpleItem>& PriceDetailChain::serverBars(ChainPeriod period) const {
   switch (period) {
-    case Period::Week:
+    case ChainPeriod::Week:
       return kWeekDataArr_;
-    case Period::Month:
+    case ChainPeriod::Month:
       return kMonthDataArr_;
-    case Period::Day:
+    case ChainPeriod::Day:
       break;
   }
   return kDataArr_;
 }
 
-std::vector<KLineSimpleItem> PriceDetailChain::shownBars(Period period) const {
+std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) const {
   if (!dInfo_) return serverBars(period);
-  const bool lastIsCurrent = period == Period::Week ? isSameWeek_ : period == Period::Month ? isSameMonth_ : false;
+  const bool lastIsCurrent = period == ChainPeriod::Week    ? isSameWeek_
+                             : period == ChainPeriod::Month ? isSameMonth_
+                                                            : false;
   return PriceDetailItems::withRunningPeriod(serverBars(period), period, lastIsCurrent, *dInfo_,
                                              pf::formatNow("yyyyMMdd"), StringHelper::getCurrenWeek());
 }
 
-void PriceDetailChain::handOverBars(Period period) {
+void PriceDetailChain::handOverBars(ChainPeriod period) {
   if (serverBars(period).empty()) return;
   auto d = delegate();
   if (d) d->timeAndKLineViewOfKChartUpdateItems(shownBars(period), PriceDetailItems::kindOf(period));
@@ -147,7 +149,7 @@ void PriceDetailChain::hqDataServiceSucAll_personDetailAllInfoData(bool suc, con
   }
   if (gotQuote || options_.timeLineAfterEveryQuote) loadTimeLineData();
   if ((suc || options_.timeLineAfterEveryQuote) && dInfo_) {
-    for (Period period : {Period::Day, Period::Week, Period::Month}) handOverBars(period);
+    for (ChainPeriod period : {ChainPeriod::Day, ChainPeriod::Week, ChainPeriod::Month}) handOverBars(period);
   }
   if (auto d = delegate()) d->priceDetailChainQuoteReplyEnded();
 }
@@ -216,7 +218,7 @@ void PriceDetailChain::hqDataServiceSucKDataMonth(bool suc, const std::vector<_H
   if (!data.empty()) {
     kMonthDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
   }
-  if (options_.monthBarsOnReply) handOverBars(Period::Month);
+  if (options_.monthBarsOnReply) handOverBars(ChainPeriod::Month);
 }
 
 void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_stock_time>& data,

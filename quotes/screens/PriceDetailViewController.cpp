@@ -19,7 +19,7 @@
 #include "widgets/UIScrollViewPullLoad.h"
 #include "widgets/WidgetAction.h"
 
-using Bar = UINavigationItemCustomBarButtonItem;
+using DetailBar = UINavigationItemCustomBarButtonItem;
 
 namespace {
 
@@ -122,9 +122,10 @@ void PriceDetailViewController::addNavigationTitle() {
 void PriceDetailViewController::addNavigationBar() {
   auto me = selfAs<PriceDetailViewController>();
   auto& item = *navigationItem();
-  Bar::setLeftItemWithTarget(item, widgets::bindAction(me, &PriceDetailViewController::doBack), kBackImage, -11);
+  DetailBar::setLeftItemWithTarget(item, widgets::bindAction(me, &PriceDetailViewController::doBack), kBackImage, -11);
   identify(item.leftBarButtonItems(), "detail.back");
-  Bar::setRightItemWithTarget(item, widgets::bindAction(me, &PriceDetailViewController::doRefresh), kRefreshImage, -5);
+  DetailBar::setRightItemWithTarget(item, widgets::bindAction(me, &PriceDetailViewController::doRefresh), kRefreshImage,
+                                    -5);
   identify(item.rightBarButtonItems(), "detail.refresh");
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Bar = UINavigationItemCustomBarButtonItem;
+using EmailBar = UINavigationItemCustomBarButtonItem;
 
 bool systemSevenOrLater() {
   return pf::leadingFloat(pf::Device::systemVersion()) >= 7.0f;
@@ -21,7 +21,7 @@ bool systemSevenOrLater() {
 
 void PriceEmailCtl::loadView() {
   pf::ViewController::loadView();
-  Bar::setNewTitle(*navigationItem(), kTitle);
+  EmailBar::setNewTitle(*navigationItem(), kTitle);
   addNavigationBar();
   priceNewShareOrderCtl_ = std::make_shared<PriceNewShareOrderCtl>();
   pricePushListCtl_ = std::make_shared<PricePushListCtl>();
@@ -130,10 +130,10 @@ void PriceEmailCtl::changeCtl(
 void PriceEmailCtl::addNavigationBar() {
   auto self = selfAs<PriceEmailCtl>();
   auto item = navigationItem();
-  Bar::setLeftItemWithTarget(*item,
+  EmailBar::setLeftItemWithTarget(*item,
                              widgets::bindAction(self, &PriceEmailCtl::doBack),
                              "back_vx.png", -11);
-  Bar::setRightItemWithTarget(
+  EmailBar::setRightItemWithTarget(
       *item, widgets::bindAction(self, &PriceEmailCtl::doRefresh),
       "but_refresh.png", -5);
 }

@@ -7,7 +7,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string textOf(const Json &value) {
+std::string emailTextOf(const Json &value) {
   if (value.is_string())
     return value.get<std::string>();
   if (value.is_number_integer())
@@ -52,10 +52,10 @@ void PriceEmailService::httpServiceDataDidBack(const Json &data,
   const Json reply =
       data.is_object() ? data
                        : Json{{"error_no", "-1"}, {"error_info", kNoDataError}};
-  const bool suc = textOf(member(reply, "error_no")) == "0";
+  const bool suc = emailTextOf(member(reply, "error_no")) == "0";
   if (auto target = delegate()) {
     target->emailDataServiceSuc(suc, member(reply, "market"),
                                 member(reply, "news"), member(reply, "notice"),
-                                textOf(member(reply, "error_info")));
+                                emailTextOf(member(reply, "error_info")));
   }
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kChangeTag = 104;
+constexpr int kHKChangeTag = 104;
 // A header button of that tag keeps its image when the order changes.
 constexpr int kKeptImageTag = 105;
 
@@ -39,7 +39,7 @@ void PriceHKDListView::loadChildView() {
   };
   column("证券名称", 0.35f, 101);
   column("最新指数", 0.3f, 102);
-  changePercBut_ = column(titles_.front(), 0.35f, kChangeTag);
+  changePercBut_ = column(titles_.front(), 0.35f, kHKChangeTag);
   changePercBut_->setAccessibilityIdentifier("hkdlist.sort");
   changePercBut_->addTarget<PriceHKDListView>(
       std::static_pointer_cast<PriceHKDListView>(self()),

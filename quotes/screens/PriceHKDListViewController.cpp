@@ -6,7 +6,7 @@
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 
 namespace {
-using Bar = UINavigationItemCustomBarButtonItem;
+using HKListBar = UINavigationItemCustomBarButtonItem;
 }  // namespace
 
 PriceHKDListViewController::PriceHKDListViewController()
@@ -23,7 +23,7 @@ void PriceHKDListViewController::viewDidLoad() {
   // Made with the plain initialiser: the module messages go through the
   // application's context.
   if (!appContext()) init(AppContextImpl::instance());
-  Bar::setNewTitle(*navigationItem(), kTitle);
+  HKListBar::setNewTitle(*navigationItem(), kTitle);
   const pf::Rect content = contentFrame();
   HKDListView_ = PriceHKDListView::initWithFrame({0, 0, content.width(), content.height() + 44}, isDesc_);
   HKDListView_->loadChildView();
@@ -51,9 +51,10 @@ void PriceHKDListViewController::viewWillDisappear(bool animated) {
 void PriceHKDListViewController::addNavigationBar() {
   auto self = selfAs<PriceHKDListViewController>();
   auto item = navigationItem();
-  Bar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PriceHKDListViewController::doBack), "back_vx.png", -11);
-  Bar::setRightItemWithTarget(*item, widgets::bindAction(self, &PriceHKDListViewController::doRefresh),
-                              "but_refresh.png", -5);
+  HKListBar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PriceHKDListViewController::doBack), "back_vx.png",
+                                   -11);
+  HKListBar::setRightItemWithTarget(*item, widgets::bindAction(self, &PriceHKDListViewController::doRefresh),
+                                    "but_refresh.png", -5);
 }
 
 void PriceHKDListViewController::doBack() {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kCalendarGroup = 0;
 constexpr int32_t kQuotesGroup = 1;
-constexpr int32_t kChangeSort = 1;
+constexpr int32_t kNewShareCtlChangeSort = 1;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void PriceNewShareCtl::viewWillAppear(bool animated) {
 void PriceNewShareCtl::loadNewShareData() {
   requests().getNewShareDateData();
   // The server's order is not the page's: the rows are ranked here.
-  requests().getNewShareHQDataByOrder_NO(kChangeSort, false, kQuoteRows, 1);
+  requests().getNewShareHQDataByOrder_NO(kNewShareCtlChangeSort, false, kQuoteRows, 1);
 }
 
 void PriceNewShareCtl::doRefreshCurrCtlData() { loadNewShareData(); }

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr const char* kRowCell = "NORMALCELL";
-constexpr const char* kEmptyCell = "EMPTYCELL";
+constexpr const char* kNewShareViewRowCell = "NORMALCELL";
+constexpr const char* kNewShareEmptyCell = "EMPTYCELL";
 
 }  // namespace
 
@@ -41,9 +41,9 @@ std::shared_ptr<pf::TableViewCell> PriceNewShareView::cellForRowAtIndexPath(pf::
                                                                             pf::IndexPath indexPath) {
   auto bean = getSectionData(indexPath);
   if (!bean) {
-    auto empty = table.dequeueReusableCell(kEmptyCell);
+    auto empty = table.dequeueReusableCell(kNewShareEmptyCell);
     if (!empty) {
-      empty = std::make_shared<pf::TableViewCell>(pf::TableViewCell::Style::Default, kEmptyCell);
+      empty = std::make_shared<pf::TableViewCell>(pf::TableViewCell::Style::Default, kNewShareEmptyCell);
       empty->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
       empty->textLabel()->setText(kEmptyText);
       empty->textLabel()->setFont(pf::Font::systemFont(16));
@@ -52,9 +52,9 @@ std::shared_ptr<pf::TableViewCell> PriceNewShareView::cellForRowAtIndexPath(pf::
     }
     return empty;
   }
-  auto cell = std::dynamic_pointer_cast<PriceNewShareCell>(table.dequeueReusableCell(kRowCell));
+  auto cell = std::dynamic_pointer_cast<PriceNewShareCell>(table.dequeueReusableCell(kNewShareViewRowCell));
   if (!cell) {
-    cell = std::make_shared<PriceNewShareCell>(pf::TableViewCell::Style::Default, kRowCell);
+    cell = std::make_shared<PriceNewShareCell>(pf::TableViewCell::Style::Default, kNewShareViewRowCell);
     cell->setFrame({0, 0, table.bounds().width(), PriceNormalCell::kRowHeight});
     cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
     cell->contentView()->setBackgroundColor(pf::Color::white());

@@ -7,10 +7,10 @@
 
 namespace {
 
-using Bar = UINavigationItemCustomBarButtonItem;
+using PlateListBar = UINavigationItemCustomBarButtonItem;
 
 // The change of the sector.
-constexpr int32_t kChangeSort = 1;
+constexpr int32_t kPlateListViewControllerChangeSort = 1;
 
 }  // namespace
 
@@ -24,11 +24,11 @@ void PricePlateListViewController::viewDidLoad() {
   PriceBaseViewController::viewDidLoad();
   auto self = selfAs<PricePlateListViewController>();
   auto item = navigationItem();
-  Bar::setNewTitle(*item, kTitle);
-  Bar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PricePlateListViewController::doBack), "back_vx.png",
-                             -11);
-  Bar::setRightItemWithTarget(*item, widgets::bindAction(self, &PricePlateListViewController::doRefresh),
-                              "but_refresh.png", -5);
+  PlateListBar::setNewTitle(*item, kTitle);
+  PlateListBar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PricePlateListViewController::doBack),
+                                      "back_vx.png", -11);
+  PlateListBar::setRightItemWithTarget(*item, widgets::bindAction(self, &PricePlateListViewController::doRefresh),
+                                       "but_refresh.png", -5);
   const pf::Rect content = contentFrame();
   plateListView_ = PricePlateListView::initWithFrame({0, 0, content.width(), content.height() + 44},
                                                      weakSelfAs<PullUpDownDelegate>());
@@ -54,7 +54,7 @@ void PricePlateListViewController::viewWillDisappear(bool animated) {
 void PricePlateListViewController::loadUpLeadingPlat(int32_t rows, bool isDesc) {
   if (!service_) return;
   showNavLoading(true);
-  service_->getUpLeadingPlate(kChangeSort, isDesc, rows, 1);
+  service_->getUpLeadingPlate(kPlateListViewControllerChangeSort, isDesc, rows, 1);
 }
 
 void PricePlateListViewController::hqDataServiceSucUpLeadPlatData(

@@ -6,9 +6,9 @@
 
 namespace {
 
-using Bar = UINavigationItemCustomBarButtonItem;
+using PlateStockBar = UINavigationItemCustomBarButtonItem;
 
-constexpr int32_t kChangeSort = 1;
+constexpr int32_t kPlateStockListControllerChangeSort = 1;
 
 }  // namespace
 
@@ -23,11 +23,11 @@ void PricePlateStockListController::viewDidLoad() {
   PriceBaseViewController::viewDidLoad();
   auto self = selfAs<PricePlateStockListController>();
   auto item = navigationItem();
-  Bar::setNewTitle(*item, data_ ? data_->BKName() : "");
-  Bar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PricePlateStockListController::doBack), "back_vx.png",
-                             -11);
-  Bar::setRightItemWithTarget(*item, widgets::bindAction(self, &PricePlateStockListController::doRefresh),
-                              "but_refresh.png", -5);
+  PlateStockBar::setNewTitle(*item, data_ ? data_->BKName() : "");
+  PlateStockBar::setLeftItemWithTarget(*item, widgets::bindAction(self, &PricePlateStockListController::doBack),
+                                       "back_vx.png", -11);
+  PlateStockBar::setRightItemWithTarget(*item, widgets::bindAction(self, &PricePlateStockListController::doRefresh),
+                                        "but_refresh.png", -5);
   const pf::Rect content = contentFrame();
   plateStockListView_ = PricePlateListView::initWithFrame<PricePlatStockListView>(
       {0, 0, content.width(), content.height() + 44}, weakSelfAs<PullUpDownDelegate>());
@@ -54,7 +54,8 @@ void PricePlateStockListController::loadBKStockList(int32_t rows, bool isDesc) {
   isDesc_ = isDesc;
   if (!service_) return;
   showNavLoading(true);
-  service_->getStocksSortByIsDESCOrderRowOfPageForPageForBK(kChangeSort, isDesc, rows, 1, data_ ? data_->BKCode() : "");
+  service_->getStocksSortByIsDESCOrderRowOfPageForPageForBK(kPlateStockListControllerChangeSort, isDesc, rows, 1,
+                                                            data_ ? data_->BKCode() : "");
 }
 
 void PricePlateStockListController::hqDataServiceSucBkStkSortData(bool suc, const StockInfos& data,

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kRankRows = 5;
-constexpr const char* kTurnoverTypes = "0:1:2:9:10:18";
+constexpr const char* kSzShTurnoverTypes = "0:1:2:9:10:18";
 
 PriceCach::Beans asBeans(const _HQDataService_delegate::StockInfos& data) { return {data.begin(), data.end()}; }
 
@@ -84,7 +84,7 @@ void PriceSzShCtl::loadSzShData() {
   loadSzShDataWithStks(indexStocks());
   requests().getPriceUpStockPlateByOrder(1, true, kRankRows, 1);
   requests().getPriceUpStockPlateByOrder_NO(1, false, kRankRows, 1);
-  requests().getStocksSortByHuanShou(8, true, kRankRows, 1, kTurnoverTypes);
+  requests().getStocksSortByHuanShou(8, true, kRankRows, 1, kSzShTurnoverTypes);
 }
 
 void PriceSzShCtl::loadSzShDataWithStks(const std::string& stocks) { requests().getStocksInfoByStkList(stocks); }

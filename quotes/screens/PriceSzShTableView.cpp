@@ -5,7 +5,7 @@
 namespace {
 
 constexpr const char* kGridCell = "TOPLATCELL";
-constexpr const char* kRowCell = "NORMALCELL";
+constexpr const char* kSzShTableViewRowCell = "NORMALCELL";
 constexpr const char* kEmptyCell = "EMPTYCELL";
 
 }  // namespace
@@ -59,9 +59,9 @@ std::shared_ptr<pf::TableViewCell> PriceSzShTableView::cellForRowAtIndexPath(pf:
     }
     return empty;
   }
-  auto cell = std::dynamic_pointer_cast<PriceSzShCell>(table.dequeueReusableCell(kRowCell));
+  auto cell = std::dynamic_pointer_cast<PriceSzShCell>(table.dequeueReusableCell(kSzShTableViewRowCell));
   if (!cell) {
-    cell = std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, kRowCell);
+    cell = std::make_shared<PriceSzShCell>(pf::TableViewCell::Style::Default, kSzShTableViewRowCell);
     cell->setFrame({0, 0, w, PriceNormalCell::kRowHeight});
     cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
     cell->drawAllStockCell();

@@ -3,7 +3,7 @@
 #include "quotes/screens/PriceBondCell.h"
 
 namespace {
-constexpr const char* kRowCell = "NORMALCELL";
+constexpr const char* kbondViewRowCell = "NORMALCELL";
 }  // namespace
 
 void PricebondView::reloadBondDataList(const std::vector<std::shared_ptr<HQNormalBean>>& list, int section) {
@@ -17,7 +17,7 @@ std::shared_ptr<pf::TableViewCell> PricebondView::cellForRowAtIndexPath(pf::Tabl
   if (cell && (cell->textLabel()->text() == kEmptyText) == !bean) {
     return cell;
   }
-  cell = std::make_shared<PriceBondCell>(pf::TableViewCell::Style::Default, kRowCell);
+  cell = std::make_shared<PriceBondCell>(pf::TableViewCell::Style::Default, kbondViewRowCell);
   cell->setFrame({0, 0, table.bounds().width(), PriceNormalCell::kRowHeight});
   cell->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
   cell->contentView()->setBackgroundColor(pf::Color::white());

@@ -38,7 +38,7 @@ std::string statusName(const std::string &status) {
   return "已报";
 }
 
-double number(const std::string &text) {
+double fundNumber(const std::string &text) {
   char *end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   return end && *end == '\0' && !text.empty() && std::isfinite(value) ? value : -1;
@@ -195,7 +195,7 @@ Json FundServlet::order(const DemoRequest &r, const std::string &flag) {
   o.date = today();
   o.time = tradetext::time(clock_->now());
   if (flag == "024") {
-    double shares = number(r.param("amount"));
+    double shares = fundNumber(r.param("amount"));
     if (shares <= 0) return servletFailure("-33", "赎回份额不正确");
     double enable = 0;
     for (const auto &h : holdings_) {
@@ -207,7 +207,7 @@ Json FundServlet::order(const DemoRequest &r, const std::string &flag) {
     if (shares > enable + 1e-9) return servletFailure("-34", "可赎回份额不足");
     o.shares = shares;
   } else {
-    double balance = number(r.param("balance"));
+    double balance = fundNumber(r.param("balance"));
     if (balance < 10) return servletFailure("-35", "申购金额不能低于10.00元");
     if (balance > cash_) return servletFailure("-36", "可用资金不足");
     cash_ -= balance;

@@ -15,13 +15,13 @@ namespace {
 using Json = nlohmann::json;
 using tradetext::fixed;
 
-double number(const std::string &text) {
+double ggNumber(const std::string &text) {
   char *end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   return end && *end == '\0' && !text.empty() && std::isfinite(value) ? value : -1;
 }
 
-std::string stateName(const std::string &state) {
+std::string ggStateName(const std::string &state) {
   if (state == "8") return "已成";
   if (state == "6") return "已撤";
   return "已报";
@@ -190,8 +190,8 @@ Json GGServlet::placeOrder(const DemoRequest &r) {
   if (r.param("stock_account") != TradeDemoAccount::kShanghaiAccount) return servletFailure("-55", "股东账号不正确");
   if (!r.param("exchange_type").empty() && r.param("exchange_type") != "G")
     return servletFailure("-56", "交易类别不正确");
-  double price = number(r.param("entrust_price"));
-  double amount = number(r.param("entrust_amount"));
+  double price = ggNumber(r.param("entrust_price"));
+  double amount = ggNumber(r.param("entrust_amount"));
   if (price <= 0) return servletFailure("-50", "委托价格不正确");
   double step = priceStep(price);
   if (std::fabs(std::round(price / step) * step - price) > 1e-6) return servletFailure("-57", "委托价格不符合价位规则");
@@ -296,7 +296,7 @@ Json GGServlet::orderRow(const Order &o) const {
           {"entrust_price", fixed(o.price, 3)},
           {"entrust_amount", fixed(o.amount, 0)},
           {"entrust_status", o.state},
-          {"entrust_status_name", stateName(o.state)},
+          {"entrust_status_name", ggStateName(o.state)},
           {"business_price", fixed(o.dealPrice, 3)},
           {"business_amount", fixed(o.dealAmount, 0)},
           {"business_balance", fixed(o.dealPrice * o.dealAmount)},

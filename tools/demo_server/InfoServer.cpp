@@ -18,21 +18,21 @@ namespace {
 
 // ---- texts --------------------------------------------------------------------
 
-std::string twoDigits(int n) {
+std::string infoTwoDigits(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", n);
   return buf;
 }
 
-std::string dashedDate(int date) {
-  return std::to_string(date / 10000) + "-" + twoDigits(date / 100 % 100) + "-" + twoDigits(date % 100);
+std::string infoDashedDate(int date) {
+  return std::to_string(date / 10000) + "-" + infoTwoDigits(date / 100 % 100) + "-" + infoTwoDigits(date % 100);
 }
 
 // "2026-03-16 14:05:09", China time.
 std::string chinaStamp(double seconds) {
   int minute = chinaMinuteOfDay(seconds);
-  return dashedDate(dateOfEpochDay(chinaEpochDay(seconds))) + " " + twoDigits(minute / 60) + ":" +
-         twoDigits(minute % 60) + ":" + twoDigits(chinaSecondOfMinute(seconds));
+  return infoDashedDate(dateOfEpochDay(chinaEpochDay(seconds))) + " " + infoTwoDigits(minute / 60) + ":" +
+         infoTwoDigits(minute % 60) + ":" + infoTwoDigits(chinaSecondOfMinute(seconds));
 }
 
 // "3月16日", as articles write a day.
@@ -41,7 +41,7 @@ std::string chinaDay(double seconds) {
   return std::to_string(date / 100 % 100) + "月" + std::to_string(date % 100) + "日";
 }
 
-std::string fixed(double value, int digits) {
+std::string infoFixed(double value, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, value);
   return buf;
@@ -395,7 +395,7 @@ DemoReply InfoServer::articleList(const DemoRequest& r) const {
                 {"datetime", chinaStamp(a.time)},
                 {"source", a.source},
                 {"author", a.author},
-                {"xgrq", dashedDate(dateOfEpochDay(chinaEpochDay(a.time)))}};
+                {"xgrq", infoDashedDate(dateOfEpochDay(chinaEpochDay(a.time)))}};
     // Notices have no writer: the servlet leaves the key out.
     if (!a.writer.empty()) row["writer"] = a.writer;
     rows.push_back(std::move(row));
@@ -450,13 +450,13 @@ DemoReply InfoServer::company(const DemoRequest& r) const {
       {"engname", pinyin + " Co.,Ltd."},
       {"chinameabbr", s.name},
       {"stock_code", s.code},
-      {"founddate", dashedDate(foundDate)},
+      {"founddate", infoDashedDate(foundDate)},
       {"legalrepr",
        std::string(pickFrom(kSurnames, draw(s, "legal surname"))) + pickFrom(kGivenNames, draw(s, "legal name"))},
       {"regaddress", std::string(city->name) + city->districts[static_cast<int>(draw(s, "district") * 3)] +
                          pickFrom(kRoads, draw(s, "road")) +
                          std::to_string(1 + static_cast<int>(draw(s, "number") * 998)) + "号"},
-      {"postalcode", std::string(city->postal) + twoDigits(static_cast<int>(draw(s, "postal") * 99)) +
+      {"postalcode", std::string(city->postal) + infoTwoDigits(static_cast<int>(draw(s, "postal") * 99)) +
                          std::to_string(static_cast<int>(draw(s, "postal2") * 9))},
       {"businesscope", facts ? facts->scope
                              : "从事" + industryName(s) +
@@ -489,21 +489,21 @@ DemoReply InfoServer::finance(const DemoRequest& r) const {
   double total = operating * 1.004;
   double cashOps = eps * (0.6 + draw(s, "cash flow"));
   return servletReply(Json::array({Json{
-      {"enddate", dashedDate(endDate)},
-      {"total_assets", fixed(s.bps * s.totalShares * leverage, 2)},
+      {"enddate", infoDashedDate(endDate)},
+      {"total_assets", infoFixed(s.bps * s.totalShares * leverage, 2)},
       {"companycode", std::to_string(10000 + static_cast<int>(draw(s, "company code") * 89999))},
-      {"basiceps", fixed(eps, 4)},
+      {"basiceps", infoFixed(eps, 4)},
       {"stock_name", s.name},
       {"stock_code", s.code},
-      {"bvps", fixed(s.bps, 4)},
-      {"business_income", fixed(income, 2)},
-      {"business_cost", fixed(income - operating, 2)},
-      {"business_profit", fixed(operating, 2)},
-      {"total_profit", fixed(total, 2)},
-      {"net_profit", fixed(net, 2)},
-      {"netcashflowoperps", fixed(cashOps, 4)},
-      {"netcashflowps", fixed(cashOps * (1.3 * draw(s, "net cash") - 0.5), 4)},
-      {"weightedroe", fixed(s.bps > 0 ? eps / s.bps * 100 : 0, 2)},
+      {"bvps", infoFixed(s.bps, 4)},
+      {"business_income", infoFixed(income, 2)},
+      {"business_cost", infoFixed(income - operating, 2)},
+      {"business_profit", infoFixed(operating, 2)},
+      {"total_profit", infoFixed(total, 2)},
+      {"net_profit", infoFixed(net, 2)},
+      {"netcashflowoperps", infoFixed(cashOps, 4)},
+      {"netcashflowps", infoFixed(cashOps * (1.3 * draw(s, "net cash") - 0.5), 4)},
+      {"weightedroe", infoFixed(s.bps > 0 ? eps / s.bps * 100 : 0, 2)},
   }}));
 }
 
@@ -511,7 +511,7 @@ DemoReply InfoServer::holders(const DemoRequest& r) const {
   const DemoSecurity& s = *stock(r.param("stock_code"));
   if (isNewListing(s)) return servletReply(Json::array());
   int season = 0;
-  std::string endDate = dashedDate(reportEnd(season));
+  std::string endDate = infoDashedDate(reportEnd(season));
   std::string name = baseName(s.name);
   std::string top = draw(s, "top holder") < 0.5 ? name.substr(0, 6) + "集团有限公司"  // two characters
                                                 : name.substr(0, 6) + "国有资本投资运营有限公司";
@@ -526,8 +526,8 @@ DemoReply InfoServer::holders(const DemoRequest& r) const {
                         {"shno", std::to_string(rank)},
                         {"shnames", holder},
                         // In ten thousands of shares, as the page's heading says.
-                        {"holdsum", fixed(s.totalShares * pct / 100 / 1e4, 2)},
-                        {"pctoftotalshares", fixed(pct, 2)}});
+                        {"holdsum", infoFixed(s.totalShares * pct / 100 / 1e4, 2)},
+                        {"pctoftotalshares", infoFixed(pct, 2)}});
   }
   return servletReply(std::move(rows));
 }
@@ -562,7 +562,7 @@ DemoReply InfoServer::f10Section(const DemoRequest& r) const {
   const std::string name = baseName(s.name);
   const std::string industry = industryName(s);
   int season = 0;
-  const std::string end = dashedDate(reportEnd(season));
+  const std::string end = infoDashedDate(reportEnd(season));
   std::string text;
   switch (section) {
     case 1:
@@ -570,8 +570,8 @@ DemoReply InfoServer::f10Section(const DemoRequest& r) const {
              "证券代码：" + s.code + "\n上市地点：" + (s.market == "SH" ? "上海证券交易所" : "深圳证券交易所");
       break;
     case 2:
-      text = "截至" + end + "，公司每股收益" + fixed(s.eps * season / 12.0, 4) + "元，每股净资产" + fixed(s.bps, 4) +
-             "元。\n\n报告期内公司盈利能力保持稳定，资产负债结构合理，经营性现金流充裕。";
+      text = "截至" + end + "，公司每股收益" + infoFixed(s.eps * season / 12.0, 4) + "元，每股净资产" +
+             infoFixed(s.bps, 4) + "元。\n\n报告期内公司盈利能力保持稳定，资产负债结构合理，经营性现金流充裕。";
       break;
     case 3:
       text = "公司主营" + industry +
@@ -586,11 +586,11 @@ DemoReply InfoServer::f10Section(const DemoRequest& r) const {
       text = "截至" + end + "，公司前十大股东合计持股比例保持稳定，控股股东未发生变化。";
       break;
     case 6:
-      text = "公司总股本" + fixed(s.totalShares / 1e8, 2) + "亿股，已完成股权分置改革，全部股份均为流通股。";
+      text = "公司总股本" + infoFixed(s.totalShares / 1e8, 2) + "亿股，已完成股权分置改革，全部股份均为流通股。";
       break;
     case 7:
       text = "公司重视股东回报，上市以来多次实施现金分红，最近一次分红方案为每10股派发现金红利" +
-             fixed(1 + 4 * draw(s, "dividend"), 2) + "元（含税）。";
+             infoFixed(1 + 4 * draw(s, "dividend"), 2) + "元（含税）。";
       break;
     default:
       text = "按最新收盘价计算，公司估值水平处于行业中位附近；机构普遍认为公司具备长期配置价值。";

@@ -60,7 +60,7 @@ std::string twoDigits(int n) {
   return buf;
 }
 
-std::string fixed(double value, int decimals) {
+std::string quoteFixed(double value, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   return buf;
@@ -729,10 +729,10 @@ nlohmann::json QuoteServer::moneyFlows(const DemoRequest& r) const {
     rows.push_back(Json{{"stockname", s.name},
                         {"stockcode", s.code},
                         {"market", s.market},
-                        {"now", fixed(q.price, s.decimals)},
-                        {"net_money_flow", fixed(flows[k].first, 2)},
-                        {"up", fixed(q.change(), s.decimals)},
-                        {"uppercent", fixed(q.changeRatio() * 100, 2)},
+                        {"now", quoteFixed(q.price, s.decimals)},
+                        {"net_money_flow", quoteFixed(flows[k].first, 2)},
+                        {"up", quoteFixed(q.change(), s.decimals)},
+                        {"uppercent", quoteFixed(q.changeRatio() * 100, 2)},
                         {"stktype", std::to_string(s.type)}});
   }
   return envelope(std::move(rows));
@@ -746,15 +746,15 @@ nlohmann::json QuoteServer::newShareCalendar(const DemoRequest& r) const {
     rows.push_back(Json{{"issuenameabbr_online", ipo.name},
                         {"applycodeonline", ipo.applyCode},
                         {"market", ipo.market},
-                        {"issueprice", fixed(ipo.issuePrice, 2)},
+                        {"issueprice", quoteFixed(ipo.issuePrice, 2)},
                         {"onlinestartdate", dashedDate(ipo.subscribeDate)},
                         {"flag", ipo.listed ? "1" : "0"},
-                        {"weightedperatio", fixed(ipo.pe, 2)},
-                        {"issuevol", fixed(ipo.issueVolume, 0)},
-                        {"validapplyvolonline", fixed(ipo.onlineVolume, 0)},
-                        {"ipoproceeds", fixed(ipo.proceeds, 2)},
-                        {"applyunitonline", fixed(ipo.unit, 0)},
-                        {"applymaxonline", fixed(ipo.maxOnline, 0)}});
+                        {"weightedperatio", quoteFixed(ipo.pe, 2)},
+                        {"issuevol", quoteFixed(ipo.issueVolume, 0)},
+                        {"validapplyvolonline", quoteFixed(ipo.onlineVolume, 0)},
+                        {"ipoproceeds", quoteFixed(ipo.proceeds, 2)},
+                        {"applyunitonline", quoteFixed(ipo.unit, 0)},
+                        {"applymaxonline", quoteFixed(ipo.maxOnline, 0)}});
   }
   return envelope(std::move(rows));
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::shared_ptr<pf::Label> caption(const std::string& text, const pf::Rect& frame, float size = 11) {
+std::shared_ptr<pf::Label> pageCaption(const std::string& text, const pf::Rect& frame, float size = 11) {
   auto label = std::make_shared<pf::Label>(frame);
   label->setText(text);
   label->setFont(pf::Font::systemFont(size));
@@ -68,9 +68,9 @@ struct QuoteGrid : UIGridViewDelegate {
     auto cell = grid.dequeueReusableCell();
     if (!cell) {
       cell = std::make_shared<UIGridViewCell>();
-      auto name = caption("", {0, 3, 100, 18}, 14);
+      auto name = pageCaption("", {0, 3, 100, 18}, 14);
       name->setTextAlignment(pf::TextAlignment::Center);
-      auto price = caption("", {0, 21, 100, 16}, 13);
+      auto price = pageCaption("", {0, 21, 100, 16}, 13);
       price->setTextAlignment(pf::TextAlignment::Center);
       cell->addSubview(name);
       cell->addSubview(price);
@@ -142,7 +142,7 @@ void GalleryLibraryPages::say(const std::string& text) {
 std::shared_ptr<pf::View> GalleryLibraryPages::page(const std::string& status) {
   auto view = std::make_shared<pf::View>(frame_);
   view->setBackgroundColor(pf::Color::white());
-  auto line = caption(status, {8, frame_.height() - 24, 304, 20}, 13);
+  auto line = pageCaption(status, {8, frame_.height() - 24, 304, 20}, 13);
   statuses_.push_back(line);
   view->addSubview(line);
   return view;
@@ -166,7 +166,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::tabsPage() {
   listener->pages = weak_from_this();
   delegates_.push_back(listener);
 
-  view->addSubview(caption("VXTabbar: four tabs, the second checked", {8, 0, 304, 14}));
+  view->addSubview(pageCaption("VXTabbar: four tabs, the second checked", {8, 0, 304, 14}));
   std::vector<VXTabbarItem> tabs;
   const char* titles[] = {"首页", "行情", "资讯", "我的"};
   const char* icons[] = {"tab_icon_home", "tab_icon_quote", "tab_icon_news", "tab_icon_me"};
@@ -182,14 +182,14 @@ std::shared_ptr<pf::View> GalleryLibraryPages::tabsPage() {
   auto bar = VXTabbar::initOnY(16, tabs, listener);
   view->addSubview(bar);
 
-  view->addSubview(caption("VXScrollTabView: titles sized to fit, scrolling", {8, 66, 304, 14}));
+  view->addSubview(pageCaption("VXScrollTabView: titles sized to fit, scrolling", {8, 66, 304, 14}));
   std::vector<VXScrollTabItem> items;
   for (const char* t : {"沪深", "港股通", "创业板", "中小板", "基金", "债券", "期货"}) {
     items.push_back({t, t, nlohmann::json::object(), std::string(t) == "港股通"});
   }
   view->addSubview(VXScrollTabView::initWithWidth(320, {0, 82}, items, listener));
 
-  view->addSubview(caption("VXSegmentedControl: five segments, three shown", {8, 130, 304, 14}));
+  view->addSubview(pageCaption("VXSegmentedControl: five segments, three shown", {8, 130, 304, 14}));
   auto five = std::make_shared<VXSegmentedControl>(pf::Rect{0, 146, 320, 36});
   five->setDelegate(listener);
   five->updateItems({"分时", "日K", "周K", "月K", "分钟"});
@@ -197,7 +197,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::tabsPage() {
   view->addSubview(five);
   five->selectedItemOnIndex(0);
 
-  view->addSubview(caption("VXSegmentedControl: three segments", {8, 190, 304, 14}));
+  view->addSubview(pageCaption("VXSegmentedControl: three segments", {8, 190, 304, 14}));
   auto three = std::make_shared<VXSegmentedControl>(pf::Rect{0, 206, 320, 36});
   three->setDelegate(listener);
   three->updateItems({"涨幅榜", "跌幅榜", "成交额"});
@@ -223,10 +223,10 @@ std::shared_ptr<pf::View> GalleryLibraryPages::tablesPage() {
   quotes->pages = weak_from_this();
   delegates_.push_back(quotes);
   grid->setUiGridViewDelegate(quotes);
-  view->addSubview(caption("UIGridView: 7 cells in 3 columns, rows of 60", {8, 0, 304, 14}));
+  view->addSubview(pageCaption("UIGridView: 7 cells in 3 columns, rows of 60", {8, 0, 304, 14}));
   view->addSubview(grid);
 
-  view->addSubview(caption("PageTableView: pull down for newer, up for older", {8, 198, 304, 14}));
+  view->addSubview(pageCaption("PageTableView: pull down for newer, up for older", {8, 198, 304, 14}));
   auto table = PageTableView::make({0, 216, 320, frame_.height() - 216 - 28});
   auto rows = std::make_shared<PagedRows>();
   rows->table = table;
@@ -263,7 +263,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::refreshPage() {
                          {"footer, 1 normal", false, 1}};
   float y = 0;
   for (const Shown& s : shown) {
-    view->addSubview(caption(s.text, {8, y, 304, 14}));
+    view->addSubview(pageCaption(s.text, {8, y, 304, 14}));
     auto header = std::make_shared<XUBRefreshTableHeaderView>(pf::Rect{0, y + 16, 320, 60});
     header->setDelegate(owner);
     header->setOnTop(s.onTop);
@@ -281,7 +281,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::progressPage() {
   for (float value : {0.0f, 0.02f, 0.5f, 0.97f}) {
     char text[64];
     std::snprintf(text, sizeof text, "UICustomProgressBar 200 x 20 at %.2f", static_cast<double>(value));
-    view->addSubview(caption(text, {8, y, 304, 14}));
+    view->addSubview(pageCaption(text, {8, y, 304, 14}));
     auto bar = std::make_shared<UICustomProgressBar>(pf::Rect{60, y + 15, 200, 20});
     bar->setProgressColor(pf::Color::rgb255(215, 11, 23));
     bar->setProgressRemainingColor(pf::Color::rgb255(200, 200, 200));
@@ -291,7 +291,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::progressPage() {
     y += 40;
   }
 
-  view->addSubview(caption("ButtonBadge, VXButton, UIView(Badge)", {8, y, 304, 14}));
+  view->addSubview(pageCaption("ButtonBadge, VXButton, UIView(Badge)", {8, y, 304, 14}));
   auto plain = std::make_shared<ButtonBadge>(std::optional<std::string>("3"));
   plain->setFrame({20, y + 26, 20, 20});
   view->addSubview(plain);
@@ -303,12 +303,12 @@ std::shared_ptr<pf::View> GalleryLibraryPages::progressPage() {
   view->addSubview(button);
   auto holder = std::make_shared<pf::View>(pf::Rect{180, y + 22, 100, 40});
   holder->setBackgroundColor(pf::Color::white(0.9f, 1));
-  holder->addSubview(caption("UIView", {8, 12, 60, 16}, 13));
+  holder->addSubview(pageCaption("UIView", {8, 12, 60, 16}, 13));
   UIViewBadge::showBadgeValue(*holder, "12");
   view->addSubview(holder);
   y += 72;
 
-  view->addSubview(caption("KXSegmentedNextPrevious, UISwitch(UISwitch_Ext)", {8, y, 304, 14}));
+  view->addSubview(pageCaption("KXSegmentedNextPrevious, UISwitch(UISwitch_Ext)", {8, y, 304, 14}));
   std::weak_ptr<GalleryLibraryPages> weak = weak_from_this();
   auto nextPrevious = KXSegmentedNextPrevious::make(
       [weak] {
@@ -327,7 +327,7 @@ std::shared_ptr<pf::View> GalleryLibraryPages::progressPage() {
   view->addSubview(toggle);
   y += 56;
 
-  view->addSubview(caption("ScrollViewWithLine", {8, y, 304, 14}));
+  view->addSubview(pageCaption("ScrollViewWithLine", {8, y, 304, 14}));
   auto lines = std::make_shared<ScrollViewWithLine>(pf::Rect{0, y + 16, 320, 60});
   lines->setClipsToBounds(true);
   view->addSubview(lines);
