@@ -14,6 +14,25 @@ if(JUYUE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# All files of one target are compiled as one translation unit: the headers
+# they share (the JSON library, GoogleTest, the platform's) are parsed and
+# their templates instantiated once per target instead of once per file,
+# which takes the build's compiler time to about a third. A name of a
+# file's own (anonymous namespace, static) must therefore be unique within
+# its target; test files keep theirs in a namespace named after the file.
+# Turn it off (-DJUYUE_UNITY=OFF) for quicker rebuilds of a single file.
+if(JUYUE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+  # A source file's own class may hold a type of its anonymous namespace;
+  # included into the unity file, the source reads as a header to GCC.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+# mold links the large test executables several times faster than ld.
+find_program(JUYUE_MOLD mold)
+if(JUYUE_MOLD AND NOT JUYUE_FUZZ)
+  add_link_options(-fuse-ld=mold)
+endif()
 if(JUYUE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "JUYUE_FUZZ needs clang (CXX=clang++)")
@@ -25,10 +44,15 @@ if(JUYUE_FUZZ)
 endif()
 
 # The JSON library is the one heavy header nearly every file includes:
-# compile it once and reuse the precompiled header everywhere.
-add_library(juyue_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_precompile_headers(juyue_pch PRIVATE
+# compile it once and reuse the precompiled header everywhere. Test
+# executables have their own, with GoogleTest and GoogleMock beside it.
+set(JUYUE_PCH_HEADERS
   <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+add_library(juyue_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_precompile_headers(juyue_pch PRIVATE ${JUYUE_PCH_HEADERS})
+add_library(juyue_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(juyue_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(juyue_test_pch PRIVATE ${JUYUE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 set(JUYUE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(JUYUE_ROOT ${JUYUE_ROOT} ABSOLUTE)
@@ -61,6 +85,11 @@ function(_juyue_common target)
   target_precompile_headers(${target} REUSE_FROM juyue_pch)
 endfunction()
 
+function(_juyue_test_common target)
+  target_include_directories(${target} PUBLIC ${JUYUE_ROOT})
+  target_precompile_headers(${target} REUSE_FROM juyue_test_pch)
+endfunction()
+
 # juyue_library(NAME <name> [DEPS <targets>...] [TEST_DEPS <targets>...]
 #               [TEST_LABELS <labels>...])
 # Sources are the folder's *.cpp files except *_test.cpp; tests are the
@@ -86,7 +115,7 @@ endfunction()
 function(juyue_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  _juyue_common(${ARG_NAME})
+  _juyue_test_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_testing)
   add_dependencies(${ARG_NAME} juyue_bundle)
   # A test that hangs fails after five minutes instead of holding CI for
