@@ -194,8 +194,11 @@ TEST_F(EngineWebPageTest, EachDocumentAsksThenStartsThenEndsOnce) {
     if (c.expected.size() > 1) {
       waitForEnd(c.ends);
     } else {
-      // A vetoed load reports nothing: a script round trip after it shows
-      // that no start came meanwhile.
+      // A vetoed load reports its question and nothing after it: wait for
+      // the question (a navigation a script starts is asked a turn later),
+      // then a script round trip shows that no start came meanwhile.
+      ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder_->events.empty(); }, kBound))
+          << "not asked within " << kBound << " s";
       RunLoop::main().drain();
       script("1");
       RunLoop::main().drain();
