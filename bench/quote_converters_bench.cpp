@@ -1,6 +1,7 @@
 // Parsing and converting quote replies as they arrive: a 1,000-bar K-line
 // and the 5,000-row stock pool. Throughput is MB/s of reply text.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,23 @@ void saxOnly(benchmark::State& state, const std::string& reply) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
 }
 
+// simdjson's parse of the same bytes into its own document, read by nothing:
+// the ceiling of any path that parses the whole reply before converting it.
+// One parser is kept across replies, as a service would keep it.
+void simdjsonParseOnly(benchmark::State& state, const std::string& reply) {
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(reply);
+  for (auto _ : state) {
+    simdjson::dom::element document;
+    if (parser.parse(padded).get(document) != simdjson::SUCCESS) {
+      state.SkipWithError("simdjson refused the reply");
+      return;
+    }
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
 template <class Bean>
 void convertOnly(benchmark::State& state, const std::string& reply,
                  void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
@@ -120,9 +138,11 @@ const std::string& pool() {
 void BM_KLineReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_KLineParseOnly(benchmark::State& state) { parseOnly(state, kLine()); }
 void BM_KLineSaxOnly(benchmark::State& state) { saxOnly(state, kLine()); }
+void BM_KLineSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, kLine()); }
 void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_StockPoolReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
 void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }
+void BM_StockPoolSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, pool()); }
 void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(), &_HQDataConvert_::convStockBase); }
 
 }  // namespace
@@ -130,9 +150,11 @@ void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(
 BENCHMARK(BM_KLineReply);
 BENCHMARK(BM_KLineParseOnly);
 BENCHMARK(BM_KLineSaxOnly);
+BENCHMARK(BM_KLineSimdjsonParseOnly);
 BENCHMARK(BM_KLineConvertOnly);
 BENCHMARK(BM_StockPoolReply);
 BENCHMARK(BM_StockPoolParseOnly);
+BENCHMARK(BM_StockPoolSimdjsonParseOnly);
 BENCHMARK(BM_StockPoolConvertOnly);
 
 BENCHMARK_MAIN();
