@@ -30,7 +30,10 @@ void StorageUtil::setBool(const std::string& key, bool value) {
 
 void StorageUtil::saveCustomObject(const std::string& key, const nlohmann::json& object) {
   if (!usableKey(key, "saveCustomObject")) return;
-  reportWrite(pf::UserDefaults::standard().setData(key, object.dump()), key);
+  // Text that is not UTF-8 is stored with replacement characters rather
+  // than ending the process, as the defaults file itself is written.
+  const std::string archived = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  reportWrite(pf::UserDefaults::standard().setData(key, archived), key);
 }
 
 nlohmann::json StorageUtil::getItemByKey(const std::string& key) { return pf::UserDefaults::standard().object(key); }

@@ -55,6 +55,10 @@ TEST(StorageUtil, CustomObjectsTravelAsArchivedData) {
   EXPECT_TRUE(StorageUtil::loadCustomObjectWithKey("junk").is_null());
   StorageUtil::setItemWithKey("text", "plain");
   EXPECT_TRUE(StorageUtil::loadCustomObjectWithKey("text").is_null());
+  // Text that is not UTF-8 is kept with replacement characters, the rest
+  // as it was, instead of ending the process.
+  StorageUtil::saveCustomObject("odd", {{"name", "ok\xff\xfe"}, {"n", 1}});
+  EXPECT_EQ(StorageUtil::loadCustomObjectWithKey("odd"), nlohmann::json({{"name", "ok\uFFFD\uFFFD"}, {"n", 1}}));
 }
 
 }  // namespace storage_util_test

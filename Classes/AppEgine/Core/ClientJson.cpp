@@ -13,6 +13,12 @@ nlohmann::json parsed(const std::string& text) {
   return value.is_discarded() ? nlohmann::json() : value;
 }
 
+// Text that is not UTF-8 goes out with replacement characters instead of
+// ending the process.
+std::string jsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::string ClientJson::getUrl(const Host& host, const std::string& path, const nlohmann::json& dictionary) {
@@ -20,7 +26,7 @@ std::string ClientJson::getUrl(const Host& host, const std::string& path, const 
   if (!dictionary.is_object()) return url;
   for (auto& [key, value] : dictionary.items()) {
     // Escaped, so a value with "&", "=" or "#" cannot add or cut parameters.
-    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    std::string text = value.is_string() ? value.get<std::string>() : jsonText(value);
     url.append("&").append(pf::percentEncode(key)).append("=").append(pf::percentEncode(text));
   }
   return url;
@@ -42,7 +48,7 @@ nlohmann::json ClientJson::dictionaryFromServerByPOST(const Host& host, const st
                                                       const nlohmann::json& dictionary) {
   std::string url = pf::format("%s:%d%s", host.url().c_str(), host.port(), path.c_str());
   auto result =
-      pf::HttpClient::shared().sendBlocking(pf::HttpRequest::formRequest(url, {{"jsonContent", dictionary.dump()}}));
+      pf::HttpClient::shared().sendBlocking(pf::HttpRequest::formRequest(url, {{"jsonContent", jsonText(dictionary)}}));
   if (result.error) return nullptr;
   return parsed(result.response.text(true).value_or(""));
 }

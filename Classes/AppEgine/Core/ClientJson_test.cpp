@@ -13,6 +13,10 @@ TEST(ClientJsonTest, GetUrlStartsWithTheFixedPairAndEscapesEveryPair) {
   // A value carrying "&" or "=" must not add a parameter of its own.
   EXPECT_EQ(ClientJson::getUrl(Host("h", 1), "/q", {{"k y", "v&admin=1"}, {"名", "值"}}),
             "http://h:1/q?1=1&k%20y=v%26admin%3D1&%E5%90%8D=%E5%80%BC");
+  // Bytes that are not UTF-8 inside a value written as JSON become
+  // replacement characters (U+FFFD, EF BF BD) instead of ending the process.
+  EXPECT_EQ(ClientJson::getUrl(Host("h", 1), "/q", {{"k", {{"v", "\xff\xfe"}}}}),
+            "http://h:1/q?1=1&k=%7B%22v%22%3A%22%EF%BF%BD%EF%BF%BD%22%7D");
 }
 
 class ClientJsonServerTest : public ::testing::Test {
@@ -48,6 +52,9 @@ TEST_F(ClientJsonServerTest, PostSendsTheDictionaryAsJsonContentAndFailsSilently
   EXPECT_EQ(client_->dictionaryFromServerByPOST(host, "/post", {{"a", "x"}}), nlohmann::json({1, 2}));
   EXPECT_EQ(server_.lastRequest().method, "POST");
   EXPECT_EQ(nlohmann::json::parse(server_.lastRequest().param("jsonContent")), nlohmann::json({{"a", "x"}}));
+  // Text that is not UTF-8 is sent with replacement characters.
+  EXPECT_EQ(client_->dictionaryFromServerByPOST(host, "/post", {{"a", "\xff\xfe"}}), nlohmann::json({1, 2}));
+  EXPECT_EQ(nlohmann::json::parse(server_.lastRequest().param("jsonContent")), nlohmann::json({{"a", "\uFFFD\uFFFD"}}));
   EXPECT_TRUE(client_->dictionaryFromServerByPOST(Host("http://127.0.0.1", 1), "/post", nullptr).is_null());
   EXPECT_EQ(pf::AlertView::topAlert(), nullptr);
 }
