@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <vector>
@@ -151,9 +152,19 @@ std::string EncryptHelper::parseByte2HexString(const char* bytes) {
 std::string EncryptHelper::parseByteArray2HexString(const char* bytes) { return parseByte2HexString(bytes); }
 
 std::string EncryptHelper::MD5Encode(std::string_view text, std::string_view key) {
+  // The firm's servers compute the same code from the texts' ASCII forms:
+  // a text with any other character has none and adds no bytes, so "中文"
+  // digests as "" does. Hashing its UTF-8 bytes instead would give codes
+  // the servers reject.
+  auto asciiForm = [](std::string_view t) {
+    const bool ascii = std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? t : std::string_view();
+  };
+  const std::string_view textBytes = asciiForm(text);
+  const std::string_view keyBytes = asciiForm(key);
   std::string input;
-  input.reserve(text.size() + key.size() + kMD5Salt.size());
-  input.append(text).append(key).append(kMD5Salt);
+  input.reserve(textBytes.size() + keyBytes.size() + kMD5Salt.size());
+  input.append(textBytes).append(keyBytes).append(kMD5Salt);
   return md5Hex(input, false);
 }
 

@@ -44,8 +44,9 @@ class EncryptHelper {
   static std::string parseByte2HexString(const char* bytes);
   static std::string parseByteArray2HexString(const char* bytes);
 
-  // 32 lower-case hexadecimal digits: MD5 of the text's UTF-8 bytes, then the
-  // key's, then the salt.
+  // 32 lower-case hexadecimal digits: MD5 of the text's ASCII bytes, then
+  // the key's, then the salt. A text or key holding any character outside
+  // ASCII adds no bytes at all (the servers' digest is made the same way).
   static std::string MD5Encode(std::string_view text, std::string_view key);
 
   // The plain MD5 digest of the bytes as 32 hexadecimal digits (the digest

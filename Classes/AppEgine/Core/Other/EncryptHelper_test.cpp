@@ -145,8 +145,9 @@ TEST(EncryptHelper, DesLimits) {
   EXPECT_EQ(EncryptHelper::encryptUseDES(std::string(1024, 'a')), std::nullopt);
 }
 
-// MD5 of text, key and salt, checked against `openssl dgst -md5`; Chinese
-// texts are hashed by their UTF-8 bytes, so different texts differ.
+// MD5 of text, key and salt, checked against `openssl dgst -md5`. Only a
+// text or key wholly in ASCII adds its bytes; one holding any other
+// character adds none, as the firm's servers compute it.
 TEST(EncryptHelper, SaltedMd5MatchesOpensslCommandLine) {
   EXPECT_EQ(EncryptHelper::kMD5Salt.size(), 62u);
   EXPECT_EQ(EncryptHelper::kMD5Salt.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
@@ -154,17 +155,20 @@ TEST(EncryptHelper, SaltedMd5MatchesOpensslCommandLine) {
   struct Case {
     const char* text;
     const char* key;
+    const char* hashed;  // the bytes before the salt
   };
-  const Case cases[] = {{"", ""}, {"rodam", "key"}, {"123456", "abc"}, {"张三", "密钥"}, {"李四", "密钥"}};
+  const Case cases[] = {
+      {"", "", ""},          {"rodam", "key", "rodamkey"}, {"123456", "abc", "123456abc"}, {"中文", "key", "key"},
+      {"a中", "key", "key"}, {"8231", "密钥", "8231"},     {"张三", "密钥", ""},           {"\xff", "k", "k"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string input = std::string(c.text) + c.key + std::string(EncryptHelper::kMD5Salt);
+    const std::string input = std::string(c.hashed) + std::string(EncryptHelper::kMD5Salt);
     const std::string expected = hexOf(opensslCli("dgst -md5 -binary", input), false);
     const std::string code = EncryptHelper::MD5Encode(c.text, c.key);
     EXPECT_EQ(code, expected);
     EXPECT_EQ(code.size(), 32u);
   }
-  EXPECT_NE(EncryptHelper::MD5Encode("张三", ""), EncryptHelper::MD5Encode("李四", ""));
+  EXPECT_EQ(EncryptHelper::MD5Encode("中文", ""), EncryptHelper::MD5Encode("", ""));
 }
 
 TEST(EncryptHelper, ByteStringsAsLowerCaseHex) {
