@@ -39,8 +39,9 @@ const std::map<std::string, GGBranch>& ggBranches() {
        [](const TradeAnswer& a, TradeServiceDelegate& d) {
          d.tradeQueryGGHistoryTrade(a.success, a.message, a.rows());
        }},
-      {"trade_getGGStockList",
-       [](const TradeAnswer& a, TradeServiceDelegate& d) { d.tradeGetGGStockList(a.success, a.message, a.rows()); }},
+      // The stock lookup's answer is accepted and not delivered: the
+      // interface has no callback for it.
+      {"trade_getGGStockList", [](const TradeAnswer&, TradeServiceDelegate&) {}},
       {"trade_getGGStockInfo",
        [](const TradeAnswer& a, TradeServiceDelegate& d) {
          d.tradeGetGGStockInfo(a.success, a.message, a.firstRow());
@@ -60,10 +61,11 @@ std::shared_ptr<TradeGGService> TradeGGService::initWithDelegate(std::weak_ptr<T
 TradeGGService::TradeGGService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate)
     : TradeService(Passkey{}, std::move(delegate)) {}
 
-void TradeGGService::queryGGPosition(const std::string& stockAccount, const std::string& stockCode,
-                                     const std::string& exchangeType) {
+void TradeGGService::queryGGPosition(const std::string& /*stockAccount*/, const std::string& stockCode,
+                                     const std::string& /*exchangeType*/) {
+  // Both fields go empty, as with the stock positions request.
   send(TradeRequest::fill("%@%@&stock_account=%@&funcNo=301605&stock_code=%@&exchange_type=%@",
-                          {kGGServer, commonInput(), ggText(stockAccount), ggText(stockCode), ggText(exchangeType)}),
+                          {kGGServer, commonInput(), "", ggText(stockCode), ""}),
        "trade_queryGGPosition");
 }
 

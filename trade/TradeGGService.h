@@ -22,6 +22,7 @@ class TradeGGService : public TradeService {
   static std::shared_ptr<TradeGGService> initWithDelegate(std::weak_ptr<TradeServiceDelegate> delegate);
   TradeGGService(Passkey, std::weak_ptr<TradeServiceDelegate> delegate);
 
+  // The account and exchange type are not sent: both fields go empty.
   void queryGGPosition(const std::string& stockAccount, const std::string& stockCode, const std::string& exchangeType);
   void queryGGCancelOrder(const std::string& entrustBs);
   void cancelGGOrder(const std::string& entrustNo, const std::string& batchFlag);
@@ -29,6 +30,7 @@ class TradeGGService : public TradeService {
   void queryGGHistoryTrust(const std::string& entrustBs, const std::string& beginDate, const std::string& endDate);
   void queryGGTodayTrade(const std::string& entrustBs);
   void queryGGHistoryTrade(const std::string& entrustBs, const std::string& beginDate, const std::string& endDate);
+  // Its answer is accepted and reaches no callback.
   void getGGStockList(const std::string& stockCode);
   void getGGStockInfo(const std::string& stockCode, const std::string& entrustBs);
   void ggPlaceOrder(const std::string& stockAccount, const std::string& stockCode, const std::string& entrustPrice,

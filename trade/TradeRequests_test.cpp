@@ -68,9 +68,10 @@ const std::vector<RequestCase>& requestCases() {
        "&mobileKey=&op_station=2%7C%20%7CU1&content_type=&auth_type=&auth_source=&branch_no=&auth_key="
        "&auth_bind_station="},
       // Stock trading.
+      // The account and exchange type given are not sent.
       {"GetSecuritiesPositionsWithStockAccount", &TradeHosts::trade,
        [](Services& s) { s.trade->GetSecuritiesPositionsWithStockAccount("A123", "600000", "1"); }, kTradePath,
-       kCommon + "&stock_account=A123&funcNo=301503&stock_code=600000&exchange_type=1"},
+       kCommon + "&stock_account=&funcNo=301503&stock_code=600000&exchange_type="},
       {"GetCapitalAccountWithMoneyType", &TradeHosts::trade,
        [](Services& s) { s.trade->GetCapitalAccountWithMoneyType("0"); }, kTradePath,
        kCommon + "&funcNo=301504&money_type=0"},
@@ -176,7 +177,7 @@ const std::vector<RequestCase>& requestCases() {
        kFundCommon + "&funcNo=302030&fund_company=80000222"},
       // Hong Kong connect.
       {"queryGGPosition", &TradeHosts::ggt, [](Services& s) { s.gg->queryGGPosition("H123", "00700", "K"); }, kGGPath,
-       kCommon + "&stock_account=H123&funcNo=301605&stock_code=00700&exchange_type=K"},
+       kCommon + "&stock_account=&funcNo=301605&stock_code=00700&exchange_type="},
       {"queryGGCancelOrder", &TradeHosts::ggt, [](Services& s) { s.gg->queryGGCancelOrder("1"); }, kGGPath,
        kCommon + "&funcNo=301610&entrust_bs=1"},
       {"cancelGGOrder", &TradeHosts::ggt, [](Services& s) { s.gg->cancelGGOrder("E7", "0"); }, kGGPath,

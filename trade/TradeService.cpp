@@ -215,10 +215,13 @@ void TradeService::doLoginWithEntrustWay(const std::string& entrustWay, const st
        "trade_login");
 }
 
-void TradeService::GetSecuritiesPositionsWithStockAccount(const std::string& stockAccount, const std::string& stockCode,
-                                                          const std::string& exchangeType) {
+void TradeService::GetSecuritiesPositionsWithStockAccount(const std::string& /*stockAccount*/,
+                                                          const std::string& stockCode,
+                                                          const std::string& /*exchangeType*/) {
+  // The firm's servlet is sent both fields empty, whatever the caller
+  // gives: the session names the account, and every holding comes back.
   send(TradeRequest::fill("%@%@&stock_account=%@&funcNo=301503&stock_code=%@&exchange_type=%@",
-                          {tradeServer_, commonInput(), v(stockAccount), v(stockCode), v(exchangeType)}),
+                          {tradeServer_, commonInput(), "", v(stockCode), ""}),
        "trade_securities_positions_query");
 }
 

@@ -74,6 +74,7 @@ class TradeService : public HttpServiceDataBackDelegate, public std::enable_shar
   void tradeQuerySignContractList(const std::string& authId);
   void doLoginWithEntrustWay(const std::string& entrustWay, const std::string& inputType,
                              const std::string& inputContent, const std::string& password, const std::string& ticket);
+  // The account and exchange type are not sent: both fields go empty.
   void GetSecuritiesPositionsWithStockAccount(const std::string& stockAccount, const std::string& stockCode,
                                               const std::string& exchangeType);
   void GetCapitalAccountWithMoneyType(const std::string& moneyType);

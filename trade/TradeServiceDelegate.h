@@ -117,6 +117,4 @@ class TradeServiceDelegate {
   virtual void tradeQueryGGHistoryTrade(bool /*success*/, const Message& /*msg*/, const Json& /*rows*/) {}
   virtual void tradeGetGGStockInfo(bool /*success*/, const Message& /*msg*/, const Json& /*row*/) {}
   virtual void tradeGgPlaceOrder(bool /*success*/, const Message& /*msg*/, const Json& /*row*/) {}
-  // The stock lookup's rows.
-  virtual void tradeGetGGStockList(bool /*success*/, const Message& /*msg*/, const Json& /*rows*/) {}
 };

@@ -184,7 +184,6 @@ class RecordingDelegate : public TradeServiceDelegate {
   }
   void tradeGetGGStockInfo(bool s, const Message& m, const Json& d) override { add("tradeGetGGStockInfo", s, m, d); }
   void tradeGgPlaceOrder(bool s, const Message& m, const Json& d) override { add("tradeGgPlaceOrder", s, m, d); }
-  void tradeGetGGStockList(bool s, const Message& m, const Json& d) override { add("tradeGetGGStockList", s, m, d); }
 
  private:
   void add(const char* callback, bool success, const Message& msg, Json detail = Json()) {
