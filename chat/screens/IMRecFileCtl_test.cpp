@@ -170,6 +170,31 @@ TEST_F(ReceivedFilesTest, ImagesAreFoundByNameInAnyCaseAndFetchedOnNotice) {
   EXPECT_FALSE(broken->curFileBean()->isDownload());
 }
 
+TEST_F(ReceivedFilesTest, MarkersInAnyCaseGiveTheNameAsCutAndAStoredImageShowsAtOnce) {
+  const struct {
+    const char* tag;
+    const char* name;
+  } cases[] = {{"[ekimg]p.jpg[/ekimg]", "p.jpg"},
+               {"[EKIMG]P.jpg[/EKIMG]", "P.jpg"},
+               {"[EkImg]x.png[/eKiMg]", "x.png"},
+               {"p.jpg", ""}};
+  for (const auto& c : cases) EXPECT_EQ(IMRecImgCtl(c.tag).getImgName(), c.name) << c.tag;
+
+  // The token as the parser hands it over, capitals kept: the picture
+  // stored under its name shows, not the placeholder for good.
+  record("chart.png", server.url("/img/chart.png"), true);
+  const std::string folder = pf::files::join(pf::Folders::documents(), "1");
+  ASSERT_TRUE(pf::files::makeDirs(folder));
+  ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(folder, "chart.png"), pngBytes()));
+  auto panel = std::make_shared<IMRecImgCtl>("[EKIMG]Chart.PNG[/EKIMG]");
+  panel->view();
+  ASSERT_TRUE(panel->curFileBean());
+  EXPECT_FALSE(panel->isObserving());
+  EXPECT_EQ(panel->request(), nullptr);
+  ASSERT_TRUE(panel->curImg()->image());
+  EXPECT_EQ(panel->curImg()->image()->pixelAt(2, 2).r, 1);
+}
+
 TEST_F(ReceivedFilesTest, TheViewerLoadsEachKindItsWay) {
   auto window = std::make_shared<pf::Window>();
   auto root = std::make_shared<pf::ViewController>();

@@ -29,7 +29,9 @@ IMRecImgCtl::~IMRecImgCtl() {
 }
 
 std::string IMRecImgCtl::getImgName() const {
-  const size_t at = imgTag_.find(kImgMarker);
+  // The parser cuts markers in any letter case ("[EKIMG]"), so the name is
+  // taken from after the marker written either way.
+  const size_t at = lower(imgTag_).find(kImgMarker);
   if (at == std::string::npos || imgTag_.size() < kMarkersLength) return {};
   const size_t from = at + kImgMarker.size();
   const size_t length = imgTag_.size() - kMarkersLength;

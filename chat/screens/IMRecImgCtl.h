@@ -27,7 +27,7 @@ class IMRecImgCtl : public pf::ViewController {
   explicit IMRecImgCtl(std::string imgTag);
   ~IMRecImgCtl() override;
 
-  // The text between the markers.
+  // The text between the markers, written in any letter case.
   std::string getImgName() const;
 
   void viewDidLoad() override;
