@@ -175,6 +175,12 @@ TEST_F(IMControllerTest, ShutDownTellsOnceAndPacketsWithoutAChannelGoNowhere) {
   controller->startup();
   EXPECT_TRUE(logged("异常！出现重复启动！"));
   controller->dataMgr()->startIMHeartBeating();
+  // Online with its groups loaded, so the shut-down has state to end.
+  controller->dataMgr()->setIMUserOnLine();
+  controller->dataMgr()->clearIMCurrentData();
+  ASSERT_EQ(controller->dataMgr()->imCurrentData()->userState.load(), IMCurrentData::kOnline);
+  ASSERT_NE(controller->dataMgr()->imCurrentData()->groupInfoList, nullptr);
+  ASSERT_TRUE(keeper()->isRunning());
 
   controller->shutDown();
   controller->shutDown();
