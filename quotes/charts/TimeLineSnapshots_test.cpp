@@ -41,6 +41,22 @@ Rgb pixelAt(const pf::ImagePtr& image, pf::Point p) {
   return {static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF), static_cast<int>(px & 0xFF)};
 }
 
+// The shading under the price line fades from light blue in the view's
+// upper third to white at two thirds of its height: a probe must lie well
+// above that fade, where a pixel is blue only when the shading is drawn.
+constexpr float kBlueDepth = 0.45f;
+
+// The bluest of the pixels 3, 5 and 7 points under a point of the price
+// line (the average line or a dashed line may cross one of them).
+Rgb bluestUnder(const pf::ImagePtr& image, float x, float y) {
+  Rgb shade = pixelAt(image, {x, y + 3});
+  for (float dy : {5.0f, 7.0f}) {
+    const Rgb other = pixelAt(image, {x, y + dy});
+    if (other.b - other.r > shade.b - shade.r) shade = other;
+  }
+  return shade;
+}
+
 class TimeLineSnapshots : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,17 +125,9 @@ TEST_F(TimeLineSnapshots, IntradayInEveryLayout) {
     ASSERT_NE(top, nullptr);
     const float x = chart->getXfromTime(top->curMinute);
     const float y = chart->getYfromPrice(top->curPrice);
-    // The average line may pass just below: the bluest of three pixels.
-    Rgb shade = pixelAt(image, {x, y + 3});
-    for (float dy : {5.0f, 7.0f}) {
-      const Rgb other = pixelAt(image, {x, y + dy});
-      if (other.b - other.r > shade.b - shade.r) shade = other;
-    }
-    if (y + 7 < c.frame.size.height / 3) {
-      EXPECT_GT(shade.b, shade.r + 20) << "under the line";
-    } else {
-      EXPECT_GE(shade.b, shade.r) << "under the line";
-    }
+    ASSERT_LT(y + 7, kBlueDepth * c.frame.size.height) << "the probe lies where the shading is blue";
+    const Rgb shade = bluestUnder(image, x, y);
+    EXPECT_GT(shade.b, shade.r + 20) << "under the line";
     if (y - 6 > chart->kTopCap + 1) {
       const Rgb ground = pixelAt(image, {x, y - 6});
       EXPECT_GT(ground.r, 240) << "above the line";
@@ -159,15 +167,29 @@ TEST_F(TimeLineSnapshots, FiveDaysInEveryLayout) {
     EXPECT_FLOAT_EQ(chart->originPrice, days.front().front().lastEndPri);
     auto image = snap(chart, c.name, c.touchX);
     ASSERT_TRUE(image);
-    // Each day's first sample sits on its line, with shading under it.
+    // Shading under the line on every day that rises into the blue part
+    // of the view (under its highest sample, away from the cross-hair),
+    // and on the highest day of all.
+    int32_t probed = 0;
+    float highest = c.frame.size.height;
     for (int32_t k = 0; k < 5; ++k) {
-      const auto& first = days[static_cast<size_t>(k)].front();
-      const float x = chart->getXfromTime(first.curMinute, k) + 1;
-      const float y = chart->getYfromPrice(first.curPrice);
-      if (y + 4 > chart->pointZeroP.y - 2) continue;  // on the floor of the pane
-      const Rgb under = pixelAt(image, {x, y + 4});
-      EXPECT_GE(under.b, under.r) << k;
+      const FiveTimeLineSimpleChartItem* top = nullptr;
+      for (const auto& item : days[static_cast<size_t>(k)]) {
+        const float x = chart->getXfromTime(item.curMinute, k);
+        if (std::abs(x - c.touchX) < 6) continue;
+        if (!top || item.curPrice > top->curPrice) top = &item;
+      }
+      ASSERT_NE(top, nullptr);
+      const float x = chart->getXfromTime(top->curMinute, k);
+      const float y = chart->getYfromPrice(top->curPrice);
+      highest = std::min(highest, y);
+      if (y + 7 >= kBlueDepth * c.frame.size.height) continue;
+      const Rgb shade = bluestUnder(image, x, y);
+      EXPECT_GT(shade.b, shade.r + 20) << "day " << k;
+      ++probed;
     }
+    EXPECT_LT(highest + 7, kBlueDepth * c.frame.size.height);
+    EXPECT_GT(probed, 0);
   }
 }
 
