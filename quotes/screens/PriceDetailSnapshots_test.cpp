@@ -51,18 +51,35 @@ TEST_F(PriceDetailSnapshots, AShareInEveryTab) {
   snapshot("stock-day-menu-open");
 }
 
+// An index has the five-day tab, a Hong Kong share does not; each shows
+// its intraday line first and its daily bars on the day tab.
 TEST_F(PriceDetailSnapshots, AnIndexAndAHongKongShare) {
   startScreens(detailtest::kAfternoon);
-  auto index = show(stock("SH", "000001"));
-  snapshot("index-time");
-  choose(index, 2);
-  snapshot("index-day");
-  pop();
+  struct Case {
+    const char* name;
+    std::shared_ptr<_HQ_stock_info> stock;
+    std::vector<std::string> tabs;
+    int32_t dayTab;
+  };
+  const Case cases[] = {{"index", stock("SH", "000001"), {"分时", "五日", "日K", "周K", "月K"}, 2},
+                        {"hk", hongKongStock(), {"分时", "日K", "周K", "月K"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = show(c.stock);
+    auto charts = panel(screen);
+    EXPECT_EQ(charts->segmentedArray(), c.tabs);
+    ASSERT_EQ(charts->timeChart()->superview(), charts->contentView());
+    EXPECT_FALSE(charts->timeChart()->items().empty());
+    snapshot(std::string(c.name) + "-time");
 
-  auto hk = show(hongKongStock());
-  snapshot("hk-time");
-  choose(hk, 1);
-  snapshot("hk-day");
+    choose(screen, c.dayTab);
+    EXPECT_EQ(screen->HMSeg_index(), c.dayTab);
+    EXPECT_EQ(charts->timeChart()->superview(), nullptr);
+    ASSERT_EQ(charts->kChart()->superview(), charts->contentView());
+    EXPECT_FALSE(charts->kChart()->items().empty());
+    snapshot(std::string(c.name) + "-day");
+    pop();
+  }
 }
 
 TEST_F(PriceDetailSnapshots, LandscapeTurnedAndUpright) {
