@@ -59,8 +59,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   RemoteImageStore::share();
   // Pages name their plug-ins by class name (bundle files).
   WebPlugins::registerAll();
-  engineUI_ = UIEngine::init(
-      [](std::shared_ptr<AppContextImpl> context) { return RootViewController::init(std::move(context)); });
+  engineUI_ = UIEngine::init([](std::shared_ptr<AppContextImpl> context) {
+    auto root = std::make_shared<RootViewController>();
+    root->init(std::move(context));
+    return root;
+  });
   engineUI_->setEngineCore(engineCore_);
 
   // The window shows a bare web-shell screen until the root controller

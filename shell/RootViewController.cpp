@@ -33,7 +33,8 @@ nlohmann::json tabButton(int n, const char* title, const char* id) {
 
 }  // namespace
 
-std::shared_ptr<RootViewController> RootViewController::init(std::shared_ptr<AppContextImpl> context) {
+void RootViewController::init(std::shared_ptr<AppContextImpl> context) {
+  if (centerViewController()) return;
   // The modules' views are laid out over the screen, which the root's view
   // will fill; the root's own view is not loaded before the version check,
   // so only one stock pool ever decides on a refresh.
@@ -110,14 +111,10 @@ std::shared_ptr<RootViewController> RootViewController::init(std::shared_ptr<App
   tab->setTabBarHidden(true);
   if (first != "index") tab->hidesTabBar(true, false);
 
-  auto root = std::make_shared<RootViewController>(tab);
-  root->startUp_ = sameVersion;
-  root->view();  // installs the tab controller, which shows the first module
-  return root;
+  startUp_ = sameVersion;
+  setCenterViewController(tab);
+  view();  // installs the tab controller, which shows the first module
 }
-
-RootViewController::RootViewController(std::shared_ptr<pf::ViewController> center)
-    : pf::DrawerController(std::move(center)) {}
 
 void RootViewController::viewDidLoad() {
   pf::DrawerController::viewDidLoad();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
+#include "Classes/AppEgine/Core/IModule.h"
 #include "platform/ui/DrawerController.h"
 #include "quotes/data/_HQStockPoolDelegate.h"
 #include "quotes/data/_HQStockPool_.h"
@@ -13,19 +14,23 @@ class VelkaTabBarController;
 
 // The window's controller for the whole run: a drawer container (without
 // drawers) centred on the tab controller that holds the nine modules under
-// their keys. init() builds every module once, decides the first one (the
-// guide after an installation or an upgrade, "oldVersion" then noted;
-// otherwise the first screen) and makes the tab controller with its three
-// tab buttons. When its view loads it makes sure the quote database is in
-// the documents folder and has its stock pool decide on a refresh, after
-// the version check, once.
-class RootViewController : public pf::DrawerController, public _HQStockPoolDelegate {
+// their keys. Make it with std::make_shared, then init() with the context:
+// that builds every module once, decides the first one (the guide after an
+// installation or an upgrade, "oldVersion" then noted; otherwise the first
+// screen), makes the tab controller with its three tab buttons and centres
+// on it. When its view loads it makes sure the quote database is in the
+// documents folder and has its stock pool decide on a refresh, after the
+// version check, once. As a module it ignores the messages it is sent.
+class RootViewController : public pf::DrawerController, public IModule, public _HQStockPoolDelegate {
  public:
   static constexpr const char* kDatabaseName = "HQ.sqlite";
   static constexpr const char* kOldVersionKey = "oldVersion";
 
-  static std::shared_ptr<RootViewController> init(std::shared_ptr<AppContextImpl> context);
-  explicit RootViewController(std::shared_ptr<pf::ViewController> center);
+  // Builds the module table once; a second call changes nothing.
+  void init(std::shared_ptr<AppContextImpl> context) override;
+  void onLoad() override {}
+  void onMessage(const Message& /*message*/) override {}
+  void onUnload() override {}
 
   void viewDidLoad() override;
   void loadStockPool();

@@ -41,9 +41,19 @@ class RootViewControllerTest : public ::testing::Test {
 
 TEST_F(RootViewControllerTest, BuildsNineModulesFiveListedThreeTabbed) {
   StorageUtil::setItemWithKey("oldVersion", StringHelper::version());
-  auto root = RootViewController::init(AppContextImpl::instance());
+  auto root = std::make_shared<RootViewController>();
+  // Built as a module is: through IModule's init with the context.
+  std::shared_ptr<IModule> module = root;
+  module->init(AppContextImpl::instance());
   auto tab = root->tabController();
   ASSERT_TRUE(tab);
+  // Built once: a second init keeps the table, and messages change nothing.
+  module->init(AppContextImpl::instance());
+  EXPECT_EQ(root->tabController(), tab);
+  Message message;
+  message.MessageWithModuleName("price", "", "", "50002");
+  module->onMessage(message);
+  EXPECT_EQ(tab->selectedId(), "index");
   const auto& shown = tab->viewControllersDic();
   const auto& modules = tab->ModulesDic();
   EXPECT_EQ(shown.size(), 9u);
