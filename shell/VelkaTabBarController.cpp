@@ -165,6 +165,11 @@ void VelkaTabBarController::tabBarDidSelectWithName(VelkaTabBar& /*tabBar*/, con
 void VelkaTabBarController::sendMessageToModule(const Message& message) {
   auto keep = controllerSelf();
   const Message copy = message;
+  if (!viewControllersDic_.contains(copy.moduleName)) {
+    pf::log(pf::format("Invalid moduleName is %s , and Message is %s| %s| %s", copy.moduleName.c_str(),
+                       copy.msgId.c_str(), copy.cModuleName.c_str(), copy.message.c_str()));
+    return;
+  }
   setSelectedIndexWithId(copy.moduleName);
   auto it = modulesDic_.find(copy.moduleName);
   if (it != modulesDic_.end() && it->second) it->second->onMessage(copy);

@@ -88,7 +88,9 @@ class VelkaTabBarController : public pf::ViewController, public VelkaTabBarDeleg
   // Shows the module under `key`; a key without a shown controller hides
   // every module view and shows nothing new.
   void displayViewWithName(const std::string& key);
-  // Shows the message's module and hands it the message.
+  // Shows the message's module and hands it the message. A message naming
+  // no module of the table is logged and changes nothing: showing it would
+  // hide every module and leave the screen blank.
   void sendMessageToModule(const Message& message);
 
   // Presents a new web-shell screen made with the context, animated.
