@@ -16,6 +16,7 @@
 #include "shell/MainViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/SystemVersion.h"
+#include "shell/ThemeManager.h"
 #include "shell/UIEngine.h"
 #include "store/NSMutableDictionaryDataRow.h"
 #include "store/RemoteImageStore.h"
@@ -57,6 +58,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   // The image helper reaches remote pictures through the one remote image
   // store, which it cannot make itself (its library lies below the store's).
   RemoteImageStore::share();
+  // Named images come from the current theme first (its folder in the
+  // bundle), then from the bundle itself.
+  ThemeManager::installImageSource();
   // Pages name their plug-ins by class name (bundle files).
   WebPlugins::registerAll();
   engineUI_ = UIEngine::init([](std::shared_ptr<AppContextImpl> context) {

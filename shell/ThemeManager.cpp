@@ -1,6 +1,7 @@
 #include "shell/ThemeManager.h"
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -12,6 +13,23 @@ namespace {
 std::shared_ptr<ThemeManager>& single() {
   static std::shared_ptr<ThemeManager> s;
   return s;
+}
+
+// Whether the bundle holds the image under `name` at either scale (a name
+// without extension stands for a PNG, as for named images).
+bool themeFolderHolds(const std::string& name) {
+  std::string stem = name;
+  std::string ext = ".png";
+  const auto dot = name.find_last_of('.');
+  const auto slash = name.find_last_of('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    stem = name.substr(0, dot);
+    ext = name.substr(dot);
+  }
+  for (const std::string& candidate : {name, stem + ext, stem + "@2x" + ext}) {
+    if (pf::files::exists(pf::Folders::bundlePath(candidate))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -46,8 +64,13 @@ pf::ImagePtr ThemeManager::imageIn(const std::string& themeName, const std::stri
   if (!themesDic_.is_object() || fileName.empty()) return nullptr;
   auto it = themesDic_.find(themeName);
   if (it == themesDic_.end() || !it->is_string()) return nullptr;
-  // As bundle images are read: the @2x file first on a scale-2 screen.
-  return pf::Image::named(it->get<std::string>() + "/" + fileName);
+  // A theme draws only some images: one it lacks is no fault (the plain
+  // bundle image is taken), so it is not asked for and not logged as a
+  // missing image. One it has is read as bundle images are: the @2x file
+  // first on a scale-2 screen.
+  const std::string name = it->get<std::string>() + "/" + fileName;
+  if (!themeFolderHolds(name)) return nullptr;
+  return pf::Image::named(name);
 }
 
 pf::ImagePtr ThemeManager::imageForCurrentTheme(const std::string& fileName) const {

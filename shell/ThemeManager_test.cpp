@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -98,6 +101,31 @@ TEST_F(Themes, WithoutAThemeListThereIsNoThemeAndNoThemedImage) {
     EXPECT_EQ(manager._currentThemeName(), c.current);
     EXPECT_EQ(manager.imageForCurrentTheme("bg.png"), nullptr);
     EXPECT_TRUE(manager.getImgsByAllThemes("bg.png").empty());
+  }
+}
+
+// The bundle's own theme list names "default", whose folder holds the
+// images a theme restyles, drawn as the plain bundle draws them.
+TEST(ShippedThemes, TheDefaultThemeIsCurrentAndDrawsItsImagesAsThePlainBundleDoes) {
+  ThemeManager::resetInstance();
+  ThemeManager manager;
+  EXPECT_EQ(manager._currentThemeName(), "default");
+  const std::string folder = pf::Folders::bundlePath(manager._themesDic().value("default", ""));
+  ASSERT_TRUE(pf::files::isDirectory(folder)) << folder;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("@2x.") == std::string::npos) names.push_back(name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "scrollTab_bg.png"), names.end());
+  EXPECT_GE(names.size(), 10u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    auto themed = manager.imageForCurrentTheme(name);
+    auto plain = pf::Image::named(name);
+    ASSERT_TRUE(themed && plain);
+    EXPECT_EQ(themed->size(), plain->size());
+    EXPECT_EQ(themed->pixels(), plain->pixels());
   }
 }
 

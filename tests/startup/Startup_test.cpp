@@ -28,6 +28,7 @@
 #include "quotes/data/_HQStockPool_.h"
 #include "shell/AppDelegate.h"
 #include "shell/RootViewController.h"
+#include "shell/ThemeManager.h"
 #include "shell/UIEngine.h"
 #include "shell/VelkaTabBarController.h"
 #include "store/RemoteImageStore.h"
@@ -53,6 +54,8 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     quit();
+    ImageHelper::setThemeImageSource({});
+    ThemeManager::resetInstance();
     pf::HostTable::shared().clear();
     pf::Folders::setBundle("");
   }
@@ -66,6 +69,7 @@ class StartupTest : public ::testing::Test {
     ExternalJSBridge::resetInstance();
     _HQStockPool_::resetShared();
     RemoteImageStore::reset();
+    ThemeManager::resetInstance();
     pf::Application::shared().reset();
     production().clearRequests();
     quotes().clearRequests();
@@ -200,6 +204,33 @@ TEST_F(StartupTest, RemotePicturesAreReachableThroughTheImageHelperFromTheStart)
   auto picture = ImageHelper::remoteImageWithUrl(pictures.url("/logo.png"));
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixelAt(0, 0), pf::Color::red());
+}
+
+TEST_F(StartupTest, TheCurrentThemesImagesReplaceThePlainOnesFromTheStart) {
+  // A bundle whose default theme draws "bar.png" blue where the plain
+  // image is red.
+  std::string bundle = pf::Folders::bundle();
+  std::string themed = pf::files::join(pf::Folders::home(), "bundle-themed");
+  ASSERT_TRUE(pf::files::makeDirs(pf::files::join(themed, "themes/default")));
+  for (const char* name : {"HQ.sqlite", "HarborMVC.sqlite", "Info.plist", "theme.plist"}) {
+    ASSERT_TRUE(pf::files::copy(pf::files::join(bundle, name), pf::files::join(themed, name))) << name;
+  }
+  ASSERT_TRUE(pf::Image::filled(pf::Color::red(), {4, 4})->writePng(pf::files::join(themed, "bar.png")));
+  ASSERT_TRUE(
+      pf::Image::filled(pf::Color::blue(), {4, 4})->writePng(pf::files::join(themed, "themes/default/bar.png")));
+  pf::Folders::setBundle(themed);
+  ImageHelper::setThemeImageSource({});
+  ASSERT_TRUE(ImageHelper::localImage("bar.png"));
+  EXPECT_EQ(ImageHelper::localImage("bar.png")->pixelAt(0, 0), pf::Color::red()) << "no theme before the start-up";
+
+  launch();
+  auto image = ImageHelper::localImage("bar.png");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelAt(0, 0), pf::Color::blue());
+  // A name the theme does not draw is the plain image still.
+  ASSERT_TRUE(pf::Image::filled(pf::Color::green(), {4, 4})->writePng(pf::files::join(themed, "plain.png")));
+  ASSERT_TRUE(ImageHelper::localImage("plain.png"));
+  EXPECT_EQ(ImageHelper::localImage("plain.png")->pixelAt(0, 0), pf::Color::green());
 }
 
 TEST_F(StartupTest, QuoteDatabaseInDocumentsIsNotOverwritten) {

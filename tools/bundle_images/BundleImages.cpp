@@ -274,6 +274,22 @@ std::optional<std::vector<ImageSpec>> parseList(const json& list, const std::str
     spec.name = image["name"].get<std::string>();
     spec.list = listName;
     where = listName + ": " + spec.name;
+    if (image.contains("like")) {
+      // Drawn as another image is; generate() finds that image.
+      if (std::string e = checkName(image["like"]); !e.empty()) {
+        error = where + ": \"like\": " + e;
+        return std::nullopt;
+      }
+      for (const auto& [key, value] : image.items()) {
+        if (key != "name" && key != "like") {
+          error = where + ": an image drawn \"like\" another does not take \"" + key + "\"";
+          return std::nullopt;
+        }
+      }
+      spec.like = image["like"].get<std::string>();
+      specs.push_back(std::move(spec));
+      continue;
+    }
     const json size = image.value("size", json());
     if (!finiteNumbers(size, 2) || !(size[0].get<double>() > 0 && size[0].get<double>() <= kMaxSide) ||
         !(size[1].get<double>() > 0 && size[1].get<double>() <= kMaxSide)) {
@@ -562,6 +578,23 @@ bool generate(const std::vector<std::string>& listFiles, const std::string& outD
       }
       all.push_back(std::move(spec));
     }
+  }
+  // Images drawn like another take its size, shapes and frames.
+  for (ImageSpec& spec : all) {
+    if (spec.like.empty()) continue;
+    auto model = std::find_if(all.begin(), all.end(), [&](const ImageSpec& s) { return s.name == spec.like; });
+    if (model == all.end() || !model->like.empty()) {
+      error = spec.list + ": " + spec.name + " is like " + spec.like + ", which no list draws";
+      return false;
+    }
+    if (model->isGif() != spec.isGif()) {
+      error = spec.list + ": " + spec.name + " and " + spec.like + " must both be GIFs or neither";
+      return false;
+    }
+    spec.size = model->size;
+    spec.shapes = model->shapes;
+    spec.frames = model->frames;
+    spec.delay = model->delay;
   }
   for (const ImageSpec& spec : all) {
     if (spec.isGif()) {

@@ -29,6 +29,8 @@
 //   "text": "行情" with "at": [x,y,w,h] (the whole image), "size" (12
 //        points), "bold" (false), "align": "left"|"center"|"right"
 //        ("center"); one line, centred vertically in the box
+// An image given as {"name": "themes/default/a.png", "like": "a.png"} is
+// drawn as the image of that name in any list is (a theme's copy of it).
 // An animated GIF is named "….gif" and adds "frames": a list of shape
 // lists, each drawn over "shapes" into one frame, and "delay" (seconds a
 // frame, 0.1); it is written at scale 1 only, with a palette of 216
@@ -48,6 +50,9 @@ struct ImageSpec {
   // A GIF's frames (shape lists) and display time per frame.
   nlohmann::json frames = nlohmann::json::array();
   double delay = 0.1;
+  // The image this one is drawn as ("" for one with its own shapes); its
+  // size, shapes and frames are taken when the lists are generated.
+  std::string like;
   bool isGif() const { return name.ends_with(".gif"); }
 };
 

@@ -233,6 +233,44 @@ TEST(BundleImages, GenerateWritesBothScalesFindableByNameAndAContactSheet) {
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
+TEST(BundleImages, AnImageLikeAnotherIsDrawnAsThatOneIs) {
+  std::string dir = pf::Folders::tmp();
+  std::string images = pf::files::join(dir, "ui.json"), theme = pf::files::join(dir, "themes.json");
+  ASSERT_TRUE(pf::files::atomicWrite(
+      images,
+      R"({"images": [{"name": "bar.png", "size": [30, 20], "shapes": [{"rect": [0, 0, 30, 20], "fill": "#FF0000"}]}]})"));
+  ASSERT_TRUE(pf::files::atomicWrite(theme, R"({"images": [{"name": "themes/default/bar.png", "like": "bar.png"}]})"));
+  std::string out = pf::files::join(dir, "bundle");
+  std::string error;
+  // The copy's list may come before the model's.
+  ASSERT_TRUE(generate({theme, images}, out, "", error)) << error;
+  for (const char* name : {"themes/default/bar.png", "themes/default/bar@2x.png"}) {
+    auto image = pf::Image::fromFile(pf::files::join(out, name));
+    ASSERT_TRUE(image) << name;
+    EXPECT_EQ(image->size(), (pf::Size{30, 20})) << name;
+    EXPECT_TRUE(near(at(image, 15, 10), kRed)) << name;
+  }
+
+  struct Case {
+    const char* list;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"images": [{"name": "themes/default/x.png", "like": "x.png"}]})",
+       "themes/default/x.png is like x.png, which no list draws"},
+      {R"({"images": [{"name": "a.png", "like": "bar.png"}, {"name": "b.png", "like": "a.png"}]})",
+       "b.png is like a.png, which no list draws"},
+      {R"({"images": [{"name": "a.png", "like": "bar.png", "size": [1, 1]}]})", "does not take \"size\""},
+      {R"({"images": [{"name": "a.png", "like": "../bar.png"}]})", "\"like\": the name must stay inside the bundle"},
+      {R"({"images": [{"name": "a.gif", "like": "bar.png"}]})", "must both be GIFs or neither"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pf::files::atomicWrite(theme, c.list));
+    EXPECT_FALSE(generate({images, theme}, out, "", error)) << c.list;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.list << " → " << error;
+  }
+}
+
 }  // namespace bundle_images_test
 
 TEST(BundleImagesGif, FramesRoundTripThroughThePlatformDecoder) {
