@@ -107,8 +107,9 @@ void PullRefreshView::setTextColor(const pf::Color& color) {
 void PullRefreshView::setActivityStytle(pf::ActivityIndicatorView::Style style) { activityView_->setStyle(style); }
 
 void PullRefreshView::refreshDateLabel(bool pullDown) {
-  pf::DateFormatter formatter("yyyy/MM/dd hh:mm:ss");
-  formatter.setAmPmSymbols("上午", "下午");
+  // 24-hour time: the pattern shows no day-half mark, so "hh" would read
+  // 14:13 as 02:13.
+  pf::DateFormatter formatter("yyyy/MM/dd HH:mm:ss");
   std::string text = std::string(pullDown ? "最后更新" : "最后加载") + ": " + formatter.format(pf::now());
   dateLabel_->setText(text);
   // The defaults write through to storage at once.

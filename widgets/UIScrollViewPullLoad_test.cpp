@@ -198,10 +198,10 @@ TEST_F(PullLoad, DateLabelsAreStampedAndKept) {
   EXPECT_EQ(up()->dateLabel()->text(), "最后更新: 2023/11/15 06:13:20");
   EXPECT_EQ(pf::UserDefaults::standard().string("PullUp_LastRefresh"), "最后加载: 2023/11/15 06:13:20");
   pullDown(80);
-  clock->advance(3600 * 8);  // the afternoon, on the 12-hour clock
+  clock->advance(3600 * 8);  // the afternoon: 24-hour time
   UIScrollViewPullLoad::stopLoadWithState(scroll, 1);
   std::string stamp = pf::UserDefaults::standard().string("PullDown_LastRefresh").value_or("");
-  EXPECT_EQ(stamp.rfind("最后更新: 2023/11/15 02:13:", 0), 0u) << stamp;
+  EXPECT_EQ(stamp.rfind("最后更新: 2023/11/15 14:13:", 0), 0u) << stamp;
   EXPECT_EQ(up()->dateLabel()->text(), stamp);
 }
 

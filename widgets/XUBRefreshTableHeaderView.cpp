@@ -88,8 +88,9 @@ void XUBRefreshTableHeaderView::refreshLastUpdatedDate() {
     lastUpdatedLabel_->setText("");
     return;
   }
-  pf::DateFormatter formatter("yyyy/MM/dd hh:mm:ss");
-  formatter.setAmPmSymbols("上午", "下午");
+  // 24-hour time: the pattern shows no day-half mark, so "hh" would read
+  // 14:13 as 02:13.
+  pf::DateFormatter formatter("yyyy/MM/dd HH:mm:ss");
   std::string text = "最后更新: " + formatter.format(*date);
   lastUpdatedLabel_->setText(text);
   // The defaults write through to storage at once.

@@ -183,9 +183,9 @@ TEST_F(RefreshHeader, TheLastUpdateShowsOnlyWhenTheOwnerTellsIt) {
   EXPECT_EQ(header().lastUpdatedLabel()->text(), "");
   owner->updated = 1700000000 + 8 * 3600;
   header().setState(1);
-  EXPECT_EQ(header().lastUpdatedLabel()->text(), "最后更新: 2023/11/15 02:13:20");
+  EXPECT_EQ(header().lastUpdatedLabel()->text(), "最后更新: 2023/11/15 14:13:20");
   EXPECT_EQ(pf::UserDefaults::standard().string(XUBRefreshTableHeaderView::kLastRefreshKey),
-            "最后更新: 2023/11/15 02:13:20");
+            "最后更新: 2023/11/15 14:13:20");
 }
 
 // Rows of 44 points, as many as asked.
