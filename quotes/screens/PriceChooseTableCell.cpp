@@ -6,6 +6,7 @@
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceDetailView.h"
 
 namespace {
 
@@ -79,10 +80,14 @@ std::string PriceChooseTableCell::thirdColumnText(const _HQ_stock_info& bean, in
     case 1:
       return before + StringHelper::formatFloat(bean.change());
     case 2:
-      return StringHelper::formatFloatToShortStr(bean.totalMarketCap());
+      return hasMarketValue(bean) ? StringHelper::formatFloatToShortStr(bean.totalMarketCap()) : "--";
     default:
       return before + StringHelper::formatFloat(per) + after;
   }
+}
+
+bool PriceChooseTableCell::hasMarketValue(const _HQ_stock_info& bean) {
+  return !PriceDetailView::isIndexType(bean.type()) && bean.totalMarketCap() > 0;
 }
 
 pf::Color PriceChooseTableCell::textColor(float changePer) {
@@ -108,10 +113,11 @@ void PriceChooseTableCell::loadStkData(const std::shared_ptr<_HQ_stock_info>& be
   const std::string logo = PriceCellStyle::logoImageName(bean->type());
   stockLogo_->setImage(logo.empty() ? nullptr : ImageHelper::localImage(logo));
   const pf::Color text = textColor(bean->changePer());
-  changePercLabBut_->setBackgroundColor(fillColor(bean->changePer()));
+  const bool boxed = changeType != 2 || hasMarketValue(*bean);
+  changePercLabBut_->setBackgroundColor(boxed ? fillColor(bean->changePer()) : pf::Color::clear());
   changePercLabBut_->setTintColor(text);
   changePercLabBut_->setTitle(thirdColumnText(*bean, changeType));
-  changePercLabBut_->setTitleColor(pf::Color::white(), pf::Control::Normal);
+  changePercLabBut_->setTitleColor(boxed ? pf::Color::white() : pf::Color::darkGray(), pf::Control::Normal);
   priLab_->setTextColor(text);
   const std::string key = bean->market() + bean->stkCode();
   setAccessibilityIdentifier("choose.row." + key);

@@ -32,6 +32,9 @@ class PriceChooseTableCell : public pf::TableViewCell {
   // text, background and text colour.
   static std::string priceText(const _HQ_stock_info& bean);
   static std::string thirdColumnText(const _HQ_stock_info& bean, int32_t changeType);
+  // An index has no market value (nor has a row the server gave none): its
+  // third column then shows "--" without a coloured box.
+  static bool hasMarketValue(const _HQ_stock_info& bean);
   static pf::Color textColor(float changePer);
   static pf::Color fillColor(float changePer);
 

@@ -19,6 +19,11 @@ constexpr int kChangeTag = 104;
 
 bool isNewShareQuotes(int32_t moduleType, int32_t tableType) { return moduleType == 1 && tableType == 1; }
 
+// The turnover ranking's rows show the turnover, and its column says so.
+const char* changeColumnTitle(int32_t moduleType, int32_t tableType) {
+  return moduleType == 0 && tableType == 3 ? "换手率" : "涨跌幅";
+}
+
 }  // namespace
 
 std::shared_ptr<PriceStockListView> PriceStockListView::initWithFrame(const pf::Rect& frame, int32_t tableType,
@@ -46,7 +51,7 @@ void PriceStockListView::loadChildView() {
   };
   column("名称代码", 0.35f, kNameTag);
   column(moduleType_ == 1 && tableType_ == 0 ? "发行价" : "当前价", 0.30f, kPriceTag);
-  changePercBut_ = column("涨跌幅", 0.35f, kChangeTag);
+  changePercBut_ = column(changeColumnTitle(moduleType_, tableType_), 0.35f, kChangeTag);
   changePercBut_->setAccessibilityIdentifier("stocklist.sort");
   changePercBut_->addTarget<PriceStockListView>(
       std::static_pointer_cast<PriceStockListView>(self()),
@@ -73,7 +78,7 @@ void PriceStockListView::loadChildView() {
 
 void PriceStockListView::showOrderArrow(pf::Button& button) {
   placeOrderArrow(button, ImageHelper::localImage(isDesc_ ? "arrow_down.png" : "arrow_up.png"),
-                  pf::measureText("涨跌幅", pf::Font::systemFont(16)).width);
+                  pf::measureText(changeColumnTitle(moduleType_, tableType_), pf::Font::systemFont(16)).width);
 }
 
 void PriceStockListView::updateOrder(pf::Button& button) {

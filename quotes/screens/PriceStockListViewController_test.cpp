@@ -54,15 +54,16 @@ TEST_F(StockListTest, EachKindAsksItsOwnRankingWithItsFirstOrderAndArrow) {
     const char* order;
     const char* type;  // "" when the ranking sends its own
     const char* arrow;
+    const char* column;  // the sorted column's title
   } cases[] = {
-      {0, 1, "领涨股", "21000", "1", "0", "0:2:9:18", "arrow_down.png"},
-      {0, 2, "领跌股", "21000", "1", "1", "0:2:9:18", "arrow_up.png"},
-      {0, 3, "换手率", "21000", "8", "0", "0:1:2:9:10:18", "arrow_down.png"},
-      {1, 1, "新股行情", "30005", "1", "1", "", "arrow_down.png"},
-      {2, 0, "可转债", "30003", "1", "0", "23", "arrow_down.png"},
-      {2, 1, "国债", "30003", "1", "0", "21", "arrow_down.png"},
-      {2, 2, "企债", "30003", "1", "0", "22", "arrow_down.png"},
-      {2, 3, "回购", "30003", "1", "0", "24", "arrow_down.png"},
+      {0, 1, "领涨股", "21000", "1", "0", "0:2:9:18", "arrow_down.png", "涨跌幅"},
+      {0, 2, "领跌股", "21000", "1", "1", "0:2:9:18", "arrow_up.png", "涨跌幅"},
+      {0, 3, "换手率", "21000", "8", "0", "0:1:2:9:10:18", "arrow_down.png", "换手率"},
+      {1, 1, "新股行情", "30005", "1", "1", "", "arrow_down.png", "涨跌幅"},
+      {2, 0, "可转债", "30003", "1", "0", "23", "arrow_down.png", "涨跌幅"},
+      {2, 1, "国债", "30003", "1", "0", "21", "arrow_down.png", "涨跌幅"},
+      {2, 2, "企债", "30003", "1", "0", "22", "arrow_down.png", "涨跌幅"},
+      {2, 3, "回购", "30003", "1", "0", "24", "arrow_down.png", "涨跌幅"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -79,6 +80,7 @@ TEST_F(StockListTest, EachKindAsksItsOwnRankingWithItsFirstOrderAndArrow) {
     EXPECT_EQ(sent[0].param("curPage"), "1");
     EXPECT_EQ(title(*list), c.title);
     EXPECT_TRUE(arrowIs(*list, c.arrow));
+    EXPECT_EQ(list->stockListView()->changePercBut()->currentTitle(), c.column);
     EXPECT_FALSE(list->stockListView()->dataList().empty());
     navigation->popViewController(false);
   }
