@@ -36,9 +36,9 @@ PriceChooseView::Beans PriceChooseView::shownRows() const {
 
 void PriceChooseView::updatePriceChooseView(const Beans& list) {
   if (!list.empty()) {
-    clearViewState();
+    // New numbers keep the person's sort and third column.
     initTable();
-    refreshTableView(rowsOf(list));
+    refreshTableView(rowsOf(orderway() == 2 ? list : sorted(list)));
     return;
   }
   drawLayerView();
@@ -130,6 +130,7 @@ void PriceChooseView::clearViewState() {
     }
   }
   setOrderway(2);
+  sortTag_ = 0;
   cellChangeType_ = 0;
   if (changePercBut_) changePercBut_->setTitle(kChangePercentTitle);
 }
@@ -141,7 +142,12 @@ void PriceChooseView::updateOrder(pf::Button& button) {
     refreshTableView(rowsOf(cachList_));
     return;
   }
-  const bool byPrice = button.tag() == kPriceTag;
+  sortTag_ = button.tag();
+  refreshTableView(rowsOf(sorted(shownRows())));
+}
+
+PriceChooseView::Beans PriceChooseView::sorted(Beans rows) const {
+  const bool byPrice = sortTag_ == kPriceTag;
   const int32_t kind = cellChangeType_;
   auto key = [byPrice, kind](const _HQ_stock_info& bean) {
     if (byPrice) return bean.curPri();
@@ -149,11 +155,12 @@ void PriceChooseView::updateOrder(pf::Button& button) {
     if (kind == 2) return bean.totalMarketCap();
     return bean.changePer();
   };
-  Beans rows = shownRows();
   const bool ascending = isDesc();
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const auto& a, const auto& b) { return ascending ? key(*a) < key(*b) : key(*a) > key(*b); });
-  refreshTableView(rowsOf(rows));
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    if (!a || !b) return static_cast<bool>(a) && !b;
+    return ascending ? key(*a) < key(*b) : key(*a) > key(*b);
+  });
+  return rows;
 }
 
 void PriceChooseView::doChangeTableCellType() {

@@ -28,7 +28,8 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
   static std::shared_ptr<PriceChooseView> initWithFrame(const pf::Rect& frame);
   explicit PriceChooseView(const pf::Rect& frame = {});
 
-  // The list in front (its sort state cleared), or the empty state.
+  // The list in front, sorted as the person chose and with the third column
+  // they chose; or the empty state.
   void updatePriceChooseView(const Beans& list);
   void initTable();
   void drawTopBar();
@@ -64,8 +65,12 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
 
  private:
   static PriceSectionRows rowsOf(const Beans& list);
+  // The rows in the order of the sort in force.
+  Beans sorted(Beans rows) const;
 
   int32_t cellChangeType_ = 0;
+  // The header button last sorted by (0 while unsorted).
+  int sortTag_ = 0;
   std::shared_ptr<RKLayout> headView_;
   std::shared_ptr<pf::Button> changePercBut_;
   std::shared_ptr<pf::View> layerView_;

@@ -45,6 +45,15 @@ class FavouritesPage : public ::testing::Test {
         20));
     host->window->layoutIfNeeded();
   }
+  // One turn of the 3 s timer and its reply.
+  void refresh() {
+    ASSERT_TRUE(quotes_test::repliesIn());
+    const size_t asked = quotes.server().requestCount();
+    settle(3);
+    ASSERT_TRUE(quotes.server().waitForRequests(asked + 1, 10)) << "the timer asks again";
+    ASSERT_TRUE(quotes_test::repliesIn());
+    host->window->layoutIfNeeded();
+  }
   float storedPrice(const std::string& key) {
     for (const auto& b : PriceChooseCach::instance()->queryChooseHQ()) {
       if (b->market() + ":" + b->stkCode() == key) return b->curPri();
@@ -128,7 +137,7 @@ TEST_F(FavouritesPage, TheFirstLaunchSeedsThreeDefaultsOnce) {
   EXPECT_EQ(shown(), (Keys{seeded[0], seeded[2]}));
 }
 
-TEST_F(FavouritesPage, SortTapsAndAReplyBringBackTheStoreOrder) {
+TEST_F(FavouritesPage, SortTapsCycleAndRefreshesKeepTheSort) {
   favourites({"SH:600000", "SZ:000001", "SH:000001", "SZ:399001"});
   open();
   awaitQuotes();
@@ -154,13 +163,26 @@ TEST_F(FavouritesPage, SortTapsAndAReplyBringBackTheStoreOrder) {
   EXPECT_EQ(shown(), storeOrder);
   EXPECT_FALSE(change->imageForState(pf::Control::Normal));
 
-  // The price column sorts by price; the next reply restores the store order.
+  // The price column sorts by price; the refreshes bring new numbers and
+  // keep the sort, its arrow and its order.
   auto price = header(PriceChooseView::kPriceTag);
   price->sendActionsForControlEvents(pf::Control::TouchUpInside);
-  auto rows = list().shownRows();
-  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->curPri() > b->curPri(); }));
-  settle(3);
-  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return list().orderway() == 2; }, 20));
+  auto byPrice = [&] {
+    auto rows = list().shownRows();
+    return std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->curPri() > b->curPri(); });
+  };
+  ASSERT_TRUE(byPrice());
+  ASSERT_NE(shown(), storeOrder) << "the store order must not be sorted by price already";
+  for (int i = 0; i < 4; ++i) refresh();
+  EXPECT_EQ(list().orderway(), 1);
+  EXPECT_TRUE(byPrice());
+  EXPECT_TRUE(quotes_test::sameImage(price->imageForState(pf::Control::Normal), pf::Image::named("arrow_down.png")));
+
+  EXPECT_EQ(list().touchTableView()->numberOfRowsInSection(0), 4);
+
+  // Leaving the page puts the store order back.
+  list().clearViewState();
+  refresh();
   EXPECT_EQ(shown(), storeOrder);
   EXPECT_FALSE(price->imageForState(pf::Control::Normal));
 }
@@ -183,7 +205,13 @@ TEST_F(FavouritesPage, TheThirdColumnCyclesAndTheTitleFollows) {
   }
   row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(list().cellChangeType(), 1);
-  // A refresh shows change percent again, in the rows and in the bar.
+  // The refreshes keep the column the person chose, in the rows and the bar.
+  for (int i = 0; i < 2; ++i) refresh();
+  EXPECT_EQ(list().cellChangeType(), 1);
+  EXPECT_EQ(list().changePercBut()->currentTitle(), "涨跌额  ");
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(),
+            PriceChooseTableCell::thirdColumnText(*list().shownRows()[0], 1));
+  // Leaving the page shows change percent again, in the rows and the bar.
   list().clearViewState();
   EXPECT_EQ(list().cellChangeType(), 0);
   EXPECT_EQ(list().changePercBut()->currentTitle(), PriceChooseView::kChangePercentTitle);
@@ -210,6 +238,9 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
       {"9", 15.5f, 0.1f, 0.65f, 0, 0, "15.50", "+0.65%", "", red},
       {"18", 20, 1, 5, 0, 0, "20.00", "+5.00%", "ic_cyb.png", red},
       {"-2", 380.2f, -2, -0.52f, 0, 0, "380.200", "-0.52%", "ic_hk.png", green},
+      // An index has no market value: "--", without a coloured box.
+      {"7", 3200.5f, 12, 0.38f, 0, 2, "3200.50", "--", "", red},
+      {"15", 10200.5f, -12, -0.12f, 0, 2, "10200.50", "--", "", green},
   };
   auto cell = PriceChooseTableCell::loadFromNib();
   for (const Case& c : cases) {
@@ -225,6 +256,8 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
     EXPECT_EQ(cell->priLab()->text(), c.price) << c.type;
     EXPECT_EQ(cell->changePercLabBut()->currentTitle(), c.third) << c.type << " " << c.kind;
     EXPECT_EQ(cell->priLab()->textColor(), c.text) << c.type;
+    const bool boxed = c.third != "--";
+    EXPECT_EQ(cell->changePercLabBut()->backgroundColor() != pf::Color::clear(), boxed) << c.type << " " << c.kind;
     if (c.logo.empty()) {
       EXPECT_FALSE(cell->stockLogo()->image()) << "a reused row clears its logo";
     } else {

@@ -47,7 +47,9 @@ void PriceTableBaseView::refreshTableView(const PriceSectionRows& rows) {
     const int64_t section = pf::leadingInteger(key);
     // A reply for a section the table does not have changes nothing.
     if (section < 0 || section >= static_cast<int64_t>(dataGroup_.size())) continue;
-    dataGroup_[static_cast<size_t>(section)] = PriceTableSection{datas, datas.empty(), std::nullopt};
+    // New rows keep the section collapsed or expanded as the person left it.
+    PriceTableSection& record = dataGroup_[static_cast<size_t>(section)];
+    record = PriceTableSection{datas, datas.empty(), record.expanded};
   }
   if (isUpOrDown_ == 1) {
     PullDownLoadEnd();

@@ -66,9 +66,9 @@ class PriceTableBaseView : public pf::View,
 
   // Replaces the sections named by the keys, read by their integer value
   // (a key that is no number reads 0), with their rows; an empty array
-  // becomes the placeholder and the section follows isExpanded() again.
-  // A key naming no section is ignored. Then ends the running pull or
-  // (re)builds the table.
+  // becomes the placeholder. A section keeps its own collapsed or expanded
+  // state. A key naming no section is ignored. Then ends the running pull
+  // or (re)builds the table.
   void refreshTableView(const PriceSectionRows& rows);
   // A failed load: ends the running pull indicator; the rows stay.
   void refreshError();

@@ -129,7 +129,7 @@ TEST_F(PriceTableBaseViewTest, RefreshReplacesOnlyTheSectionsItNames) {
   EXPECT_TRUE(list->getSectionDataArray(5).datas.empty());
 }
 
-TEST_F(PriceTableBaseViewTest, CollapsingHidesRowsAndColumnBarUntilTheSectionIsRefilled) {
+TEST_F(PriceTableBaseViewTest, CollapsingHidesRowsAndColumnBarThroughRefills) {
   list->refreshTableView({{"0", rows(2, "A")}, {"1", rows(2, "B")}});
   EXPECT_TRUE(sameImage(arrowOf(1)->image(), pf::Image::named("u37.png")));
   EXPECT_EQ(header(1)->frame().height(), 35 + SampleQuoteList::kColumnBarHeight);
@@ -142,10 +142,17 @@ TEST_F(PriceTableBaseViewTest, CollapsingHidesRowsAndColumnBarUntilTheSectionIsR
   EXPECT_EQ(header(1)->frame().height(), 35);
   EXPECT_FALSE(list->addTopGroupBar({"a", "b", "c"}, {0, 35, 320, 38}, 1));
 
-  // A second tap expands it again; so does a reply that replaces it.
+  // A reply that replaces it, or empties it, keeps it collapsed.
+  for (const Rows& refill : {rows(3, "B"), Rows{}}) {
+    list->refreshTableView({{"1", refill}});
+    EXPECT_FALSE(list->isExpanded(1));
+    EXPECT_EQ(table().numberOfRowsInSection(1), 0);
+    EXPECT_TRUE(sameImage(arrowOf(1)->image(), pf::Image::named("u36.png")));
+  }
+  // A second tap expands it again, with the new rows.
+  list->refreshTableView({{"1", rows(3, "B")}});
   list->collapseOrExpand(1);
   EXPECT_TRUE(list->isExpanded(1));
-  list->collapseOrExpand(1);
   list->refreshTableView({{"1", rows(3, "B")}});
   EXPECT_TRUE(list->isExpanded(1));
   EXPECT_EQ(table().numberOfRowsInSection(1), 3);
