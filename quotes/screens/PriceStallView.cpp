@@ -1,5 +1,6 @@
 #include "quotes/screens/PriceStallView.h"
 
+#include "Classes/AppEgine/Core/Other/NumberText.h"
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Device.h"
@@ -75,15 +76,17 @@ void PriceStallView::buildTabsAndList() {
 
 void PriceStallView::layoutSubviews() {
   pf::View::layoutSubviews();
-  // Built once: the list and the tabs are not stacked anew on every pass.
-  if (!table_) buildTabsAndList();
+  // Built once, on the order book; later passes keep the tab the person
+  // chose (a refresh lays the panel out again).
+  if (table_) return;
+  buildTabsAndList();
   tableSeg_->setSelectedSegmentIndex(0);
   selectTimeAndKline(0);
 }
 
 void PriceStallView::loadTradeInfo(const _HQ_trade_info& info, float lastPri) {
   lastpri_ = lastPri;
-  if (fivetype_ != 0) return;
+  // Kept whichever tab is shown, so the order book is current when chosen.
   buyArray_ = {info.buy1,      info.buy2,      info.buy3,      info.buy4,      info.buy5,
                info.buy1Count, info.buy2Count, info.buy3Count, info.buy4Count, info.buy5Count};
   sellArray_ = {info.sell1,      info.sell2,      info.sell3,      info.sell4,      info.sell5,
@@ -93,12 +96,20 @@ void PriceStallView::loadTradeInfo(const _HQ_trade_info& info, float lastPri) {
 
 void PriceStallView::fiveCountOfDealDetail(const std::vector<_HQ_trade_his>& trades,
                                            std::shared_ptr<_HQ_stock_info> priceInfo) {
-  if (fivetype_ != 1) return;
+  // Kept whichever tab is shown, so "明细" shows the last trades at once.
   saledArray_ = trades;
-  priceInfo_ = std::move(priceInfo);
+  if (priceInfo) priceInfo_ = std::move(priceInfo);
   if (!table_) return;
+  // The newest trade stays in sight unless the person scrolled back to
+  // older ones, where a refresh leaves them.
+  const bool followNewest = fivetype_ != 1 || isScrolledToEnd();
   table_->reloadData();
-  scrollToLastRow();
+  if (fivetype_ == 1 && followNewest) scrollToLastRow();
+}
+
+bool PriceStallView::isScrolledToEnd() const {
+  const float end = table_->contentSize().height - table_->bounds().height();
+  return table_->contentOffset().y >= end - 1;
 }
 
 void PriceStallView::updateStockType(const std::string& type) {
@@ -179,7 +190,9 @@ std::shared_ptr<pf::TableViewCell> PriceStallView::cellForRowAtIndexPath(pf::Tab
     return cell;
   }
   const _HQ_trade_his& trade = saledArray_[static_cast<size_t>(r)];
-  cell->drawDealDetailCellWithdata({StringHelper::timeFormatted(trade.minute), StringHelper::formatFloat(trade.pri),
+  // The price as received: the cell gives it the decimals of the stock's
+  // type (three for a Hong Kong stock).
+  cell->drawDealDetailCellWithdata({StringHelper::timeFormatted(trade.minute), NumberText::shortest(trade.pri),
                                     TradeCommonUtil::newFloat(trade.count, 0)},
                                    lastpri_, type, trade.flag);
   return cell;

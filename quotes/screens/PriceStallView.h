@@ -22,8 +22,9 @@ class PriceStallView_Delegate {
 // tab "盘口" lists the five asks over the five bids, "明细" the latest
 // trades; prices are coloured against the previous close and formatted by
 // the stock's type. A tap on the list switches tabs; the toggle in the left
-// strip asks the host to hide or show the panel. Each tab keeps its last
-// data while the other is shown; a reply of the other kind is dropped.
+// strip asks the host to hide or show the panel. Both tabs keep their last
+// data whichever is shown, so a tab shows its data at once when chosen; the
+// chosen tab stays until the person changes it.
 class PriceStallView : public pf::View, public pf::TableViewDataSource, public pf::TableViewDelegate {
  public:
   static constexpr float kRowHeight = 15;
@@ -36,10 +37,10 @@ class PriceStallView : public pf::View, public pf::TableViewDataSource, public p
   PriceStallView(const pf::Rect& frame, std::weak_ptr<PriceStallView_Delegate> delegate,
                  std::shared_ptr<_HQ_stock_info> priceInfo, float lastPri);
 
-  // Keeps the previous close; in the order book also the five levels.
+  // Keeps the previous close and the five levels.
   void loadTradeInfo(const _HQ_trade_info& info, float lastPri);
-  // In the detail tab: the trades (oldest first) and the stock, shown with
-  // the last trade at the bottom. Ignored in the order book.
+  // Keeps the trades (oldest first) and the stock; the detail tab shows
+  // them with the last trade at the bottom (unless scrolled back).
   void fiveCountOfDealDetail(const std::vector<_HQ_trade_his>& trades, std::shared_ptr<_HQ_stock_info> priceInfo);
   void updateStockType(const std::string& type);
   // 0 the order book, 1 the trade details.
@@ -48,8 +49,8 @@ class PriceStallView : public pf::View, public pf::TableViewDataSource, public p
   void changeHmseg(pf::GestureRecognizer& recognizer);
   void hidbutAction(pf::Button& button);
 
-  // The first pass builds the tabs and the list; every pass returns to the
-  // order book.
+  // The first pass builds the tabs and the list on the order book; later
+  // passes keep the chosen tab.
   void layoutSubviews() override;
 
   // Properties.
@@ -84,6 +85,7 @@ class PriceStallView : public pf::View, public pf::TableViewDataSource, public p
  private:
   void buildTabsAndList();
   void scrollToLastRow();
+  bool isScrolledToEnd() const;
 
   std::vector<float> buyArray_;
   std::vector<float> sellArray_;

@@ -162,10 +162,14 @@ TEST_F(PriceStallViewTest, TradeRowsWithMarkersEndAtTheBottom) {
   EXPECT_EQ(cell->BSlab()->frame(), (pf::Rect{114, 0, 20, 15}));
   EXPECT_EQ(cell->BSlab()->textColor(), kRed);
 
-  // A detail price is first written with two decimals.
-  stock->setType("11");
-  panel->fiveCountOfDealDetail({{600, 1.2345f, 10, "0"}}, stock);
-  EXPECT_EQ(row(0).price, "1.2300");
+  // A trade's price takes the decimals of the stock's type, as the levels
+  // do (three for a Hong Kong stock).
+  const std::pair<const char*, const char*> decimals[] = {{"11", "1.2345"}, {"-2", "1.235"}, {"0", "1.23"}};
+  for (const auto& [type, text] : decimals) {
+    stock->setType(type);
+    panel->fiveCountOfDealDetail({{600, 1.2345f, 10, "0"}}, stock);
+    EXPECT_EQ(row(0).price, text) << type;
+  }
 
   // Forty trades: the fortieth at the bottom of the list.
   panel->fiveCountOfDealDetail(trades(40), stock);
@@ -176,20 +180,41 @@ TEST_F(PriceStallViewTest, TradeRowsWithMarkersEndAtTheBottom) {
   EXPECT_EQ(visible.back().row, 39);
 }
 
-TEST_F(PriceStallViewTest, RepliesOfTheOtherTabAreDropped) {
+TEST_F(PriceStallViewTest, EachTabKeepsItsLastRepliesAndShowsThemWhenChosen) {
+  // Trades that arrive while the order book is shown ...
   panel->fiveCountOfDealDetail(trades(5), stock);
-  EXPECT_TRUE(panel->saledArray().empty());
+  EXPECT_EQ(row(0).first, "卖5") << "the order book stays in front";
+  // ... are there at once when "明细" is chosen.
   panel->selectTimeAndKline(1);
+  ASSERT_EQ(table().numberOfRowsInSection(0), 5);
+  EXPECT_EQ(row(0).first, "10:00");
+  EXPECT_EQ(row(4).price, "10.01");
+
+  // Five levels that arrive meanwhile fill the order book when it is chosen.
   panel->loadTradeInfo(fiveLevels(), 9.5f);
   EXPECT_EQ(panel->lastpri(), 9.5f);
-  EXPECT_TRUE(panel->buyArray().empty());
-  // Back in the order book the placeholders stay until the next quote.
+  EXPECT_EQ(row(0).first, "10:00") << "the trades stay in front";
   panel->selectTimeAndKline(0);
-  EXPECT_EQ(row(5).price, "--");
+  EXPECT_EQ(row(5).first, "买1");
+  EXPECT_EQ(row(5).price, "10.00");
   EXPECT_FLOAT_EQ(table().contentOffset().y, 0);
 }
 
-TEST_F(PriceStallViewTest, TapsOnTheListSwitchTabsAndALayoutPassReturnsToTheOrderBook) {
+TEST_F(PriceStallViewTest, NewTradesFollowTheNewestUnlessScrolledBack) {
+  panel->selectTimeAndKline(1);
+  panel->fiveCountOfDealDetail(trades(40), stock);
+  const float end = 40 * 15 - 150;
+  EXPECT_FLOAT_EQ(table().contentOffset().y, end);
+  panel->fiveCountOfDealDetail(trades(42), stock);
+  EXPECT_FLOAT_EQ(table().contentOffset().y, end + 30) << "at the newest, the list follows";
+
+  // Scrolled back to older trades, a refresh leaves the person there.
+  table().setContentOffset({0, 60});
+  panel->fiveCountOfDealDetail(trades(44), stock);
+  EXPECT_FLOAT_EQ(table().contentOffset().y, 60);
+}
+
+TEST_F(PriceStallViewTest, TapsOnTheListSwitchTabsAndALayoutPassKeepsTheChosenTab) {
   touches.tap(listCenter());
   EXPECT_EQ(panel->tableSeg()->selectedSegmentIndex(), 1);
   EXPECT_EQ(panel->HMseg_Index(), 1);
@@ -207,12 +232,13 @@ TEST_F(PriceStallViewTest, TapsOnTheListSwitchTabsAndALayoutPassReturnsToTheOrde
   touches.tap(tabs->convertPoint({90, 15}, nullptr));
   EXPECT_EQ(panel->fivetype(), 1);
 
+  // A layout pass (a refresh lays the screen out again) keeps "明细".
   const auto* list = panel->table().get();
   panel->setNeedsLayout();
   panel->layoutIfNeeded();
-  EXPECT_EQ(panel->fivetype(), 0);
-  EXPECT_EQ(panel->tableSeg()->selectedSegmentIndex(), 0);
-  EXPECT_EQ(panel->HMseg_Index(), 0);
+  EXPECT_EQ(panel->fivetype(), 1);
+  EXPECT_EQ(panel->tableSeg()->selectedSegmentIndex(), 1);
+  EXPECT_EQ(panel->HMseg_Index(), 1);
   // Built once, not stacked.
   EXPECT_EQ(panel->table().get(), list);
   EXPECT_EQ(panel->view()->subviews().size(), 2u);
