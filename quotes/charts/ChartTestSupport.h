@@ -52,4 +52,19 @@ inline float textMidY(const pf::DrawOp& op) {
   return op.state.ctm.apply(pf::Point{0, op.textRect.y() + op.textSize.height / 2}).y;
 }
 
+// Whether a line drawn through the points (`halfWidth` either side) runs
+// through the rectangle, sampled every quarter point along each segment.
+inline bool lineRunsThrough(const std::vector<pf::Point>& points, const pf::Rect& r, float halfWidth = 0.75f) {
+  const pf::Rect grown{r.x() - halfWidth, r.y() - halfWidth, r.width() + 2 * halfWidth, r.height() + 2 * halfWidth};
+  for (size_t i = 1; i < points.size(); ++i) {
+    const pf::Point a = points[i - 1], b = points[i];
+    const int steps = 1 + static_cast<int>(4 * std::hypot(b.x - a.x, b.y - a.y));
+    for (int k = 0; k <= steps; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(steps);
+      if (grown.contains(pf::Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace chart_test

@@ -201,6 +201,25 @@ void FiveTimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   ctx.restoreState();
 }
 
+std::vector<pf::Point> FiveTimeLineSimpleChart::dayLine(size_t k) const {
+  const Day& day = _items[k];
+  std::vector<pf::Point> points;
+  points.reserve((day.size() + kStep - 1) / kStep);
+  for (size_t j = 0; j < day.size(); j += kStep) {
+    points.push_back({getXfromTime(day[j].curMinute, static_cast<int32_t>(k)), getYfromPrice(day[j].curPrice)});
+  }
+  return points;
+}
+
+std::vector<pf::Point> FiveTimeLineSimpleChart::priceLine() const {
+  std::vector<pf::Point> outline;
+  for (size_t k = 0; k < drawnDays(); ++k) {
+    const std::vector<pf::Point> points = dayLine(k);
+    outline.insert(outline.end(), points.begin(), points.end());
+  }
+  return outline;
+}
+
 void FiveTimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   std::vector<pf::Point> outline;
@@ -210,12 +229,7 @@ void FiveTimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
   // out of it and cost three times as much to paint.
   ctx.setLineJoin(pf::LineJoin::Round);
   for (size_t k = 0; k < drawnDays(); ++k) {
-    const Day& day = _items[k];
-    std::vector<pf::Point> points;
-    points.reserve((day.size() + kStep - 1) / kStep);
-    for (size_t j = 0; j < day.size(); j += kStep) {
-      points.push_back({getXfromTime(day[j].curMinute, static_cast<int32_t>(k)), getYfromPrice(day[j].curPrice)});
-    }
+    const std::vector<pf::Point> points = dayLine(k);
     if (points.empty()) continue;
     ctx.beginPath();
     ctx.addLines(points);

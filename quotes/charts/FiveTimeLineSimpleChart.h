@@ -62,6 +62,7 @@ class FiveTimeLineSimpleChart : public TimeLineChartBase {
   void set_delegate(std::weak_ptr<FiveTimeLineSimpleChartDelegate> delegate) { _delegate = std::move(delegate); }
 
   void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
+  std::vector<pf::Point> priceLine() const override;
 
  protected:
   void sendBeginTouch() override;
@@ -77,6 +78,8 @@ class FiveTimeLineSimpleChart : public TimeLineChartBase {
   void drawScale(pf::GraphicsContext& ctx) const;
   void drawVolume(pf::GraphicsContext& ctx) const;
   void drawPrice(pf::GraphicsContext& ctx) const;
+  // Day k's price line as drawn.
+  std::vector<pf::Point> dayLine(size_t k) const;
   void drawAverage(pf::GraphicsContext& ctx) const;
 
   std::vector<Day> _items;

@@ -14,6 +14,7 @@
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
+#include "quotes/charts/ChartTestSupport.h"
 
 namespace five_time_line_simple_chart_test {
 
@@ -334,6 +335,27 @@ TEST(FiveTimeLineSimpleChart, LabelsUseAPlainPercentSign) {
     EXPECT_EQ(ctx->findText("+2.50%") != nullptr, c.midpoints);
     EXPECT_EQ(view->_conf->textFont.isBold(), c.bold);
     EXPECT_EQ(view->noticeView != nullptr, c.layout == 2);
+  }
+}
+
+// The previous close's labels keep clear of the price line of the days, in
+// the portrait layout (inside the axis) as in the others (the right one).
+TEST(FiveTimeLineSimpleChart, ThePreviousCloseLabelsKeepClearOfThePriceLine) {
+  std::vector<Day> days;
+  for (int k = 0; k < 5; ++k) days.push_back(tradingDay(20260310 + k, 10, 241, 9.99f, 0.005f));
+  days[2] = tradingDay(20260312, 10, 241, 10.4f, 0.01f);  // away in the middle: a range
+  for (int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    auto view = chart(days, layout, 10, layout == 1 ? pf::Rect{0, 0, 320, 175} : pf::Rect{0, 0, 480, 236});
+    auto ctx = draw(*view);
+    const std::vector<pf::Point> line = view->priceLine();
+    std::vector<std::string> labels = {"0.00%"};
+    if (layout == 1) labels.push_back("10.00");
+    for (const std::string& label : labels) {
+      const DrawOp* op = ctx->findText(label);
+      ASSERT_NE(op, nullptr) << label;
+      EXPECT_FALSE(chart_test::lineRunsThrough(line, {op->textRect.origin, op->textSize})) << label;
+    }
   }
 }
 

@@ -14,6 +14,9 @@ struct KLineSimpleChartConf {
   pf::Color upColor;      // candles and volume bars closing at or above the open
   pf::Color lowColor;     // the others
   bool hasTitle = false;  // draw the stock name and code in the chart
+  // Decimals of the price scale and the high and low marks: those of the
+  // stock's own price (three for a Hong Kong stock below 10, for example).
+  int priceDecimals = 2;
 
   KLineSimpleChartConf();
 };

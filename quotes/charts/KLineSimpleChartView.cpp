@@ -524,7 +524,7 @@ void KLineSimpleChartView::drawScaleText(pf::GraphicsContext& ctx) {
       {maxPrice, T},
   };
   for (const Label& label : labels) {
-    const std::string text = pf::format("%.2f", static_cast<double>(label.value));
+    const std::string text = pf::format("%.*f", _conf->priceDecimals, static_cast<double>(label.value));
     const pf::Size size = pf::measureText(text, font);
     ctx.drawText(text, {L - size.width - 1, label.top - size.height / 2}, font);
   }
@@ -550,19 +550,35 @@ pf::Point KLineSimpleChartView::lowerPaneLegendOrigin() const {
   // window's lowest low, and hangs half its height below it: the legend
   // starts under it, so the two never cover each other wherever the lowest
   // bar is.
+  const pf::Rect band = lowMarkBand();
+  return {pointZeroP.x, band.maxY()};
+}
+
+pf::Rect KLineSimpleChartView::lowMarkBand() const {
   const float markHalf = pf::measureText("0", pf::Font::systemFont(kMarkFontSize)).height / 2;
-  return {pointZeroP.x, pointZeroP.y + markHalf + 1};
+  return {0, pointZeroP.y - markHalf - 1, bounds().width(), 2 * markHalf + 2};
 }
 
 void KLineSimpleChartView::drawLowerPaneLegend(pf::GraphicsContext& ctx,
                                                const std::vector<std::pair<std::string, pf::Color>>& texts,
                                                float gap) const {
-  const pf::Font& font = _conf->textFont;
   const pf::Point at = lowerPaneLegendOrigin();
+  const float end = legendEndX > 0 ? legendEndX : bounds().width() - kRightCap;
+  const float room = end - at.x;
+  auto widthIn = [&](const pf::Font& f) {
+    float w = 0;
+    for (const auto& entry : texts) w += pf::measureText(entry.first, f).width + gap;
+    return texts.empty() ? 0 : w - gap;
+  };
+  pf::Font font = _conf->textFont;
+  while (font.pointSize() > kMinLegendFontSize && widthIn(font) > room) {
+    font = font.withSize(font.pointSize() - 0.5f);
+  }
   float x = at.x;
   for (const auto& [text, colour] : texts) {
+    if (x >= end) break;
     ctx.setFillColor(colour);
-    x += ctx.drawText(text, {x, at.y}, font).width + gap;
+    x += ctx.drawText(text, {x, at.y}, end - x, font, pf::LineBreakMode::TruncateTail).width + gap;
   }
 }
 
@@ -577,7 +593,7 @@ void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
 
   const auto drawMark = [&](float x, float price, bool high) {
     const float y = getPriceYByValue(price);
-    const std::string text = pf::format("%.2f", static_cast<double>(price));
+    const std::string text = pf::format("%.*f", _conf->priceDecimals, static_cast<double>(price));
     const pf::Size size = pf::measureText(text, markFont);
     const float w = size.width, h = size.height;
     ctx.saveState();

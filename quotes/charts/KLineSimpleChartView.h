@@ -152,9 +152,19 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   void drawScaleText(pf::GraphicsContext& ctx);
   // Where the lower pane's legend (its name and last values) starts.
   pf::Point lowerPaneLegendOrigin() const;
-  // That legend: the texts end to end, each `gap` points after the one before.
+  // The band along the price pane's bottom edge in which the low mark
+  // hangs, wherever the lowest bar is (the chart's whole width).
+  pf::Rect lowMarkBand() const;
+  // That legend: the texts end to end, each `gap` points after the one
+  // before, ending before `legendEndX`: a legend too long for its room
+  // shrinks its font (down to kMinLegendFontSize) and, at the least, ends
+  // in "…".
   void drawLowerPaneLegend(pf::GraphicsContext& ctx, const std::vector<std::pair<std::string, pf::Color>>& texts,
                            float gap) const;
+  // The x the lower pane's legend ends before, so that controls a panel
+  // lays over the chart there cover no text; 0: the chart's right margin.
+  float legendEndX = 0;
+  static constexpr float kMinLegendFontSize = 6;
 
   struct Token {
     explicit Token() = default;

@@ -47,6 +47,7 @@ void TimeLineChartBase::layoutPanes(const Margins& m, bool landscapeFont) {
 }
 
 void TimeLineChartBase::finishScales(float highest, float lowest, float slots) {
+  nothingToScale = originPrice == 0 && highest == 0 && lowest == 0;
   if (originPrice == 0) originPrice = (lowest + highest) / 2;
   if (!(highest > lowest)) {
     // Only zeros to go by: a range of nothing would make every scale
@@ -157,7 +158,52 @@ void TimeLineChartBase::drawTextCentredOn(pf::GraphicsContext& ctx, const std::s
   drawTextAnchored(ctx, text, font, x, anchor, centreY - pf::measureText(text, font).height / 2);
 }
 
+namespace {
+
+// The segments of the polyline that reach into the rectangle.
+int closeLabelCrossings(const pf::Rect& r, const std::vector<pf::Point>& line) {
+  int n = 0;
+  for (size_t i = 1; i < line.size(); ++i) {
+    pf::Point a = line[i - 1], b = line[i];
+    if (a.x > b.x) std::swap(a, b);
+    const float x0 = std::max(a.x, r.x()), x1 = std::min(b.x, r.maxX());
+    if (x0 > x1) continue;
+    // The segment's y over the part of its run inside the rectangle's x.
+    auto yAt = [&](float x) { return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
+    const float y0 = b.x == a.x ? std::min(a.y, b.y) : std::min(yAt(x0), yAt(x1));
+    const float y1 = b.x == a.x ? std::max(a.y, b.y) : std::max(yAt(x0), yAt(x1));
+    if (y0 <= r.maxY() && y1 >= r.y()) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+pf::Point TimeLineChartBase::closeLabelPlace(pf::Point at, pf::Size size, float step,
+                                             const std::vector<pf::Point>& line) const {
+  const float h = size.height;
+  const float yClose = at.y;
+  const float paneTop = pointZeroP.y - yPriceLenth;
+  const float tops[] = {yClose - h / 2, yClose - h - 1, yClose + 1, yClose - 2 * h - 2, yClose + h + 2};
+  pf::Point best{at.x, tops[0]};
+  int fewest = -1;
+  for (int shift = 0; shift < 3; ++shift) {
+    const float left = at.x + step * static_cast<float>(shift);
+    if (left < kLeftCap - 1 || left + size.width > kLeftCap + xLength + 1) continue;
+    for (float top : tops) {
+      if (top < paneTop || top + h > pointZeroP.y) continue;
+      // Half the line's width around the text.
+      const int n = closeLabelCrossings({left - 1, top - 1, size.width + 2, h + 2}, line);
+      if (n == 0) return {left, top};
+      if (fewest < 0 || n < fewest) best = {left, top}, fewest = n;
+    }
+  }
+  return best;
+}
+
 void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement placement, const char* percentSign) const {
+  // Without a previous close or a price the scale is made up: no figures.
+  if (nothingToScale) return;
   const pf::Font& font = _conf->textFont;
   const float p = originPrice;
   auto percent = [p](float price) { return (price - p) / p * 100; };
@@ -174,12 +220,25 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
     drawTextCentredOn(ctx, text, font, x, anchor, centreY);
   };
 
+  // The previous close's labels lie inside the axis, where the price line
+  // runs: each keeps clear of it.
+  const std::vector<pf::Point> line = priceLine();
+  auto putClose = [&](const std::string& text, float x, Anchor anchor) {
+    const pf::Size size = pf::measureText(text, font);
+    const bool fromLeft = anchor == Anchor::Left;
+    // Moving along the axis, away from its end: by the label's width.
+    const float step = (size.width + 4) * (fromLeft ? 1 : -1);
+    const pf::Point place = closeLabelPlace({fromLeft ? x : x - size.width, yClose}, size, step, line);
+    ctx.setFillColor(_conf->middleTextColor);
+    ctx.drawText(text, place, font);
+  };
+
   if (placement == LabelPlacement::Inside) {
     put(_conf->upColor, pf::format("%.2f", maxPrice), left + 1, Anchor::Left, yHigh + 5);
     put(_conf->lowColor, pf::format("%.2f", minPrice), left + 1, Anchor::Left, yLow - 5);
-    put(_conf->middleTextColor, pf::format("%.2f", p), left, Anchor::Left, yClose);
+    putClose(pf::format("%.2f", p), left, Anchor::Left);
     put(_conf->upColor, pf::format(plus.c_str(), percent(maxPrice)), right, Anchor::Right, yHigh + 5);
-    put(_conf->middleTextColor, pf::format(plain.c_str(), 0.0), right, Anchor::Right, yClose);
+    putClose(pf::format(plain.c_str(), 0.0), right, Anchor::Right);
     put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
     return;
   }
@@ -196,7 +255,7 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
 
   put(_conf->upColor, pf::format(plus.c_str(), percent(maxPrice)), right, Anchor::Right, yHigh + 5);
   put(_conf->upColor, pf::format(plus.c_str(), percent(midUp)), right, Anchor::Right, yMidUp);
-  put(_conf->middleTextColor, pf::format(plain.c_str(), 0.0), right, Anchor::Right, yClose);
+  putClose(pf::format(plain.c_str(), 0.0), right, Anchor::Right);
   put(_conf->lowColor, pf::format(plain.c_str(), percent(midLow)), right, Anchor::Right, yMidLow);
   put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
 

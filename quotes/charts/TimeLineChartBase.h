@@ -50,6 +50,9 @@ class TimeLineChartBase : public pf::View {
   float maxPrice = 0, minPrice = 0, maxVol = 0;
   float itemCenterDis = 0;  // width of one slot
   float pixPerPrice = 0, pixPerVol = 0;
+  // Neither a previous close nor a price to scale by: the range is made up
+  // and no price, percentage or volume figures are drawn.
+  bool nothingToScale = false;
 
   // The cross-hair, made once for the layouts that have one.
   std::shared_ptr<pf::View> noticeHLine;
@@ -62,6 +65,8 @@ class TimeLineChartBase : public pf::View {
   // Bars grow up from the bottom of the volume pane.
   float getYFromVol(float vol) const;
   float getYfromPosition(float fraction) const;
+  // The price line as drawn, its points in order.
+  virtual std::vector<pf::Point> priceLine() const = 0;
 
   void touchesBegan(const pf::TouchSet& touches, const pf::Event& event) override;
   void touchesMoved(const pf::TouchSet& touches, const pf::Event& event) override;
@@ -82,7 +87,8 @@ class TimeLineChartBase : public pf::View {
   // close (a previous close of 0 first becomes the middle) and sets the
   // price and volume scales for `slots` slots across the axis. An empty
   // range (nothing but zeros to go by) becomes +-2 % around the one price
-  // seen, or around 1, so every scale stays finite.
+  // seen, or around 1, so every scale stays finite (nothingToScale tells
+  // the latter).
   void finishScales(float highest, float lowest, float slots);
 
   // Makes the hint box and the two lines.
@@ -109,7 +115,17 @@ class TimeLineChartBase : public pf::View {
   // The clip of the average lines: the price pane over the axis width.
   void clipToPricePane(pf::GraphicsContext& ctx) const;
   // `percentSign` goes into the format after "%.2f": a printf text ("％", "%%").
+  // The previous close's labels inside the axis keep clear of the price
+  // line (see closeLabelPlace).
   void drawLabels(pf::GraphicsContext& ctx, LabelPlacement placement, const char* percentSign) const;
+  // Where a label `size` big goes whose place is at `at` (its left edge
+  // there, at the height of the previous close's line): centred on the
+  // line where the price line does not cross the label there, else just
+  // above or below it (a step further at most), within the price pane;
+  // where the line crosses all of these, the same `step` further along the
+  // axis (at most twice); where it crosses every place, the one it crosses
+  // least.
+  pf::Point closeLabelPlace(pf::Point at, pf::Size size, float step, const std::vector<pf::Point>& line) const;
   void drawTitle(pf::GraphicsContext& ctx) const;
   // Where the first time label under the price pane (`text`) starts: 1 point
   // inside the axis or, where the volume scale's top figure ends just left of

@@ -193,14 +193,19 @@ void TimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   ctx.restoreState();
 }
 
+std::vector<pf::Point> TimeLineSimpleChart::priceLine() const {
+  std::vector<pf::Point> points;
+  points.reserve(_items.size());
+  for (const TimeLineSimpleChartItem& item : _items) {
+    points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.curPrice)});
+  }
+  return points;
+}
+
 void TimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   if (!_items.empty()) {
-    std::vector<pf::Point> points;
-    points.reserve(_items.size());
-    for (const TimeLineSimpleChartItem& item : _items) {
-      points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.curPrice)});
-    }
+    const std::vector<pf::Point> points = priceLine();
     ctx.setStrokeColor(_conf->lineColor);
     ctx.setLineWidth(1.5f);
     // A price line turns at nearly every point: mitred corners would spike

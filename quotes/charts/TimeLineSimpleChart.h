@@ -64,6 +64,7 @@ class TimeLineSimpleChart : public TimeLineChartBase {
   void set_delegate(std::weak_ptr<TimeLineSimpleChartDelegate> delegate) { _delegate = std::move(delegate); }
 
   void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
+  std::vector<pf::Point> priceLine() const override;
 
  protected:
   void sendBeginTouch() override;

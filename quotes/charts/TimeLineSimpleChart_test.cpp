@@ -15,6 +15,7 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
+#include "quotes/charts/ChartTestSupport.h"
 
 namespace time_line_simple_chart_test {
 
@@ -479,7 +480,8 @@ TEST(TimeLineSimpleChart, LabelsSitInTheMarginOrInsideTheAxisByLayout) {
 
   for (int32_t layout : {1, 4}) {
     SCOPED_TRACE(layout);
-    auto view = chart({at(570, 10.5f), at(571, 9.9f, 30000)}, layout, 10, {0, 0, 200, 175});
+    // Away from the labels' ends of the axis.
+    auto view = chart({at(620, 10.5f), at(640, 9.9f, 30000)}, layout, 10, {0, 0, 200, 175});
     auto ctx = draw(*view);
     const float yHigh = view->getYfromPrice(10.5f);
     const float yLow = view->getYfromPrice(9.5f);
@@ -506,6 +508,66 @@ TEST(TimeLineSimpleChart, LabelsSitInTheMarginOrInsideTheAxisByLayout) {
     EXPECT_EQ(ctx->findText("10.25"), nullptr);
     EXPECT_EQ(ctx->findText("+2.50％"), nullptr);
     EXPECT_EQ(ctx->findText("3.00万"), nullptr);
+  }
+}
+
+// The previous close's labels stand inside the axis at both ends: a price
+// line running through them there moves them just above or below it.
+TEST(TimeLineSimpleChart, ThePreviousCloseLabelsKeepClearOfThePriceLine) {
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+  };
+  std::vector<Item> hovering;  // at the close at the open and at the close
+  for (int i = 0; i <= 240; ++i) {
+    const int32_t minute = i <= 120 ? 570 + i : 780 + (i - 120);
+    const float away = i < 40 || i > 200 ? 0.0f : 0.4f;
+    hovering.push_back(at(minute, 10.0f + away + (i % 2 ? 0.01f : -0.01f)));
+  }
+  const Case cases[] = {
+      {"along the close", hovering},
+      // A gap down at the open, back above the close within ten minutes.
+      {"crossing it near the open", {at(570, 9.9f), at(580, 10.05f), at(600, 10.15f), at(700, 10.2f)}},
+      {"crossing it near the end", {at(600, 10.2f), at(880, 10.1f), at(890, 9.95f), at(900, 9.9f)}},
+  };
+  for (int32_t layout : {1, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(layout) + " " + c.name);
+      auto view = chart(c.items, layout, 10, {0, 0, 200, 175});
+      auto ctx = draw(*view);
+      const std::vector<pf::Point> line = view->priceLine();
+      ASSERT_GT(line.size(), 2u);
+      for (const char* label : {"10.00", "0.00％"}) {
+        const DrawOp* op = ctx->findText(label);
+        ASSERT_NE(op, nullptr) << label;
+        const pf::Rect drawn{op->textRect.origin, op->textSize};
+        EXPECT_FALSE(chart_test::lineRunsThrough(line, drawn)) << label;
+        // Still beside the close's line, within a label's height or two.
+        EXPECT_LT(std::abs(centreOf(op) - view->getYfromPrice(10)), 2.5f * op->textSize.height) << label;
+      }
+    }
+  }
+}
+
+// Without a previous close or a price there is nothing to scale by: the
+// chart draws its panes and times but no made-up figures (9.80-10.20).
+TEST(TimeLineSimpleChart, NothingToScaleByDrawsNoFigures) {
+  for (int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    auto none = chart({}, layout, 0);
+    auto ctx = draw(*none);
+    EXPECT_TRUE(none->nothingToScale);
+    EXPECT_NE(ctx->findText("9:30"), nullptr);
+    for (const DrawOp& op : ctx->ops()) {
+      if (op.kind != DrawOp::Kind::Text) continue;
+      EXPECT_TRUE(op.text == "9:30" || op.text == "11:30/13:00" || op.text == "15:00") << op.text;
+    }
+    // The quote brings the previous close: a scale around it.
+    none->updateLastEndP(10);
+    none->updateItems({});
+    ctx = draw(*none);
+    EXPECT_FALSE(none->nothingToScale);
+    EXPECT_NE(ctx->findText("10.00"), nullptr);
   }
 }
 

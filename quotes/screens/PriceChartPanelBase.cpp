@@ -1,12 +1,13 @@
 #include "quotes/screens/PriceChartPanelBase.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/Font.h"
 #include "quotes/screens/PriceCellStyle.h"
 
 namespace {
 
-constexpr float kChartReferencePrice = 10.0f;
 constexpr float kStallWidth = 135;
 constexpr float kStallOverlap = 15;
 
@@ -45,22 +46,47 @@ void PriceChartPanelBase::timeChartUpdateItems(const std::vector<TimeLineSimpleC
                                                const std::string& kind) {
   if (kind != "1") return;
   data_.timeArr = items;
-  if (segIndex_ == 0) dataArrivedForTab(0);
+  if (curStr_ == "time") refreshShownChart();
 }
 
 void PriceChartPanelBase::timeChartUpdateItems(const std::vector<FiveTimeLineSimpleChartItem>& items,
                                                const std::string& kind) {
   if (kind != "5") return;
   data_.timeFiveArr = PriceChartPanelData::standardFiveTimeData(items);
-  if (segIndex_ == 1) dataArrivedForTab(1);
+  if (curStr_ == "fivetime") refreshShownChart();
 }
 
 void PriceChartPanelBase::kChartUpdateItems(const std::vector<KLineSimpleItem>& items, const std::string& kind) {
-  if (auto period = PriceChartPanelData::periodOfKind(kind)) data_.setBars(*period, items);
+  const std::optional<Period> period = PriceChartPanelData::periodOfKind(kind);
+  if (!period) return;
+  data_.setBars(*period, items);
+  // Bars for the chart on screen show at once.
+  if (shownPeriod() == period) showShownSeries();
 }
 
 void PriceChartPanelBase::KChartUpdateRightData(const std::vector<_HQ_stock_Ex_right>& events) {
   data_.setRights(events);
+  // An adjusted chart on screen shows the new events at once.
+  if (shownPeriod() && rights() != Rights::None) showShownSeries();
+}
+
+void PriceChartPanelBase::refreshShownChart() {
+  // The chart on screen takes the data where it stands: taken out and put
+  // back, it would lose a finger that is on it, and the menu would close.
+  if (shownPeriod()) {
+    showShownSeries();
+  } else if (curStr_ == "time") {
+    timeChart_->updateItems(data_.timeArr);
+  } else if (curStr_ == "fivetime" && fiveTimeChart_) {
+    fiveTimeChart_->updateLastEndP(priceInfo_->lastEndPri(), priceInfo_->stkCode(), priceInfo_->stkName());
+    fiveTimeChart_->updateItems(data_.timeFiveArr);
+  }
+}
+
+void PriceChartPanelBase::showShownSeries() {
+  if (const std::optional<Period> period = shownPeriod()) {
+    putSeries(data_.series(*period, rights(), style_.unadjustedWhenMissing), style_.keepsKLineWindow);
+  }
 }
 
 void PriceChartPanelBase::fiveCountLoadTradeInfo(const _HQ_trade_info& info) {
@@ -108,16 +134,19 @@ void PriceChartPanelBase::makeStall(const pf::Rect& frame) {
 
 void PriceChartPanelBase::makeCharts(const pf::Rect& timeFrame, int32_t timeMode, bool fiveDay, int32_t chartMode) {
   const pf::Rect all = contentView_->bounds();
-  timeChart_ =
-      TimeLineSimpleChart::initWithFrame(timeFrame, kChartReferencePrice, data_.timeArr, "", "", true, timeMode);
+  // The charts' scales start from the stock's previous close as the list
+  // gave it (none: no made-up scale) until the quote brings it.
+  const float reference = std::max(priceInfo_->lastEndPri(), 0.0f);
+  timeChart_ = TimeLineSimpleChart::initWithFrame(timeFrame, reference, data_.timeArr, "", "", true, timeMode);
   timeChart_->setAccessibilityIdentifier("chart.time");
   if (fiveDay) {
-    fiveTimeChart_ =
-        FiveTimeLineSimpleChart::initWithFrame(all, kChartReferencePrice, data_.timeFiveArr, "", "", true, chartMode);
+    fiveTimeChart_ = FiveTimeLineSimpleChart::initWithFrame(all, reference, data_.timeFiveArr, "", "", true, chartMode);
     fiveTimeChart_->setAccessibilityIdentifier("chart.fiveday");
   }
   kChart_ = KLineSimpleChartView::initWithFrame(all, data_.kDataArr, "", "", chartMode);
   kChart_->setAccessibilityIdentifier("chart.kline");
+  // The scale with the decimals of the stock's price.
+  kChart_->_conf->priceDecimals = PriceCellStyle::isTwoDecimalType(priceInfo_->type()) ? 2 : 3;
 }
 
 void PriceChartPanelBase::makeRightsMenu(const pf::Rect& menuFrame, float buttonHeight, const pf::Rect& toggleFrame,
@@ -220,6 +249,8 @@ void PriceChartPanelBase::doFiveTime() {
 
 void PriceChartPanelBase::showKLine(Period period, const char* name) {
   doAll();
+  // The hint box told of a bar of the series shown before.
+  kChart_->doHideNoticeView();
   putSeries(data_.series(period, rights(), style_.unadjustedWhenMissing), false);
   contentView_->addSubview(kChart_);
   setKLineControlsHidden(false);
@@ -275,7 +306,11 @@ void PriceChartPanelBase::chooseRights(Rights chosen) {
                                                 : PriceChartPanelData::kTitleNone;
   empowermentBut_->setTitle(title);
   const std::optional<Period> period = shownPeriod();
-  if (period) putSeries(data_.series(*period, chosen, style_.unadjustedWhenMissing), style_.keepsKLineWindow);
+  if (period) {
+    // The hint box told of a bar before the new adjustment.
+    kChart_->doHideNoticeView();
+    putSeries(data_.series(*period, chosen, style_.unadjustedWhenMissing), style_.keepsKLineWindow);
+  }
   const pf::Color red = PriceCellStyle::color(kMenuRed);
   but_->setBackgroundColor(chosen == Rights::Before ? red : pf::Color::clear());
   but1_->setBackgroundColor(chosen == Rights::After ? red : pf::Color::clear());

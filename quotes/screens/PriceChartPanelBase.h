@@ -51,13 +51,14 @@ class PriceChartPanelBase : public pf::View, public PriceStallView_Delegate {
   // The previous close for the intraday chart's next update.
   void timeChartUpdateLastEndP(float lastEndPrice);
   // Intraday points with the kind "1", five-day rows (as delivered) with
-  // "5"; anything else is ignored. Shown at once when that tab is selected.
+  // "5"; anything else is ignored. Shown at once when that chart is shown.
   void timeChartUpdateItems(const std::vector<TimeLineSimpleChartItem>& items, const std::string& kind);
   void timeChartUpdateItems(const std::vector<FiveTimeLineSimpleChartItem>& items, const std::string& kind);
   // Day ("1"), week ("7") or month ("30") bars, oldest first; other kinds
-  // are ignored.
+  // are ignored. Shown at once when that period's tab is selected.
   virtual void kChartUpdateItems(const std::vector<KLineSimpleItem>& items, const std::string& kind);
-  // The ex-rights events (see PriceChartPanelData::setRights).
+  // The ex-rights events (see PriceChartPanelData::setRights); shown at
+  // once on an adjusted K-line tab.
   void KChartUpdateRightData(const std::vector<_HQ_stock_Ex_right>& events);
   // The five levels to the order book, with the bean's previous close.
   void fiveCountLoadTradeInfo(const _HQ_trade_info& info);
@@ -123,8 +124,8 @@ class PriceChartPanelBase : public pf::View, public PriceStallView_Delegate {
   bool isHK() const;
   // The selected tab; each panel keeps it under its own name.
   int32_t segIndex_ = 0;
-  // The target tab of new data was selected: show the new data.
-  virtual void dataArrivedForTab(int32_t index) = 0;
+  // The chart on screen shows the data as they are now, where it stands.
+  void refreshShownChart();
 
   // Building blocks, each called once while the panel builds its views.
   // The tab titles by the five-day rule.
@@ -164,6 +165,8 @@ class PriceChartPanelBase : public pf::View, public PriceStallView_Delegate {
   void putSeries(const std::vector<KLineSimpleItem>& series, bool keepWindow);
   // The period of the K-line tab shown; nothing on a time-line tab.
   std::optional<Period> shownPeriod() const;
+  // The K-line tab shown gets its series again (nothing on a time-line tab).
+  void showShownSeries();
   const Style& style() const { return style_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "quotes/screens/PriceHTimeAndKLineView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -101,7 +103,11 @@ void PriceHTimeAndKLineView::loadChildView() {
   makeTitles(!isHK());
   makeTabs({0, h - kTabsHeight, w, kTabsHeight}, pf::SegmentedControl::IndicatorLocation::Top, segIndex_);
   makeRightsMenu({w - 70, 74, 60, 90}, 30, {w - 70, 49, 40, 20}, !isIndex_);
-  makeArrows({w - 50, h - 135, 30, 30}, {w - 82, h - 135, 30, 30});
+  // The side buttons stay above the band of the low mark, which they would
+  // cover wherever the lowest bar lies under them.
+  const float markTop = contentView_->frame().y() + kChart_->frame().y() + kChart_->lowMarkBand().y();
+  const float sideY = std::min(h - 135, markTop - 30);
+  makeArrows({w - 50, sideY, 30, 30}, {w - 82, sideY, 30, 30});
 
   auto self = std::static_pointer_cast<PriceHTimeAndKLineView>(panel());
   auto hold = [&](const std::shared_ptr<pf::Button>& button,
@@ -129,20 +135,9 @@ void PriceHTimeAndKLineView::selectTimeAndKline(int32_t index) {
 }
 
 void PriceHTimeAndKLineView::kChartUpdateItems(const std::vector<KLineSimpleItem>& items, const std::string& kind) {
-  PriceChartPanelBase::kChartUpdateItems(items, kind);
+  if (auto period = PriceChartPanelData::periodOfKind(kind)) data_.setBars(*period, items);
+  // Whatever the kind, the chart on screen is drawn again.
   refreshShownChart();
-}
-
-void PriceHTimeAndKLineView::dataArrivedForTab(int32_t /*index*/) { refreshShownChart(); }
-
-void PriceHTimeAndKLineView::refreshShownChart() {
-  if (auto period = shownPeriod()) {
-    putSeries(data_.series(*period, rights(), style().unadjustedWhenMissing), true);
-  } else if (curStr_ == "time") {
-    doTime();
-  } else if (curStr_ == "fivetime") {
-    doFiveTime();
-  }
 }
 
 void PriceHTimeAndKLineView::updateH_NavgationData(std::shared_ptr<_HQ_stock_info> priceInfo) {

@@ -94,16 +94,11 @@ class PriceHTimeAndKLineView : public PriceChartPanelBase, public KLineSimpleCha
   const std::shared_ptr<pf::ActivityIndicatorView>& activityView() const { return activityView_; }
   const pf::TimerRef& moveTimer() const { return moveTimer_; }
 
- protected:
-  void dataArrivedForTab(int32_t index) override;
-
  private:
   void loadChildView();
   void addNagationTitle();
   void holdSideButton(pf::GestureRecognizer& recognizer, bool left);
   void stopMoving();
-  // The chart shown drawn again with the data it has now.
-  void refreshShownChart();
 
   bool isFirstShow_ = true;
   bool isIndex_;

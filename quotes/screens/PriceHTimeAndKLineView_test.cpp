@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceChartPanelTestSupport.h"
 
 namespace price_h_time_and_k_line_view_test {
 
@@ -98,8 +99,9 @@ TEST_F(PriceHTimeAndKLineViewTest, LayoutByKindOfSecurity) {
     EXPECT_EQ(panel->empowermentBut()->superview() == panel, !c.isIndex);
     EXPECT_EQ(panel->empowermentBut()->frame(), (pf::Rect{410, 49, 40, 20}));
     EXPECT_EQ(panel->empView()->frame(), (pf::Rect{410, 74, 60, 90}));
-    EXPECT_EQ(panel->volLeftBut()->frame(), (pf::Rect{430, 185, 30, 30}));
-    EXPECT_EQ(panel->volRightBut()->frame(), (pf::Rect{398, 185, 30, 30}));
+    EXPECT_EQ(panel->volLeftBut()->frame().x(), 430);
+    EXPECT_EQ(panel->volRightBut()->frame().x(), 398);
+    EXPECT_LE(panel->volLeftBut()->frame().y(), 185);
     EXPECT_EQ(panel->volLeftBut()->isHidden(), std::string(c.shown) != "DayK");
     panel->removeFromSuperview();
   }
@@ -174,6 +176,46 @@ TEST_F(PriceHTimeAndKLineViewTest, ATapOnASideButtonStepsOnce) {
   tap(panel->volRightBut());
   tap(panel->volRightBut());
   EXPECT_EQ(panel->kChart()->kLineIndex, 294);
+}
+
+// The side buttons lie over the price pane: wherever the lowest bar is, no
+// text of the chart lies under them.
+TEST_F(PriceHTimeAndKLineViewTest, TheSideButtonsCoverNoTextOfTheChart) {
+  auto panel = make("SH", 2);
+  panel->kChartUpdateItems(panel_test::fallingBars(120), "1");
+  for (int pane = 0; pane < 3; ++pane) {
+    const auto texts = panel_test::kLineTexts(*panel);
+    ASSERT_GT(texts.size(), 5u);
+    for (const auto& t : texts) {
+      for (const auto& side : {panel->volLeftBut(), panel->volRightBut()}) {
+        EXPECT_FALSE(t.rect.intersects(side->frame())) << t.text << " under " << side->accessibilityIdentifier();
+      }
+    }
+    panel->kChart()->AddCount(true);
+  }
+}
+
+TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
+  auto panel = dayChart(300, 5);
+  panel->kChartUpdateItems(kline_test::bars(30), "7");
+  auto& chart = *panel->kChart();
+  auto hintShown = [&] { return chart.noticeView->superview() != nullptr; };
+  // A tap on a side button points the hint box at a bar.
+  tap(panel->volLeftBut());
+  ASSERT_TRUE(hintShown());
+  // New data (the refresh timer, the refresh button) leaves it.
+  panel->kChartUpdateItems(kline_test::bars(301), "1");
+  tap(panel->refreshArea());
+  EXPECT_TRUE(hintShown());
+  // Another tab: it goes.
+  panel->selectTimeAndKline(3);
+  EXPECT_FALSE(hintShown()) << "the week chart must not show a day bar's hint";
+  // Another adjustment: it goes too.
+  tap(panel->volLeftBut());
+  ASSERT_TRUE(hintShown());
+  tap(panel->empowermentBut());
+  tap(panel->but1());
+  EXPECT_FALSE(hintShown());
 }
 
 TEST_F(PriceHTimeAndKLineViewTest, NewDataKeepsTheWindowAndAnOpenMenu) {

@@ -1,5 +1,7 @@
 #include "quotes/screens/PriceTimeAndKLineView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -65,7 +67,12 @@ void PriceTimeAndKLineView::loadChildView() {
     chart->addGestureRecognizer(tap);
   }
   if (hasFiveDay_) makeRightsMenu({w - 60, 70, 90, 120}, 40, {w - 50, 45, 40, 20}, !isIndex_);
-  makeArrows({w - 35, h - 40, 30, 30}, {w - 70, h - 40, 30, 30});
+  // The arrows lie over the lower pane, right of its legend and below the
+  // low mark, so they cover bars but no text.
+  const float legendTop = contentView_->frame().y() + kChart_->frame().y() + kChart_->lowerPaneLegendOrigin().y;
+  const float top = std::min(legendTop, h - 30);
+  makeArrows({w - 35, top, 30, 30}, {w - 70, top, 30, 30});
+  kChart_->legendEndX = w - 70 - kChart_->frame().x() - kArrowClearance;
   setKLineControlsHidden(true);
 }
 

@@ -24,13 +24,14 @@ class PriceTimeAndKLineViewDelegate {
 // K-line chart's lower pane. A tap on a chart asks the delegate to open the
 // landscape charts.
 //
-// New data for the selected time-line tab is shown at once; new bars wait
-// for the next choice of a K-line tab or an adjustment.
+// New data for the selected tab is shown at once.
 class PriceTimeAndKLineView : public PriceChartPanelBase {
   struct Passkey {};
 
  public:
   static constexpr float kTabsHeight = 40;
+  // Between the lower pane's legend and the arrows.
+  static constexpr float kArrowClearance = 2;
 
   // The order book only when `hasStallView` and not for market "HK"; an
   // index is a panel made without it.
@@ -62,9 +63,6 @@ class PriceTimeAndKLineView : public PriceChartPanelBase {
   int32_t HMseg_index() const { return segIndex_; }
   std::shared_ptr<PriceTimeAndKLineViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<PriceTimeAndKLineViewDelegate> delegate) { delegate_ = std::move(delegate); }
-
- protected:
-  void dataArrivedForTab(int32_t index) override { selectTimeAndKline(index); }
 
  private:
   void loadChildView();

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceChartPanelTestSupport.h"
 
 namespace price_time_and_k_line_view_test {
 
@@ -141,12 +142,13 @@ TEST_F(PriceTimeAndKLineViewTest, NewTimeLineDataShowsOnlyOnItsOwnTab) {
                                                        TimeLineSimpleChartItem::initWithCurmin(571, 10.2f, 0, 10, 5)};
   five->timeChartUpdateItems(points, "1");
   EXPECT_EQ(five->timeChart()->items().size(), 2u);
-  EXPECT_EQ(screen->tabs, (std::vector<int32_t>{0}));
+  // New data is no choice of a tab: the screen hears of none.
+  EXPECT_TRUE(screen->tabs.empty());
   // Other kinds are ignored.
   five->timeChartUpdateItems(points, "5");
   five->timeChartUpdateItems(std::vector<FiveTimeLineSimpleChartItem>{}, "1");
   EXPECT_TRUE(five->timeFiveArr().empty());
-  EXPECT_EQ(screen->tabs.size(), 1u);
+  EXPECT_TRUE(screen->tabs.empty());
 
   // Five-day rows while index 1 is selected: the five-day tab again.
   five->selectTimeAndKline(1);
@@ -161,29 +163,64 @@ TEST_F(PriceTimeAndKLineViewTest, NewTimeLineDataShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(five->curStr(), "fivetime");
   EXPECT_EQ(five->timeArr().size(), 1u);
 
-  // Four tabs: index 1 is the day K-line, and five-day rows re-select it.
+  // Four tabs: index 1 is the day K-line, which five-day rows leave alone.
   auto four = make("HK");
   four->selectTimeAndKline(1);
   EXPECT_EQ(four->curStr(), "DayK");
   screen->tabs.clear();
   four->timeChartUpdateItems(rows, "5");
   EXPECT_EQ(four->curStr(), "DayK");
-  EXPECT_EQ(screen->tabs, (std::vector<int32_t>{1}));
+  EXPECT_TRUE(screen->tabs.empty());
 }
 
-TEST_F(PriceTimeAndKLineViewTest, NewBarsWaitForTheNextChoiceOfAKLineTab) {
+// A refresh lands every few seconds: the chart takes its data where it
+// stands, so a finger on it and the open menu stay as they were.
+TEST_F(PriceTimeAndKLineViewTest, NewDataLeavesATapOnTheChartAndTheOpenMenu) {
   auto panel = make("SH");
+  const std::vector<TimeLineSimpleChartItem> points = {TimeLineSimpleChartItem::initWithCurmin(570, 10.1f, 0, 10, 5)};
+  touches.down(1, centre(panel->timeChart()));
+  panel->timeChartUpdateItems(points, "1");
+  touches.up(1, centre(panel->timeChart()));
+  pf::TouchInjector::wait(0);
+  EXPECT_EQ(screen->details, 1) << "the tap reached the chart";
+  EXPECT_EQ(panel->timeChart()->items().size(), 1u);
+
+  panel->selectTimeAndKline(2);
+  tap(panel->empowermentBut());
   panel->kChartUpdateItems(kline_test::bars(30), "1");
+  EXPECT_EQ(panel->empView()->superview(), panel) << "the menu stays open";
+  EXPECT_EQ(panel->kChart()->allItems().size(), 30u);
+}
+
+TEST_F(PriceTimeAndKLineViewTest, BarsForTheShownKLineTabShowAtOnce) {
+  auto panel = make("SH");
+  // Chosen before any bars came (the first seconds of the screen): empty.
+  panel->selectTimeAndKline(2);
+  EXPECT_TRUE(panel->kChart()->allItems().empty());
   panel->kChartUpdateItems(kline_test::bars(12), "7");
   panel->kChartUpdateItems(kline_test::bars(99), "2");  // not a kind
-  panel->selectTimeAndKline(2);
-  EXPECT_EQ(panel->kChart()->allItems().size(), 30u);
+  EXPECT_TRUE(panel->kChart()->allItems().empty()) << "other periods wait for their tab";
+  panel->kChartUpdateItems(kline_test::bars(30), "1");
+  EXPECT_EQ(panel->kChart()->allItems().size(), 30u) << "the day bars show at once";
   panel->kChartUpdateItems(kline_test::bars(40), "1");
-  EXPECT_EQ(panel->kChart()->allItems().size(), 30u);
+  EXPECT_EQ(panel->kChart()->allItems().size(), 40u);
   panel->selectTimeAndKline(3);
   EXPECT_EQ(panel->kChart()->allItems().size(), 12u);
-  panel->selectTimeAndKline(2);
-  EXPECT_EQ(panel->kChart()->allItems().size(), 40u);
+
+  // An adjusted tab shows the events' series as soon as the events come.
+  tap(panel->empowermentBut());
+  tap(panel->but());
+  EXPECT_TRUE(panel->kChart()->allItems().empty());
+  _HQ_stock_Ex_right e;
+  e.stkEx_time = "20990101";
+  e.stkDividend = 0.5f;
+  panel->KChartUpdateRightData({e});
+  EXPECT_EQ(panel->kChart()->allItems().size(), 12u);
+
+  // On a time-line tab bars only wait.
+  panel->selectTimeAndKline(0);
+  panel->kChartUpdateItems(kline_test::bars(20), "1");
+  EXPECT_EQ(panel->curStr(), "time");
 }
 
 TEST_F(PriceTimeAndKLineViewTest, TheMenuClosesTwoSecondsAfterItsLastOpening) {
@@ -259,14 +296,34 @@ TEST_F(PriceTimeAndKLineViewTest, ArrowsStepTheLowerPane) {
   auto panel = make("SH");
   panel->kChartUpdateItems(kline_test::bars(30), "1");
   panel->selectTimeAndKline(2);
-  EXPECT_EQ(panel->volLeftBut()->frame(), (pf::Rect{285, 175, 30, 30}));
-  EXPECT_EQ(panel->volRightBut()->frame(), (pf::Rect{250, 175, 30, 30}));
+  EXPECT_EQ(panel->volLeftBut()->frame().x(), 285);
+  EXPECT_EQ(panel->volRightBut()->frame().x(), 250);
+  EXPECT_LE(panel->volLeftBut()->frame().maxY(), panel->bounds().height());
   ASSERT_EQ(panel->kChart()->change, 0);
   tap(panel->volRightBut());
   EXPECT_EQ(panel->kChart()->change, 1);  // volume → MACD
   tap(panel->volLeftBut());
   tap(panel->volLeftBut());
   EXPECT_EQ(panel->kChart()->change, 2);  // MACD → volume → KDJ
+}
+
+// The arrows lie over the chart: whatever pane it shows and wherever its
+// lowest bar is, no text of the chart lies under them.
+TEST_F(PriceTimeAndKLineViewTest, TheArrowsCoverNoTextOfTheChart) {
+  auto panel = make("SH");
+  panel->kChartUpdateItems(panel_test::fallingBars(60), "1");
+  panel->selectTimeAndKline(2);
+  for (const char* pane : {"VOL", "MACD", "KDJ"}) {
+    SCOPED_TRACE(pane);
+    const auto texts = panel_test::kLineTexts(*panel);
+    ASSERT_GT(texts.size(), 5u);
+    for (const auto& t : texts) {
+      for (const auto& arrow : {panel->volLeftBut(), panel->volRightBut()}) {
+        EXPECT_FALSE(t.rect.intersects(arrow->frame())) << t.text << " under " << arrow->accessibilityIdentifier();
+      }
+    }
+    panel->doVolRightBut(*panel->volRightBut());
+  }
 }
 
 TEST_F(PriceTimeAndKLineViewTest, ATapOnAnyChartOpensTheLandscapeCharts) {
