@@ -72,6 +72,8 @@ void PriceDetailChain::loadTimeLineData() {
 
 void PriceDetailChain::loadAllData() {
   loadPersonStockData();
+  // The order book is filled with the quote, not a refresh later.
+  if (options_.refreshLoadsAll) loadStallData();
   loadNextData();
 }
 
@@ -103,6 +105,19 @@ void PriceDetailChain::armTimers() {
   if (timer_) timer_->invalidate();
   timer_ = loop.scheduleTimer<PriceDetailChain>(options_.refreshSeconds, false, self,
                                                 [](PriceDetailChain& chain) { chain.do3SecondRefresh(); });
+}
+
+void PriceDetailChain::replyFailed(const std::string& errorMsg, bool isQuote) {
+  // With a quote on screen, a failed chart reply changes nothing.
+  if (!isQuote && (errorMsg.empty() || (dInfo_ && !failing_))) return;
+  // A reply without a text of its own keeps the server's last word on it.
+  if (!errorMsg.empty()) {
+    failure_ = errorMsg;
+  } else if (!failing_ || failure_.empty()) {
+    failure_ = kLoadFailed;
+  }
+  failing_ = true;
+  if (auto d = delegate()) d->priceDetailChainFailed(failure_);
 }
 
 // ---- bars -------------------------------------------------------------------
@@ -137,17 +152,29 @@ void PriceDetailChain::handOverBars(ChainPeriod period) {
 // ---- replies ----------------------------------------------------------------
 
 void PriceDetailChain::hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,
-                                                                   const std::string& /*errorMsg*/) {
+                                                                   const std::string& errorMsg) {
   const bool gotQuote = suc && !data.empty() && data.front();
   if (gotQuote) {
     dInfo_ = data.front();
     tradeInfo_.lastPri = dInfo_->lastEndPri();
+    const bool recovered = failing_;
+    failing_ = false;
+    failure_.clear();
     if (auto d = delegate()) {
+      if (recovered) d->priceDetailChainRecovered();
       d->priceDetailChainQuote(dInfo_);
       d->timeAndKLineViewUpdateLastEndP(dInfo_->lastEndPri());
     }
+  } else {
+    replyFailed(errorMsg, true);
   }
-  if (gotQuote || options_.timeLineAfterEveryQuote) loadTimeLineData();
+  if (gotQuote || options_.timeLineAfterEveryQuote) {
+    loadTimeLineData();
+  } else {
+    // No time line follows to re-arm the refresh: the chain must not stop
+    // at a failed first quote.
+    armTimers();
+  }
   if ((suc || options_.timeLineAfterEveryQuote) && dInfo_) {
     for (ChainPeriod period : {ChainPeriod::Day, ChainPeriod::Week, ChainPeriod::Month}) handOverBars(period);
   }
@@ -198,7 +225,8 @@ void PriceDetailChain::hqDataServiceSucEx_rightsData(bool suc, const std::vector
 }
 
 void PriceDetailChain::hqDataServiceSucKData(bool suc, const std::vector<_HQ_stock_his>& data,
-                                             const std::string& /*errorMsg*/) {
+                                             const std::string& errorMsg) {
+  if (!suc) replyFailed(errorMsg, false);
   if (!suc || data.empty()) return;
   kDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
 }
@@ -222,7 +250,8 @@ void PriceDetailChain::hqDataServiceSucKDataMonth(bool suc, const std::vector<_H
 }
 
 void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_stock_time>& data,
-                                                const std::string& /*errorMsg*/) {
+                                                const std::string& errorMsg) {
+  if (!suc) replyFailed(errorMsg, false);
   if (suc) {
     if (!data.empty()) {
       timeArr_ = PriceDetailItems::timeItems(data);

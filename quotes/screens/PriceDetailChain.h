@@ -39,6 +39,12 @@ class PriceDetailChainDelegate {
   // A detail reply has been handled, whatever its outcome: the loading
   // indicators can stop.
   virtual void priceDetailChainQuoteReplyEnded() {}
+  // The quote could not be had: the server's text of why (or the chain's
+  // own), said again when a later reply tells more. The chain goes on
+  // asking.
+  virtual void priceDetailChainFailed(const std::string& /*message*/) {}
+  // A quote came after a failure.
+  virtual void priceDetailChainRecovered() {}
 };
 
 // The requests of one stock's detail screen and the timers that repeat
@@ -52,11 +58,14 @@ class PriceDetailChainDelegate {
 class PriceDetailChain : public _HQDataService_delegate, public std::enable_shared_from_this<PriceDetailChain> {
  public:
   struct Options {
-    // The one-shot refresh re-armed by every time-line reply.
+    // The one-shot refresh re-armed by every time-line reply (and, without
+    // timeLineAfterEveryQuote, by a failed quote).
     double refreshSeconds = 5.0;
     int32_t barCount = 50;
-    // The refresh asks for the order book, trade details and time line
-    // itself (portrait); otherwise only for the quote.
+    // The screen shows the order book: every load asks for the five levels
+    // and trade details with the quote, and the refresh for them and the
+    // time lines itself (portrait); otherwise the refresh asks only for the
+    // quote.
     bool refreshLoadsAll = true;
     // Every detail reply, failed or not, asks for the time line; otherwise
     // only a successful one with a quote.
@@ -69,6 +78,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
     bool monthBarsOnReply = false;
   };
   static constexpr double kAuctionReloadSeconds = 10.0;
+  // Said when a failed reply brings no text of its own.
+  static constexpr const char* kLoadFailed = "行情加载失败";
   static Options portrait();
   static Options landscape();
 
@@ -108,6 +119,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   bool isSameMonth() const { return isSameMonth_; }
   bool hasPendingRefresh() const { return timer_ && timer_->isValid(); }
   bool hasPendingReload() const { return changeDataTimer_ && changeDataTimer_->isValid(); }
+  // The last quote reply failed (or none came yet and another reply did).
+  bool isFailing() const { return failing_; }
 
   // Quote service replies.
   void hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,
@@ -133,6 +146,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   bool isHongKong() const { return priceInfo_->market() == "HK"; }
   void handOverBars(PriceDetailItems::Period period);
   void armTimers();
+  // A reply failed: said while there is no quote to show.
+  void replyFailed(const std::string& errorMsg, bool isQuote);
 
   std::shared_ptr<_HQ_stock_info> priceInfo_;
   Options options_;
@@ -145,6 +160,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   std::vector<KLineSimpleItem> kDataArr_, kWeekDataArr_, kMonthDataArr_;
   bool isSameWeek_ = false;
   bool isSameMonth_ = false;
+  bool failing_ = false;
+  std::string failure_;  // what was said of it
   pf::TimerRef timer_;
   pf::TimerRef changeDataTimer_;
 };

@@ -18,6 +18,8 @@ struct Screen : PriceDetailChainDelegate {
   std::map<std::string, std::vector<KLineSimpleItem>> bars;
   std::string average;
   int quoteRepliesEnded = 0;
+  std::vector<std::string> failures;
+  int recoveries = 0;
 
   void priceDetailChainQuote(const std::shared_ptr<_HQ_stock_info>& q) override {
     quote = q;
@@ -40,6 +42,8 @@ struct Screen : PriceDetailChainDelegate {
     heard.push_back("k" + kind);
   }
   void priceDetailChainQuoteReplyEnded() override { ++quoteRepliesEnded; }
+  void priceDetailChainFailed(const std::string& message) override { failures.push_back(message); }
+  void priceDetailChainRecovered() override { ++recoveries; }
   size_t count(const std::string& what) const { return std::count(heard.begin(), heard.end(), what); }
 };
 
@@ -52,15 +56,16 @@ class PriceDetailChainTest : public detailtest::DemoQuoteFixture {
   std::shared_ptr<Screen> screen = std::make_shared<Screen>();
 };
 
-TEST_F(PriceDetailChainTest, LoadingAStockAsksQuoteAndKLinesThenTheTimeLinesAndRefreshesEveryFiveSeconds) {
+TEST_F(PriceDetailChainTest, LoadingAStockAsksQuoteOrderBookAndKLinesThenTheTimeLinesAndRefreshesEveryFiveSeconds) {
   startMarket(detailtest::kAfternoon);
   auto chain = chainFor(stock("SH", "600000"));
   hqtest::LogCapture log;
   chain->loadAllData();
   ASSERT_TRUE(settle());
-  // The quote's reply asked for the time lines.
-  EXPECT_EQ(takeAsked(),
-            sorted({"20000", "20004:day:50", "20004:month:50", "20004:week:50", "30000", "30007", "20001", "30002"}));
+  // The order book comes with the quote; the quote's reply asked for the
+  // time lines.
+  EXPECT_EQ(takeAsked(), sorted({"20000", "20003", "20005", "20004:day:50", "20004:month:50", "20004:week:50", "30000",
+                                 "30007", "20001", "30002"}));
   ASSERT_TRUE(screen->quote);
   EXPECT_EQ(screen->quote->stkCode(), "600000");
   EXPECT_FALSE(screen->average.empty());
@@ -118,13 +123,90 @@ TEST_F(PriceDetailChainTest, AFailingTimeLineStillReArmsTheRefresh) {
   quotes->clearFaults();
 }
 
+TEST_F(PriceDetailChainTest, AFailedFirstQuoteIsSaidAndTheChainGoesOnUntilAQuoteComes) {
+  startMarket(detailtest::kAfternoon);
+  struct Case {
+    const char* name;
+    const char* funcno;
+    std::shared_ptr<_HQ_stock_info> bean;
+    demo::DemoFault fault;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"an error page", "20000", stock("SH", "600000"), demo::DemoFault::serverError(), "网络不可用，请检查您的网络！"},
+      {"no JSON", "20000", stock("SZ", "000001"), demo::DemoFault::notJson(), "网络不可用，请检查您的网络！"},
+      {"a dropped reply", "20000", stock("SH", "600000"), demo::DemoFault::drop(), "网络不可用，请检查您的网络！"},
+      {"a Hong Kong quote", "50000", hongKongStock(), demo::DemoFault::serverError(), "网络不可用，请检查您的网络！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *screen = Screen{};
+    quotes->fault(demo::QuoteServer::kPath, c.funcno, c.fault);
+    auto chain = chainFor(c.bean);
+    chain->loadAllData();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(screen->quote);
+    ASSERT_FALSE(screen->failures.empty());
+    EXPECT_EQ(screen->failures.front(), c.said);
+    EXPECT_TRUE(chain->isFailing());
+    EXPECT_EQ(screen->quoteRepliesEnded, 1);
+    // Every 5 s it asks again, however often the quote fails.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(chain->hasPendingRefresh());
+      takeAsked();
+      clock->advance(5.0);
+      ASSERT_TRUE(settle());
+      auto again = takeAsked();
+      EXPECT_EQ(std::count(again.begin(), again.end(), std::string(c.funcno)), 1) << i;
+    }
+    // The server is back: numbers within the next refresh, and said so.
+    quotes->clearFaults();
+    clock->advance(5.0);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(screen->quote);
+    EXPECT_EQ(screen->recoveries, 1);
+    EXPECT_FALSE(chain->isFailing());
+    EXPECT_FALSE(screen->time.empty());
+    EXPECT_TRUE(chain->hasPendingRefresh());
+    chain->stop();
+  }
+}
+
+TEST_F(PriceDetailChainTest, ASecurityTheServerDoesNotKnowIsSaidInTheServersWords) {
+  startMarket(detailtest::kAfternoon);
+  auto bean = std::make_shared<_HQ_stock_info>();
+  bean->setStkCode("601318");
+  bean->setMarket("SH");
+  bean->setType("0");
+  auto chain = chainFor(bean);
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(screen->quote);
+  ASSERT_FALSE(screen->failures.empty());
+  // The quote list answers without a row; the K-lines say why.
+  EXPECT_EQ(screen->failures.back(), "证券代码不存在");
+  EXPECT_TRUE(screen->bars.empty());
+  EXPECT_TRUE(chain->hasPendingRefresh());
+  chain->stop();
+
+  // With a quote on screen, a failed chart reply says nothing.
+  *screen = Screen{};
+  quotes->fault(demo::QuoteServer::kPath, "20001", demo::DemoFault::serverError());
+  auto shown = chainFor(stock("SH", "600000"));
+  shown->loadAllData();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(screen->quote);
+  EXPECT_TRUE(screen->failures.empty());
+  quotes->clearFaults();
+}
+
 TEST_F(PriceDetailChainTest, HongKongAsksItsOwnQuoteAndNoAverage) {
   startMarket(detailtest::kAfternoon);
   auto chain = chainFor(hongKongStock());
   chain->loadAllData();
   ASSERT_TRUE(settle());
-  EXPECT_EQ(takeAsked(),
-            sorted({"50000", "20004:day:50", "20004:month:50", "20004:week:50", "30000", "20001", "30002"}));
+  EXPECT_EQ(takeAsked(), sorted({"50000", "20003", "20005", "20004:day:50", "20004:month:50", "20004:week:50", "30000",
+                                 "20001", "30002"}));
   ASSERT_TRUE(screen->quote);
   EXPECT_EQ(screen->quote->market(), "HK");
   EXPECT_TRUE(screen->average.empty());

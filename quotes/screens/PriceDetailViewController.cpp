@@ -14,6 +14,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/IMHandleService.h"
+#include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceHDetailViewController.h"
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -117,6 +118,26 @@ void PriceDetailViewController::addNavigationTitle() {
   stkNameLab_ = label({0, 0, w, 27}, name, nameFont);
   stkCodeLab_ = label({0, 25, w, 22}, code, codeFont);
   navigationItem()->setTitleView(title);
+}
+
+void PriceDetailViewController::showTitleLine(const std::string& error) {
+  if (!stkCodeLab_ || !stkNameLab_) return;
+  const std::string code = priceInfo_->market() + " " + priceInfo_->stkCode();
+  // The code line carries the failure, so the name and code stay in sight.
+  const std::string line = error.empty() ? code : code + "  " + error;
+  stkCodeLab_->setText(line);
+  stkCodeLab_->setTextColor(error.empty() ? pf::Color::white() : PriceCellStyle::color(kErrorColor));
+  const float w = std::max(pf::measureText(stkNameLab_->text(), stkNameLab_->font()).width,
+                           pf::measureText(line, stkCodeLab_->font()).width);
+  auto title = stkCodeLab_->superview();
+  if (!title) return;
+  pf::Rect frame = title->frame();
+  frame.origin.x += (frame.width() - w) / 2;
+  frame.size.width = w;
+  title->setFrame(frame);
+  stkNameLab_->setFrame({0, 0, w, 27});
+  stkCodeLab_->setFrame({0, 25, w, 22});
+  if (auto bar = title->superview()) bar->setNeedsLayout();
 }
 
 void PriceDetailViewController::addNavigationBar() {
@@ -329,6 +350,10 @@ void PriceDetailViewController::receiveDetailList(const std::vector<_HQ_trade_hi
                                                   const std::shared_ptr<_HQ_stock_info>& priceInfo) {
   if (detailView_) detailView_->receiveDetailList(rows, priceInfo);
 }
+
+void PriceDetailViewController::priceDetailChainFailed(const std::string& message) { showTitleLine(message); }
+
+void PriceDetailViewController::priceDetailChainRecovered() { showTitleLine(""); }
 
 void PriceDetailViewController::priceDetailChainQuoteReplyEnded() {
   if (scrollContentView_) UIScrollViewPullLoad::stopLoadWithState(scrollContentView_, 1);

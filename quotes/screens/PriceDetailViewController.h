@@ -44,6 +44,8 @@ class PriceDetailViewController : public PriceBaseViewController,
   static constexpr float kFootHeight = 44;
   static constexpr const char* kBackImage = "back_vx.png";
   static constexpr const char* kRefreshImage = "but_refresh.png";
+  // The code line while the quote fails, light on the blue bar.
+  static constexpr const char* kErrorColor = "#FFE27A";
 
   // The bean holds at least code, market ("SH", "SZ", "HK"), name and type,
   // and the quote fields the grid shows until the first reply.
@@ -107,6 +109,9 @@ class PriceDetailViewController : public PriceBaseViewController,
   void receiveDetailList(const std::vector<_HQ_trade_his>& rows,
                          const std::shared_ptr<_HQ_stock_info>& priceInfo) override;
   void priceDetailChainQuoteReplyEnded() override;
+  // The title's code line says why there is no quote, until one comes.
+  void priceDetailChainFailed(const std::string& message) override;
+  void priceDetailChainRecovered() override;
 
   const std::shared_ptr<_HQ_stock_info>& priceInfo() const { return priceInfo_; }
   const std::shared_ptr<PriceDetailChain>& chain() const { return chain_; }
@@ -127,6 +132,8 @@ class PriceDetailViewController : public PriceBaseViewController,
 
  private:
   void addNavigationTitle();
+  // The code line, with the failure after it when there is one.
+  void showTitleLine(const std::string& error);
   void addNavigationBar();
   void addInfoChildCtls();
   void addFootView();

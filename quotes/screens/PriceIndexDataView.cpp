@@ -1,10 +1,13 @@
 #include "quotes/screens/PriceIndexDataView.h"
 
+#include <algorithm>
+
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceDetailView.h"
 
 namespace {
 
@@ -55,6 +58,8 @@ void PriceIndexDataView::receiveAverageOf30(const std::string& average) {
   setNeedsDisplay();
 }
 
+bool PriceIndexDataView::hasQuote() const { return priceInfo_->curPri() > 0 || priceInfo_->lastEndPri() > 0; }
+
 pf::Color PriceIndexDataView::changeColor() const { return PriceCellStyle::riseFall(priceInfo_->changePer()); }
 
 void PriceIndexDataView::updateTexts() {
@@ -76,18 +81,33 @@ void PriceIndexDataView::updateTexts() {
   totalCount = StringHelper::formatFloattoSub_two(s.totalCount());
   numbLab =
       isIndex_ ? StringHelper::formatFloatToShortStr1(pf::leadingFloat(averageOf30_)) : pf::format("%.2f", s.TTM());
-  turnoverRate = pf::format("%.2f%%", s.huanshou());
+  // An index has no turnover of its own.
+  turnoverRate = PriceDetailView::isIndexType(s.type()) ? "--" : pf::format("%.2f%%", s.huanshou());
   swing = pf::format("%.2f%%", s.swingInfo());
   volumeRatio = pf::format("%.2f", s.volumeRatio());
   inDisk = StringHelper::formatFloattoSub_two(s.inDisk());
   outDisk = StringHelper::formatFloattoSub_two(s.outDisk());
   flowMarketValueLab = StringHelper::formatFloatToShortStr1(s.flowsMarketValue());
   totalCap = isBond_ ? "100.0" : StringHelper::formatFloatToShortStr1(s.totalMarketCap());
+  if (!hasQuote()) {
+    // A stock handed over without a quote (a search result) shows no
+    // made-up zeros until its quote comes.
+    for (std::string* text :
+         {&curPriLab, &changeLab, &changePercLab, &startPriLab, &lastEndLab, &highLab, &lowLab, &totalPriLab,
+          &totalCount, &turnoverRate, &swing, &volumeRatio, &inDisk, &outDisk, &flowMarketValueLab}) {
+      *text = "--";
+    }
+    if (!isIndex_) numbLab = "--";
+    if (!isBond_) totalCap = "--";
+  }
   if (isHKStock_) {
-    HKBuy1Lab = pf::format("%.2f", s.HKBuy1());
-    HKSell1Lab = pf::format("%.2f", s.HKSell1());
-    HKcurPri = pf::format("%.2f", s.curPri());
+    // The first levels and the trade price with the decimals of the price.
+    const int decimals = twoDecimals(s.type()) ? 2 : 3;
+    HKBuy1Lab = pf::format("%.*f", decimals, s.HKBuy1());
+    HKSell1Lab = pf::format("%.*f", decimals, s.HKSell1());
+    HKcurPri = pf::format("%.*f", decimals, s.curPri());
     perHand = pf::format("%.0f", s.perHand());
+    if (!hasQuote()) HKBuy1Lab = HKSell1Lab = HKcurPri = "--";
   }
 }
 
@@ -119,6 +139,14 @@ std::vector<PriceIndexDataView::Cell> PriceIndexDataView::cells() const {
           {"量比", volumeRatio, value},
           {"每手", "100", value},
           {"币种", "RMB", value}};
+}
+
+pf::Font PriceIndexDataView::fittingFont(const std::string& value, float room) const {
+  pf::Font font = textFont3_;
+  while (font.pointSize() > kMinValueFontSize && pf::measureText(value, font).width > room) {
+    font = font.withSize(font.pointSize() - 0.5f);
+  }
+  return font;
 }
 
 void PriceIndexDataView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) {
@@ -169,8 +197,14 @@ void PriceIndexDataView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirt
     const int r = i / 3;
     const float y = cellHeight_ + static_cast<float>(r) * cellHeight_ / static_cast<float>(rows);
     draw(all[i].label, {static_cast<float>(c) * cellWidth_ + 5, y}, textFont2_, label);
-    const float vw = pf::measureText(all[i].value, textFont3_).width;
-    draw(all[i].value, {static_cast<float>(c + 1) * cellWidth_ - vw - 5, y}, textFont3_, all[i].valueColor);
+    // A long value ("9876.54万" after "30日均量") shrinks to stay clear of
+    // its label and of the next third, and is cut with "…" at the least.
+    const float room = cellWidth_ - 10 - pf::measureText(all[i].label, textFont2_).width - kValueGap;
+    const pf::Font font = fittingFont(all[i].value, room);
+    const float vw = std::min(pf::measureText(all[i].value, font).width, room);
+    const float right = static_cast<float>(c + 1) * cellWidth_ - 5;
+    ctx.setFillColor(all[i].valueColor);
+    ctx.drawText(all[i].value, {right - vw, y}, vw, font, pf::LineBreakMode::TruncateTail);
   }
   ctx.restoreState();
 }

@@ -67,6 +67,16 @@ class PriceIndexDataView : public pf::View {
       perHand, HKcurPri;
 
  private:
+  // Between a grid cell's label and its value, and the smallest size a
+  // value shrinks to before it is cut.
+  static constexpr float kValueGap = 4;
+  static constexpr float kMinValueFontSize = 8;
+  // The stock shown has a price or a previous close.
+  bool hasQuote() const;
+  // The value font, shrunk until the value fits `room` (or reaches the
+  // smallest size).
+  pf::Font fittingFont(const std::string& value, float room) const;
+
   std::shared_ptr<_HQ_stock_info> priceInfo_;
   std::string averageOf30_ = "0";
   bool isIndex_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
@@ -99,6 +101,10 @@ TEST(PriceIndexDataView, TwelveCellsForStocksIndexesAndBonds) {
   EXPECT_TRUE(index->isHaveData());
   index->updateTexts();
   EXPECT_EQ(index->cells()[6].value, "1.25亿");
+  // An index has no market value and no turnover.
+  EXPECT_EQ(index->cells()[5].value, "--");
+  EXPECT_EQ(index->cells()[7].label, "换手");
+  EXPECT_EQ(index->cells()[7].value, "--");
 
   // A bond: face value 100.0 and the average in place of the P/E.
   auto bond = grid(quote("6", 100, 0, 0), false, true);
@@ -107,6 +113,26 @@ TEST(PriceIndexDataView, TwelveCellsForStocksIndexesAndBonds) {
   EXPECT_EQ(bond->cells()[5].label, "面额");
   EXPECT_EQ(bond->cells()[5].value, "100.0");
   EXPECT_EQ(bond->cells()[6].label, "30日均量");
+}
+
+TEST(PriceIndexDataView, AStockWithoutAQuoteShowsNoMadeUpZeros) {
+  auto s = quote("0", 0, 0, 0);
+  s->setLastEndPri(0);
+  auto view = grid(s);
+  view->updateTexts();
+  EXPECT_EQ(view->curPriLab, "--");
+  EXPECT_EQ(view->changeLab, "--");
+  EXPECT_EQ(view->changePercLab, "--");
+  EXPECT_EQ(view->lastEndLab, "--");
+  for (const auto& cell : view->cells()) {
+    if (cell.label == "每手" || cell.label == "币种") continue;
+    EXPECT_EQ(cell.value, "--") << cell.label;
+  }
+  // Its quote comes.
+  auto q = quote("0", 10.5f, 0.5f, 5);
+  view->receivePassDataWithinfo(q);
+  view->updateTexts();
+  EXPECT_EQ(view->curPriLab, "10.50");
 }
 
 TEST(PriceIndexDataView, NineCellsForAHongKongStock) {
@@ -124,8 +150,10 @@ TEST(PriceIndexDataView, NineCellsForAHongKongStock) {
   EXPECT_EQ(cells[0].valueColor, pf::Color::black());  // the high at the previous close
   EXPECT_EQ(cells[3].value, "100");
   EXPECT_EQ(cells[5].value, "HK");
-  EXPECT_EQ(cells[6].value, "320.20");
-  EXPECT_EQ(cells[8].value, "320.40");
+  // The first levels and the trade price with the price's three decimals.
+  EXPECT_EQ(hk->curPriLab, "320.400");
+  EXPECT_EQ(cells[6].value, "320.200");
+  EXPECT_EQ(cells[8].value, "320.400");
 }
 
 TEST(PriceIndexDataView, DrawsTheCellsInRowsOfThreeRightAligned) {
@@ -150,6 +178,39 @@ TEST(PriceIndexDataView, DrawsTheCellsInRowsOfThreeRightAligned) {
     EXPECT_NEAR(price->textRect.x() + price->textSize.width / 2, 80, 0.5f);
     EXPECT_EQ(price->color(), kRed);
   }
+}
+
+// Each value ends at its third's right edge and starts after its label,
+// however long: "30日均量9876.54万" must not run into "流通市值…".
+TEST(PriceIndexDataView, LongValuesStayClearOfTheirLabelAndTheNextCell) {
+  auto s = quote("7", 3200, 1, 0.1f);
+  s->setFlowsMarketValue(6.776427e12f);
+  s->setTotalPri(9.87654e11f);
+  auto view = grid(s, true);
+  view->receiveAverageOf30("98765432");
+  pf::RecordingContext ctx;
+  view->drawRect(ctx, view->bounds());
+  const float third = 320.0f / 3;
+  const auto cells = view->cells();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const pf::DrawOp* label = nullptr;
+    const pf::DrawOp* value = nullptr;
+    const float left = static_cast<float>(i % 3) * third;
+    for (const pf::DrawOp& op : ctx.ops()) {
+      if (op.kind != pf::DrawOp::Kind::Text || op.textRect.y() < 80) continue;
+      if (op.textRect.x() < left || op.textRect.x() >= left + third) continue;
+      if (op.text == cells[i].label && !label) {
+        label = &op;
+      } else if (label && op.text == cells[i].value && std::abs(op.textRect.y() - label->textRect.y()) < 0.5f) {
+        value = &op;
+      }
+    }
+    ASSERT_TRUE(label && value) << cells[i].label;
+    EXPECT_GE(value->textRect.x(), label->textRect.x() + label->textSize.width + 2) << cells[i].label;
+    EXPECT_LE(value->textRect.x() + value->textSize.width, left + third - 4) << cells[i].label;
+  }
+  EXPECT_EQ(cells[6].value, "9876.54万");
+  EXPECT_EQ(cells[8].value, "67764.27亿");
 }
 
 }  // namespace price_index_data_view_test
