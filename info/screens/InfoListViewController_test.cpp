@@ -4,6 +4,7 @@
 #include "info/screens/InfoNewsDetailViewController.h"
 #include "info/screens/InfoNewsTableViewCell.h"
 #include "info/screens/InfoScreensTestKit.h"
+#include "platform/ui/TextLayout.h"
 
 namespace info_list_view_controller_test {
 
@@ -54,6 +55,18 @@ TEST_F(InfoListTest, TwentyNewsItemsMakeAThousandPointsWithoutLoadMore) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->nameLab()->text(), news->dataList()[0].title);
   EXPECT_TRUE(cell->sourceLab()->isHidden());
+
+  // A headline longer than the row: what the label draws fits its height,
+  // ends in "…", and the label ends short of the screen's edge.
+  InfoNewsBeans longOne = beans(1)[0];
+  longOne.title = "安泰钢铁董事长：坚持长期主义，持续提升股东回报，未来三年分红比例不低于百分之四十";
+  cell->loadViewData(longOne, 0);
+  const auto& name = *cell->nameLab();
+  const pf::Size drawn = pf::measureText(name.text(), name.font(), pf::Size{name.bounds().width(), 1000},
+                                         name.lineBreakMode(), name.numberOfLines());
+  EXPECT_LE(drawn.height, name.bounds().height());
+  EXPECT_EQ(name.lineBreakMode(), pf::LineBreakMode::TruncateTail);
+  EXPECT_LE(name.convertRect(name.bounds(), cell.get()).maxX(), 320 - 5);
 }
 
 TEST_F(InfoListTest, MoreThanTwentyItemsOfferLoadMoreWhichAsksTwentyMoreEachTime) {

@@ -8,11 +8,13 @@ InfoNewsTableViewCell::InfoNewsTableViewCell(Style style, std::string reuseIdent
 void InfoNewsTableViewCell::drawCellNib() {
   const float w = bounds().size.width;
   const float h = bounds().size.height;
-  nameLab_ = std::make_shared<pf::Label>(pf::Rect{10, 0, w - 10, h - 20});
+  // One line above the time, clear of the right edge: a longer headline
+  // ends in "…" rather than being cut off at the edge or below the line.
+  nameLab_ = std::make_shared<pf::Label>(pf::Rect{10, 0, w - 20, h - 20});
   nameLab_->setFont(pf::Font::systemFont(14));
   nameLab_->setTextAlignment(pf::TextAlignment::Left);
-  nameLab_->setNumberOfLines(0);
-  nameLab_->setLineBreakMode(pf::LineBreakMode::WordWrap);
+  nameLab_->setNumberOfLines(1);
+  nameLab_->setLineBreakMode(pf::LineBreakMode::TruncateTail);
   nameLab_->setBackgroundColor(pf::Color::clear());
   contentView()->addSubview(nameLab_);
 
