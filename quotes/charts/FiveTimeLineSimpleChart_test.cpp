@@ -179,7 +179,8 @@ TEST(FiveTimeLineSimpleChart, NothingButZerosStillGivesFiniteScales) {
   Day zeros = tradingDay(20260310, 0, 10, 0);
   for (const auto& days : {std::vector<Day>{}, std::vector<Day>{zeros}, std::vector<Day>{Day{}}}) {
     auto view = chart(days, 2, 0);
-    EXPECT_FLOAT_EQ(view->originPrice, 1);
+    // The scale is made up around 1; no previous close is taken from it.
+    EXPECT_FLOAT_EQ(view->originPrice, 0);
     EXPECT_NEAR(view->maxPrice, 1.02f, 1e-5);
     EXPECT_NEAR(view->minPrice, 0.98f, 1e-5);
     auto ctx = draw(*view);

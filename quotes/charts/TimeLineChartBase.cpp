@@ -48,22 +48,25 @@ void TimeLineChartBase::layoutPanes(const Margins& m, bool landscapeFont) {
 
 void TimeLineChartBase::finishScales(float highest, float lowest, float slots) {
   nothingToScale = originPrice == 0 && highest == 0 && lowest == 0;
-  if (originPrice == 0) originPrice = (lowest + highest) / 2;
+  float origin = originPrice == 0 ? (lowest + highest) / 2 : originPrice;
   if (!(highest > lowest)) {
     // Only zeros to go by: a range of nothing would make every scale
     // infinite.
-    const float centre = originPrice > 0 ? originPrice : 1.0f;
-    originPrice = centre;
+    const float centre = origin > 0 ? origin : 1.0f;
+    origin = centre;
     highest = centre * 1.02f;
     lowest = centre * 0.98f;
   }
-  const float up = (highest - originPrice) / originPrice;
-  const float down = (originPrice - lowest) / originPrice;
+  const float up = (highest - origin) / origin;
+  const float down = (origin - lowest) / origin;
   if (up > down) {
-    lowest = originPrice * (1 - up);
+    lowest = origin * (1 - up);
   } else {
-    highest = originPrice * (1 + down);
+    highest = origin * (1 + down);
   }
+  // A centre made up for nothing is no previous close: the next data are
+  // scaled as if none had been seen.
+  if (!nothingToScale) originPrice = origin;
   maxPrice = highest;
   minPrice = lowest;
   itemCenterDis = xLength / slots;
@@ -102,7 +105,9 @@ void TimeLineChartBase::drawPanes(pf::GraphicsContext& ctx) const {
 
   ctx.setLineDash(0, {2, 2});
   const float right = kLeftCap + xLength;
-  for (float y : {getYFromVol(maxVol / 2), getYfromPrice(originPrice), pointZeroC.y + yCountLenth}) {
+  // With nothing to scale by, the middle line stands where a previous close would.
+  const float closeLine = nothingToScale ? (maxPrice + minPrice) / 2 : originPrice;
+  for (float y : {getYFromVol(maxVol / 2), getYfromPrice(closeLine), pointZeroC.y + yCountLenth}) {
     ctx.beginPath();
     ctx.moveTo(kLeftCap, y);
     ctx.lineTo(right, y);

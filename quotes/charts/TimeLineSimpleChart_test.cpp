@@ -123,16 +123,17 @@ TEST(TimeLineSimpleChart, AZeroPreviousCloseWithOnePriceOrNoneKeepsEveryScaleFin
     const char* what;
     std::vector<Item> items;
     float centre;
+    float previousClose;  // what the chart takes for it: none from a made-up scale
   };
   const Case cases[] = {
-      {"one price", {at(570, 5), at(571, 5)}, 5},
-      {"no records", {}, 1},
-      {"only minute 0", {at(0, 0)}, 1},
+      {"one price", {at(570, 5), at(571, 5)}, 5, 5},
+      {"no records", {}, 1, 0},
+      {"only minute 0", {at(0, 0)}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto view = chart(c.items, 2, 0);
-    EXPECT_FLOAT_EQ(view->originPrice, c.centre);
+    EXPECT_FLOAT_EQ(view->originPrice, c.previousClose);
     EXPECT_NEAR(view->maxPrice, c.centre * 1.02f, 1e-4);
     EXPECT_NEAR(view->minPrice, c.centre * 0.98f, 1e-4);
     EXPECT_TRUE(std::isfinite(view->pixPerPrice));
@@ -555,12 +556,17 @@ TEST(TimeLineSimpleChart, NothingToScaleByDrawsNoFigures) {
   for (int32_t layout : {1, 2}) {
     SCOPED_TRACE(layout);
     auto none = chart({}, layout, 0);
-    auto ctx = draw(*none);
-    EXPECT_TRUE(none->nothingToScale);
-    EXPECT_NE(ctx->findText("9:30"), nullptr);
-    for (const DrawOp& op : ctx->ops()) {
-      if (op.kind != DrawOp::Kind::Text) continue;
-      EXPECT_TRUE(op.text == "9:30" || op.text == "11:30/13:00" || op.text == "15:00") << op.text;
+    std::unique_ptr<pf::RecordingContext> ctx;
+    // Drawn again (a refresh with nothing new): still nothing made up.
+    for (int pass = 0; pass < 2; ++pass) {
+      none->updateItems({});
+      ctx = draw(*none);
+      EXPECT_TRUE(none->nothingToScale) << pass;
+      EXPECT_NE(ctx->findText("9:30"), nullptr);
+      for (const DrawOp& op : ctx->ops()) {
+        if (op.kind != DrawOp::Kind::Text) continue;
+        EXPECT_TRUE(op.text == "9:30" || op.text == "11:30/13:00" || op.text == "15:00") << op.text << " " << pass;
+      }
     }
     // The quote brings the previous close: a scale around it.
     none->updateLastEndP(10);
