@@ -22,6 +22,10 @@ void GuidViewController::viewDidLoad() {
     frame = {b.origin.x, b.origin.y + 21, b.size.width, b.size.height};
   } else if (b.size.height >= kTallScreen) {
     frame = {b.origin.x, b.origin.y + 21, b.size.width, b.size.height - 20};
+  } else {
+    // Lower screens too: at the top the page's header would lie under the
+    // status bar, as the other modules' pages do not.
+    frame = {b.origin.x, b.origin.y + 21, b.size.width, b.size.height - 21};
   }
   webView_ = std::make_shared<pf::WebView>(frame);
   webView_->setDelegate(std::dynamic_pointer_cast<pf::WebViewDelegate>(controllerSelf()));

@@ -11,7 +11,7 @@ class GuidViewController : public WebModuleViewController, public pf::WebViewDel
   static constexpr const char* kFolder = "www/plat/index";
   static constexpr const char* kRoute = "#!/account/guide.html";
   static constexpr const char* kBridgeKey = "MyJuYueWebView";
-  // Screens at least this high leave room under the page.
+  // Screens at least this high leave one point more under the page.
   static constexpr float kTallScreen = 500;
 
   // The guide's own request: the bundle page followed directly by the route.

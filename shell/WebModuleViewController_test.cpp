@@ -158,10 +158,10 @@ TEST_F(WebModuleTest, EachScreenAsksForTheTabBarAsItComesAndGoes) {
   EXPECT_EQ(user->webView()->frame(), (pf::Rect{0, 21, 320, 415}));
 }
 
-TEST_F(WebModuleTest, GuideKeepsTheFullBoundsBelow500Points) {
+TEST_F(WebModuleTest, TheGuideStartsBelowTheStatusBarOnEveryScreen) {
   auto small = std::make_shared<GuidViewController>();
   small->view();
-  EXPECT_EQ(small->webView()->frame(), (pf::Rect{0, 0, 320, 480}));
+  EXPECT_EQ(small->webView()->frame(), (pf::Rect{0, 21, 320, 459}));
   pf::Screen::configure({320, 568}, 2);
   auto tall = std::make_shared<GuidViewController>();
   tall->view();
