@@ -8,7 +8,8 @@
 #include "widgets/PickerItems.h"
 #include "widgets/PickerSheet.h"
 
-// A date or time wheel over a white veil; confirm answers the wheel's date.
+// A date or time wheel over a white veil, its title on an opaque band;
+// confirm answers the wheel's date.
 // The wheel reads and shows dates in the process time zone (China time).
 class DatePicker_iphone : public PickerSheet {
  public:

@@ -143,8 +143,8 @@ TEST_F(Sheets, DateSheetAnswersTheWheelsDateInChinaTime) {
   EXPECT_EQ(answers->said, (std::vector<std::string>{"2023-11-15 06:13"}));
 }
 
-// The date sheet's veil is white: its title line is dark enough to read
-// over a white page, while the list sheets' dark veil keeps a white title.
+// Each sheet's title reads on a white page: the date sheet's white title
+// on its own blue band, the list sheets' on their dark veil.
 TEST_F(Sheets, EachSheetsTitleReadsOverItsVeilOnAWhitePage) {
   cover->setBackgroundColor(pf::Color::white());
   auto luminance = [](const pf::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
@@ -166,8 +166,8 @@ TEST_F(Sheets, EachSheetsTitleReadsOverItsVeilOnAWhitePage) {
   auto date = DatePicker_iphone::initWithTitle("请选择日期", 1, *cover);
   cover->addSubview(date);
   date->showPicker();
-  auto [dark, light] = titleInk("date_sheet_title.png");
-  EXPECT_GT(light - dark, 0.5f) << "the title stands out from the white veil";
+  auto [band, light] = titleInk("date_sheet_title.png");
+  EXPECT_GT(light - band, 0.4f) << "white on the blue band";
   date->removeFromSuperview();
 
   auto single = SinglePicker_iphone::initWithTitle("请选择", "s", {}, *cover);
@@ -175,6 +175,32 @@ TEST_F(Sheets, EachSheetsTitleReadsOverItsVeilOnAWhitePage) {
   single->showPicker();
   auto [veil, ink] = titleInk("single_sheet_title.png");
   EXPECT_GT(ink - veil, 0.4f) << "white on the grey veil";
+}
+
+// The date sheet's veil lets the page through; its title line does not: a
+// page button lying behind it leaves the line as it is over a bare page.
+TEST_F(Sheets, TheDateSheetsTitleHidesThePageBehindIt) {
+  cover->setBackgroundColor(pf::Color::white());
+  auto date = DatePicker_iphone::initWithTitle("请选择日期", 1, *cover);
+  cover->addSubview(date);
+  date->showPicker();
+  auto titleLine = [&] {
+    pf::ImagePtr shot = cover->snapshot();
+    const int scale = static_cast<int>(shot->scale());
+    std::vector<pf::Color> line;
+    for (int y = 44 * scale; y < 69 * scale; ++y) {
+      for (int x = 0; x < shot->pixelWidth(); ++x) line.push_back(shot->pixelAt(x, y));
+    }
+    return line;
+  };
+  const auto bare = titleLine();
+  auto button = pf::Button::make(pf::Button::Type::Custom, pf::Rect{20, 40, 280, 34});
+  button->setBackgroundColor(pf::Color::black());
+  button->setTitle("选择日期");
+  cover->insertSubview(button, 0);
+  const auto covered = titleLine();
+  cover->snapshot()->writePng("date_sheet_over_a_button.png");
+  EXPECT_TRUE(bare == covered) << "the page's button shows through the title line";
 }
 
 TEST_F(Sheets, FramedFromTheTopWhateverTheCoverHeight) {
