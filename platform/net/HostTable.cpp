@@ -122,4 +122,14 @@ std::string HostTable::rewrite(std::string_view url) const {
   return "http://" + *target + rest;
 }
 
+std::string HostTable::spec() const {
+  std::lock_guard lock(mutex_);
+  std::string out;
+  for (const auto& [host, target] : entries_) {
+    if (!out.empty()) out += ',';
+    out += host + '=' + target;
+  }
+  return out;
+}
+
 }  // namespace pf

@@ -38,6 +38,9 @@ class HostTable {
   std::optional<std::string> lookup(std::string_view host) const;
   // The URL with a redirected host rewritten; other URLs unchanged.
   std::string rewrite(std::string_view url) const;
+  // The table as a JUYUE_HOSTS text, which load() reads back to the same
+  // table (hosts in lower case, in order).
+  std::string spec() const;
 
  private:
   mutable std::mutex mutex_;

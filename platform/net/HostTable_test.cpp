@@ -50,6 +50,18 @@ TEST(HostTableTest, LoadReadsEntriesAndSkipsMalformedOnesWithALogLine) {
   EXPECT_EQ(table.lookup("e.com"), "127.0.0.1:81");
 }
 
+TEST(HostTableTest, ItsTextReadsBackToTheSameTable) {
+  HostTable table;
+  EXPECT_EQ(table.spec(), "");
+  table.set("Quote.Example.com", "127.0.0.1:8081");
+  table.set("info.example.com", "localhost:9000");
+  EXPECT_EQ(table.spec(), "info.example.com=localhost:9000,quote.example.com=127.0.0.1:8081");
+  HostTable copy;
+  EXPECT_TRUE(copy.load(table.spec()));
+  EXPECT_EQ(copy.spec(), table.spec());
+  EXPECT_EQ(copy.rewrite("https://QUOTE.example.com/a?b=1"), "http://127.0.0.1:8081/a?b=1");
+}
+
 TEST(HostTableTest, SharedTableComesFromTheEnvironment) {
   setenv("JUYUE_HOSTS", "trade.example.com=127.0.0.1:9100", 1);
   HostTable::shared().reloadFromEnvironment();

@@ -521,6 +521,7 @@ void EngineWebPage::attach(std::weak_ptr<WebPageHost> host) { impl_->host = std:
 
 void EngineWebPage::load(const WebLoad& load) {
   impl_->engine->registerSchemes();  // handlers registered since the last load
+  impl_->engine->shareHostTable();   // and the host table as it is now
   impl_->begin(load);
   impl_->startEngineLoad(load);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
@@ -13,6 +14,7 @@
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/TestHome.h"
 #include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/ui/WebView.h"
@@ -330,6 +332,50 @@ TEST_F(EngineWebPageTest, RemoteLoadsFollowTheHostTable) {
   EXPECT_EQ(recorder_->events.back(), "finish");
   EXPECT_EQ(script("document.getElementById('p').textContent"), "from loopback");
   EXPECT_EQ(server_.requestCount(), 1u);
+}
+
+// What a document asks for itself (pictures, scripts, styles, XHR) goes to
+// the hosts the table names, like the document: from a bundle page, and
+// from an article loaded as text with its server as base.
+TEST_F(EngineWebPageTest, EveryRequestOfADocumentFollowsTheHostTable) {
+  server_.on("/pic.png", testing::LoopbackReply::text(Image::filled(Color::red(), {3, 2})->pngData(), "image/png"));
+  server_.on("/app.js", testing::LoopbackReply::text("window.fromScript = 'script';", "application/javascript"));
+  server_.on("/look.css", testing::LoopbackReply::text("#p { width: 123px; }", "text/css"));
+  server_.on("/data.json", testing::LoopbackReply::text(R"({"from":"xhr"})", "application/json"));
+  const std::string loopback = "127.0.0.1:" + std::to_string(server_.port());
+  for (const char* host :
+       {"pictures.example.com", "scripts.example.com", "styles.example.com", "data.example.com", "news.example.com"}) {
+    HostTable::shared().set(host, loopback);
+  }
+  auto pictureLoaded = [&] {
+    return RunLoop::main().runUntil([&] { return script("document.getElementById('i').naturalWidth") == "3"; }, kBound);
+  };
+  view_->loadRequest(HttpRequest::get(writePage("resources.html", R"(<!DOCTYPE html>
+<link rel="stylesheet" href="https://styles.example.com/look.css">
+<script src="http://scripts.example.com/app.js"></script>
+<p id="p">text</p><img id="i" src="https://pictures.example.com/pic.png">
+<script>
+  var r = new XMLHttpRequest();
+  r.open("GET", "https://data.example.com/data.json", false);
+  r.send(null);
+  window.fromXhr = r.responseText;
+</script>)")));
+  waitForEnd(1);
+  EXPECT_TRUE(pictureLoaded()) << "the picture";
+  EXPECT_EQ(script("window.fromScript"), "script");
+  EXPECT_EQ(script("getComputedStyle(document.getElementById('p')).width"), "123px");
+  EXPECT_EQ(script("window.fromXhr"), R"({"from":"xhr"})");
+
+  view_->loadHTMLString(R"(<p>article</p><img id="i" src="/pic.png">)", "https://news.example.com/");
+  waitForEnd(2);
+  EXPECT_TRUE(pictureLoaded()) << "the article's picture";
+  for (const char* host :
+       {"pictures.example.com", "scripts.example.com", "styles.example.com", "data.example.com", "news.example.com"}) {
+    HostTable::shared().remove(host);
+  }
+  std::set<std::string> paths;
+  for (const auto& request : server_.requests()) paths.insert(request.path);
+  EXPECT_EQ(paths, (std::set<std::string>{"/pic.png", "/app.js", "/look.css", "/data.json"}));
 }
 
 TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {

@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
 #include "platform/glib/GtkStart.h"
+#include "platform/net/HostTable.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
+#include "platform/webengine/hosts/PageRequestHosts.h"
 
 // LeakSanitizer (sanitizer builds of the programs that start the engine):
 // GTK, fontconfig and the engine keep allocations for the life of the
@@ -35,6 +38,13 @@ namespace {
 template <class Duration>
 double secondsOf(Duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+GVariant* hostTableText() { return g_variant_new_string(HostTable::shared().spec().c_str()); }
+
+// Each web process starts with the table as it is then.
+void onWebProcessStarting(WebKitWebContext* context, gpointer) {
+  webkit_web_context_set_web_extensions_initialization_user_data(context, hostTableText());
 }
 
 }  // namespace
@@ -79,7 +89,23 @@ WebEngine::WebEngine() {
   webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                     WEBKIT_TLS_ERRORS_POLICY_FAIL);
   registerSchemes();
+  // The pages' own requests go through the host table in the web
+  // processes, where the engine makes them.
+  const std::string module = files::join(PF_WEB_EXTENSIONS_DIR, "pf_webengine_hosts.so");
+  if (!files::exists(module)) log("webengine: pages' own requests skip the host table: " + module + " is missing");
+  webkit_web_context_set_web_extensions_directory(context_, PF_WEB_EXTENSIONS_DIR);
+  sharedHosts_ = HostTable::shared().spec();
+  webkit_web_context_set_web_extensions_initialization_user_data(context_, hostTableText());
+  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(onWebProcessStarting), nullptr);
   startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
+}
+
+void WebEngine::shareHostTable() {
+  std::string spec = HostTable::shared().spec();
+  if (spec == sharedHosts_) return;
+  sharedHosts_ = std::move(spec);
+  webkit_web_context_send_message_to_all_extensions(
+      context_, webkit_user_message_new(page_hosts::kTableMessage, g_variant_new_string(sharedHosts_.c_str())));
 }
 
 void WebEngine::registerSchemes() {

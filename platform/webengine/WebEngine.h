@@ -26,6 +26,10 @@ class WebEngine {
   // Registers with the engine every URL scheme the URLSchemeRegistry serves
   // that it does not know yet (schemes cannot be unregistered).
   void registerSchemes();
+  // Hands the host table to the engine's web processes when it changed
+  // since they last got it, so that the pages' own requests follow it (a
+  // process that starts later gets it as it starts). Before each load.
+  void shareHostTable();
 
   // Runs the engine's events on the main thread until `done` holds or
   // `seconds` of real time pass; returns done(). Only the engine's events
@@ -38,6 +42,7 @@ class WebEngine {
  private:
   WebEngine();
   WebKitWebContext* context_ = nullptr;
+  std::string sharedHosts_;
   double startSeconds_ = 0;
 };
 
