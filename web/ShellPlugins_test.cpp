@@ -318,14 +318,16 @@ TEST_F(ShellPlugins, TheVideoPlaysOverTheScreenForItsLengthThenGoes) {
   EXPECT_EQ(movie->superview(), screen->view());
   EXPECT_EQ(movie->frame(), screen->view()->bounds());
   EXPECT_EQ(plugin->player()->contentPath(), pf::Folders::bundlePath("www/video/video.mp4"));
-  // The clip's own length (the bundle's clip is generated; none plays for
-  // no time).
+  // The bundle's clip, written at build time, plays for its own length,
+  // its pictures moving on.
   const double length = plugin->player()->duration();
-  if (length > 0.5) {
-    pf::RunLoop::main().advanceManualClock(*clock, clock->now() + length - 0.5);
-    EXPECT_EQ(movie->superview(), screen->view());
-  }
-  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + length + 1);
+  ASSERT_GT(length, 1) << "the bundle's clip";
+  const pf::ImagePtr first = movie->snapshot();
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
+  EXPECT_NE(movie->snapshot()->pixels(), first->pixels()) << "the picture a second later";
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + length - 1.5);
+  EXPECT_EQ(movie->superview(), screen->view());
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
   EXPECT_EQ(movie->superview(), nullptr);
   EXPECT_FALSE(plugin->player());
   EXPECT_TRUE(logged("开始播放影片"));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Image.h"
+
+// The application's introduction clip ("www/video/video.mp4" of the
+// bundle), drawn at build time: the firm's name and its four services over
+// a price line that grows across the picture.
+namespace bundle_clip {
+
+inline constexpr double kSeconds = 6;
+inline constexpr int kFramesPerSecond = 8;
+// Points; the pictures are drawn at two pixels a point.
+inline constexpr float kWidth = 320;
+inline constexpr float kHeight = 180;
+
+// The picture at that time of the clip.
+pf::ImagePtr picture(double seconds);
+// The whole clip as an MP4 file (pf::MovieFile).
+std::string clip();
+
+}  // namespace bundle_clip
