@@ -81,6 +81,20 @@ std::string RecordingWebPage::evaluateScript(const std::string& script) {
   return "";
 }
 
+void RecordingWebPage::setElementRect(const std::string& id, std::optional<Rect> rect) {
+  if (rect) {
+    elements_[id] = *rect;
+  } else {
+    elements_.erase(id);
+  }
+}
+
+std::optional<Rect> RecordingWebPage::rectOfElement(const std::string& id) {
+  auto it = elements_.find(id);
+  if (it == elements_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::vector<std::string> RecordingWebPage::scripts() const {
   std::vector<std::string> out;
   for (auto& e : events_) {

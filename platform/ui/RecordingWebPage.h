@@ -28,7 +28,8 @@ namespace pf {
 // more).
 //
 // It draws the document's address or a note of its kind in a grey band,
-// so snapshots show what the web view holds.
+// so snapshots show what the web view holds. Where it shows elements is
+// what a test says.
 class RecordingWebPage : public WebPage {
  public:
   struct Event {
@@ -55,6 +56,9 @@ class RecordingWebPage : public WebPage {
   void answerOnce(const std::string& script, std::string result) { onceAnswers_[script].push_back(std::move(result)); }
   void setScriptHandler(std::function<std::string(const std::string&)> handler) { handler_ = std::move(handler); }
   void failNextLoad(WebError error) { failNext_ = std::move(error); }
+  // Where the document shows an element (none: it has no such element).
+  void setElementRect(const std::string& id, std::optional<Rect> rect);
+  std::optional<Rect> rectOfElement(const std::string& id) override;
 
   // Acting as the page.
   void navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked);
@@ -76,6 +80,7 @@ class RecordingWebPage : public WebPage {
   std::map<std::string, std::deque<std::string>> onceAnswers_;
   std::function<std::string(const std::string&)> handler_;
   std::optional<WebError> failNext_;
+  std::map<std::string, Rect> elements_;
   uint64_t generation_ = 0;
   uint64_t pending_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

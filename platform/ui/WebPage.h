@@ -84,6 +84,10 @@ class WebPage {
   // whole text it is), in content co-ordinates; none when it does not or
   // the page cannot tell (scripted sessions find page text by it).
   virtual std::optional<Rect> rectOfText(const std::string& /*text*/) { return std::nullopt; }
+  // Where the document shows the element of that id, in content
+  // co-ordinates; none when it has no such element shown or the page
+  // cannot tell.
+  virtual std::optional<Rect> rectOfElement(const std::string& /*id*/) { return std::nullopt; }
 };
 
 }  // namespace pf

@@ -126,6 +126,23 @@ void WebView::tapped(GestureRecognizer& recognizer) {
   canvas_->setNeedsDisplay();
 }
 
+std::shared_ptr<View> WebView::pageBackControl() const {
+  return pageBack_ && pageBack_->superview() ? pageBack_ : nullptr;
+}
+
+void WebView::placePageBack() {
+  std::optional<Rect> rect = page_ ? page_->rectOfElement("back") : std::nullopt;
+  if (!rect || rect->isEmpty()) {
+    if (pageBack_) pageBack_->removeFromSuperview();
+    return;
+  }
+  if (!pageBack_) pageBack_ = std::make_shared<View>();
+  const std::string& own = accessibilityIdentifier();
+  pageBack_->setAccessibilityIdentifier(own.empty() ? "back" : own + ".back");
+  pageBack_->setFrame(*rect);
+  if (!pageBack_->superview()) scrollView_->addSubview(pageBack_);
+}
+
 std::optional<Rect> WebView::rectOfText(const std::string& text) {
   if (!page_) return std::nullopt;
   std::shared_ptr<View> keep = self();
@@ -244,6 +261,7 @@ void WebView::startLoad(const WebLoad& load) {
   // Only a document fetched by its URL has one; a text or bytes borrow
   // their base URL for links alone.
   documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
+  if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
   if (page_) page_->load(load);
   canvas_->setNeedsDisplay();
 }
@@ -259,12 +277,15 @@ void WebView::didFinish() {
   loading_ = std::max(0, loading_ - 1);
   setNeedsLayout();
   canvas_->setNeedsDisplay();
+  placePageBack();
   if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::contentSizeChanged() {
+  std::shared_ptr<View> keep = self();
   setNeedsLayout();
   canvas_->setNeedsDisplay();
+  placePageBack();
 }
 
 void WebView::didFail(const WebError& error) {

@@ -54,6 +54,14 @@ class WebViewDelegate {
 // Scripts: stringByEvaluatingJavaScriptFromString hands the script to the
 // page and answers its result; called from another thread it runs on the
 // main thread while the caller waits.
+//
+// A document's element with the id "back" is its way back: once the
+// document loaded, and whenever it changed in height, the web view puts a
+// clear view of its own over that element (in the scrolled content),
+// identified "<this view's identifier>.back" ("back" when this view has
+// none), as screens identify their back controls. A tap on it is a tap on
+// the element, so the desktop window's Escape and scripts reach the page's
+// way back.
 class WebView : public View {
  public:
   explicit WebView(const Rect& frame = {});
@@ -100,6 +108,8 @@ class WebView : public View {
   // (WebPage::rectOfText as scrolled, the part within the view); none
   // when it is scrolled out of view.
   std::optional<Rect> rectOfText(const std::string& text);
+  // The view over the document's way back, while it has one (see above).
+  std::shared_ptr<View> pageBackControl() const;
 
  private:
   class Host;
@@ -113,12 +123,14 @@ class WebView : public View {
   void contentSizeChanged();
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
   void tapped(GestureRecognizer& recognizer);
+  void placePageBack();
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;
   std::shared_ptr<Host> host_;
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<View> canvas_;
+  std::shared_ptr<View> pageBack_;
   std::optional<HttpRequest> request_;
   std::string documentURL_;
   int loading_ = 0;

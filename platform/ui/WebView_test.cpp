@@ -12,6 +12,7 @@
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLComponents.h"
 #include "platform/ui/URLSchemeRegistry.h"
+#include "platform/ui/Window.h"
 
 namespace pf {
 namespace web_view_test {
@@ -209,6 +210,57 @@ TEST_F(WebViews, SchemeLoadsCarryTheDocumentThatAskedSetByTheWebViewNotThePage) 
   page->navigate(kCall);
   until([&] { return invoke->askedBy.size() == 7; });
   EXPECT_EQ(invoke->askedBy, (std::vector<std::string>{"", file, "http://127.0.0.1:1/remote.html", "", "", "", kCall}));
+}
+
+// A page that says where its way back is, and where it was tapped.
+struct PageWithBack : RecordingWebPage {
+  std::vector<Point> taps;
+  bool tap(Point p) override {
+    taps.push_back(p);
+    return false;
+  }
+};
+
+TEST_F(WebViews, ADocumentsWayBackIsAViewOfItsOwnThatPassesTapsToThePage) {
+  auto back = std::make_shared<PageWithBack>();
+  back->setElementRect("back", Rect{8, 420, 60, 30});  // below the first screenful
+  web->setPage(back);
+  web->setAccessibilityIdentifier("web.mall");
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  web->loadHTMLString("<a id='back'>返回</a>", "");
+  EXPECT_FALSE(web->pageBackControl()) << "not before the document loaded";
+  until([&] { return watch->calls.size() >= 3; });
+  auto control = web->pageBackControl();
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->accessibilityIdentifier(), "web.mall.back");
+  EXPECT_EQ(control->superview(), web->scrollView()) << "it scrolls with the document";
+  EXPECT_EQ(control->frame(), (Rect{8, 420, 60, 30}));
+
+  // Scrolled into view, a finger on it is a tap on the page's element.
+  web->layoutIfNeeded();
+  web->scrollView()->setContentOffset({0, 100});
+  const Point at = control->convertPoint(control->bounds().center(), nullptr);
+  EXPECT_EQ(window->hitTest(at, nullptr), control);
+  window->sendTouches(TouchPhase::Began, {{1, at}});
+  window->sendTouches(TouchPhase::Ended, {{1, at}});
+  RunLoop::main().drain();
+  EXPECT_EQ(back->taps, (std::vector<Point>{{38, 435}}));
+
+  // A document without one takes it away; a web view without an
+  // identifier calls it plain "back".
+  back->setElementRect("back", std::nullopt);
+  web->loadHTMLString("<p>no way back</p>", "");
+  EXPECT_FALSE(web->pageBackControl());
+  until([&] { return watch->calls.size() >= 6; });
+  EXPECT_FALSE(web->pageBackControl());
+  web->setAccessibilityIdentifier("");
+  back->setElementRect("back", Rect{0, 0, 40, 20});
+  web->loadHTMLString("<a id='back'>返回</a>", "");
+  until([&] { return watch->calls.size() >= 9; });
+  ASSERT_TRUE(web->pageBackControl());
+  EXPECT_EQ(web->pageBackControl()->accessibilityIdentifier(), "back");
 }
 
 TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {

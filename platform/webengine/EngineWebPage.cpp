@@ -593,6 +593,28 @@ void EngineWebPage::typeText(const std::string& text) {
   impl_->evaluate(script, impl_->scriptTimeout);
 }
 
+namespace {
+
+// "x y width height" of a script's answer.
+std::optional<Rect> rectOfAnswer(const std::string& answer) {
+  float x = 0, y = 0, w = 0, h = 0;
+  if (answer.empty() || std::sscanf(answer.c_str(), "%f %f %f %f", &x, &y, &w, &h) != 4) return std::nullopt;
+  return Rect{x, y, w, h};
+}
+
+}  // namespace
+
+std::optional<Rect> EngineWebPage::rectOfElement(const std::string& id) {
+  if (impl_->nextDocument == 0) return std::nullopt;
+  // Drawn: a box of its own and not hidden.
+  const std::string script =
+      "(function(id){var e=document.getElementById(id);if(!e)return '';var r=e.getBoundingClientRect();"
+      "if(r.width<=0||r.height<=0||getComputedStyle(e).visibility==='hidden')return '';"
+      "return [r.left+scrollX,r.top+scrollY,r.width,r.height].join(' ');})(" +
+      nlohmann::json(id).dump() + ")";
+  return rectOfAnswer(impl_->evaluate(script, impl_->scriptTimeout));
+}
+
 std::optional<Rect> EngineWebPage::rectOfText(const std::string& text) {
   if (impl_->nextDocument == 0) return std::nullopt;
   // The first element drawn whose whole text (blanks at the ends aside) it
@@ -604,10 +626,7 @@ std::optional<Rect> EngineWebPage::rectOfText(const std::string& text) {
       "var r=e.getBoundingClientRect();if(r.width<=0||r.height<=0)continue;"
       "return [r.left+scrollX,r.top+scrollY,r.width,r.height].join(' ');}return '';})(" +
       nlohmann::json(text).dump() + ")";
-  const std::string answer = impl_->evaluate(script, impl_->scriptTimeout);
-  float x = 0, y = 0, w = 0, h = 0;
-  if (answer.empty() || std::sscanf(answer.c_str(), "%f %f %f %f", &x, &y, &w, &h) != 4) return std::nullopt;
-  return Rect{x, y, w, h};
+  return rectOfAnswer(impl_->evaluate(script, impl_->scriptTimeout));
 }
 
 }  // namespace pf

@@ -77,6 +77,7 @@ class EngineWebPage : public WebPage {
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
+  std::optional<Rect> rectOfElement(const std::string& id) override;
 
   struct Impl;
 
