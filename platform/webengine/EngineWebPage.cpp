@@ -344,16 +344,20 @@ struct EngineWebPage::Impl {
         webkit_web_view_load_uri(view, url.c_str());
         return;
       }
-      case WebLoad::Kind::HTML:
+      case WebLoad::Kind::HTML: {
         releaseHeld(false);
         expectOwnNavigation = true;
-        webkit_web_view_load_html(view, load.content.c_str(), load.baseURL.empty() ? nullptr : load.baseURL.c_str());
+        // The base goes through the host table here, as a request's URL
+        // does: the web process must not send the text's own load elsewhere.
+        const std::string base = HostTable::shared().rewrite(load.baseURL);
+        webkit_web_view_load_html(view, load.content.c_str(), base.empty() ? nullptr : base.c_str());
         return;
+      }
       case WebLoad::Kind::Data: {
         releaseHeld(false);
         expectOwnNavigation = true;
         GBytes* bytes = g_bytes_new(load.content.data(), load.content.size());
-        const std::string base = !load.baseURL.empty() ? load.baseURL : load.request.url;
+        const std::string base = HostTable::shared().rewrite(!load.baseURL.empty() ? load.baseURL : load.request.url);
         webkit_web_view_load_bytes(view, bytes, load.mimeType.empty() ? nullptr : load.mimeType.c_str(),
                                    load.textEncodingName.empty() ? nullptr : load.textEncodingName.c_str(),
                                    base.empty() ? nullptr : base.c_str());

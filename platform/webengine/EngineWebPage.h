@@ -14,7 +14,8 @@ namespace pf {
 //
 // Loads: requests (file URLs of bundle pages with query and fragment;
 // remote URLs, sent through the host table), HTML with a base URL, bytes
-// with a MIME type and text encoding. Every request a document makes
+// with a MIME type and text encoding (their base URL, too, through the
+// host table). Every request a document makes
 // (pictures, scripts, styles, frames, XHR) goes through the host table too,
 // as it is at the document's load. Each document reports to the host
 // once it started and then exactly once more: finished or failed. A

@@ -366,8 +366,10 @@ TEST_F(EngineWebPageTest, EveryRequestOfADocumentFollowsTheHostTable) {
   EXPECT_EQ(script("getComputedStyle(document.getElementById('p')).width"), "123px");
   EXPECT_EQ(script("window.fromXhr"), R"({"from":"xhr"})");
 
-  view_->loadHTMLString(R"(<p>article</p><img id="i" src="/pic.png">)", "https://news.example.com/");
+  view_->loadHTMLString(R"(<p id="article">article</p><img id="i" src="/pic.png">)", "https://news.example.com/");
   waitForEnd(2);
+  EXPECT_EQ(recorder_->events.back(), "finish");
+  EXPECT_EQ(script("document.getElementById('article').textContent"), "article");
   EXPECT_TRUE(pictureLoaded()) << "the article's picture";
   for (const char* host :
        {"pictures.example.com", "scripts.example.com", "styles.example.com", "data.example.com", "news.example.com"}) {
