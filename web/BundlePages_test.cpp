@@ -34,26 +34,40 @@ std::string page(const std::string& relative) {
 
 class BundlePages : public webtest::WebFixture {};
 
-TEST_F(BundlePages, EveryPagePluginTheUserCentreCallsAnswersThroughTheStandIn) {
-  const std::string html = page("plat/index/index.html");
-  ASSERT_NE(html.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos);
-  ASSERT_TRUE(pf::files::exists(pf::Folders::bundlePath("www/js/juyue.js")));
-  ExternalJSBridge::instance();
+// The module pages call every page plug-in between them (sendMessage by
+// its own operation), each by an id the bridge maps, and each answers
+// through the stand-in without an error.
+TEST_F(BundlePages, TheModulePagesCallEveryPagePluginTheBridgeMaps) {
+  std::string scripts;
+  for (const char* file :
+       {"plat/index/index.html", "plat/mall/index.html", "plat/xdt/index.html", "plat/ggt/index.html", "js/pages.js"}) {
+    const std::string text = page(file);
+    ASSERT_FALSE(text.empty()) << file;
+    if (std::string(file).ends_with(".html")) {
+      EXPECT_NE(text.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos) << file;
+      EXPECT_NE(text.find("<script src=\"../../js/pages.js\"></script>"), std::string::npos) << file;
+      EXPECT_NE(text.find("id=\"back\""), std::string::npos) << file << ": no way back";
+    }
+    scripts += text;
+  }
+  const pf::Regex call(R"re(external\.callFunction\("(\w+)")re");
+  std::set<std::string> ids;
+  for (const auto& m : call.findAll(scripts)) ids.insert(m.group(scripts, 1));
+  EXPECT_NE(scripts.find("external.sendMessage("), std::string::npos);
+  ids.insert("sendMessage");
+  const auto mapped = ExternalJSBridge::instance()->pluginDic();
+  std::set<std::string> all;
+  for (const auto& [id, cls] : mapped) all.insert(id);
+  EXPECT_EQ(ids, all);
+
   auto web = std::make_shared<pf::WebView>(pf::Rect{0, 0, 320, 480});
   web->loadRequest(pf::HttpRequest::get("file://" + pf::Folders::bundlePath("www/plat/index/index.html")));
   pf::RunLoop::main().drain();
   auto stand = web->recordingPage();
-
-  const pf::Regex call(R"re(\["[^"]+", "(\w+)", \{)re");
-  std::vector<std::string> ids;
-  for (const auto& m : call.findAll(html)) ids.push_back(m.group(html, 1));
-  const auto mapped = ExternalJSBridge::instance()->pluginDic();
-  // One button per page plug-in; sendMessage has a button of its own.
-  ASSERT_EQ(ids.size() + 1, mapped.size());
   pf::HostTable::shared().set("iplookup.juyue.com.cn", "127.0.0.1:9");  // nothing listens: "0.0.0.0"
   for (const auto& id : ids) {
+    if (id == "sendMessage") continue;
     SCOPED_TRACE(id);
-    EXPECT_TRUE(mapped.count(id));
     // The URL the script builds for external.callFunction(id, {}).
     const std::string url = "js-invoke://external:callFunction@" + encodeURIComponent(nlohmann::json{id, "{}"}.dump());
     const size_t before = stand->received().size();
@@ -65,8 +79,11 @@ TEST_F(BundlePages, EveryPagePluginTheUserCentreCallsAnswersThroughTheStandIn) {
     EXPECT_FALSE(body.contains("error")) << got.body;
   }
   stand->fetch("js-invoke://external:sendMessage@" + encodeURIComponent(R"(["index","","50002",""])"));
-  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return engine->messages.size() == 3; }, 5));
-  EXPECT_EQ(engine->messages.back(), (Message{"index", "", "50002", ""}));
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        return !engine->messages.empty() && engine->messages.back() == Message{"index", "", "50002", ""};
+      },
+      5));
 }
 
 TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell) {

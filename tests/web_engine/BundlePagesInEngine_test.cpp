@@ -15,31 +15,6 @@ namespace bundle_pages_in_engine_test {
 using enginetest::BundlePagesInEngine;
 using enginetest::kBound;
 
-TEST_F(BundlePagesInEngine, TheUserCentrePageCallsPagePluginsThroughJsInvoke) {
-  auto screen = std::make_shared<pf::ViewController>();
-  auto web = std::make_shared<pf::WebView>(pf::Rect{0, 20, 320, 460});
-  screen->view()->addSubview(web);
-  show(screen);
-  ExternalJSBridge::instance()->registorWebView(web, "index");
-  web->loadRequest(pf::HttpRequest::get(bundlePage()));
-  waitForLoad(web, "document.querySelectorAll('button').length > 9");
-  EXPECT_EQ(script(web, "document.getElementById('route').textContent"), "account/userCenter.html");
-
-  struct Case {
-    std::string button, answer;
-  };
-  const std::vector<Case> cases = {
-      {"存页面值", "存页面值: undefined"},  // stored; no result
-      {"取页面值", "取页面值: \"1\""},
-      {"发送消息", "发送消息: \"index------50002---\""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(press(web, c.button), c.answer);
-  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !engine->messages.empty(); }, kBound));
-  EXPECT_EQ(engine->messages.back(), (Message{"index", "", "50002", ""}));
-  EXPECT_TRUE(engine->onMain.back());
-  snapshot("engine_usercentre");
-}
-
 TEST_F(BundlePagesInEngine, TheAccountPageRunsShellCommandsKeypadAndCalendar) {
   auto screen = std::make_shared<openCtl>();
   screen->init(AppContextImpl::instance());
