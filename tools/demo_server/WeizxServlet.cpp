@@ -32,6 +32,27 @@ const char *const kAfternoon[] = {
     "风险提示：警惕冒充证券公司名义的非法荐股",
 };
 
+// The sections of an article, three texts each.
+const char *const kReview[3] = {
+    "上一交易日两市震荡走高，沪指收涨0.6%，深证成指涨0.9%，创业板指涨1.2%；两市成交额较前日放大约一成，"
+    "超过三千只个股上涨，市场情绪明显回暖。",
+    "两市窄幅整理，沪指微跌0.2%，深证成指与创业板指小幅收红；成交额与前日基本持平，资金在板块间快速轮动，"
+    "赚钱效应一般。",
+    "指数早盘冲高后回落，午后企稳，沪指全天收涨0.3%；金融与消费板块护盘，题材股分化，两市成交额维持在万亿元上方。",
+};
+const char *const kSectors[3] = {
+    "新能源板块受政策与订单双重催化，光伏与储能龙头放量上涨；半导体板块在国产替代预期下延续强势，"
+    "建议关注业绩确定性高的设备与材料环节。",
+    "消费板块估值回到历史中枢下方，白酒、家电等龙头获北向资金增持；医药板块经过调整后性价比提升，"
+    "可逢低关注创新药与医疗器械。",
+    "券商板块受益于成交回暖与资本市场改革预期，估值修复空间较大；银行板块股息率处于高位，适合稳健型投资者配置。",
+};
+const char *const kAdvice[3] = {
+    "指数处于震荡区间中枢，建议保持五至六成仓位，围绕业绩确定性高的行业龙头做波段，避免追高题材股。",
+    "市场量能尚待确认，建议控制仓位、均衡配置，逢回调分批布局，同时关注海外市场波动带来的扰动。",
+    "中长期看好经济复苏带来的结构性机会，可通过指数基金定投平滑波动，短线操作注意设置止损。",
+};
+
 std::string format(const char *pattern, int month, int day) {
   char buf[256];
   std::snprintf(buf, sizeof buf, pattern, month, day);
@@ -165,14 +186,24 @@ Json WeizxServlet::article(const DemoRequest &request) const {
   Json row = item(*place);
   const int day = chinaEpochDay(clock_->now()) - *place / kPerDay;
   const std::string pictures = std::string(kUploadFolder) + "weizx/" + std::to_string(dateOfEpochDay(day)) + "/";
-  // Three pictures of the feed's own server, and a signature whose class
-  // comes before its source.
+  // Three pictures of the feed's own server, each under its section, and a
+  // signature whose class comes before its source; the sections' text is
+  // picked by the day.
+  const uint64_t pick = rnd::hash(static_cast<uint64_t>(day), {rnd::tag("weizx article")});
+  auto paragraph = [&](const char *const(&choices)[3], uint64_t salt) {
+    return std::string("<p>") + choices[rnd::hash(pick, {salt}) % 3] + "</p>";
+  };
   row["content"] = "<p>" + row["title"].get<std::string>() +
                    "</p><p>本文由澄川证券研究所整理，仅供参考，不构成投资建议。</p>"
-                   "<p><img src=\"" +
-                   pictures + "p1.png\" alt=\"\"/></p><p>一、市场回顾</p><p><img src=\"" + pictures +
-                   "p2.png\"/></p><p>二、行业观察</p><p><img src=\"" + pictures +
-                   "p3.png\"/></p>"
+                   "<p>一、市场回顾</p>" +
+                   paragraph(kReview, 1) + "<p><img src=\"" + pictures +
+                   "p1.png\" alt=\"\"/></p><p>图1：近十个交易日两市成交额</p>"
+                   "<p>二、行业观察</p>" +
+                   paragraph(kSectors, 2) + "<p><img src=\"" + pictures +
+                   "p2.png\"/></p><p>图2：申万一级行业本周涨跌幅</p>"
+                   "<p>三、操作建议</p>" +
+                   paragraph(kAdvice, 3) + "<p><img src=\"" + pictures +
+                   "p3.png\"/></p><p>图3：北向资金近期净流入</p>"
                    "<p>市场有风险，投资需谨慎。</p><p><img class=\"sign\" src=\"" +
                    pictures + "sign.png\"/></p>";
   row["source"] = "澄川证券";
