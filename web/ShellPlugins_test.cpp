@@ -212,6 +212,17 @@ TEST_F(ShellPlugins, SavedValuesGoToTheirFileEncryptedOnRequest) {
   EXPECT_EQ(read({{"key", "pwd"}, {"isSave", "1"}, {"isEncrpyt", "1"}}), answer(ok({{"pwd", "s3cret!"}})));
   EXPECT_EQ(read({{"key", "pwd"}, {"isSave", "1"}}), answer(ok({{"pwd", stored}})));
 
+  // A value's own trailing blanks come back; only the padding goes (a value
+  // stored before, padded with blanks, too).
+  for (const std::string value : {"pass ", "ab  cd  ", "1234567 ", "  ", "中文 ", "12345678", "a"}) {
+    save({{"key", "v"}, {"value", value}, {"isSave", "1"}, {"isEncrpyt", "1"}});
+    EXPECT_EQ(read({{"key", "v"}, {"isSave", "1"}, {"isEncrpyt", "1"}}), answer(ok({{"v", value}}))) << value;
+  }
+  ASSERT_TRUE(
+      pf::plist::write(pf::files::join(docs, "userInfo.plist"), {{"old", EncryptHelper::encodeWithBlowFish("abc")}}));
+  PageValueFile::resetAll();
+  EXPECT_EQ(read({{"key", "old"}, {"isSave", "1"}, {"isEncrpyt", "1"}}), answer(ok({{"old", "abc"}})));
+
   // A save that fails answers ERROR and leaves the file as it was.
   EXPECT_EQ(save({{"key", ""}, {"value", "v"}, {"isSave", "1"}}),
             answer(WebShellPluginResult::resultWithStatus(Status::Error, "save failed")));

@@ -29,10 +29,22 @@ bool isOne(const WebShellCommand& c, const char* key) {
 
 std::string encrypted(const std::string& text) { return EncryptHelper::encodeWithBlowFish(text); }
 
-// Blowfish pads with blanks to whole blocks; the page gets back what it
-// saved.
-std::string decrypted(const std::string& hex) {
+// Blowfish pads with blanks to whole blocks, so a saved value's own
+// trailing blanks could not be told from the padding. Such a value is
+// padded with zero bytes instead (at least one), where the decipherment
+// ends; every other value is stored as it always was.
+std::string encryptedForFile(const std::string& text) {
+  if (text.empty() || text.back() != ' ') return encrypted(text);
+  std::string padded = text;
+  padded.append(8 - text.size() % 8, '\0');
+  return encrypted(padded);
+}
+
+// The page gets back what it saved: a value ended by zero bytes comes back
+// whole; from any other only the padding blanks go.
+std::string decryptedFromFile(const std::string& hex) {
   std::string plain = EncryptHelper::decodeWithBlowFish(hex).value_or("");
+  if (plain.size() < hex.size() / 2) return plain;
   while (!plain.empty() && plain.back() == ' ') plain.pop_back();
   return plain;
 }
@@ -104,7 +116,7 @@ Save2FilePlugin::Save2FilePlugin() {
     PageValueFile& file = persistent ? PageValueFile::persistent() : PageValueFile::temporary();
     if (c.text("action") == "save") {
       std::string value = c.text("value");
-      if (encrypt) value = encrypted(value);
+      if (encrypt) value = encryptedForFile(value);
       if (!file.save(key, value)) {
         sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error, "save failed"), c.callbackId);
         return;
@@ -119,7 +131,7 @@ Save2FilePlugin::Save2FilePlugin() {
     } else if (!stored.is_null()) {
       value = stored.dump();
     }
-    if (encrypt && !value.empty()) value = decrypted(value);
+    if (encrypt && !value.empty()) value = decryptedFromFile(value);
     sendPluginResult(ok({{key, value}}), c.callbackId);
   });
 }
