@@ -45,6 +45,16 @@ void ChatWaitCtl::viewDidLoad() {
   picture->setImage(ImageHelper::localImage("page_bg.jpg"));
   content->addSubview(picture);
 
+  // Under the rule the picture draws (246 of its 356 points down).
+  hintLab_ = std::make_shared<pf::Label>(pf::Rect{0, picture->frame().height() * 246 / 356, width, 18});
+  hintLab_->setBackgroundColor(pf::Color::clear());
+  hintLab_->setFont(pf::Font::systemFont(12));
+  hintLab_->setTextColor(pf::Color::rgb255(0x9F, 0xB3, 0xC6));
+  hintLab_->setTextAlignment(pf::TextAlignment::Center);
+  hintLab_->setText(kJoinedHint);
+  hintLab_->setAccessibilityIdentifier("witness.wait.hint");
+  content->addSubview(hintLab_);
+
   backBut_ = pf::Button::make(pf::Button::Type::Custom, {0, 0, 28, 28});
   backBut_->setImage(ImageHelper::localImage("button_back.png"));
   backBut_->setAccessibilityIdentifier("witness.wait.back");
@@ -96,16 +106,26 @@ void ChatWaitCtl::changeStateToConnected(bool) {}
 void ChatWaitCtl::doEndConn() {
   if (isFirst_) {
     doConn();
-    connBut_->setTitle(std::string(kJoinedTitle));
-    connBut_->setBackgroundColor(kJoinedColor);
-    isFirst_ = false;
+    setQueued(true);
     notiLab_->setText("");
   } else {
     todoEndConn();
-    connBut_->setTitle(std::string(kLeftTitle));
-    connBut_->setBackgroundColor(kLeftColor);
-    isFirst_ = true;
+    setQueued(false);
   }
+}
+
+void ChatWaitCtl::setQueued(bool queued) {
+  view();
+  connBut_->setTitle(std::string(queued ? kJoinedTitle : kLeftTitle));
+  connBut_->setBackgroundColor(queued ? kJoinedColor : kLeftColor);
+  hintLab_->setText(queued ? kJoinedHint : kLeftHint);
+  isFirst_ = !queued;
+}
+
+void ChatWaitCtl::setEnded() {
+  setQueued(false);
+  connBut_->setEnabled(false);
+  hintLab_->setText(kEndedHint);
 }
 
 void ChatWaitCtl::doConn() {

@@ -32,13 +32,17 @@ TEST_F(WaitScreenTest, LayoutTogglesAndNotices) {
   wait->updateNoticeStr(std::nullopt);
   EXPECT_EQ(wait->notiLab()->text(), "进入队列等待见证,请等待...");
 
+  // The hint under the picture says whether the customer is queued.
+  EXPECT_EQ(wait->hintLab()->text(), ChatWaitCtl::kJoinedHint);
   wait->connBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(wait->connBut()->currentTitle(), "申请排队");
   EXPECT_EQ(*wait->connBut()->backgroundColor(), (pf::Color{0, 0.216f, 0.906f}));
+  EXPECT_EQ(wait->hintLab()->text(), ChatWaitCtl::kLeftHint);
   EXPECT_TRUE(wait->isFirst());
   wait->connBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(wait->connBut()->currentTitle(), "取消排队");
   EXPECT_EQ(*wait->connBut()->backgroundColor(), (pf::Color{0, 0.608f, 0.906f}));
+  EXPECT_EQ(wait->hintLab()->text(), ChatWaitCtl::kJoinedHint);
   EXPECT_EQ(wait->notiLab()->text(), "");
   wait->backBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"endRequest", "doConn", "endRequest", "endConn"}));

@@ -397,6 +397,9 @@ void VXChatControllerAC::endRequest() {
 }
 
 void VXChatControllerAC::end(const std::string& reason) {
+  // Out of the queue for good: this screen's call is over (a new one comes
+  // from the page), so the toggle says so and no longer joins.
+  waitCtl_->setEnded();
   if (isDone_) {
     waitCtl_->updateNoticeStr(std::string("已完成"));
   } else {

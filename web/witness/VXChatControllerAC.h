@@ -21,7 +21,9 @@
 // joins it through the video-call kit, shows the agent's video and the
 // customer's camera, answers the agent's "SYS:" codes and shows the
 // agent's "USR:0:" texts, and reports one result to its delegate, which
-// closes the screen.
+// closes the screen. Every end (a failed queue request, back, hang-up, the
+// agent's pass or rejection, a lost link) reports; the first one is the
+// result, and after it the queue toggle no longer joins.
 //
 // The agent has 20 s in all to appear: one budget for the whole screen,
 // which a count-down on the top line spends while nobody is in the room.

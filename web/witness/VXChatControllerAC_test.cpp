@@ -23,6 +23,11 @@ TEST_F(CallScreenTest, AJoinErrorEndsTheCallWithItsText) {
   EXPECT_EQ(recorder->results[0].userId, "1001");
   EXPECT_FALSE(recorder->results[0].isDone);
   EXPECT_EQ(s->waitCtl()->notiLab()->text(), "请求排队失败[排队人数已满]");
+  // Out of the queue, and the call over: the toggle no longer joins.
+  EXPECT_EQ(s->waitCtl()->connBut()->currentTitle(), "申请排队");
+  EXPECT_EQ(s->waitCtl()->hintLab()->text(), ChatWaitCtl::kEndedHint);
+  EXPECT_FALSE(s->waitCtl()->connBut()->isEnabled());
+  snapshot("witness-join-failed");
   ASSERT_TRUE(queue.waitForRequests(2, 10));
   EXPECT_EQ(functions(), (std::vector<std::string>{"501570", "501596"}));
   EXPECT_TRUE(room.record("").empty());

@@ -1,5 +1,7 @@
 #include "web/witness/WitnessPlugins.h"
 
+#include <utility>
+
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -13,14 +15,6 @@ using R = pf::Reachability;
 constexpr const char* kLevel = "1";
 constexpr const char* kOrigin = "ios";
 
-// Closes the call screen (whoever presents it) and tells the page.
-void finish(const std::shared_ptr<VXChatControllerAC>& screen, const WebShellPlugin& plugin, bool passed) {
-  if (screen) {
-    if (auto presenter = screen->presentingViewController()) presenter->dismissViewController(true);
-  }
-  plugin.evaluate(passed ? "videoSuccess();" : "videoFail();");
-}
-
 // The text of a configuration value ("" when it is missing).
 std::string configurationText(const std::string& key) {
   nlohmann::json value = StringHelper::configuration(key);
@@ -31,16 +25,54 @@ std::string configurationText(const std::string& key) {
 
 }  // namespace
 
+WitnessCallPlugin::Opened WitnessCallPlugin::openCall(
+    const std::function<std::shared_ptr<VXChatControllerAC>()>& makeScreen) {
+  auto presenter = viewController();
+  if (!presenter) return Opened::No;
+  if (running_) {
+    pf::log("a video witness runs already: the page's call opens no other");
+    return Opened::No;
+  }
+  mainCtl_ = makeScreen();
+  running_ = presenting_ = true;
+  pendingEnd_ = nullptr;
+  std::weak_ptr<WebShellPlugin> weak = weak_from_this();
+  std::weak_ptr<VXChatControllerAC> screen = mainCtl_;
+  presenter->presentViewController(mainCtl_, true, [weak, screen] {
+    auto self = std::static_pointer_cast<WitnessCallPlugin>(weak.lock());
+    if (!self || !self->presenting_ || self->mainCtl_ != screen.lock()) return;
+    self->presenting_ = false;
+    if (auto end = std::exchange(self->pendingEnd_, nullptr)) end();
+  });
+  if (mainCtl_->presentingViewController()) return Opened::Yes;
+  running_ = presenting_ = false;
+  return Opened::Refused;
+}
+
+void WitnessCallPlugin::endCall(bool passed, std::function<void()> then) {
+  if (!presenting_) return close(passed, then);
+  pendingEnd_ = [this, passed, then = std::move(then)] { close(passed, then); };
+}
+
+void WitnessCallPlugin::close(bool passed, const std::function<void()>& then) {
+  running_ = false;
+  if (mainCtl_) {
+    if (auto presenter = mainCtl_->presentingViewController()) presenter->dismissViewController(true);
+  }
+  evaluate(passed ? "videoSuccess();" : "videoFail();");
+  if (then) then();
+}
+
 VideoWitnessPlugin::VideoWitnessPlugin() {
   action("videoWitnessPlugin", [this](const WebShellCommand& c) {
-    auto presenter = viewController();
-    if (!presenter) return;
     const std::string model = phoneModel();
-    pf::Application::shared().setIdleTimerDisabled(true);
     auto self = std::static_pointer_cast<VideoWitnessPlugin>(shared_from_this());
-    mainCtl_ = VXChatControllerAC::initChatWithDelegate(self, c.text("url"), c.text("user_id"), c.text("user_name"),
-                                                        c.text("org_id"), kLevel, kOrigin, model);
-    presenter->presentViewController(mainCtl_, true);
+    const Opened opened = openCall([&] {
+      return VXChatControllerAC::initChatWithDelegate(self, c.text("url"), c.text("user_id"), c.text("user_name"),
+                                                      c.text("org_id"), kLevel, kOrigin, model);
+    });
+    if (opened == Opened::Yes) pf::Application::shared().setIdleTimerDisabled(true);
+    if (opened == Opened::Refused) vxChatDelegateResult(kNotShown, c.text("user_id"), false);
   });
 }
 
@@ -71,30 +103,31 @@ std::string VideoWitnessPlugin::phoneModel() {
 }
 
 void VideoWitnessPlugin::vxChatDelegateResult(const std::string& result, const std::string&, bool) {
-  finish(mainCtl_, *this, result == "10000" || result == "10003");
-  pf::Application::shared().setIdleTimerDisabled(false);
+  endCall(result == "10000" || result == "10003", [] { pf::Application::shared().setIdleTimerDisabled(false); });
 }
 
 ToAccountPlugin::ToAccountPlugin() {
   action("toAccountPlugin", [this](const WebShellCommand& c) {
     curTargetId_ = c.callbackId;
     const std::string url = c.text("url");
-    auto presenter = viewController();
+    Opened opened = Opened::No;
     if (StringHelper::isEmpty(url)) {
       pf::log("toAccountPlugin: no url, no witness");
-    } else if (presenter) {
+    } else {
       auto self = std::static_pointer_cast<ToAccountPlugin>(shared_from_this());
-      mainCtl_ = VXChatControllerAC::initChatWithDelegate(self, url, c.text("user_id"), c.text("cust_name"),
-                                                          configurationText("video_branch_id"), kLevel, kOrigin,
-                                                          VideoWitnessPlugin::phoneModel());
-      presenter->presentViewController(mainCtl_, true);
+      opened = openCall([&] {
+        return VXChatControllerAC::initChatWithDelegate(self, url, c.text("user_id"), c.text("cust_name"),
+                                                        configurationText("video_branch_id"), kLevel, kOrigin,
+                                                        VideoWitnessPlugin::phoneModel());
+      });
     }
     sendPluginResult(WebShellPluginResult::resultWithStatus(WebShellPluginResult::Status::OK, {{"version", ""}}),
                      curTargetId_);
+    if (opened == Opened::Refused) vxChatDelegateResult(kNotShown, c.text("user_id"), false);
   });
 }
 
 void ToAccountPlugin::vxChatDelegateResult(const std::string& result, const std::string& userId, bool isDone) {
-  finish(mainCtl_, *this, result == "10000");
+  endCall(result == "10000");
   pf::log(pf::format("[%s]%s-%s", isDone ? "完成" : "消息", userId.c_str(), result.c_str()));
 }

@@ -156,6 +156,86 @@ TEST_F(WitnessPluginTest, ThePageOpensTheWitnessWhichKeepsTheDeviceAwakeAndAPass
   EXPECT_EQ(plugin->mainCtl(), s) << "kept until the next call";
 }
 
+// Every end closes the screen, once it has slid in, and the page hears one
+// result; a second end of the same screen (back after a hang-up) adds
+// nothing, and the page's next call opens a new screen.
+TEST_F(WitnessPluginTest, EveryEndClosesTheScreenOnceItIsInAndThePageHearsOnce) {
+  using Screen = std::shared_ptr<VXChatControllerAC>;
+  auto tap = [](const std::shared_ptr<pf::Button>& button) {
+    button->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  };
+  auto confirmAlert = [&] {
+    ASSERT_TRUE(waitFor([&] { return topAlert() != nullptr; }));
+    ASSERT_TRUE(topAlert()->tapButton("确定"));
+  };
+  struct Case {
+    std::string name;
+    bool inVideo;  // else the customer waits in the queue
+    std::function<void(const Screen&)> end;
+    std::string script;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"the join dropped", false, [](const Screen&) {}, "videoFail();", "请求排队失败[网络连接失败,请检查网络后重试]"},
+      {"back in the queue", false, [&](const Screen& s) { tap(s->waitCtl()->backBut()); }, "videoFail();", "用户断开"},
+      {"hang-up", true,
+       [&](const Screen& s) {
+         tap(s->endBut());
+         confirmAlert();
+       },
+       "videoFail();", "用户断开"},
+      {"passed", true, [&](const Screen& s) { room.sendCode(s->roomId(), "SYS:10000"); }, "videoSuccess();", "10000"},
+      {"rejected", true,
+       [&](const Screen& s) {
+         room.sendCode(s->roomId(), "SYS:10001");
+         confirmAlert();
+       },
+       "videoFail();", "10001"},
+  };
+  int user = 1800;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(++user);
+    WitnessScript script;
+    script.turnAfterPolls = c.inVideo ? 0 : 100;
+    if (c.name == "the join dropped") script.replies["501570"] = {WitnessScript::Reply::Drop};
+    servlet->setScript(id, script);
+    room.setScript("vx" + id, AgentScript::joinsAtOnce());
+    const size_t before = page->scripts().size();
+    pageCalls("VideoWitness", "videoWitnessPlugin",
+              {{"url", hostUrl()}, {"user_id", id}, {"user_name", "李四"}, {"org_id", "91"}});
+    auto plugin = std::dynamic_pointer_cast<VideoWitnessPlugin>(shell->getCommandInstance("VideoWitness"));
+    ASSERT_TRUE(waitFor([&] { return plugin->mainCtl() && plugin->mainCtl()->userId() == id; }));
+    Screen s = plugin->mainCtl();
+    if (c.name == "the join dropped") {
+      // It fails while the screen still slides in: the end waits for it.
+      ASSERT_TRUE(waitFor([&] { return !s->result().empty(); }));
+      EXPECT_TRUE(scriptsSince(before).empty());
+      EXPECT_EQ(s->waitCtl()->connBut()->currentTitle(), "申请排队");
+      EXPECT_EQ(s->waitCtl()->hintLab()->text(), ChatWaitCtl::kEndedHint);
+      EXPECT_FALSE(s->waitCtl()->connBut()->isEnabled());
+      advance(0.35);
+    } else if (c.inVideo) {
+      expectPresentedAndInVideo(s);
+    } else {
+      advance(0.35);
+      ASSERT_TRUE(waitFor([&] { return s->waitCtl()->notiLab()->text().find("当前排在第") != std::string::npos; }));
+    }
+    c.end(s);
+    ASSERT_TRUE(waitFor([&] { return !scriptsSince(before).empty(); }));
+    EXPECT_EQ(s->result(), c.result);
+    advance(0.35);  // the slide down
+    pf::RunLoop::main().runOnce(0.05);
+    EXPECT_EQ(shell->presentedViewController(), nullptr);
+    EXPECT_FALSE(s->view()->window());
+    // Whatever ends it again, the page heard once.
+    s->endConn();
+    pf::RunLoop::main().runOnce(0.05);
+    EXPECT_EQ(scriptsSince(before), std::vector<std::string>{c.script});
+    EXPECT_FALSE(pf::Application::shared().isIdleTimerDisabled());
+  }
+}
+
 TEST_F(WitnessPluginTest, ResultsThePluginsTakeForPassed) {
   struct Case {
     std::string service;
