@@ -16,6 +16,14 @@ struct LocationInfo {
 
 }  // namespace
 
+std::string GetLocationInfoPlugin::failureText(const pf::LocationError& error) {
+  if (error.domain == pf::LocationError::kDomain && error.code == pf::LocationError::kDenied)
+    return "定位服务未开启或未获授权";
+  if (error.domain == pf::LocationError::kDomain && error.code == pf::LocationError::kLocationUnknown)
+    return "暂时无法确定您的位置";
+  return error.description.empty() ? error.domain + " " + std::to_string(error.code) : error.description;
+}
+
 GetLocationInfoPlugin::GetLocationInfoPlugin() {
   action("getLocationInfoPlugin", [this](const WebShellCommand& c) {
     pf::log("plugin - getLocationInfo.begin");
@@ -44,6 +52,14 @@ GetLocationInfoPlugin::GetLocationInfoPlugin() {
           me->evaluate("var iosRetSource = " +
                        ScriptLiteral::quoted(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
                        ";getLocationInfo(iosRetSource);");
+        },
+        [weak, callbackId = c.callbackId](const pf::LocationError& error) {
+          // The empty result below leaves the page's callback waiting: a
+          // failure answers it with why.
+          if (auto me = weak.lock())
+            me->sendPluginResult(
+                WebShellPluginResult::resultWithStatus(WebShellPluginResult::Status::Error, failureText(error)),
+                callbackId);
         });
     sendPluginResult(WebShellPluginResult::resultWithStatus(WebShellPluginResult::Status::NoResult), c.callbackId);
     pf::log("plugin - getLocationInfo.end");

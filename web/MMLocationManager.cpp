@@ -70,6 +70,12 @@ void MMLocationManager::getLocationCoordinateWithStateWithCity(LocationBlock loc
   startLocation();
 }
 
+void MMLocationManager::getLocationCoordinateWithStateWithCity(LocationBlock locationBlock, TextBlock stateBlock,
+                                                               TextBlock cityBlock, ErrorBlock errorBlock) {
+  errorBlock_ = std::move(errorBlock);
+  getLocationCoordinateWithStateWithCity(std::move(locationBlock), std::move(stateBlock), std::move(cityBlock));
+}
+
 void MMLocationManager::getAddress(TextBlock addressBlock) {
   addressBlock_ = std::move(addressBlock);
   startLocation();
@@ -133,7 +139,9 @@ void MMLocationManager::geocoded(const std::vector<pf::Placemark>& placemarks) {
   runOnce(addressBlock_, lastAddress_);
 }
 
-void MMLocationManager::didFailToLocateUserWithError(pf::LocationService& /*service*/,
-                                                     const pf::LocationError& /*error*/) {
+void MMLocationManager::didFailToLocateUserWithError(pf::LocationService& /*service*/, const pf::LocationError& error) {
   stopLocation();
+  // Whoever asked to hear of a failure does (a page that would otherwise
+  // wait for ever).
+  runOnce(errorBlock_, error);
 }

@@ -17,8 +17,9 @@
 // the first geocoding that ends delivers every pending completion once, in
 // the order coordinate, state, city, address, with the last known values.
 // A place found also stops locating; none found lets locating go on. A
-// failure to locate stops locating and keeps the completions for the next
-// request. Main thread only, but for shareLocation.
+// failure to locate stops locating, calls the error completion once (the
+// request that registered it hears why) and keeps the other completions
+// for the next request. Main thread only, but for shareLocation.
 class MMLocationManager : public pf::LocationServiceDelegate, public std::enable_shared_from_this<MMLocationManager> {
  public:
   using LocationBlock = std::function<void(const pf::Coordinate& coordinate)>;
@@ -42,10 +43,11 @@ class MMLocationManager : public pf::LocationServiceDelegate, public std::enable
   void getLocationCoordinate(LocationBlock locationBlock);
   void getLocationCoordinateWithAddress(LocationBlock locationBlock, TextBlock addressBlock);
   void getLocationCoordinateWithStateWithCity(LocationBlock locationBlock, TextBlock stateBlock, TextBlock cityBlock);
+  void getLocationCoordinateWithStateWithCity(LocationBlock locationBlock, TextBlock stateBlock, TextBlock cityBlock,
+                                              ErrorBlock errorBlock);
   void getAddress(TextBlock addressBlock);
   void getCity(TextBlock cityBlock);
   void getState(TextBlock stateBlock);
-  // The error completion is kept but nothing calls it.
   void getCityError(TextBlock cityBlock, ErrorBlock errorBlock);
 
   // A new hidden map view tracking the user (replacing any other).
@@ -63,6 +65,7 @@ class MMLocationManager : public pf::LocationServiceDelegate, public std::enable
   const std::string& lastAddress() const { return lastAddress_; }
   float latitude() const { return latitude_; }
   float longitude() const { return longitude_; }
+  // Completions waiting for a place (the error completion aside).
   bool hasPendingCompletions() const { return locationBlock_ || cityBlock_ || stateBlock_ || addressBlock_; }
 
  private:

@@ -62,9 +62,9 @@ TEST_F(Location, AnUpdateIsNamedAndReachesThePageOnceWithEveryCharacterKept) {
 
   locate(kNearby);
   EXPECT_EQ(locationCalls(*page), (std::vector<nlohmann::json>{{{"province", "广东 \"省\"\\"},
-                                                               {"city", "深圳 市"},
-                                                               {"latitude", "22.543300"},
-                                                               {"lontitude", "114.058100"}}}));
+                                                                {"city", "深圳 市"},
+                                                                {"latitude", "22.543300"},
+                                                                {"lontitude", "114.058100"}}}));
   EXPECT_TRUE(logged("plugin - 1--22.543300,114.058100"));
   EXPECT_TRUE(logged("plugin - 2--广东 \"省\"\\"));
   EXPECT_TRUE(logged("plugin - 3--深圳 市"));
@@ -136,11 +136,17 @@ TEST_F(Location, WithoutAPlaceThePageGetsEmptyNamesAndLocatingGoesOn) {
   EXPECT_EQ(address, "广东省深圳市深南大道");
 }
 
-TEST_F(Location, AFailureCallsNoPageAndKeepsTheCompletionsForTheNextRequest) {
+// A failure answers the page's waiting callback with why, calls no
+// getLocationInfo and keeps the completions for the next request.
+TEST_F(Location, AFailureAnswersThePageWhyAndKeepsTheCompletionsForTheNextRequest) {
   placeAt(kFutian, {{"State", "广东省"}, {"City", "深圳市"}});
   ask();
+  const size_t before = page->scripts().size();
   pf::LocationSource::pushFailure({pf::LocationError::kDomain, pf::LocationError::kDenied, "denied"});
   pf::RunLoop::main().drain();
+  const auto scripts = page->scripts();
+  const std::string why = answer(withStatus(Status::Error, "定位服务未开启或未获授权"));
+  EXPECT_EQ(std::count(scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end(), why), 1);
   auto helper = MMLocationManager::shareLocation();
   EXPECT_EQ(helper->mapView(), nullptr);
   EXPECT_TRUE(helper->hasPendingCompletions());
@@ -153,6 +159,19 @@ TEST_F(Location, AFailureCallsNoPageAndKeepsTheCompletionsForTheNextRequest) {
   locate(kFutian);
   EXPECT_EQ(state, "广东省");
   EXPECT_EQ(locationCalls(*page).size(), 1u);
+}
+
+TEST_F(Location, WithoutARouteThePageHearsTheLocationIsUnknownAfterTheWait) {
+  auto clock = pf::installManualClock(1700000000);
+  EXPECT_EQ(ask(), answer(withStatus(Status::NoResult)));
+  const size_t before = page->scripts().size();
+  clock->advance(pf::LocationService::kFirstFixSeconds - 0.5);
+  EXPECT_EQ(page->scripts().size(), before);
+  clock->advance(0.5);
+  const auto scripts = page->scripts();
+  ASSERT_EQ(scripts.size(), before + 1);
+  EXPECT_EQ(scripts.back(), answer(withStatus(Status::Error, "暂时无法确定您的位置")));
+  EXPECT_TRUE(locationCalls(*page).empty());
 }
 
 }  // namespace

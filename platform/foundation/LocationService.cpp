@@ -116,6 +116,7 @@ void LocationService::setShowsUserLocation(bool shows) {
   if (shows == tracking_) return;
   tracking_ = shows;
   ++session_;
+  locatedThisSession_ = false;
   if (shows) {
     LocationSource::trackingStarted(shared_from_this());
   } else {
@@ -126,6 +127,7 @@ void LocationService::setShowsUserLocation(bool shows) {
 void LocationService::deliver(const Coordinate& coordinate, uint64_t session) {
   if (!tracking_ || session != session_) return;
   userLocation_ = coordinate;
+  locatedThisSession_ = true;
   if (auto d = delegate()) d->didUpdateUserLocation(*this, coordinate);
 }
 
@@ -185,7 +187,18 @@ void LocationSource::trackingStarted(const std::shared_ptr<LocationService>& ser
   std::lock_guard lock(s.mutex);
   s.trackers.push_back({service, service->session_});
   readRouteLocked(s);
-  if (s.fixes.empty()) return;
+  if (s.fixes.empty()) {
+    // Nothing to locate with unless somebody pushes a fix in time.
+    const uint64_t session = service->session_;
+    RunLoop::main().scheduleTimer<LocationService>(
+        LocationService::kFirstFixSeconds, false, service, [session](LocationService& me) {
+          if (me.locatedThisSession_) return;
+          me.deliverFailure({LocationError::kDomain, LocationError::kLocationUnknown,
+                             "no fix: no location route (Library/Location/route.json) and none pushed"},
+                            session);
+        });
+    return;
+  }
   // A starting tracker learns where the device is at once.
   const Coordinate current = s.fixes[std::min(s.index, s.fixes.size() - 1)];
   std::weak_ptr<LocationService> weak = service;

@@ -19,6 +19,9 @@
 // A tracker that turns tracking on gets the route's current fix on the next
 // run-loop turn; while anybody tracks, the route moves to its next fix every
 // "interval" seconds (of the run loop's clock) and stays at the last one.
+// Without a route to give a fix (no file, none in it), a tracker that has
+// heard of no fix kFirstFixSeconds after it turned tracking on hears that
+// the location is unknown, as a device without a fix tells it.
 // Everything reaches its receiver on the main run loop.
 namespace pf {
 
@@ -52,6 +55,8 @@ class LocationServiceDelegate {
 // drops what is on its way.
 class LocationService : public std::enable_shared_from_this<LocationService> {
  public:
+  static constexpr double kFirstFixSeconds = 10;
+
   static std::shared_ptr<LocationService> make();
   ~LocationService();
 
@@ -73,6 +78,7 @@ class LocationService : public std::enable_shared_from_this<LocationService> {
   std::weak_ptr<LocationServiceDelegate> delegate_;
   bool tracking_ = false;
   uint64_t session_ = 0;  // counts tracking turned on; stale deliveries are dropped
+  bool locatedThisSession_ = false;
   std::optional<Coordinate> userLocation_;
 };
 

@@ -62,6 +62,35 @@ TEST_F(LocationServiceTest, FixesAndFailuresReachOnlyTrackingServicesOnTheMainRu
   EXPECT_EQ(on->fixes.size(), 1u);
 }
 
+// Without a route a tracker that got no fix in its wait hears that the
+// location is unknown, once; one that got a fix, or stopped, hears nothing.
+TEST_F(LocationServiceTest, WithoutARouteATrackerWithoutAFixHearsTheLocationIsUnknown) {
+  auto waiting = std::make_shared<Recorder>(), fixed = std::make_shared<Recorder>(),
+       stopped = std::make_shared<Recorder>();
+  auto a = tracker(waiting), b = tracker(fixed), c = tracker(stopped);
+  for (auto& service : {a, b, c}) service->setShowsUserLocation(true);
+  c->setShowsUserLocation(false);
+  clock->advance(pf::LocationService::kFirstFixSeconds - 1);
+  pf::LocationSource::pushLocation(kFutian);
+  // Pushed fixes reach only services still tracking: stop the first in
+  // between, and start it again so its new wait begins now.
+  a->setShowsUserLocation(false);
+  pf::RunLoop::main().drain();
+  a->setShowsUserLocation(true);
+  clock->advance(1);
+  pf::RunLoop::main().drain();
+  EXPECT_TRUE(waiting->failures.empty()) << "its wait began again";
+  EXPECT_TRUE(fixed->failures.empty());
+  EXPECT_TRUE(stopped->failures.empty());
+  clock->advance(pf::LocationService::kFirstFixSeconds);
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(waiting->failures, std::vector<int>{pf::LocationError::kLocationUnknown});
+  EXPECT_TRUE(fixed->failures.empty());
+  EXPECT_TRUE(stopped->failures.empty());
+  clock->advance(60);
+  EXPECT_EQ(waiting->failures.size(), 1u);
+}
+
 TEST_F(LocationServiceTest, TheRouteFileMovesWhileSomebodyTracksAndNamesItsPlaces) {
   ASSERT_TRUE(pf::files::makeDirs(pf::files::join(pf::Folders::library(), "Location")));
   ASSERT_TRUE(pf::files::atomicWrite(pf::LocationSource::routeFilePath(), R"({
