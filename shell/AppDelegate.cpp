@@ -26,6 +26,7 @@
 #include "web/WebPlugins.h"
 #include "web/openCtl.h"
 #include "widgets/CenterWaitView.h"
+#include "widgets/MsgAlert.h"
 
 const char* const AppDelegate::kLoginStateKeys[10] = {
     "userInfo",   "StockAccount", "isPlatLogin",  "SignContractList", "_isLoginIn",
@@ -156,6 +157,8 @@ void AppDelegate::showMsg(const pf::Notification& notification) {
     if (it != info.end()) content = it->is_string() ? it->get<std::string>() : it->dump();
   }
   pf::log("ddddddd is " + content);
+  // A page that asks for a toast shows one, not only a console line.
+  if (!content.empty()) MsgAlert::shareInstance()->addMsg(content);
 }
 
 void AppDelegate::clearStorage() {

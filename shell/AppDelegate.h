@@ -75,7 +75,7 @@ class AppDelegate : public pf::ApplicationDelegate,
   // The wait view follows the notification's user info; handled at once
   // on the main thread, and on the main run loop when posted elsewhere.
   void waitViewChange(const pf::Notification& notification);
-  // A toast from a page: one console line.
+  // A toast from a page: a console line and the toast box (MsgAlert).
   void showMsg(const pf::Notification& notification);
   void alertMsg(const std::string&) override {}
   void initializePlat() {}

@@ -39,6 +39,7 @@
 #include "tools/demo_server/QuoteServer.h"
 #include "web/ExternalJSBridge.h"
 #include "widgets/CenterWaitView.h"
+#include "widgets/MsgAlert.h"
 
 namespace startup_test {
 
@@ -51,11 +52,13 @@ class StartupTest : public ::testing::Test {
     pf::HostTable::shared().load(environment_.hostsValue());
     clock_ = pf::installManualClock(*demo::DemoClock::parseChinaTime(demo::DemoClock::kDefaultTime));
     pf::AnyChatPlatform::resetForTests();
+    MsgAlert::resetForTests();
   }
   void TearDown() override {
     quit();
     ImageHelper::setThemeImageSource({});
     ThemeManager::resetInstance();
+    MsgAlert::resetForTests();
     pf::HostTable::shared().clear();
     pf::Folders::setBundle("");
   }
@@ -292,13 +295,19 @@ TEST_F(StartupTest, WaitViewFollowsItsNotificationFromAnyThread) {
   EXPECT_EQ(view->markLab()->text(), "后台");
 }
 
-TEST_F(StartupTest, ToastsAreLoggedAndLocalNotificationsReachTheWebShell) {
+TEST_F(StartupTest, ToastsAreShownAndLocalNotificationsReachTheWebShell) {
   launch();
   std::vector<std::string> lines;
   auto previous = pf::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
   pf::NotificationCenter::defaultCenter().post("NotificationMsgAlert", nullptr, {{"content", "已保存"}});
   pf::setLogSink(previous);
-  EXPECT_EQ(lines, std::vector<std::string>{"ddddddd is 已保存"});
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "ddddddd is 已保存");
+  // The toast box is up in the window with the text.
+  EXPECT_TRUE(MsgAlert::shareInstance()->isShow());
+  EXPECT_EQ(MsgAlert::shareInstance()->msgShowQueue(), std::vector<std::string>{"已保存"});
+  ASSERT_TRUE(MsgAlert::shareInstance()->showView());
+  EXPECT_TRUE(MsgAlert::shareInstance()->showView()->window());
 
   std::vector<Json> reposted;
   int token = 0;
