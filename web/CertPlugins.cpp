@@ -42,14 +42,29 @@ CreateKeyPlugin::CreateKeyPlugin() {
   });
 }
 
+std::string InitZsPlugin::failure(int32_t code) {
+  switch (code) {
+    case VXCertLib::kImportNoContent:
+      return "没有证书内容";
+    case VXCertLib::kImportNotCertificate:
+      return "内容不是证书或证书包";
+    default:
+      return "证书链不完整或无法保存";
+  }
+}
+
 InitZsPlugin::InitZsPlugin() {
   action("initZsPlugin", [this](const WebShellCommand& c) {
     const nlohmann::json content = c.value("content");
     const std::optional<std::string> text = content.is_null() ? std::nullopt : std::optional(c.text("content"));
     const int32_t code = VXCertLib::share()->importCert(text, c.text("userId"));
     pf::log(pf::format("安装证书结果------%d", code));
-    sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::OK, code == VXCertLib::kImportOK ? "OK" : ""),
-                     c.callbackId);
+    if (code == VXCertLib::kImportOK) {
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::OK, "OK"), c.callbackId);
+    } else {
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error, InitZsPlugin::failure(code)),
+                       c.callbackId);
+    }
   });
 }
 
@@ -58,7 +73,7 @@ SignPlugin::SignPlugin() {
     pf::log("对内容进行签名");
     auto signature = VXCertLib::share()->sign(c.text("content"), 2, c.text("userId"));
     if (!signature) {
-      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error), c.callbackId);
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error, kNoCertificate), c.callbackId);
       return;
     }
     sendPluginResult(WebShellPluginResult::resultWithStatus(

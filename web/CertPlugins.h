@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "web/shell/WebShellPlugin.h"
 
 // The shell plug-ins that give the account-opening pages the user's
@@ -15,18 +18,21 @@ class CreateKeyPlugin : public WebShellPlugin {
   CreateKeyPlugin();
 };
 
-// "OK" when the certificate was stored as a whole chain; "" for anything
-// else (no certificate, or a bundle that does not chain and so was not
-// stored).
+// "OK" when the certificate was stored as a whole chain; otherwise ERROR
+// with why (no content, not a certificate, or a bundle that does not chain
+// and so was not stored), never an empty success.
 class InitZsPlugin : public WebShellPlugin {
  public:
   InitZsPlugin();
+  // The answer's text for an import result other than OK.
+  static std::string failure(int32_t code);
 };
 
-// {"ciphertext", "medid" as the page gave it}, or ERROR when the user has no usable
-// certificate and key.
+// {"ciphertext", "medid" as the page gave it}, or ERROR with kNoCertificate
+// when the user has no usable certificate and key.
 class SignPlugin : public WebShellPlugin {
  public:
+  static constexpr const char* kNoCertificate = "没有可用的证书，请先安装证书";
   SignPlugin();
 };
 

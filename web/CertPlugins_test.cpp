@@ -88,28 +88,30 @@ TEST_F(CertPlugins, EachCreationAnswersARequestOpensslAcceptsAndKeepsItsKey) {
   EXPECT_TRUE(logged("----------------创建证书请求失败-----------------"));
 }
 
-TEST_F(CertPlugins, InstallAnswersOKOnlyForAStoredChain) {
+// A failed install answers ERROR with why, never an empty success.
+TEST_F(CertPlugins, InstallAnswersOKOnlyForAStoredChainAndOtherwiseWhyNot) {
   certtest::TestCA ca, otherCa("Other");
   ossl::X509Ptr leaf = enrol("dave", ca);
   struct Case {
     const char* name;
     nlohmann::json content;
+    Status status;
     const char* answer;
   };
   const std::vector<Case> cases = {
-      {"no content", nullptr, ""},
-      {"garbage", "bm90IGEgY2VydGlmaWNhdGU=", ""},
+      {"no content", nullptr, Status::Error, "没有证书内容"},
+      {"garbage", "bm90IGEgY2VydGlmaWNhdGU=", Status::Error, "内容不是证书或证书包"},
       // Not stored, so not reported as installed.
       {"a bundle that does not chain", certtest::base64(certtest::bundle({leaf.get(), otherCa.intermediate.get()})),
-       ""},
+       Status::Error, "证书链不完整或无法保存"},
       {"the test CA's chain", certtest::base64(certtest::bundle({leaf.get(), ca.intermediate.get(), ca.root.get()})),
-       "OK"},
+       Status::OK, "OK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     nlohmann::json args = {{"userId", "dave"}};
     if (!c.content.is_null()) args["content"] = c.content;
-    EXPECT_EQ(run("InitZs", "initZsPlugin", args), answer(withStatus(Status::OK, c.answer)));
+    EXPECT_EQ(run("InitZs", "initZsPlugin", args), answer(withStatus(c.status, c.answer)));
   }
   EXPECT_TRUE(logged("安装证书结果------99"));
   EXPECT_TRUE(logged("安装证书结果-------2"));
@@ -119,7 +121,7 @@ TEST_F(CertPlugins, InstallAnswersOKOnlyForAStoredChain) {
 
 TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {
   EXPECT_EQ(run("Sign", "signPlugin", {{"medid", "m1"}, {"content", "x"}, {"userId", "erin"}}),
-            answer(withStatus(Status::Error)));
+            answer(withStatus(Status::Error, SignPlugin::kNoCertificate)));
 
   certtest::TestCA ca;
   ossl::X509Ptr leaf = enrol("erin", ca);
@@ -156,7 +158,7 @@ TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {
   }
   EXPECT_TRUE(files::exists(file("erin", "notes.txt")));
   EXPECT_EQ(run("Sign", "signPlugin", {{"medid", "m2"}, {"content", content}, {"userId", "erin"}}),
-            answer(withStatus(Status::Error)));
+            answer(withStatus(Status::Error, SignPlugin::kNoCertificate)));
 }
 
 }  // namespace cert_plugins_test
