@@ -1,5 +1,6 @@
 #include "tools/demo_server/DemoModules.h"
 
+#include "tools/demo_server/CertAuthorityServlet.h"
 #include "tools/demo_server/ChatSampleServer.h"
 #include "tools/demo_server/FundServlet.h"
 #include "tools/demo_server/GGServlet.h"
@@ -27,6 +28,7 @@ const std::vector<DemoModule>& demoModules() {
       {"witness", &WitnessServlet::start},
       {"chat", &ChatSampleServer::start},
       {"image", &ImageServlet::start},
+      {"ca", &CertAuthorityServlet::start},
   };
   return modules;
 }
