@@ -213,7 +213,7 @@ void PageMessageBridge::webViewDidFinishLoad(pf::WebView& view) {
   if (!isOurs(view)) return;
   std::shared_ptr<PageMessageBridge> keep = shared_from_this();
   if (numRequestsLoading_ > 0) --numRequestsLoading_;
-  if (numRequestsLoading_ == 0 && view.stringByEvaluatingJavaScriptFromString("typeof external == 'object'") != "true")
+  if (numRequestsLoading_ == 0 && view.stringByEvaluatingJavaScriptFromString(kReadyScript) != "true")
     injectScript(view);
   std::optional<std::vector<nlohmann::json>> queued;
   {

@@ -21,8 +21,9 @@
 // The bridge is the web view's delegate: it forwards the load events to
 // the screen's own delegate and leaves the should-start decision to it.
 // After the first finished load it injects the page script (unless the
-// page already has an object "external") and delivers the messages sent
-// before. The page signals queued messages by loading
+// page's object "external" has the bridge already; an "external" without it,
+// such as the one juyue.js gives every bundle page, is extended) and
+// delivers the messages sent before. The page signals queued messages by loading
 // "pmbrscheme://__PMBR_QUEUE_MESSAGE__"; only documents of the bundle are
 // heard, as with "js-invoke" calls. The bridge then pulls the page's queue
 // ("external._fetchQueue();") and runs each message: a response goes to
@@ -45,6 +46,11 @@ class PageMessageBridge : public pf::WebViewDelegate, public std::enable_shared_
   static constexpr const char* kScriptResource = "PageMessageBridge.js";
   static constexpr const char* kScriptResourceType = "txt";
   static constexpr const char* kFetchScript = "external._fetchQueue();";
+  // "true" once the page's "external" carries the bridge (the script's own
+  // or a page's). The bundle's pages have an "external" of their own for
+  // "js-invoke" calls (juyue.js), which the script extends.
+  static constexpr const char* kReadyScript =
+      "typeof external == 'object' && typeof external._fetchQueue == 'function'";
   static constexpr const char* kCallbackIdPrefix = "native_cb_";
   static constexpr size_t kLogLimit = 500;
 

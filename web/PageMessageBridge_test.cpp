@@ -134,7 +134,7 @@ TEST_F(PageMessageBridgeTest, MessagesSentBeforeTheLoadArriveInOrderAfterItAndTh
   load(bundlePage());
   const std::vector<std::string> scripts = stand->scripts();
   ASSERT_GE(scripts.size(), 2u);
-  EXPECT_EQ(scripts[0], "typeof external == 'object'");
+  EXPECT_EQ(scripts[0], PageMessageBridge::kReadyScript);
   EXPECT_EQ(scripts[1], script);
   EXPECT_EQ(deliveries(), (std::vector<nlohmann::json>{
                               {{"data", "one"}},
@@ -154,9 +154,9 @@ TEST_F(PageMessageBridgeTest, MessagesSentBeforeTheLoadArriveInOrderAfterItAndTh
   bridge->send("now");
   EXPECT_EQ(deliveries(before), (std::vector<nlohmann::json>{{{"data", "now"}}}));
 
-  // A page that has "external" already gets no second script; a reset
-  // queues again until the next load and restarts the callback ids.
-  stand->answer("typeof external == 'object'", "true");
+  // A page whose "external" has the bridge already gets no second script;
+  // a reset queues again until the next load and restarts the callback ids.
+  stand->answer(PageMessageBridge::kReadyScript, "true");
   bridge->reset();
   bridge->send("queued", [](const nlohmann::json&) {});
   EXPECT_EQ(deliveries(before).size(), 1u);

@@ -248,8 +248,9 @@ TEST_F(ShellPlugins, FileChecksTakePlainNamesOnly) {
 }
 
 TEST_F(ShellPlugins, TheKeypadSendsTheWholeTypedTextOnEveryKey) {
+  const size_t before = page->scripts().size();
   EXPECT_EQ(run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "0"}}), "");
-  EXPECT_TRUE(page->scripts().empty());
+  EXPECT_EQ(page->scripts().size(), before);
   EXPECT_EQ(run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "1"}}), "");
   auto plugin = std::dynamic_pointer_cast<SoftKeyboardPlugin>(screen->getCommandInstance("SoftKeyboard"));
   ASSERT_TRUE(plugin && plugin->hidText());
@@ -266,7 +267,8 @@ TEST_F(ShellPlugins, TheKeypadSendsTheWholeTypedTextOnEveryKey) {
   keypad->doInputPwd(key(1));
   keypad->doInputPwd(key(2));
   keypad->doInputPwd(key(3));
-  EXPECT_EQ(page->scripts(),
+  const auto scripts = page->scripts();
+  EXPECT_EQ(std::vector<std::string>(scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end()),
             (std::vector<std::string>{"getInput()", R"(var iosRetSource = "1";getInput(iosRetSource);)",
                                       R"(var iosRetSource = "12";getInput(iosRetSource);)",
                                       R"(var iosRetSource = "123";getInput(iosRetSource);)"}));

@@ -20,6 +20,7 @@
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "web/ExternalJSBridge.h"
+#include "web/PageMessageBridge.h"
 #include "web/StoragePlugins.h"
 #include "web/WebPlugins.h"
 #include "web/openCtl.h"
@@ -49,7 +50,8 @@ class WebFixture : public ::testing::Test {
     pf::HostTable::shared().clear();
     pf::Application::shared().reset();
     pf::AlertView::dismissAllSilently();
-    pf::installManualClock(1700000000);  // 2023-11-15 06:13:20 China time
+    pf::installManualClock(1700000000);   // 2023-11-15 06:13:20 China time
+    PageMessageBridge::disableLogging();  // the account screen turns it on
     WebPlugins::registerAll();
     AppContextImpl::resetInstance();
     engine = std::make_shared<RecordingEngine>();
@@ -61,6 +63,7 @@ class WebFixture : public ::testing::Test {
   }
   void TearDown() override {
     pf::setLogSink(previousSink);
+    PageMessageBridge::disableLogging();
     pf::AlertView::dismissAllSilently();
     ExternalJSBridge::resetInstance();
     pf::URLSchemeRegistry::instance().removeAll();

@@ -11,9 +11,24 @@ void openCtl::webViewMessage(const Message& message) {
   }
 }
 
+void openCtl::onMessage(const Message& message) {
+  if (!bridge_) return;
+  bridge_->send({{"moduleName", message.moduleName},
+                 {"childModuleName", message.cModuleName},
+                 {"msgId", message.msgId},
+                 {"message", message.message}});
+}
+
 void openCtl::viewDidLoad() {
+  // Its pages reach the page plug-ins ("js-invoke") from their first load,
+  // and the page message bridge hears that load, which the shell begins.
+  ExternalJSBridge::instance();
+  auto web = webView();
+  web->setAccessibilityIdentifier(kWebViewIdentifier);
+  PageMessageBridge::enableLogging();
+  bridge_ = PageMessageBridge::bridgeForWebView(web, [](const nlohmann::json&, const auto&) {});
+  bridge_->setPageMessageDelegate(std::weak_ptr<PageMessageDelegate>(selfAs<openCtl>()));
   WebShellViewController::viewDidLoad();
-  webView()->setAccessibilityIdentifier(kWebViewIdentifier);
 }
 
 void openCtl::viewWillAppear(bool animated) {

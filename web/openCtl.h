@@ -5,6 +5,7 @@
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
 #include "Classes/AppEgine/Core/IModule.h"
+#include "web/PageMessageBridge.h"
 #include "web/PageMessageDelegate.h"
 #include "web/shell/WebShellViewController.h"
 
@@ -17,6 +18,12 @@ class CenterWaitView;
 // given the context through init. On every appearance its web view becomes
 // the page bridge's current one; the first appearance moves it below the
 // status bar and registers it under "open".
+//
+// Its pages also have the page message bridge (attached when the view
+// loads, with the bridge's logging on): a page's module messages
+// (external.moduleMessage) reach webViewMessage, and the module messages
+// this module gets (onMessage) go to the page's default handler as
+// {"moduleName", "childModuleName", "msgId", "message"}.
 class openCtl : public WebShellViewController, public IModule, public PageMessageDelegate {
  public:
   static constexpr float kStatusBarMove = 21;
@@ -26,13 +33,15 @@ class openCtl : public WebShellViewController, public IModule, public PageMessag
 
   void init(std::shared_ptr<AppContextImpl> context) override { appContext_ = std::move(context); }
   void onLoad() override {}
-  void onMessage(const Message& /*message*/) override {}
+  void onMessage(const Message& message) override;
   void onUnload() override {}
 
   const std::shared_ptr<AppContextImpl>& appContext() const { return appContext_; }
   void setAppContext(std::shared_ptr<AppContextImpl> context) { appContext_ = std::move(context); }
   const std::shared_ptr<CenterWaitView>& wait() const { return wait_; }
   void setWait(std::shared_ptr<CenterWaitView> wait) { wait_ = std::move(wait); }
+  const std::shared_ptr<PageMessageBridge>& bridge() const { return bridge_; }
+  void setBridge(std::shared_ptr<PageMessageBridge> bridge) { bridge_ = std::move(bridge); }
 
   // A page's module message (from the page message bridge too), routed
   // through service 7 of the context as a native screen's would be
@@ -45,4 +54,5 @@ class openCtl : public WebShellViewController, public IModule, public PageMessag
  private:
   std::shared_ptr<AppContextImpl> appContext_;
   std::shared_ptr<CenterWaitView> wait_;
+  std::shared_ptr<PageMessageBridge> bridge_;
 };

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Folders.h"
 #include "web/ExternalJSBridge.h"
+#include "web/WebTestKit.h"
 
 namespace open_ctl_test {
 
@@ -64,6 +67,47 @@ TEST_F(WebShellScreen, StartPageLiesUnderTheWebFolder) {
   auto context = std::make_shared<AppContextImpl>();
   screen->init(context);
   EXPECT_EQ(screen->appContext(), context);
+}
+
+// The account pages talk to the screen through the page message bridge
+// both ways: a page's module message is routed as a native screen's, and
+// the module messages the screen gets reach the page; "js-invoke" and the
+// shell's own road stay as they were.
+class AccountPageBridge : public webtest::ShellFixture {
+ protected:
+  void TearDown() override {
+    PageMessageBridge::disableLogging();
+    ShellFixture::TearDown();
+  }
+  size_t countScripts(const std::string& script) const {
+    const auto scripts = page->scripts();
+    return static_cast<size_t>(std::count(scripts.begin(), scripts.end(), script));
+  }
+};
+
+TEST_F(AccountPageBridge, ModuleMessagesGoBothWaysBetweenThePageAndTheScreen) {
+  ASSERT_TRUE(screen->bridge());
+  EXPECT_EQ(screen->webView()->delegate(), screen->bridge());
+  EXPECT_TRUE(PageMessageBridge::loggingEnabled());
+  // The start page loaded: the bridge's script went in.
+  const auto scripts = page->scripts();
+  EXPECT_NE(std::find(scripts.begin(), scripts.end(), PageMessageBridge::kReadyScript), scripts.end());
+
+  screen->onMessage(Message{"open", "", "50002", "witness"});
+  const nlohmann::json sent = {
+      {"data", {{"moduleName", "open"}, {"childModuleName", ""}, {"msgId", "50002"}, {"message", "witness"}}}};
+  EXPECT_EQ(countScripts(PageMessageBridge::dispatchScript(sent.dump())), 1u);
+
+  page->answerOnce(PageMessageBridge::kFetchScript,
+                   R"([{"moduleName":"index","childModuleName":"","msgId":"50002","data":""}])");
+  page->navigate(std::string(PageMessageBridge::kScheme) + "://" + PageMessageBridge::kQueueHasMessage);
+  pf::RunLoop::main().drain();
+  ASSERT_FALSE(engine->messages.empty());
+  EXPECT_EQ(engine->messages.back(), (Message{"index", "", "50002", ""}));
+  EXPECT_FALSE(logged("PMBR Warning: No handler for (default)"));
+
+  // The shell's plug-ins still answer the page.
+  EXPECT_NE(run("GetVersion", "getVersionPlugin"), "");
 }
 
 TEST(PageBridge, LaterRegistrationUnderAKeyReplacesTheEarlierOne) {

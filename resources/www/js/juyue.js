@@ -9,7 +9,9 @@
 //
 // Page plug-ins (any web module): external.callFunction(id, data) and
 // external.sendMessage(module, child, id, data) load a "js-invoke" URL
-// synchronously and answer its {"result": ...}.
+// synchronously and answer its {"result": ...}. Where native code attaches
+// a page message bridge, its script adds the bridge's operations to the
+// same "external" (external.send, callHandler, moduleMessage, ...).
 (function (window) {
   "use strict";
 
@@ -59,7 +61,10 @@
     return answer.result;
   }
 
-  var external = {
+  // The page message bridge's script may have made "external" first: it
+  // keeps what it has.
+  var external = typeof window.external === "object" && window.external ? window.external : {};
+  var pagePlugins = {
     callFunction: function (id, data) {
       return invoke("callFunction", [id, typeof data === "string" ? data : JSON.stringify(data || {})]);
     },
@@ -71,6 +76,9 @@
     }
   };
 
+  for (var name in pagePlugins) {
+    if (Object.prototype.hasOwnProperty.call(pagePlugins, name)) external[name] = pagePlugins[name];
+  }
   window.juyueShell = juyueShell;
   window.external = external;
 })(window);
