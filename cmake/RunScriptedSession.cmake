@@ -13,6 +13,8 @@
 #   -DHOME_FILES=DIR     what DIR holds is copied into the fresh home before
 #                        the first launch (a location route, camera pictures)
 #   -DDIFFERENT=A,B      the snapshots A and B differ (what they show moved on)
+#   -DAFTER=FILE         a CMake script run (included) after the session
+#                        passed, to check what it left in ${HOME}
 # Snapshots go to ${HOME}/snapshots.
 if(NOT SCRIPTS)
   set(SCRIPTS ${SCRIPT})
@@ -99,5 +101,8 @@ if(DIFFERENT)
   if(count LESS 2)
     message(FATAL_ERROR "the snapshots ${DIFFERENT} are the same")
   endif()
+endif()
+if(AFTER)
+  include(${AFTER})
 endif()
 message("snapshots in ${HOME}/snapshots")

@@ -431,6 +431,20 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
       if (stopRequested()) return fail("stopped");
       return fail("the page answers \"" + last + "\", not \"" + w[2] + "\", after " + format("%g", limit) + " s");
     }
+  } else if (name == "save-page") {
+    if (w.size() != 3 || w[2].empty()) return fail("save-page SCRIPT NAME");
+    const std::string& file = w[2];
+    if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos || file.starts_with(".")) {
+      return fail("a saved answer's name may not leave the snapshot folder");
+    }
+    auto web = frontWebView(Window::keyWindow());
+    if (!web) return fail("no web view is shown");
+    const std::string answer = web->stringByEvaluatingJavaScriptFromString(w[1]);
+    if (answer.empty()) return fail("the page answers nothing to " + w[1]);
+    files::makeDirs(folder_);
+    const std::string path = files::join(folder_, file);
+    if (!files::atomicWrite(path, answer)) return fail("cannot write " + path);
+    result.log.push_back("saved " + path);
   } else if (name == "http-get") {
     if (w.size() < 2 || w.size() > 3) return fail("http-get URL [SECONDS]");
     double limit = kDefaultWaitFor;

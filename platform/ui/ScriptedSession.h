@@ -87,6 +87,11 @@ class Window;
 //                                  page shows but no whole text of it
 //                                  tells); fails when SECONDS (10) pass
 //                                  first
+//   save-page SCRIPT NAME          writes what the page of the front-most
+//                                  shown web view answers to SCRIPT to
+//                                  NAME in the snapshot folder (for a
+//                                  check after the session); fails on an
+//                                  empty answer
 //   http-get URL [SECONDS]         requests the URL as the application's
 //                                  requests go (through the host table,
 //                                  with none of its cookies) and lets

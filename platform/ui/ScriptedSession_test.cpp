@@ -395,11 +395,17 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
       {"wait-for-page state() never 1", "the page answers \"ready\", not \"never\", after 1 s"},
       {"wait-for-page state()", "wait-for-page SCRIPT ANSWER [SECONDS]"},
       {"wait-for-gone", "wait-for-gone TEXT|id:ID [SECONDS]"},
+      {"save-page state() ../state.txt", "a saved answer's name may not leave the snapshot folder"},
+      {"save-page other() other.txt", "the page answers nothing to other()"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(ScriptedSession(folder).run(c.line).error, c.error);
   }
+  // What the page answers, kept for a check after the session.
+  auto saved = ScriptedSession(folder).run("save-page state() state.txt");
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(files::read(files::join(folder, "state.txt")), "ready");
   web->setHidden(true);
   EXPECT_EQ(ScriptedSession(folder).run("wait-for-page state() ready").error, "no web view is shown");
 }
