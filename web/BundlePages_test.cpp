@@ -91,7 +91,8 @@ TEST_F(BundlePages, EveryButtonOfTheAccountPageNamesAServiceAndActionOfTheShell)
   ASSERT_NE(html.find("<script src=\"../../js/juyue.js\"></script>"), std::string::npos);
   auto screen = std::make_shared<openCtl>();
   screen->setStartPage("plat/open/index.html");
-  const pf::Regex call(R"re(\["[^"]+", "(\w+)", "(\w+)", \{)re");
+  // Each call names the service, then the action (the operation's name).
+  const pf::Regex call(R"re("(\w+)", "(\w+P[lL]ugin)")re");
   std::set<std::string> services;
   for (const auto& m : call.findAll(html)) {
     const std::string service = m.group(html, 1), action = m.group(html, 2);

@@ -10,6 +10,7 @@
 #include "platform/net/HostTable.h"
 #include "platform/ui/ImagePickerController.h"
 #include "tests/web_engine/EngineTestKit.h"
+#include "tools/demo_server/CertAuthorityServlet.h"
 #include "tools/demo_server/DemoHttpServer.h"
 #include "tools/demo_server/ImageServlet.h"
 #include "tools/demo_server/WitnessServlet.h"
@@ -39,7 +40,7 @@ class BundlePagesInEngineAccount : public BundlePagesInEngine {
     show(screen);
     web = screen->webView();
     ASSERT_TRUE(std::dynamic_pointer_cast<pf::EngineWebPage>(web->page()));
-    waitForLoad(web, "document.querySelectorAll('#photoButtons button').length === 3");
+    waitForLoad(web, "document.querySelectorAll('#photo-section button').length === 3");
   }
   void TearDown() override {
     // The screen keeps its plug-ins and they their screens: all go before
@@ -50,26 +51,15 @@ class BundlePagesInEngineAccount : public BundlePagesInEngine {
     pf::RunLoop::main().drain();
     BundlePagesInEngine::TearDown();
   }
+  // The page again, as a new load (its requests then follow a host table
+  // changed since).
+  void reloadPage() {
+    script(web, "window.replaced = true");  // the document now goes
+    web->loadRequest(pf::HttpRequest::get("file://" + screen->startPagePath()));
+    waitForLoad(web, "!window.replaced && document.querySelectorAll('#photo-section button').length === 3");
+  }
   // Presentations and dismissals slide to their end.
   void settle() { pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1); }
-  // Calls a shell service from the page as its buttons do, answering into
-  // the answer line of the button with the label.
-  void exec(const std::string& label, const std::string& service, const std::string& action,
-            const nlohmann::json& argument) {
-    const std::string line = answerLineScript(label);
-    const std::string l = nlohmann::json(label).dump();
-    script(web, line + ".textContent=''");
-    script(web, "juyueShell.exec(show(" + line + "," + l + "),show(" + line + "," + l + "+' 失败')," +
-                    nlohmann::json(service).dump() + "," + nlohmann::json(action).dump() + ",[" + argument.dump() +
-                    "])");
-  }
-  // The JSON after "label: " in an answer line; discarded when none.
-  static nlohmann::json answerJson(const std::string& answer, const std::string& label) {
-    const std::string head = label + ": ";
-    if (answer.rfind(head, 0) != 0) return nlohmann::json::value_t::discarded;
-    return nlohmann::json::parse(answer.substr(head.size()), nullptr, false);
-  }
-
   // Made by the tests that need one; they outlive the screen, whose
   // plug-ins may still be talking to them.
   std::unique_ptr<demo::DemoHttpServer> server;
@@ -79,10 +69,10 @@ class BundlePagesInEngineAccount : public BundlePagesInEngine {
 };
 
 // The page asks where the user is; the answer comes later, through the
-// location helper's completions, into the page's getLocationInfo. The
-// place's names carry a blank, a quote and a backslash, which a page
-// script literal must keep.
-TEST_F(BundlePagesInEngineAccount, TheLocationSectionShowsThePlaceTheHelperFound) {
+// location helper's completions, into the page's getLocationInfo, beside
+// the button. The place's names carry a blank, a quote and a backslash,
+// which a page script literal must keep. Without a fix the page hears why.
+TEST_F(BundlePagesInEngineAccount, TheLocationStepShowsThePlaceTheHelperFoundOrWhyNot) {
   MMLocationManager::resetShared();
   pf::LocationSource::reset();
   const pf::Coordinate where{22.5431, 114.0579};
@@ -90,111 +80,108 @@ TEST_F(BundlePagesInEngineAccount, TheLocationSectionShowsThePlaceTheHelperFound
       {{where, {{"State", "广东 省"}, {"City", "深圳\"市\\"}, {"SubLocality", "福田区"}, {"Street", "深南大道"}}}});
 
   click(web, "获取位置");
-  // The call ends at once with an empty result: no callback of the page runs.
+  // The call ends at once with an empty result: the page waits.
   auto helper = MMLocationManager::shareLocation();
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return helper->mapView() && helper->mapView()->showsUserLocation(); },
                                            kBound));
   EXPECT_TRUE(logged("plugin - getLocationInfo.end"));
-  EXPECT_EQ(script(web, "document.getElementById('location').textContent"), "");
+  EXPECT_EQ(answerText(web, "获取位置"), "正在定位…");
 
   pf::LocationSource::pushLocation(where);
-  const std::string shown = waitForText(web, "location", [](const std::string& t) { return !t.empty(); });
-  EXPECT_EQ(shown, "广东 省 深圳\"市\\ (22.543100, 114.057900)");
-  EXPECT_EQ(answerText(web, "获取位置"), "");
+  EXPECT_EQ(waitForAnswer(web, "获取位置"), "广东 省 深圳\"市\\（22.543100, 114.057900）");
   // A place was found, so locating stopped; the values are kept for the
   // next launch.
   EXPECT_FALSE(helper->mapView());
   EXPECT_EQ(helper->lastAddress(), "广东 省深圳\"市\\福田区深南大道");
   scrollTo(web, "location");
   snapshot("engine_open_location");
+
+  // Nothing to locate with: after the wait for a first fix, why not.
+  click(web, "获取位置");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return helper->mapView() != nullptr; }, kBound));
+  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + pf::LocationService::kFirstFixSeconds);
+  EXPECT_EQ(waitForAnswer(web, "获取位置"), "定位失败：暂时无法确定您的位置");
+  EXPECT_EQ(script(web, answerLineScript("获取位置") + ".className"), "answer bad");
   MMLocationManager::resetShared();
   pf::LocationSource::reset();
 }
 
-// Create a key and request, install what the page got back from a test
-// authority, sign, clear: each answer shows in the page.
-TEST_F(BundlePagesInEngineAccount, TheCertificateSectionCreatesInstallsSignsAndClears) {
+// A key and request made in the page, the certificate issued by the
+// certification service (a loopback demo authority) and installed, the
+// agreement signed, the signature checked by the service and by openssl,
+// the state asked, the files cleared: each answer beside its button.
+TEST_F(BundlePagesInEngineAccount, TheCertificateStepsRequestInstallSignVerifyAndClear) {
+  server = std::make_unique<demo::DemoHttpServer>("ca");
+  auto authority = demo::CertAuthorityServlet::install(*server);
+  pf::HostTable::shared().set(demo::CertAuthorityServlet::kHost, server->address());
+  reloadPage();
   const std::string user = "10001";
-  const std::string created = press(web, "创建证书请求");
-  const nlohmann::json request = answerJson(created, "创建证书请求");
-  ASSERT_TRUE(request.is_object()) << created;
-  EXPECT_EQ(request.value("r", ""), "8231");
-  EXPECT_EQ(request.value("code", "").size(), 32u);
-  const std::string pkcs10 = request.value("pkcs10", "");
+
+  EXPECT_EQ(press(web, "安装证书"), "请先生成证书请求");
+  EXPECT_EQ(press(web, "签署协议"), "签名失败：没有可用的证书，请先安装证书");
+  const std::string created = press(web, "生成证书请求");
+  const std::string pkcs10 = script(web, "cert.request");
   ASSERT_FALSE(pkcs10.empty());
+  EXPECT_EQ(created, "证书请求已生成（" + std::to_string(pkcs10.size()) + " 个字符）查看请求" + pkcs10);
+  // The whole request is there to see: nothing cuts the line.
+  EXPECT_EQ(script(web, "getComputedStyle(" + answerLineScript("生成证书请求") + ").overflow"), "visible");
 
-  // The page's own install button sends no certificate: nothing installed.
-  EXPECT_EQ(press(web, "安装证书"), "安装证书: \"\"");
+  EXPECT_EQ(press(web, "安装证书"), "证书已安装，签发给客户 " + user);
+  EXPECT_EQ(server->lastRequest().param("funcNo"), "501560");
+  EXPECT_EQ(server->lastRequest().param("pkcs10"), pkcs10);
+  EXPECT_EQ(press(web, "证书状态"), "本机已安装证书");
+  const std::string signedAnswer = press(web, "签署协议");
+  const std::string signature = script(web, "cert.signature");
+  ASSERT_FALSE(signature.empty());
+  EXPECT_EQ(signedAnswer, "已签署《证券账户开户协议》（签名 " + std::to_string(signature.size()) + " 个字符）");
+  EXPECT_EQ(press(web, "验证签名"), "签名有效，签署人为客户 " + user);
 
-  // The authority issues the certificate for the page's request.
-  const std::string der = certtest::unbase64(pkcs10);
-  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-  ossl::X509Req parsed(d2i_X509_REQ(nullptr, &p, static_cast<long>(der.size())));
-  ASSERT_TRUE(parsed);
-  certtest::TestCA ca;
-  ossl::X509Ptr leaf = ca.leaf(X509_REQ_get0_pubkey(parsed.get()));
-  exec("安装证书", "InitZs", "initZsPlugin",
-       {{"content", certtest::base64(certtest::bundle({leaf.get(), ca.intermediate.get(), ca.root.get()}))},
-        {"userId", user}});
-  EXPECT_EQ(waitForAnswer(web, "安装证书"), "安装证书: \"OK\"");
-
-  const std::string signedAnswer = press(web, "签名");
-  const nlohmann::json signature = answerJson(signedAnswer, "签名");
-  ASSERT_TRUE(signature.is_object()) << signedAnswer;
-  EXPECT_EQ(signature.value("medid", ""), "m1");
-  const std::string ciphertext = signature.value("ciphertext", "");
-  ASSERT_FALSE(ciphertext.empty());
-  // The signature verifies against the authority over the page's text.
+  // openssl agrees, against the authority's root.
   const std::string tmp = pf::Folders::tmp();
-  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "sig.der"), certtest::unbase64(ciphertext)));
-  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "content.txt"), "开户协议已阅读"));
-  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "ca.pem"),
-                                 certtest::pem(ca.intermediate.get()) + certtest::pem(ca.root.get())));
+  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "sig.der"), certtest::unbase64(signature)));
+  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "content.txt"), script(web, "AGREEMENT")));
+  ASSERT_TRUE(files::atomicWrite(files::join(tmp, "ca.pem"), authority->rootPem()));
   auto verify =
       certtest::run("openssl cms -verify -binary -inform DER -in '" + files::join(tmp, "sig.der") + "' -CAfile '" +
                     files::join(tmp, "ca.pem") + "' -out /dev/null -content '" + files::join(tmp, "content.txt") + "'");
   EXPECT_EQ(verify.status, 0) << verify.output;
+  scrollTo(web, "cert");
   snapshot("engine_open_certificate_signed");
 
-  // Clearing never answers; signing then fails.
-  click(web, "清除证书");
-  const std::string key = files::join(files::join(pf::Folders::documents(), user), "pri.key");
-  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !files::exists(key); }, kBound));
-  EXPECT_EQ(answerText(web, "清除证书"), "");
-  EXPECT_EQ(press(web, "签名").rfind("签名 失败", 0), 0u);
+  // Cleared: the state says so, and nothing signs any more.
+  EXPECT_EQ(press(web, "清除证书"), "证书已清除");
+  EXPECT_FALSE(files::exists(files::join(files::join(pf::Folders::documents(), user), "pri.key")));
+  EXPECT_EQ(press(web, "证书状态"), "本机没有证书");
+  EXPECT_EQ(press(web, "签署协议"), "签名失败：没有可用的证书，请先安装证书");
+  EXPECT_EQ(press(web, "验证签名"), "请先签署协议");
   snapshot("engine_open_certificate_cleared");
+
+  // A service that does not answer: the install says why.
+  pf::HostTable::shared().set(demo::CertAuthorityServlet::kHost, "127.0.0.1:1");
+  reloadPage();
+  press(web, "生成证书请求");
+  EXPECT_EQ(press(web, "安装证书"), "证书申请失败：无法连接服务器");
 }
 
-// Each section answers in its own line, in sight of the button that asked:
-// on this long page a certificate's answer at the page's top would be a
-// screen or more away from the certificate buttons.
-TEST_F(BundlePagesInEngineAccount, EachSectionAnswersInItsOwnLineNextToTheButtonThatAsked) {
-  struct Case {
-    std::string button, answerStart;
-  };
-  const std::vector<Case> cases = {
-      {"版本", "版本: {\"version\":"},
-      {"签名", "签名 失败"},  // no certificate yet
-      {"创建证书请求", "创建证书请求: {\"code\":"},
-  };
-  const float screenHeight = web->bounds().height();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+// Each answer stands beside the button that asked, the only answer shown,
+// on the button's own line.
+TEST_F(BundlePagesInEngineAccount, EachAnswerStandsBesideTheButtonThatAsked) {
+  for (const std::string button : {"应用版本", "签署协议", "生成证书请求", "网络可用"}) {
+    SCOPED_TRACE(button);
     script(web, "[].forEach.call(document.querySelectorAll('.answer'),function(e){e.textContent='';})");
-    EXPECT_EQ(press(web, c.button).rfind(c.answerStart, 0), 0u);
+    EXPECT_FALSE(press(web, button).empty());
     EXPECT_EQ(script(web,
                      "[].filter.call(document.querySelectorAll('.answer'),function(e){return e.textContent;})"
                      ".length"),
               "1");
-    // The button and the whole answer line fit in one screen together.
-    const std::string span = script(web,
-                                    "(function(b,l){var r=b.getBoundingClientRect(),a=l.getBoundingClientRect();"
-                                    "return Math.max(r.bottom,a.bottom)-Math.min(r.top,a.top);})(" +
-                                        buttonScript(c.button) + "," + answerLineScript(c.button) + ")");
-    ASSERT_FALSE(span.empty());
-    EXPECT_LE(std::stof(span), screenHeight);
+    // The answer starts on the button's line, to its right.
+    const std::string beside = script(web,
+                                      "(function(b,l){var r=b.getBoundingClientRect(),a=l.getBoundingClientRect();"
+                                      "return a.left>=r.right&&a.top<r.bottom&&a.top>=r.top-4;})(" +
+                                          buttonScript(button) + "," + answerLineScript(button) + ")");
+    EXPECT_EQ(beside, "true");
   }
-  scrollTo(web, "certButtons");
+  scrollTo(web, "cert");
   snapshot("engine_open_certificate_answer");
 }
 
@@ -239,10 +226,9 @@ TEST_F(BundlePagesInEngineAccount, ThePhotoSectionTakesUploadsAndPreviewsTheFace
   EXPECT_TRUE(pf::ScriptedSession::findIdentifier(window, "imagePicker.shutter"));
   snapshot("engine_open_photo_picker");
 
+  EXPECT_EQ(answerText(web, "拍摄头像"), "请拍摄");
   tapId("imagePicker.shutter");
-  EXPECT_EQ(waitForAnswer(web, "拍摄头像"), "拍摄头像: null");
-  const std::string state = waitForText(web, "photoState", [](const std::string& t) { return !t.empty(); });
-  EXPECT_EQ(state, "3: 上传成功");
+  EXPECT_EQ(waitForAnswer(web, "拍摄头像"), "上传成功");
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
       [&] { return script(web, "var i=document.getElementById('photo');i.complete&&i.naturalWidth>0") == "true"; },
       kBound));
@@ -259,7 +245,7 @@ TEST_F(BundlePagesInEngineAccount, ThePhotoSectionTakesUploadsAndPreviewsTheFace
   EXPECT_EQ(upload.fileName, "10001_3.jpg");
   settle();
   EXPECT_EQ(screen->presentedViewController(), nullptr);
-  scrollTo(web, "photoState");
+  scrollTo(web, "photo-section");
   snapshot("engine_open_photo_uploaded");
 }
 
@@ -270,7 +256,7 @@ TEST_F(BundlePagesInEngineAccount, TheWitnessButtonOpensTheCallScreenWithThePage
   auto servlet = demo::WitnessServlet::install(*server, "127.0.0.1:1");  // no call: no room server
   pf::HostTable::shared().set(demo::WitnessServlet::kHost, server->address());
 
-  click(web, "视频见证");
+  click(web, "开始视频见证");
   std::shared_ptr<VXChatControllerAC> call;
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
       [&] {
@@ -289,8 +275,8 @@ TEST_F(BundlePagesInEngineAccount, TheWitnessButtonOpensTheCallScreenWithThePage
   EXPECT_EQ(join.param("org_id"), "91");
   settle();
   snapshot("engine_open_witness");
-  // The page gets no plug-in result.
-  EXPECT_EQ(answerText(web, "视频见证"), "");
+  // No plug-in result: the page waits for the witness to end.
+  EXPECT_EQ(answerText(web, "开始视频见证"), "视频见证进行中…");
 }
 
 }  // namespace account_periphery_in_engine_test

@@ -22,45 +22,70 @@ TEST_F(BundlePagesInEngine, TheAccountPageRunsShellCommandsKeypadAndCalendar) {
   show(screen);
   auto web = screen->webView();
   ASSERT_TRUE(std::dynamic_pointer_cast<pf::EngineWebPage>(web->page()));
-  waitForLoad(web, "document.querySelectorAll('button').length >= 20");
+  waitForLoad(web, "document.querySelectorAll('button').length >= 30");
   snapshot("engine_open_page");
 
-  // Shell commands answer through the page's callbacks.
-  EXPECT_EQ(press(web, "版本"), "版本: {\"version\":\"" + StringHelper::version() + "\"}");
-  press(web, "保存");
-  EXPECT_EQ(press(web, "读取"), "读取: {\"name\":\"张三\"}");
+  // Shell commands answer beside their buttons, in words.
+  EXPECT_EQ(press(web, "应用版本"), "当前版本 " + StringHelper::version());
+  EXPECT_EQ(press(web, "线路测速"), "线路1 30 毫秒，线路2 30 毫秒");
+  EXPECT_EQ(press(web, "保存姓名"), "已保存姓名：张三");
+  EXPECT_EQ(press(web, "读取姓名"), "已保存的姓名：张三");
+  EXPECT_EQ(press(web, "校验码").size(), std::string("校验码 ").size() + 32);
   snapshot("engine_open_answer");
 
   // The keypad: each key sends the whole text typed so far to getInput.
   script(web, "var typed=[];var shown=getInput;getInput=function(t){typed.push(t===undefined?'-':t);shown(t);}");
-  script(
-      web,
-      "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent==='密码键盘';})[0].click()");
+  click(web, "交易密码");
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
       [&] { return pf::ScriptedSession::findIdentifier(window, "keypad.1") != nullptr; }, kBound));
   for (const char* key : {"keypad.1", "keypad.2", "keypad.3"}) tapId(key);
   EXPECT_EQ(script(web, "typed.join(',')"), "-,1,12,123");
-  EXPECT_EQ(script(web, "document.getElementById('typed').textContent"), "***");
+  EXPECT_EQ(answerText(web, "交易密码"), "已输入 3 位：***");
   snapshot("engine_open_keypad");
   tapId("keypad.done");
 
   // The calendar: the picker opens on the page's day and its answer comes
   // back to the page's function and callback.
-  script(
-      web,
-      "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent==='选择日期';})[0].click()");
+  click(web, "出生日期");
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
       [&] { return pf::ScriptedSession::findIdentifier(window, "picker.ok") != nullptr; }, kBound));
   auto clock = pf::installManualClock(1700000000);
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);  // the sheet's slide ends
   snapshot("engine_open_datepicker");
   tapId("picker.ok");
-  ASSERT_TRUE(pf::RunLoop::main().runUntil(
-      [&] { return script(web, "document.getElementById('picked').textContent") == "1990-06-15"; }, kBound));
-  EXPECT_EQ(script(web, "document.getElementById('answer').textContent"),
-            "选择日期: {\"date\":\"1990-06-15\",\"selector\":\"birthday\"}");
+  EXPECT_EQ(waitForAnswer(web, "出生日期"), "出生日期：1990-06-15");
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
   snapshot("engine_open_calendar_answer");
+}
+
+// The account page and its screen talk through the page message bridge
+// both ways, beside the page's "js-invoke" and shell roads: the title
+// bar's way back is a module message to the first screen, and a module
+// message to the account module shows the section it names.
+TEST_F(BundlePagesInEngine, TheAccountPageTalksToItsScreenThroughThePageMessageBridge) {
+  auto screen = std::make_shared<openCtl>();
+  screen->init(AppContextImpl::instance());
+  show(screen);
+  auto web = screen->webView();
+  waitForLoad(web, "typeof external.moduleMessage === 'function'");
+  EXPECT_EQ(script(web, "typeof external.callFunction"), "function");
+
+  screen->onMessage(Message{"open", "", "50002", "cert"});
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return script(web, "document.getElementById('cert').className") == "asked"; }, kBound));
+  snapshot("engine_open_bridge_section");
+
+  script(web, "document.getElementById('back').click()");
+  const Message home{"index", "", "50002", ""};
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return std::find(engine->messages.begin(), engine->messages.end(), home) != engine->messages.end(); },
+      kBound));
+  EXPECT_TRUE(engine->onMain.back());
+  EXPECT_TRUE(
+      logged("PMBR RCVD: {\"childModuleName\":\"\",\"data\":\"\",\"moduleName\":\"index\",\"msgId\":\"50002\"}"));
+  // The page plug-ins still answer through "js-invoke".
+  EXPECT_EQ(script(web, "String(external.callFunction('setStorage', {key: 'k', value: 'v'}))"), "undefined");
+  EXPECT_EQ(script(web, "JSON.stringify(external.callFunction('getStorage', {key: 'k'}))"), "\"v\"");
 }
 
 // A page from the network (a loopback server) shown in the account screen

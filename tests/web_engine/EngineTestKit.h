@@ -62,39 +62,40 @@ class BundlePagesInEngine : public webtest::WebFixture {
     return "[].filter.call(document.querySelectorAll('button'),function(b){return b.textContent===" +
            nlohmann::json(label).dump() + ";})[0]";
   }
-  // A script expression for the answer line of the button's section, where
-  // the page shows what the button's call answered.
+  // A script expression for where the page shows what the button's call
+  // answered: the answer beside it (a step of the account page), else the
+  // answer line of its section.
   static std::string answerLineScript(const std::string& label) {
-    return buttonScript(label) + ".closest('section').querySelector('.answer')";
+    return "(function(b){var i=b.closest('.item');return (i||b.closest('section')).querySelector('.answer');})(" +
+           buttonScript(label) + ")";
   }
   // What the answer line of the button's section shows.
   std::string answerText(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
     return script(web, answerLineScript(label) + ".textContent");
   }
   // Clicks the page's button with the label (as its own script would get
-  // the click), after clearing its answer line.
+  // the click), after clearing its answer.
   void click(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
-    const std::string clicked =
-        script(web,
-               "(function(b){if(!b)return 'no button';b.closest('section').querySelector('.answer').textContent='';"
-               "b.click();return 'clicked';})(" +
-                   buttonScript(label) + ")");
+    const std::string clicked = script(web,
+                                       "(function(b,l){if(!b)return 'no button';l.textContent='';"
+                                       "l.classList.remove('pending');b.click();return 'clicked';})(" +
+                                           buttonScript(label) + "," + answerLineScript(label) + ")");
     EXPECT_EQ(clicked, "clicked") << label;
   }
-  // Clicks the button and waits for its answer line to name it; "" when
-  // none came.
+  // Clicks the button and waits for its answer; "" when none came.
   std::string press(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
     click(web, label);
     return waitForAnswer(web, label);
   }
-  // The button's answer line once it names the label (its callback or its
-  // failure).
+  // The button's answer once it came (its callback or its failure): words
+  // that do not say the step is still under way ("pending").
   std::string waitForAnswer(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
     std::string answer;
+    const std::string pending = answerLineScript(label) + ".classList.contains('pending')";
     pf::RunLoop::main().runUntil(
         [&] {
           answer = answerText(web, label);
-          return answer.rfind(label + ":", 0) == 0 || answer.rfind(label + " ", 0) == 0;
+          return !answer.empty() && script(web, pending) == "false";
         },
         kBound);
     return answer;
