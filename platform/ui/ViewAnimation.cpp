@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Angle.h"
 
 namespace pf {
 
@@ -74,13 +75,6 @@ float lerp(float a, float b, double p) { return static_cast<float>(a + (b - a) *
 
 float rotationOf(const AffineTransform& t) { return std::atan2(t.b, t.a); }
 
-// The rotation from one angle to another the short way round, in (-π, π].
-float shortTurn(float from, float to) {
-  constexpr float kPi = 3.14159265358979f;
-  float d = std::remainder(to - from, 2 * kPi);
-  return d <= -kPi ? d + 2 * kPi : d;
-}
-
 // Transforms move by their parts: translation, rotation and scale. The
 // rotation turns by `turn` when given, else the short way round (170° to
 // 190° passes 180°, not 0°).
@@ -94,7 +88,7 @@ AffineTransform lerp(const AffineTransform& a, const AffineTransform& b, double 
   float sxa, sya, aa, sxb, syb, ab;
   parts(a, sxa, sya, aa);
   parts(b, sxb, syb, ab);
-  float by = turn ? *turn : shortTurn(aa, ab);
+  float by = turn ? *turn : shortestTurn(aa, ab);
   AffineTransform r = AffineTransform::rotation(static_cast<float>(aa + by * p));
   r = AffineTransform::concat(AffineTransform::scale(lerp(sxa, sxb, p), lerp(sya, syb, p)), r);
   r.tx = lerp(a.tx, b.tx, p);
@@ -164,7 +158,7 @@ void ViewAnimation::transformRotated(View& v, float angle) {
   // The turn so far (the short way to the transform before this rotation),
   // then exactly this angle on top.
   float before = rotationOf(v.transform_) - angle;
-  if (!c->turn) c->turn = shortTurn(rotationOf(c->from.transform), before);
+  if (!c->turn) c->turn = shortestTurn(rotationOf(c->from.transform), before);
   *c->turn += angle;
 }
 
