@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Angle.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
 
 std::shared_ptr<LPRotaryWheel> LPRotaryWheel::make(const pf::Rect& frame, std::weak_ptr<LPRotaryProtocol> delegate,
@@ -114,13 +116,27 @@ float LPRotaryWheel::calculateDistanceFromCenter(pf::Point p) const {
 
 void LPRotaryWheel::onTouch(pf::Point p) {
   float distance = calculateDistanceFromCenter(p);
-  if (distance < kMinTouchDistance || distance > kMaxTouchDistance) return;
+  // A touch outside the ring of touches moves nothing at all, rather than
+  // turning the ring from the previous drag's start.
+  dragAccepted_ = distance >= kMinTouchDistance && distance <= kMaxTouchDistance;
+  turning_ = false;
+  isTouchMoved_ = false;
+  if (!dragAccepted_) return;
+  dragStartPoint_ = p;
   pf::Point c = container_->center();
   dragStartAngle_ = std::atan2(p.y - c.y, p.x - c.x);
   startTransform_ = container_->transform();
 }
 
 void LPRotaryWheel::onMove(pf::Point p, bool fromEntry) {
+  if (!dragAccepted_) return;
+  if (!turning_) {
+    // Within the tap slop the press is still a tap on what it went down on.
+    if (std::hypot(p.x - dragStartPoint_.x, p.y - dragStartPoint_.y) <= pf::TapGestureRecognizer::kAllowableMovement) {
+      return;
+    }
+    turning_ = true;
+  }
   isTouchMoved_ = true;
   if (fromEntry) isMoved_ = true;
   beginTime_ = pf::now();
@@ -133,7 +149,9 @@ void LPRotaryWheel::onMove(pf::Point p, bool fromEntry) {
 void LPRotaryWheel::onTouchEnd() {
   float theta = ringAngle();
   endTime_ = pf::now();
-  float turned = static_cast<float>(theta - currentTransformAngle_);
+  // The last step's turn the short way round: one across the ring's ±π
+  // angle is a small step onwards, not nearly a whole turn back.
+  float turned = pf::shortestTurn(static_cast<float>(currentTransformAngle_), theta);
   float elapsed = static_cast<float>(endTime_ - beginTime_);
   currentTransformAngle_ = 0;
   // A move and a lift at the same instant give no speed to fling with.
@@ -165,6 +183,8 @@ pf::Point LPRotaryWheel::pointOf(const pf::TouchSet& touches) const {
 void LPRotaryWheel::handleEnd() {
   if (isTouchMoved_) onTouchEnd();
   isTouchMoved_ = false;
+  dragAccepted_ = false;
+  turning_ = false;
 }
 
 void LPRotaryWheel::touchesBegan(const pf::TouchSet& touches, const pf::Event&) { onTouch(pointOf(touches)); }

@@ -12,7 +12,10 @@
 // turns (with a braked fling after a quick drag) and whose entries, and
 // the centre button, report their tag to the delegate when tapped. The
 // entry icons stay upright however the ring turns. Touches count for a
-// turn from 40 to 200 points from the centre.
+// turn when they start from 40 to 200 points from the centre; any other
+// touch moves nothing. A finger that stays within the tap slop of where it
+// went down is a tap, not a turn (a hand's tremor on a click); beyond it
+// the ring follows the finger from where it went down.
 //
 // Make it with make(); use on the main thread.
 class LPRotaryWheel : public pf::View, public LPWheelButtonTouchDelegate {
@@ -91,5 +94,10 @@ class LPRotaryWheel : public pf::View, public LPWheelButtonTouchDelegate {
   pf::AffineTransform startTransform_;
   // The finger's angle when the current drag began.
   float dragStartAngle_ = 0;
+  // The current touch started within the wheel's ring of touches, and
+  // where; whether it has left the tap slop (and so turns the ring).
+  bool dragAccepted_ = false;
+  pf::Point dragStartPoint_;
+  bool turning_ = false;
   std::vector<std::shared_ptr<LPWheelButton>> buttons_;
 };

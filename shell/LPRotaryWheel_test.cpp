@@ -100,23 +100,34 @@ TEST_F(LPRotaryWheelTest, TheOpeningTurnGoesTheWholeTenRadiansWithTheIconsUprigh
   EXPECT_NEAR(turned, 10, 1e-3);
 }
 
-TEST_F(LPRotaryWheelTest, OnlyTouchesFrom40To200PointsStartADrag) {
-  // The ring stands at 1 rad; a drag that starts records that transform,
-  // so a move to +0.5 rad turns it to 1.5; one that does not keeps the
-  // previous start (the identity) and angle 0, and turns it to 0.5.
+TEST_F(LPRotaryWheelTest, OnlyTouchesFrom40To200PointsTurnTheRing) {
+  // The ring stands at 1 rad after a drag that started at the identity. A
+  // touch that starts within the ring of touches records that transform,
+  // so a move to +0.5 rad turns it to 1.5; any other touch moves nothing,
+  // rather than turning the ring from the previous drag's start.
   const std::pair<float, bool> cases[] = {{39, false}, {40, true}, {200, true}, {201, false}};
   for (auto [distance, starts] : cases) {
     SCOPED_TRACE(distance);
-    wheel_->setStartTransform(pf::AffineTransform::identity());
-    wheel_->rotatePie(0);         // ring back to the start: identity
-    wheel_->onTouch({160, 160});  // too close: records nothing, so the angle stays 0
-    wheel_->container()->setTransform(pf::AffineTransform::rotation(1));
+    wheel_->container()->setTransform(pf::AffineTransform::identity());
+    wheel_->onTouch({260, 160});                                          // the previous drag started at angle 0 ...
+    wheel_->container()->setTransform(pf::AffineTransform::rotation(1));  // ... and turned the ring by 1
     wheel_->onTouch({160 + distance, 160});
     wheel_->onMove({static_cast<float>(160 + 100 * std::cos(0.5)), static_cast<float>(160 + 100 * std::sin(0.5))},
                    false);
-    EXPECT_NEAR(wheel_->ringAngle(), starts ? 1.5 : 0.5, 1e-4);
-    wheel_->onTouchEnd();
+    EXPECT_NEAR(wheel_->ringAngle(), starts ? 1.5 : 1, 1e-4);
+    if (starts) wheel_->onTouchEnd();  // moved and lifted at one instant: no fling
   }
+  // The same through the touches themselves: a finger going down by the
+  // centre button and round the ring turns nothing, and flings nothing.
+  wheel_->container()->setTransform(pf::AffineTransform::rotation(1));
+  touches_.down(1, around(0.2, 35));
+  for (int i = 1; i <= 5; ++i) {
+    clock_->advance(0.01);
+    touches_.move(1, around(0.2 + 0.3 * i, 30 + 20 * i));
+  }
+  touches_.up(1, around(1.7, 130));
+  clock_->advance(5);
+  EXPECT_NEAR(wheel_->ringAngle(), 1, 1e-6);
 }
 
 TEST_F(LPRotaryWheelTest, TapSelectsAndADragOnAnEntryDoesNot) {
@@ -125,12 +136,25 @@ TEST_F(LPRotaryWheelTest, TapSelectsAndADragOnAnEntryDoesNot) {
   touches_.tap(wheel_->mask()->convertPoint({29, 29}, nullptr));
   EXPECT_EQ(chooser_->values, (std::vector<int>{tag, 0}));
 
-  // A drag that starts on an entry and lifts inside it turns the ring and
-  // selects nothing; the next tap selects again.
+  // A click whose hand trembles within the tap slop is still a tap, and
+  // turns nothing.
   chooser_->values.clear();
   double before = wheel_->ringAngle();
   pf::Point start = entryPoint(tag);
-  touches_.drag(start, {start.x + 6, start.y + 4}, 0.3, 3);
+  for (pf::Point tremor : {pf::Point{1, 0}, pf::Point{0, -1}, pf::Point{6, 7}}) {
+    touches_.down(1, start);
+    clock_->advance(0.03);
+    touches_.move(1, {start.x + tremor.x, start.y + tremor.y});
+    clock_->advance(0.03);
+    touches_.up(1, {start.x + tremor.x, start.y + tremor.y});
+  }
+  EXPECT_EQ(chooser_->values, (std::vector<int>{tag, tag, tag}));
+  EXPECT_EQ(wheel_->ringAngle(), before);
+
+  // A drag that starts on an entry and lifts inside it turns the ring and
+  // selects nothing; the next tap selects again.
+  chooser_->values.clear();
+  touches_.drag(start, {start.x + 12, start.y + 9}, 0.3, 3);
   EXPECT_TRUE(chooser_->values.empty());
   EXPECT_GT(std::fabs(angleBetween(before, wheel_->ringAngle())), 0.001);
   clock_->advance(5);
@@ -157,28 +181,39 @@ TEST_F(LPRotaryWheelTest, TapSelectsAndADragOnAnEntryDoesNot) {
 
 TEST_F(LPRotaryWheelTest, FlingsTurnByTheirSpeedAndStopAtTheLimitEitherWay) {
   struct Case {
+    double ring;      // the ring's angle when the last move ends
     double lastTurn;  // finger turn of the last move, radians
     double rest;      // seconds between the last move and the lift
     double travel;    // expected turn after the lift
   };
   const double limit = 1.4959966;
   const Case cases[] = {
-      {0.25, 0.01, limit},        // 25 rad/s would travel 10.4: limited
-      {-0.25, 0.01, -limit},      // the same the other way, not three times as far
-      {0.05, 0.01, 25.0 / 60},    // 5 rad/s travels ω²/60
-      {-0.05, 0.01, -25.0 / 60},  // and as far the other way
-      {0.1, 1.0, 0.01 / 60},      // a finger that rests a second: hardly anything
+      {0.5, 0.25, 0.01, limit},        // 25 rad/s would travel 10.4: limited
+      {0.5, -0.25, 0.01, -limit},      // the same the other way, not three times as far
+      {0.5, 0.05, 0.01, 25.0 / 60},    // 5 rad/s travels ω²/60
+      {0.5, -0.05, 0.01, -25.0 / 60},  // and as far the other way
+      {0.5, 0.1, 1.0, 0.01 / 60},      // a finger that rests a second: hardly anything
+      // The last move crosses the ring's ±π angle: the same flings, onwards.
+      {-M_PI + 0.02, 0.05, 0.01, 25.0 / 60},
+      {M_PI - 0.02, -0.05, 0.01, -25.0 / 60},
+      {-M_PI + 0.1, 0.25, 0.01, limit},
+      {M_PI - 0.1, -0.25, 0.01, -limit},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.lastTurn);
-    const double from = M_PI + 0.3;  // left of the centre, on screen
-    touches_.down(1, around(from, 150));
+    SCOPED_TRACE(::testing::Message() << "ring " << c.ring << ", last turn " << c.lastTurn);
+    // The finger goes down a little before, so that its first move leaves
+    // the tap slop, and ends left of the centre, on screen.
+    const double from = M_PI + 0.3;
+    const double down = from - c.lastTurn - std::copysign(0.2, c.lastTurn);
+    wheel_->container()->setTransform(pf::AffineTransform::rotation(static_cast<float>(c.ring - (from - down))));
+    touches_.down(1, around(down, 150));
     clock_->advance(0.01);
     touches_.move(1, around(from - c.lastTurn, 150));
     clock_->advance(0.01);
     pf::Point last = around(from, 150);
     touches_.move(1, last);
     double afterDrag = wheel_->ringAngle();
+    EXPECT_NEAR(angleBetween(c.ring, afterDrag), 0, 1e-4);
     clock_->advance(c.rest);
     touches_.up(1, last);
     clock_->advance(10);
