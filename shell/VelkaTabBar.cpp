@@ -1,5 +1,6 @@
 #include "shell/VelkaTabBar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -69,6 +70,24 @@ VelkaTabBar::~VelkaTabBar() {
 }
 
 void VelkaTabBar::setBackgroundImage(pf::ImagePtr image) { backgroundView_->setImage(std::move(image)); }
+
+std::shared_ptr<pf::View> VelkaTabBar::hitTest(pf::Point p, const pf::Event* event) {
+  auto hit = pf::View::hitTest(p, event);
+  // The labels lie below the buttons: without this only the icon would
+  // take the tap.
+  const bool ground = hit && (hit.get() == this || hit == backgroundView_ ||
+                              std::any_of(labels_.begin(), labels_.end(), [&](const auto& l) { return l == hit; }));
+  if (!ground) return hit;
+  for (const auto& button : buttons_) {
+    const pf::Rect f = button->frame();
+    if (p.x < f.minX() || p.x >= f.maxX()) continue;
+    // As a finger on the icon: a button that takes no touches (hidden,
+    // disabled) leaves the bar's own answer.
+    if (auto taken = button->hitTest(button->convertPointFrom({f.midX(), f.midY()}, this), event)) return taken;
+    break;
+  }
+  return hit;
+}
 
 void VelkaTabBar::tabBarButtonClicked(pf::Button& button) {
   auto it = tagForName_.find(std::to_string(button.tag()));

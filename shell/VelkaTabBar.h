@@ -32,6 +32,8 @@ class VelkaTabBarDelegate {
 // Geometry: H is the bar's height (49), t the button-area width divided by
 // the number of buttons; button i is (i·t, 0, t, 0.75·H − 3) with its image
 // inset to a 20-point-wide area, label i (i·t, 0.75·H − 5, t + 1, 0.25·H + 5).
+// The whole tab takes a tap: a finger on its label, or anywhere in its
+// column of the bar, lands on its button.
 class VelkaTabBar : public pf::View {
  public:
   static constexpr float kHeight = 49;
@@ -41,6 +43,7 @@ class VelkaTabBar : public pf::View {
   ~VelkaTabBar() override;
 
   void setBackgroundImage(pf::ImagePtr image);
+  std::shared_ptr<pf::View> hitTest(pf::Point p, const pf::Event* event) override;
   const std::shared_ptr<pf::ImageView>& backgroundView() const { return backgroundView_; }
 
   std::shared_ptr<VelkaTabBarDelegate> delegate() const { return delegate_.lock(); }

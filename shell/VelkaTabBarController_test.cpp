@@ -96,6 +96,25 @@ TEST_F(TabBarController, TapsShowTheirModuleOnce) {
   EXPECT_FALSE(usercenter->view()->isHidden());
 }
 
+TEST_F(TabBarController, TheWholeTabTakesTheTapItsLabelIncluded) {
+  // The bar stands at y 431: icons down to 464.75, labels from 462.75.
+  struct Case {
+    pf::Point at;
+    const char* module;
+  } cases[] = {
+      {{160, 472}, "price"},       // on "快速行情", the label
+      {{280, 478}, "usercenter"},  // low on "我的聚岳"
+      {{3, 479}, "index"},         // the bar's corner, in the first tab's column
+      {{200, 436}, "price"},       // the icon's area, as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module);
+    pf::TouchInjector(window).tap(c.at);
+    EXPECT_EQ(tabs->selectedId(), c.module);
+    EXPECT_TRUE(tabs->tabBar()->buttons()[c.at.x < 320.0f / 3 ? 0 : c.at.x < 640.0f / 3 ? 1 : 2]->isSelected());
+  }
+}
+
 TEST_F(TabBarController, OnlyTheShownModuleFollowsTheContainer) {
   send("50002", "mall", "");
   calls->clear();
