@@ -11,6 +11,11 @@ class View;
 // run-loop turn does).
 void runViewUpdates();
 
+// Whether a view animation of `root` or a view under it is under way: what
+// is shown then changes from moment to moment on the run loop's clock,
+// without a turn of its own, so whoever shows it must keep looking.
+bool animationsPlaying(const View& root);
+
 namespace detail {
 
 // Internal: the views waiting for the layout and draw passes, run from a

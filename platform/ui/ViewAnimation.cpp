@@ -96,6 +96,12 @@ AffineTransform lerp(const AffineTransform& a, const AffineTransform& b, double 
   return r;
 }
 
+// The groups committed with something to animate, until they finish.
+std::vector<std::weak_ptr<AnimationGroup>>& liveGroups() {
+  static std::vector<std::weak_ptr<AnimationGroup>> groups;
+  return groups;
+}
+
 Change* openChange(View& v, int property) {
   auto& stack = transactions();
   if (stack.empty() || !stack.back().animate) return nullptr;
@@ -165,6 +171,10 @@ void ViewAnimation::transformRotated(View& v, float angle) {
 void ViewAnimation::finish(const std::shared_ptr<AnimationGroup>& group) {
   if (group->ended) return;
   group->ended = true;
+  std::erase_if(liveGroups(), [&](const auto& weak) {
+    auto live = weak.lock();
+    return !live || live == group;
+  });
   for (auto& weak : group->views) {
     if (auto v = weak.lock()) {
       std::erase_if(v->animations_, [&](auto& a) { return a->group == group; });
@@ -199,6 +209,23 @@ void ViewAnimation::settle(const std::shared_ptr<AnimationGroup>& group) {
     finish(group);
   }
   // Held: the view's next timing change looks again.
+}
+
+bool ViewAnimation::playingUnder(const View& root) {
+  const double t = now();
+  for (const auto& weak : liveGroups()) {
+    auto group = weak.lock();
+    if (!group || group->ended) continue;
+    for (const auto& weakView : group->views) {
+      auto v = weakView.lock();
+      if (!v || !(v->timing_.speed > 0) || (v.get() != &root && !v->isDescendantOf(&root))) continue;
+      const double local = v->localTime(t);
+      for (const auto& a : v->animations_) {
+        if (a->group == group && a->progress(local) < 1) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void ViewAnimation::attach(View& v, std::shared_ptr<ViewAnimation> animation) {
@@ -241,6 +268,7 @@ void commit(Transaction tx) {
     }
   }
   if (any) {
+    liveGroups().push_back(group);
     RunLoop::main().scheduleTimer(tx.delay + tx.duration, false, [group] { ViewAnimation::settle(group); });
   } else if (group->completion || group->didStop) {
     // Nothing to animate: done in the next turn.
@@ -361,6 +389,8 @@ View::Presentation View::presentation() const {
   }
   return p;
 }
+
+bool animationsPlaying(const View& root) { return detail::ViewAnimation::playingUnder(root); }
 
 bool View::hasAnimations() const {
   double t = localTime(now());

@@ -60,6 +60,9 @@ struct ViewAnimation {
   static void settle(const std::shared_ptr<AnimationGroup>& group);
   // Adds the animation to the view, replacing one of the same property.
   static void attach(View& v, std::shared_ptr<ViewAnimation> animation);
+  // Whether an animation of `root` or a view under it is playing or waiting
+  // for its delay (one held by a view's speed of 0 is not).
+  static bool playingUnder(const View& root);
   // 0..1 along the group's curve at the view's own time `local`; 1 when over.
   double progress(double local) const;
 };

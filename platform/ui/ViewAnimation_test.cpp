@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -102,6 +103,34 @@ TEST_F(Animations, ZeroDurationAndNothingToAnimateCompleteInTheNextTurn) {
   EXPECT_EQ(calls, 2);
   View::animate(2, [&] { View::performWithoutAnimation([&] { box->setAlpha(1); }); });
   EXPECT_FALSE(box->hasAnimations());
+}
+
+TEST_F(Animations, WhoeverShowsAWindowCanTellThatAnAnimationPlaysInIt) {
+  // Nothing in a window in which nothing moves, and none in another.
+  auto other = std::make_shared<Window>();
+  auto elsewhere = std::make_shared<View>(Rect{0, 0, 10, 10});
+  other->addSubview(elsewhere);
+  View::animate(1.0, [&] { elsewhere->setAlpha(0); });
+  EXPECT_FALSE(animationsPlaying(*window));
+  EXPECT_TRUE(animationsPlaying(*other));
+  // From its start (through its delay) to its end, also in a subview; an
+  // animation its view holds (a speed of 0) does not play.
+  View::animate(0.5, 0.2, linear(), [&] { box->setCenter({200, 200}); });
+  EXPECT_TRUE(animationsPlaying(*window));
+  TouchInjector::wait(0.69);
+  EXPECT_TRUE(animationsPlaying(*window));
+  TouchInjector::wait(0.01);
+  EXPECT_FALSE(animationsPlaying(*window));
+  View::animate(0.5, [&] { box->setAlpha(0.5f); });
+  LayerTiming held;
+  held.speed = 0;
+  box->setLayerTiming(held);
+  EXPECT_FALSE(animationsPlaying(*window));
+  box->setLayerTiming({});
+  EXPECT_TRUE(animationsPlaying(*window));
+  // Animations taken away play no more.
+  box->removeAllAnimations();
+  EXPECT_FALSE(animationsPlaying(*window));
 }
 
 TEST_F(Animations, BeginCommitFormReportsItsName) {

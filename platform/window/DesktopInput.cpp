@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertBox.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -55,12 +59,42 @@ bool reachable(const std::shared_ptr<View>& view, Window& window) {
   return hit && (hit == view || hit->isDescendantOf(view.get()));
 }
 
-// Screens name their own back controls "back" or "<screen>.back"
-// ("detail.back", "chartH.back"), wherever they put them.
-bool identifiedAsBack(const View& view) {
+// Screens name their own back and cancel controls "back" or
+// "<screen>.back" ("detail.back", "chartH.back"), "cancel" or
+// "<screen>.cancel" (the stock search's right-hand "search.cancel", a
+// picker's or a wait view's), wherever they put them.
+bool identifiedAsBackOrCancel(const View& view) {
   const std::string& id = view.accessibilityIdentifier();
-  constexpr std::string_view kSuffix = ".back";
-  return id == "back" || (id.size() > kSuffix.size() && id.ends_with(kSuffix));
+  for (std::string_view name : {"back", "cancel"}) {
+    if (id == name) return true;
+    if (id.size() > name.size() + 1 && id.ends_with(name) && id[id.size() - name.size() - 1] == '.') return true;
+  }
+  return false;
+}
+
+// An alert's cancel button, or its default one: the first of its other
+// buttons, else its cancel button. Null for a view that is no alert, or an
+// alert without such a button.
+std::shared_ptr<View> alertButton(const std::shared_ptr<View>& view, bool cancel) {
+  if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) {
+    const int other = alert->firstOtherButtonIndex();
+    return alert->buttonAtIndex(cancel || other < 0 ? alert->cancelButtonIndex() : other);
+  }
+  if (auto box = std::dynamic_pointer_cast<CustomAlertBox>(view)) {
+    const auto& buttons = box->buttons();
+    const int cancelIndex = box->cancelButtonIndex();
+    int index = cancelIndex;
+    if (!cancel) {
+      for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        if (i != cancelIndex) {
+          index = i;
+          break;
+        }
+      }
+    }
+    return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<size_t>(index)] : nullptr;
+  }
+  return nullptr;
 }
 
 // What a navigation bar offers as back: its own back button, or, on a
@@ -78,31 +112,34 @@ std::shared_ptr<View> barBackItem(const NavigationBar& bar) {
   return nullptr;
 }
 
-// The front-most shown back control under `root` that a finger would
-// reach: one identified as back, or a navigation bar's back item.
-std::shared_ptr<View> backControl(const std::shared_ptr<View>& root, Window& window) {
+// The front-most shown view under `root` that `pick` offers (from the view
+// it is asked about) and a finger would reach.
+std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& window,
+                                const std::function<std::shared_ptr<View>(const std::shared_ptr<View>&)>& pick) {
   if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
   auto subviews = root->subviews();
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-    if (auto found = backControl(*it, window)) return found;
+    if (auto found = frontMost(*it, window, pick)) return found;
   }
-  std::shared_ptr<View> candidate;
-  if (auto bar = std::dynamic_pointer_cast<NavigationBar>(root)) {
-    candidate = barBackItem(*bar);
-  } else if (identifiedAsBack(*root)) {
-    auto control = std::dynamic_pointer_cast<Control>(root);
-    if (!control || control->isEnabled()) candidate = root;
-  }
-  return candidate && reachable(candidate, window) ? candidate : nullptr;
+  auto candidate = pick(root);
+  if (!candidate || !shown(*candidate)) return nullptr;
+  if (auto control = std::dynamic_pointer_cast<Control>(candidate); control && !control->isEnabled()) return nullptr;
+  return reachable(candidate, window) ? candidate : nullptr;
+}
+
+// What Escape taps: an alert's cancel button, a navigation bar's back
+// item, or a control identified as back or cancel.
+std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
+  if (auto button = alertButton(view, true)) return button;
+  if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return barBackItem(*bar);
+  return identifiedAsBackOrCancel(*view) ? view : nullptr;
 }
 
 }  // namespace
 
 DesktopInput::DesktopInput(std::string snapshotFolder) : folder_(std::move(snapshotFolder)) {}
 
-DesktopInput::~DesktopInput() {
-  if (pinchIdle_) pinchIdle_->invalidate();
-}
+DesktopInput::~DesktopInput() = default;
 
 void DesktopInput::buttonDown(Point p) {
   if (isPinching()) pinchEnd(false);
@@ -139,7 +176,6 @@ void DesktopInput::pinchBegin(Point p) {
   if (!pinchWindow_) return;
   pinchCenter_ = p;
   pinchStart_ = pinchDistance_ = kPinchStartDistance;
-  wheelPinch_ = false;
   sendPinch(TouchPhase::Began, pinchDistance_);
 }
 
@@ -150,36 +186,60 @@ void DesktopInput::pinchUpdate(double scale) {
 }
 
 void DesktopInput::pinchEnd(bool cancelled) {
-  if (pinchIdle_) pinchIdle_->invalidate();
-  pinchIdle_.reset();
   if (!isPinching()) return;
   sendPinch(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended, pinchDistance_);
   pinchWindow_.reset();
-  wheelPinch_ = false;
+}
+
+void DesktopInput::wheelNotch(Point p, bool in) {
+  pinchBegin(p);
+  if (!isPinching()) return;
+  pinchUpdate(in ? kPinchNotch : 1 / kPinchNotch);
+  pinchEnd(false);
 }
 
 void DesktopInput::zoomWheel(Point p, double notches) {
-  if (mouseWindow_ || !std::isfinite(notches) || notches == 0) return;
-  if (!isPinching()) {
-    pinchBegin(p);
-    if (!isPinching()) return;
-    wheelPinch_ = true;
+  // Not while a finger is down (the mouse's drag goes on) or a touchpad
+  // pinches.
+  if (mouseWindow_ || isPinching() || !std::isfinite(notches)) return;
+  zoomNotches_ += std::clamp(notches, -20.0, 20.0);
+  while (zoomNotches_ >= 1 || zoomNotches_ <= -1) {
+    const bool in = zoomNotches_ > 0;
+    zoomNotches_ -= in ? 1 : -1;
+    wheelNotch(p, in);
   }
-  if (!wheelPinch_) return;  // a touchpad pinch is under way
-  const double scale = std::pow(static_cast<double>(kPinchNotch), std::clamp(notches, -20.0, 20.0));
-  pinchUpdate(pinchDistance_ / pinchStart_ * scale);
-  armPinchIdle();
 }
 
-void DesktopInput::armPinchIdle() {
-  if (pinchIdle_) pinchIdle_->invalidate();
-  // The input is not shared: the timer only lives while this object does
-  // (the destructor invalidates it).
-  pinchIdle_ = RunLoop::main().scheduleTimer(kWheelPinchIdleSeconds, false, [this] { pinchEnd(false); });
-}
+void DesktopInput::modifierReleased() { zoomNotches_ = 0; }
 
-void DesktopInput::modifierReleased() {
-  if (wheelPinch_) pinchEnd(false);
+bool DesktopInput::scrollWheel(Point p, double right, double down) {
+  if (mouseWindow_ || isPinching() || !std::isfinite(right) || !std::isfinite(down)) return false;
+  right = std::clamp(right, -20.0, 20.0);
+  down = std::clamp(down, -20.0, 20.0);
+  if (right == 0 && down == 0) return false;
+  auto window = Window::keyWindow();
+  if (!window) return false;
+  for (auto view = window->hitTest(p, nullptr); view; view = view->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled() || scroll->isPagingEnabled()) continue;
+    // The wheel's way on the screen in the scroll view's co-ordinates (a
+    // landscape screen is turned), a notch long.
+    const Point from = scroll->convertPointFrom(p, nullptr);
+    const Point to =
+        scroll->convertPointFrom({p.x + static_cast<float>(right), p.y + static_cast<float>(down)}, nullptr);
+    const Size visible = scroll->bounds().size;
+    const Point step{(to.x - from.x) * std::pow(std::max(visible.width, 0.0f), 2.0f / 3),
+                     (to.y - from.y) * std::pow(std::max(visible.height, 0.0f), 2.0f / 3)};
+    const Point offset = scroll->contentOffset();
+    const Point low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
+    const Point target{std::clamp(offset.x + step.x, low.x, high.x), std::clamp(offset.y + step.y, low.y, high.y)};
+    // At its end that way (or not scrolling that way at all): the scroll
+    // view around it takes the wheel.
+    if (std::fabs(target.x - offset.x) < 0.01f && std::fabs(target.y - offset.y) < 0.01f) continue;
+    scroll->setContentOffset(target);
+    return true;
+  }
+  return false;
 }
 
 bool DesktopInput::typeCharacter(const std::string& character) {
@@ -227,10 +287,22 @@ bool DesktopInput::backspace() {
 bool DesktopInput::back() {
   auto window = Window::keyWindow();
   if (!window) return false;
-  auto control = backControl(window, *window);
+  auto control = frontMost(window, *window, backOrCancel);
   if (!control) return false;
   tapView(control, kKeyFinger);
   return true;
+}
+
+bool DesktopInput::returnKey() {
+  if (auto window = Window::keyWindow()) {
+    auto button =
+        frontMost(window, *window, [](const std::shared_ptr<View>& view) { return alertButton(view, false); });
+    if (button) {
+      tapView(button, kKeyFinger);
+      return true;
+    }
+  }
+  return typeText("\n");
 }
 
 std::string DesktopInput::snapshot() {

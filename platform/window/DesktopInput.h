@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
 
@@ -16,31 +15,38 @@ class Window;
 //
 // - The left mouse button is one finger: down, moves while held, up. The
 //   recognisers see taps, drags, long presses and swipes as from a finger.
-// - Ctrl + wheel is a two-finger pinch around the pointer: the first notch
-//   puts two fingers 100 points apart either side of it, each notch moves
-//   them apart (zoom in) or together by a quarter, and the fingers lift
-//   when Ctrl is released, the button goes down, or 0.3 s pass on the run
-//   loop's clock without a notch. A touchpad pinch moves the same fingers
-//   by its own scale.
+// - The wheel scrolls the scroll view under the pointer (a web view's page
+//   included): the innermost one that can still move that way, by the
+//   desktop's step for its size (its visible length to the power 2/3 a
+//   notch), in the direction the wheel turns on the screen (a landscape
+//   screen is turned). Paging scroll views turn pages by a finger only.
+// - Ctrl + wheel is a two-finger pinch around the pointer: each notch is
+//   one whole pinch, two fingers 100 points apart either side of it that
+//   move a quarter apart (zoom in) or together by as much (zoom out) and
+//   lift, so every notch zooms a step in its own direction whatever came
+//   before it. A smooth wheel's fractions add up to notches. A touchpad
+//   pinch moves two such fingers by its own scale until it ends.
 // - Typing goes to the first responder: a text field whose input view is a
 //   keypad has the key titled with the character tapped (so the keypad's
 //   own rules apply; a lower-case letter also finds its capital), otherwise
 //   the text is inserted; a web view's page takes it as typed. Backspace
 //   deletes, Return returns.
-// - Escape taps the shown screen's back control: the front-most shown one
-//   that nothing covers, where a back control is a view identified "back"
-//   or "<screen>.back" (a screen's own back button, inside a navigation
-//   bar or not), a navigation bar's back button, or on a screen pushed
-//   onto another that screen's first left item. The snapshot key writes
-//   the key window as "window-N.png" (the next free N) into the snapshot
-//   folder.
+// - Escape taps the shown screen's back or cancel control: the front-most
+//   shown one that nothing covers, where such a control is an alert's
+//   cancel button, a view identified "back", "<screen>.back", "cancel" or
+//   "<screen>.cancel" (a screen's own back button or its right-hand
+//   cancel, inside a navigation bar or not), a navigation bar's back
+//   button, or on a screen pushed onto another that screen's first left
+//   item. Return taps a shown alert's default button (its first button
+//   other than cancel, else its cancel button); with no alert it is the
+//   return key. The snapshot key writes the key window as "window-N.png"
+//   (the next free N) into the snapshot folder.
 //
 // A gesture stays with the window it started in. Main thread only.
 class DesktopInput {
  public:
   static constexpr float kPinchStartDistance = 100;
   static constexpr float kPinchNotch = 1.25f;
-  static constexpr double kWheelPinchIdleSeconds = 0.3;
   // The fingers' numbers (a typed key's tap has its own).
   static constexpr int kMouseFinger = 1;
   static constexpr int kPinchFingers[2] = {2, 3};
@@ -58,9 +64,13 @@ class DesktopInput {
   // is cancelled.
   void cancelButton();
 
+  // Wheel notches: `down` > 0 towards the person (the content moves up),
+  // `right` > 0 to the right; fractions come from smooth wheels. False
+  // when nothing under the pointer scrolls that way.
+  bool scrollWheel(Point p, double right, double down);
   // `notches` > 0 zooms in, < 0 out; fractions come from smooth wheels.
   void zoomWheel(Point p, double notches);
-  // Ctrl released.
+  // Ctrl released: a fraction of a notch left over is dropped.
   void modifierReleased();
   void pinchBegin(Point p);
   // `scale`: the distance now over the distance at the start.
@@ -72,14 +82,18 @@ class DesktopInput {
   // takes typing.
   bool typeText(const std::string& text);
   bool backspace();
-  // Taps the back control; false when none is shown or within reach.
+  // Taps the back or cancel control; false when none is shown or within
+  // reach.
   bool back();
+  // Taps the shown alert's default button, or types a return.
+  bool returnKey();
   // The path written, or "" (with a log line) when the snapshot failed.
   std::string snapshot();
 
  private:
   void sendPinch(TouchPhase phase, float distance);
-  void armPinchIdle();
+  // One whole pinch of a wheel notch, in (true) or out.
+  void wheelNotch(Point p, bool in);
   bool typeCharacter(const std::string& character);
 
   std::string folder_;
@@ -88,8 +102,8 @@ class DesktopInput {
   Point pinchCenter_;
   float pinchStart_ = kPinchStartDistance;
   float pinchDistance_ = kPinchStartDistance;
-  bool wheelPinch_ = false;
-  TimerRef pinchIdle_;
+  // Notches of a smooth wheel not yet a whole one.
+  double zoomNotches_ = 0;
 };
 
 }  // namespace pf

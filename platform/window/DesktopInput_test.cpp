@@ -5,17 +5,21 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertBox.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -132,63 +136,141 @@ TEST(DesktopInput, AFingerStaysWithItsWindowAndALostGrabCancelsIt) {
   EXPECT_EQ(other->activeTouchCount(), 0u);
 }
 
-TEST(DesktopInput, CtrlWheelAndTouchpadPinchAroundThePointer) {
+TEST(DesktopInput, EachCtrlWheelNotchIsOnePinchAndATouchpadPinchIsItsOwn) {
   Desk d;
   auto pinch = std::make_shared<PinchGestureRecognizer>();
-  std::vector<State> seen;
+  // The scale at the end of each pinch, and where the fingers were.
+  std::vector<float> pinches;
   std::vector<Point> where;
+  State last = State::Possible;
   pinch->addAction([&](GestureRecognizer& r) {
-    seen.push_back(r.state());
-    where.push_back(r.locationInView(nullptr));
+    last = r.state();
+    if (r.state() == State::Ended || r.state() == State::Cancelled) {
+      pinches.push_back(pinch->scale());
+      where.push_back(r.locationInView(nullptr));
+    }
   });
   d.view->addGestureRecognizer(pinch);
   const Point pointer{200, 300};
 
-  // Three notches in: the fingers move apart by a quarter each.
-  for (int i = 0; i < 3; ++i) d.input.zoomWheel(pointer, 1);
-  EXPECT_TRUE(d.input.isPinching());
-  EXPECT_NEAR(pinch->scale(), std::pow(1.25, 3), 1e-3);
-  ASSERT_FALSE(where.empty());
-  EXPECT_EQ(where.back(), pointer);
-  // The fingers lift once the wheel rests for 0.3 s.
-  d.wait(0.29);
-  EXPECT_TRUE(d.input.isPinching());
-  d.wait(0.02);
-  EXPECT_FALSE(d.input.isPinching());
-  EXPECT_EQ(seen.back(), State::Ended);
-  EXPECT_EQ(d.window->activeTouchCount(), 0u);
-
-  // Out, fractions from a smooth wheel, ended by releasing Ctrl.
-  seen.clear();
-  d.input.zoomWheel(pointer, -1);
+  // Notches in and then out, as with Ctrl held throughout: each is a whole
+  // pinch of its own, a quarter apart or together, so each zooms a step
+  // its own way whatever came before.
+  for (double notch : {1.0, 1.0, 1.0, -1.0, -1.0, -1.0}) {
+    d.input.zoomWheel(pointer, notch);
+    EXPECT_FALSE(d.input.isPinching());
+    EXPECT_EQ(d.window->activeTouchCount(), 0u);
+  }
+  ASSERT_EQ(pinches.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_NEAR(pinches[i], i < 3 ? 1.25 : 0.8, 1e-3) << i;
+    EXPECT_EQ(where[i], pointer);
+  }
+  // A smooth wheel's fractions make a notch once they add up to one;
+  // releasing Ctrl drops what is left over.
+  pinches.clear();
   d.input.zoomWheel(pointer, -0.5);
-  EXPECT_NEAR(pinch->scale(), std::pow(0.8, 1) * std::pow(1.25, -0.5), 1e-3);
+  EXPECT_TRUE(pinches.empty());
+  d.input.zoomWheel(pointer, -0.75);
+  ASSERT_EQ(pinches.size(), 1u);
+  EXPECT_NEAR(pinches[0], 0.8, 1e-3);
   d.input.modifierReleased();
-  EXPECT_EQ(seen.back(), State::Ended);
-  EXPECT_EQ(d.window->activeTouchCount(), 0u);
+  d.input.zoomWheel(pointer, -0.75);
+  EXPECT_EQ(pinches.size(), 1u);
+  d.input.modifierReleased();
 
-  // A touchpad pinch brings its own scale; a cancelled one is cancelled.
-  seen.clear();
+  // A touchpad pinch brings its own scale; a cancelled one is cancelled,
+  // and the wheel does not join it.
+  pinches.clear();
   d.input.pinchBegin(pointer);
   d.input.pinchUpdate(1.5);
   EXPECT_NEAR(pinch->scale(), 1.5, 1e-3);
-  d.input.zoomWheel(pointer, 1);  // the wheel does not join a touchpad pinch
+  d.input.zoomWheel(pointer, 1);
   EXPECT_NEAR(pinch->scale(), 1.5, 1e-3);
+  EXPECT_TRUE(pinches.empty());
   d.input.pinchEnd(true);
-  EXPECT_EQ(seen.back(), State::Cancelled);
+  EXPECT_EQ(last, State::Cancelled);
   EXPECT_EQ(d.window->activeTouchCount(), 0u);
 
-  // While the button holds a finger down, the wheel pinches nothing.
+  // While the button holds a finger down, the wheel pinches nothing; a
+  // button going down ends a touchpad pinch first.
+  pinches.clear();
   d.input.buttonDown(pointer);
   d.input.zoomWheel(pointer, 1);
-  EXPECT_FALSE(d.input.isPinching());
+  EXPECT_TRUE(pinches.empty());
   d.input.buttonUp(pointer);
-  // And a button going down ends a wheel pinch first.
-  d.input.zoomWheel(pointer, 1);
+  d.input.pinchBegin(pointer);
+  d.input.pinchUpdate(1.2);
   d.input.buttonDown(pointer);
   EXPECT_FALSE(d.input.isPinching());
   EXPECT_EQ(d.window->activeTouchCount(), 1u);
   d.input.buttonUp(pointer);
+}
+
+// A scroll view of 100 x 400 points (content 1000 tall) inside one that
+// scrolls sideways, as a list inside a paged screen.
+struct Scrolls {
+  std::shared_ptr<ScrollView> outer = std::make_shared<ScrollView>(Rect{0, 40, 320, 400});
+  std::shared_ptr<ScrollView> inner = std::make_shared<ScrollView>(Rect{20, 0, 100, 400});
+  explicit Scrolls(Desk& d) {
+    outer->setContentSize({640, 400});
+    inner->setContentSize({100, 1000});
+    outer->addSubview(inner);
+    d.view->addSubview(outer);
+  }
+};
+
+TEST(DesktopInput, TheWheelScrollsTheScrollViewUnderThePointer) {
+  Desk d;
+  Scrolls s(d);
+  const float step = std::pow(400.0f, 2.0f / 3);  // a notch over 400 points: about 54
+  // Down scrolls the inner list under the pointer; up goes back.
+  EXPECT_TRUE(d.input.scrollWheel({60, 200}, 0, 2));
+  EXPECT_NEAR(s.inner->contentOffset().y, 2 * step, 0.01);
+  EXPECT_TRUE(d.input.scrollWheel({60, 200}, 0, -0.5));  // a smooth wheel's half notch
+  EXPECT_NEAR(s.inner->contentOffset().y, 1.5 * step, 0.01);
+  // Not beyond the content's end; there the wheel goes to the scroll view
+  // around it, which does not scroll that way: nothing takes it.
+  EXPECT_TRUE(d.input.scrollWheel({60, 200}, 0, 20));
+  EXPECT_EQ(s.inner->contentOffset().y, 600);
+  EXPECT_FALSE(d.input.scrollWheel({60, 200}, 0, 1));
+  // Sideways the outer one moves, wherever the pointer is in it.
+  EXPECT_TRUE(d.input.scrollWheel({60, 200}, 1, 0));
+  EXPECT_NEAR(s.outer->contentOffset().x, std::pow(320.0f, 2.0f / 3), 0.01);
+  EXPECT_FALSE(d.input.scrollWheel({60, 460}, 0, 1));  // below the scroll views
+  EXPECT_EQ(s.inner->contentOffset().y, 600);
+
+  // Paging views turn pages by a finger only; one that does not scroll
+  // lets the wheel through to the view around it.
+  s.outer->setContentOffset({0, 0});
+  s.outer->setPagingEnabled(true);
+  EXPECT_FALSE(d.input.scrollWheel({200, 200}, 1, 0));
+  s.inner->setScrollEnabled(false);
+  s.inner->setContentOffset({0, 0});
+  EXPECT_FALSE(d.input.scrollWheel({60, 200}, 0, 1));
+  EXPECT_EQ(s.inner->contentOffset().y, 0);
+
+  // While a finger is down the wheel waits.
+  s.inner->setScrollEnabled(true);
+  d.input.buttonDown({300, 20});
+  EXPECT_FALSE(d.input.scrollWheel({60, 200}, 0, 1));
+  d.input.buttonUp({300, 20});
+}
+
+TEST(DesktopInput, TheWheelScrollsALandscapeScreenTheWayItTurnsOnTheScreen) {
+  Desk d;
+  // A 480 x 320 root turned a quarter turn clockwise: its x runs down the
+  // screen, so the wheel down moves a sideways list onwards.
+  auto root = std::make_shared<View>(Rect{0, 0, 480, 320});
+  root->setCenter({160, 240});
+  root->setTransform(AffineTransform::rotation(std::numbers::pi_v<float> / 2));
+  d.view->addSubview(root);
+  auto list = std::make_shared<ScrollView>(Rect{0, 0, 480, 320});
+  list->setContentSize({2000, 320});
+  root->addSubview(list);
+  EXPECT_TRUE(d.input.scrollWheel({160, 240}, 0, 1));
+  EXPECT_NEAR(list->contentOffset().x, std::pow(480.0f, 2.0f / 3), 0.01);
+  EXPECT_EQ(list->contentOffset().y, 0);
 }
 
 // A field whose input view is a keypad of four keys that type their
@@ -355,6 +437,100 @@ TEST(DesktopInput, EscapeTapsTheFrontMostBackControlWhereverItLies) {
   EXPECT_TRUE(d.input.back());
   d.wait(0.5);
   EXPECT_EQ(tapped, (std::vector<std::string>{"chartH.back", "back", "chartH.back"}));
+}
+
+// The stock search's 取消 stands on the right of its bar, identified as
+// the screen's cancel.
+TEST(DesktopInput, EscapeTapsARightHandCancel) {
+  Desk d;
+  auto first = std::make_shared<ViewController>();
+  auto nav = std::make_shared<NavigationController>(first);
+  ViewController::setRootViewController(d.window, nav);
+  auto cancel = std::make_shared<Button>(Rect{0, 0, 44, 30});
+  cancel->setTitle(std::string("取消"));
+  cancel->setAccessibilityIdentifier("search.cancel");
+  int cancels = 0;
+  cancel->addAction([&cancels](Control&) { ++cancels; }, Control::TouchUpInside);
+  first->navigationItem()->setRightBarButtonItem(BarButtonItem::withCustomView(cancel));
+  // Not cancel controls: an identifier that merely ends in "cancel".
+  auto other = std::make_shared<Button>(Rect{10, 200, 60, 40});
+  other->setAccessibilityIdentifier("noncancel");
+  first->view()->addSubview(other);
+  d.wait(0.5);
+  EXPECT_TRUE(d.input.back());
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST(DesktopInput, EscapeCancelsAnAlertAndReturnTapsItsDefaultButton) {
+  struct Answers : AlertViewDelegate {
+    std::vector<int> clicked;
+    void clickedButtonAtIndex(AlertView&, int index) override { clicked.push_back(index); }
+  };
+  Desk d;
+  auto answers = std::make_shared<Answers>();
+  // Behind the alerts a screen with a back button and a field being
+  // edited: the alert on top takes both keys.
+  auto back = std::make_shared<Button>(Rect{0, 20, 60, 40});
+  back->setAccessibilityIdentifier("back");
+  int backs = 0;
+  back->addAction([&backs](Control&) { ++backs; }, Control::TouchUpInside);
+  d.view->addSubview(back);
+  auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+  d.view->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> cancel;
+    std::vector<std::string> others;
+    bool escape;
+    int tapped;  // -1: none, the alert stays
+  };
+  const Case cases[] = {
+      {"escape, the update alert", std::string("暂不安装"), {"前往安装"}, true, 0},
+      {"return, the update alert", std::string("暂不安装"), {"前往安装"}, false, 1},
+      {"return, a lone cancel button", std::string("确定"), {}, false, 0},
+      {"escape without a cancel button", std::nullopt, {"确定"}, true, -1},
+      {"return, three buttons", std::string("取消"), {"一", "二"}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers->clicked.clear();
+    auto alert = AlertView::make("升级提示", "检测到新版本，是否前往安装", answers, c.cancel, c.others);
+    alert->show();
+    EXPECT_EQ(c.escape ? d.input.back() : d.input.returnKey(), c.tapped >= 0 || !c.escape);
+    if (c.tapped >= 0) {
+      EXPECT_EQ(answers->clicked, std::vector<int>{c.tapped});
+      EXPECT_FALSE(alert->isVisible());
+    } else {
+      EXPECT_TRUE(answers->clicked.empty());
+      EXPECT_TRUE(alert->isVisible());
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+  }
+  EXPECT_EQ(backs, 0);
+  EXPECT_EQ(field->text(), "");
+
+  // A screen's own styled alert box: the same keys.
+  std::vector<int> boxTaps;
+  for (bool escape : {true, false}) {
+    auto box = CustomAlertBox::make("提示", "确定要退出吗", std::string("取消"), {"确定"});
+    box->setAction(0, [&boxTaps] { boxTaps.push_back(0); });
+    box->setAction(1, [&boxTaps] { boxTaps.push_back(1); });
+    box->showInView(d.window);
+    box->layoutIfNeeded();
+    EXPECT_TRUE(escape ? d.input.back() : d.input.returnKey());
+    EXPECT_FALSE(box->isShowing());
+  }
+  EXPECT_EQ(boxTaps, (std::vector<int>{0, 1}));
+
+  // With no alert, Escape is the screen's back and Return the field's.
+  EXPECT_TRUE(d.input.back());
+  EXPECT_EQ(backs, 1);
+  bool returned = false;
+  field->addAction([&returned](Control&) { returned = true; }, Control::EditingDidEndOnExit);
+  EXPECT_TRUE(d.input.returnKey());
+  EXPECT_TRUE(returned);
 }
 
 TEST(DesktopInput, TheSnapshotKeyWritesTheWindowWithoutOverwriting) {

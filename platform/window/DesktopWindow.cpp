@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GtkStart.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 // Last: Xlib's macros (None, Status) would clash with the platform's names.
@@ -93,22 +94,34 @@ struct DesktopWindow::Signals {
 
   static gboolean scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
-    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-    double notches = 0;
+    // Notches to the right and towards the person.
+    double right = 0, down = 0;
     switch (event->direction) {
       case GDK_SCROLL_UP:
-        notches = 1;
+        down = -1;
         break;
       case GDK_SCROLL_DOWN:
-        notches = -1;
+        down = 1;
+        break;
+      case GDK_SCROLL_LEFT:
+        right = -1;
+        break;
+      case GDK_SCROLL_RIGHT:
+        right = 1;
         break;
       case GDK_SCROLL_SMOOTH:
-        notches = -event->delta_y;
+        right = event->delta_x;
+        down = event->delta_y;
         break;
       default:
         return FALSE;
     }
-    self->input_.zoomWheel(self->toPoints(event->x, event->y), notches);
+    const Point p = self->toPoints(event->x, event->y);
+    if (event->state & GDK_CONTROL_MASK) {
+      self->input_.zoomWheel(p, -down);  // away from the person zooms in
+    } else {
+      self->input_.scrollWheel(p, right, down);
+    }
     return TRUE;
   }
 
@@ -149,7 +162,7 @@ struct DesktopWindow::Signals {
         return TRUE;
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter:
-        input.typeText("\n");
+        input.returnKey();
         return TRUE;
       default:
         break;
@@ -252,7 +265,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
     const double t = steadySeconds();
     if (lastRender_ >= 0 && t - lastRender_ < kFrameSeconds) {
       // Too soon: come back when the frame's time is up.
-      if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);
+      lookAgain();
       return;
     }
     present();
@@ -273,7 +286,14 @@ bool DesktopWindow::present() {
   lastRender_ = steadySeconds();
   auto window = Window::keyWindow();
   if (!window) return false;
-  ImagePtr image = window->snapshotWindow();
+  // An animation changes what is shown on the run loop's clock, without a
+  // turn of its own (one that starts in a turn whose frame is still the
+  // last one included): while one plays, the window looks every refresh.
+  if (animationsPlaying(*window)) lookAgain();
+  return showFrame(window->snapshotWindow());
+}
+
+bool DesktopWindow::showFrame(ImagePtr image) {
   if (!image) return false;
   if (frame_ && frame_->pixelWidth() == image->pixelWidth() && frame_->pixelHeight() == image->pixelHeight() &&
       frame_->pixels() == image->pixels()) {
@@ -295,10 +315,13 @@ bool DesktopWindow::present() {
   } else {
     gtk_widget_queue_draw(area_);
   }
-  // While frames keep changing (an animation plays on the run loop's clock
-  // without a turn of its own), look again a frame later.
-  if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);
+  // Whatever changed it may go on changing: look once more a frame later.
+  lookAgain();
   return true;
+}
+
+void DesktopWindow::lookAgain() {
+  if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);
 }
 
 Point DesktopWindow::toPoints(double x, double y) const {

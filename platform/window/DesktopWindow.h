@@ -20,9 +20,11 @@ namespace pf {
 // The platform's main run loop drives it: GTK's events are dispatched at
 // the start of each turn on the main thread, and at the end of each turn
 // the key window is drawn and shown when it changed (at most 60 times a
-// second, and again while it keeps changing, so animations play). The run
-// loop's clock is left alone. Landscape screens turn their own root view,
-// so the window keeps its size and shows them turned, as the phone does.
+// second). While a view animation plays, or the frames keep changing, the
+// window looks again every refresh by itself, so animations play frame by
+// frame. The run loop's clock is left alone. Landscape screens turn their
+// own root view, so the window keeps its size and shows them turned, as the
+// phone does.
 //
 // The title is the bundle's display name. Closing the window quits the
 // application as the phone does: it resigns, enters the background and
@@ -49,6 +51,9 @@ class DesktopWindow {
   uint64_t framesPresented() const { return frames_; }
   // Whether the last frame has been painted onto the window.
   bool frameIsShown() const { return frames_ > 0 && painted_ == frames_; }
+  // Whether the window will look again at the next refresh by itself (an
+  // animation plays, or the last look found a new frame).
+  bool looksAgain() const { return followUp_ != 0; }
   const std::string& title() const { return title_; }
   // The window's size in pixels.
   int pixelWidth() const { return pixelWidth_; }
@@ -66,6 +71,10 @@ class DesktopWindow {
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
   void close();
+  // Asks for another look at the next refresh.
+  void lookAgain();
+  // Shows the frame when it differs from the one shown; true when it did.
+  bool showFrame(ImagePtr image);
   // Paints the frame (black where it has none) at GTK's scale factor.
   void paint(cairo_t* cr, int factor);
 

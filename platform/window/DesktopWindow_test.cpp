@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -113,6 +115,37 @@ TEST_F(DesktopWindowTest, ShowsTheKeyWindowWithItsStatusBarAtTheScreensSize) {
   Screen::configure({320, 480}, 2);
 }
 
+TEST_F(DesktopWindowTest, AnAnimationIsDrawnEveryRefreshFromTheTurnItStarts) {
+  auto clock = installManualClock(1.7e9);
+  auto box = std::make_shared<View>(Rect{20, 60, 100, 80});
+  box->setBackgroundColor(Color::rgb255(200, 30, 40));
+  window_->addSubview(box);
+  open();
+  // At rest the window waits for a turn that changes it.
+  ASSERT_TRUE(until([&] { return !desktop_->looksAgain(); }));
+
+  // An animation that starts in a turn whose frame is still the last one
+  // (it shows the box where it stood), as a wheel's coast does when the
+  // finger lifts: the window goes on looking by itself, turn after turn.
+  bool started = false;
+  RunLoop::main().post([&] {
+    View::animate(1.0, [&] { box->setCenter({200, 300}); });
+    started = true;
+  });
+  ASSERT_TRUE(until([&] { return started; }));
+  const uint64_t frames = desktop_->framesPresented();
+  for (int i = 0; i < 10; ++i) RunLoop::main().runOnce(0.05);
+  EXPECT_TRUE(desktop_->looksAgain());
+  EXPECT_EQ(desktop_->framesPresented(), frames);  // the clock stood still
+  // Each step of the clock shows, until the end.
+  for (int i = 1; i <= 5; ++i) {
+    clock->advance(0.2);
+    ASSERT_TRUE(until([&] { return desktop_->framesPresented() == frames + static_cast<uint64_t>(i); })) << i;
+  }
+  EXPECT_EQ(desktop_->frame()->pixels(), window_->snapshotWindow()->pixels());
+  ASSERT_TRUE(until([&] { return !desktop_->looksAgain(); }));
+}
+
 TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
   int taps = 0;
@@ -128,11 +161,9 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   });
   pannable->addGestureRecognizer(pan);
   auto pinch = std::make_shared<PinchGestureRecognizer>();
-  float scale = 1;
-  bool pinchEnded = false;
+  std::vector<float> pinches;  // the scale each pinch ended at
   pinch->addAction([&](GestureRecognizer& r) {
-    scale = pinch->scale();
-    pinchEnded = r.state() == GestureRecognizer::State::Ended;
+    if (r.state() == GestureRecognizer::State::Ended) pinches.push_back(pinch->scale());
   });
   pannable->addGestureRecognizer(pinch);
   window_->addSubview(pannable);
@@ -152,14 +183,27 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   ASSERT_TRUE(until([&] { return panEnded; }));
   EXPECT_NEAR(panned.y, -60, 1);
 
-  // Ctrl + two wheel notches up: fingers 100 points apart go to 156.
+  // Ctrl + two wheel notches up, then one down: a pinch each, the fingers
+  // 100 points apart going to 125, or to 80.
   person_->moveTo({160, 220});
   person_->control(true);
   person_->wheel(2);
-  ASSERT_TRUE(until([&] { return scale > 1.5f; }));
+  person_->wheel(-1);
   person_->control(false);
-  ASSERT_TRUE(until([&] { return pinchEnded; }));
-  EXPECT_NEAR(scale, 1.5625, 0.01);
+  ASSERT_TRUE(until([&] { return pinches.size() == 3; }));
+  EXPECT_NEAR(pinches[0], 1.25, 0.01);
+  EXPECT_NEAR(pinches[1], 1.25, 0.01);
+  EXPECT_NEAR(pinches[2], 0.8, 0.01);
+
+  // The plain wheel scrolls what is under the pointer.
+  auto list = std::make_shared<ScrollView>(Rect{200, 340, 100, 120});
+  list->setContentSize({100, 600});
+  window_->addSubview(list);
+  const float step = std::pow(120.0f, 2.0f / 3);
+  person_->moveTo({250, 400});
+  person_->wheel(-2);
+  ASSERT_TRUE(until([&] { return list->contentOffset().y > 1.5f * step; }));
+  EXPECT_NEAR(list->contentOffset().y, 2 * step, 0.5);
 
   ASSERT_TRUE(field->becomeFirstResponder());
   for (const char* key : {"6", "0", "1", "BackSpace", "2"}) ASSERT_TRUE(person_->press(key));

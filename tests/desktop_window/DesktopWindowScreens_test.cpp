@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -105,9 +106,22 @@ TEST_F(DesktopWindowScreens, ADragScrollsAQuoteList) {
     ASSERT_TRUE(until([&] { return table->contentOffset().y > 25.0f * static_cast<float>(i - 1) - 10; }));
   }
   person->button(false);
-  ASSERT_TRUE(until([&] { return window->activeTouchCount() == 0; }));
+  ASSERT_TRUE(until([&] { return window->activeTouchCount() == 0 && !table->isDecelerating(); }));
   EXPECT_GT(table->contentOffset().y, 200);
   keep("quote-list-dragged");
+
+  // The wheel scrolls it too: two notches up, a step of its height to the
+  // power 2/3 each, and down again.
+  const float dragged = table->contentOffset().y;
+  const float step = std::pow(table->bounds().height(), 2.0f / 3);
+  person->moveTo({160, 300});
+  person->wheel(2);
+  ASSERT_TRUE(until([&] { return table->contentOffset().y < dragged - step - 1; }));
+  EXPECT_NEAR(table->contentOffset().y, dragged - 2 * step, 0.5);
+  person->wheel(-1);
+  ASSERT_TRUE(until([&] { return table->contentOffset().y > dragged - 2 * step + 1; }));
+  EXPECT_NEAR(table->contentOffset().y, dragged - step, 0.5);
+  keep("quote-list-wheeled");
 }
 
 TEST_F(DesktopWindowScreens, CtrlWheelPinchesALandscapeKLineChart) {
@@ -125,23 +139,21 @@ TEST_F(DesktopWindowScreens, CtrlWheelPinchesALandscapeKLineChart) {
   EXPECT_EQ(desktop->pixelWidth(), 640);
   ASSERT_EQ(chart->items().size(), 100u);
 
-  // Three notches in around the chart's middle: fewer, wider bars.
+  // Three notches in around the chart's middle, Ctrl held throughout:
+  // fewer, wider bars, each notch a step of the chart's pinch as a single
+  // notch gives (100, 78, 61, 48).
   person->moveTo(chart->convertPoint(chart->bounds().center(), nullptr));
   person->control(true);
   person->wheel(3);
-  ASSERT_TRUE(until([&] { return chart->items().size() < 100; }));
-  person->control(false);
-  ASSERT_TRUE(until([&] { return window->activeTouchCount() == 0; }));
-  const size_t zoomed = chart->items().size();
-  EXPECT_LE(zoomed, 60u);
+  ASSERT_TRUE(until([&] { return chart->items().size() == 48; })) << chart->items().size();
   keep("kline-landscape-zoomed");
-
-  // And out again.
-  person->control(true);
+  // And three out, still holding Ctrl: each a step out (55, 63, 73; the
+  // chart steps out by less than it steps in).
   person->wheel(-3);
-  ASSERT_TRUE(until([&] { return chart->items().size() > zoomed; }));
+  ASSERT_TRUE(until([&] { return chart->items().size() == 73; })) << chart->items().size();
   person->control(false);
   ASSERT_TRUE(until([&] { return window->activeTouchCount() == 0; }));
+  keep("kline-landscape-unzoomed");
 }
 
 TEST_F(DesktopWindowScreens, TypedDigitsReachTheStockCodeKeypad) {

@@ -1,6 +1,10 @@
 #include "platform/window/testing/XTestInput.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -24,7 +28,17 @@ struct XTestInput::Impl {
   }
 };
 
+namespace {
+
+// A request for a window that has gone (the application ended) fails: the
+// call it came from finds nothing, where Xlib's own handler would end the
+// process.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 std::unique_ptr<XTestInput> XTestInput::open(unsigned long window, float scale, std::string& why) {
+  XSetErrorHandler(ignoreErrors);
   auto impl = std::make_unique<Impl>();
   impl->x = XOpenDisplay(nullptr);
   if (!impl->x) {
@@ -100,15 +114,38 @@ void XTestInput::close() {
 ImagePtr XTestInput::grab() {
   XWindowAttributes a;
   if (!XGetWindowAttributes(impl_->x, impl_->window, &a)) return nullptr;
-  XImage* image = XGetImage(impl_->x, impl_->window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  return grab({0, 0, static_cast<float>(a.width) / impl_->scale, static_cast<float>(a.height) / impl_->scale});
+}
+
+ImagePtr XTestInput::grab(const Rect& area) {
+  XWindowAttributes a;
+  // A window not on the screen has no pixels to read.
+  if (!XGetWindowAttributes(impl_->x, impl_->window, &a) || a.map_state != IsViewable) return nullptr;
+  const int left = std::clamp(static_cast<int>(std::lround(area.x() * impl_->scale)), 0, a.width);
+  const int top = std::clamp(static_cast<int>(std::lround(area.y() * impl_->scale)), 0, a.height);
+  const int width = std::clamp(static_cast<int>(std::lround(area.width() * impl_->scale)), 0, a.width - left);
+  const int height = std::clamp(static_cast<int>(std::lround(area.height() * impl_->scale)), 0, a.height - top);
+  if (width <= 0 || height <= 0) return nullptr;
+  XImage* image = XGetImage(impl_->x, impl_->window, left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return nullptr;
-  std::vector<uint32_t> pixels;
-  pixels.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) pixels.push_back(0xff000000u | (XGetPixel(image, x, y) & 0xffffffu));
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const bool plain = std::endian::native == std::endian::little && image->bits_per_pixel == 32 &&
+                     image->byte_order == LSBFirst && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                     image->blue_mask == 0xff;
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    if (plain) {
+      // The usual 24-bit visual: rows of little-endian 0x00RRGGBB words.
+      std::memcpy(row, image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line),
+                  static_cast<size_t>(width) * 4);
+      for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
+    } else {
+      for (int x = 0; x < width; ++x) row[x] = 0xff000000u | (XGetPixel(image, x, y) & 0xffffffu);
+    }
   }
   XDestroyImage(image);
-  return Image::fromPixels(a.width, a.height, std::move(pixels), impl_->scale);
+  return Image::fromPixels(width, height, std::move(pixels), impl_->scale);
 }
 
 bool ensurePrivateDisplay(std::string& why) {

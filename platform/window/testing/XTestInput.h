@@ -14,6 +14,7 @@ namespace pf::testing {
 // window manager sends it, and the window's pixels read back. Positions are
 // window points at `scale` pixels a point. Each call returns once the X
 // server has the request; nothing waits for the application to react.
+// Requests for a window that has gone do nothing (grab answers null).
 class XTestInput {
  public:
   // Null (with the reason) when the display cannot be opened or has no
@@ -36,8 +37,11 @@ class XTestInput {
   void focus();
   // WM_DELETE_WINDOW, as a window manager's close button sends it.
   void close();
-  // The window's pixels as the X server holds them (opaque), at `scale`.
+  // The window's pixels as the X server holds them (opaque), at `scale`;
+  // or those of a part of it (window points), which is quicker to read.
+  // Null while the window is not on the screen.
   ImagePtr grab();
+  ImagePtr grab(const Rect& area);
 
  private:
   struct Impl;
