@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/WebView.h"
+#include "platform/webengine/DeferredEngineWebPage.h"
 #include "platform/webengine/EngineWebPage.h"
 #include "platform/webengine/WebEngine.h"
 #include "platform/window/DesktopWindow.h"
@@ -132,10 +134,14 @@ int main(int argc, char** argv) {
   // The window's scale is the screen's, which the engine's pages are drawn
   // at too.
   if (window && scale > 0) pf::Screen::configure(pf::Screen::bounds().size, scale);
-  // The engine starts before the home is told, so a signal sent after that
-  // line finds its threads running, and before the window, so that GTK
-  // starts as the engine wants it.
-  if (webEngine) {
+  // Without a window the engine starts before the home is told, so a
+  // signal sent after that line finds its threads running. In a window it
+  // starts once the first screen shows and has settled (starting it holds
+  // the main thread a while): the web views' pages wait for it and load
+  // then.
+  if (webEngine && window) {
+    pf::WebView::setDefaultPageFactory([] { return pf::DeferredEngineWebPage::create(); });
+  } else if (webEngine) {
     std::string why;
     if (pf::WebEngine::shared(&why)) {
       pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
@@ -161,6 +167,16 @@ int main(int argc, char** argv) {
   }
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
   app.launch(std::make_shared<AppDelegate>());
+  if (desktop && webEngine) {
+    desktop->whenSettled([] {
+      const auto start = std::chrono::steady_clock::now();
+      if (pf::DeferredEngineWebPage::start()) {
+        pf::log(
+            pf::format("juyue: the web engine started in %.0f ms",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()));
+      }
+    });
+  }
 
   int status = 0;
   if (!script.empty()) {

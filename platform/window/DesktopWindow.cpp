@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
@@ -258,8 +259,12 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
   g_signal_connect(area_, "key-press-event", G_CALLBACK(Signals::keyPress), this);
   g_signal_connect(area_, "key-release-event", G_CALLBACK(Signals::keyRelease), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::deleteEvent), this);
-  gtk_widget_show_all(window_);
+  // Made on the display (it has its id) but shown with its first frame:
+  // never black while the application starts.
+  gtk_widget_show(area_);
+  gtk_widget_realize(window_);
   gtk_widget_grab_focus(area_);
+  madeAt_ = steadySeconds();
 
   observer_ = RunLoop::main().addTurnObserver([this] {
     const double t = steadySeconds();
@@ -289,8 +294,13 @@ bool DesktopWindow::present() {
   // An animation changes what is shown on the run loop's clock, without a
   // turn of its own (one that starts in a turn whose frame is still the
   // last one included): while one plays, the window looks every refresh.
-  if (animationsPlaying(*window)) lookAgain();
-  return showFrame(window->snapshotWindow());
+  const bool playing = animationsPlaying(*window);
+  if (playing) lookAgain();
+  const bool changed = showFrame(window->snapshotWindow());
+  if (frames_ > 0 && !playing && !whenSettled_.empty()) {
+    for (auto& then : std::exchange(whenSettled_, {})) RunLoop::main().post(std::move(then));
+  }
+  return changed;
 }
 
 bool DesktopWindow::showFrame(ImagePtr image) {
@@ -300,7 +310,10 @@ bool DesktopWindow::showFrame(ImagePtr image) {
     return false;
   }
   frame_ = std::move(image);
-  ++frames_;
+  if (++frames_ == 1) {
+    gtk_widget_show(window_);
+    log(format("window: shown with its first frame %.0f ms after it was made", (steadySeconds() - madeAt_) * 1000));
+  }
   // Painted at once rather than at GTK's next frame, which could come
   // several frames later: the frame is on the display when this returns.
   if (GdkWindow* target = gtk_widget_get_window(area_); target && gtk_widget_get_mapped(area_)) {
@@ -319,6 +332,8 @@ bool DesktopWindow::showFrame(ImagePtr image) {
   lookAgain();
   return true;
 }
+
+void DesktopWindow::whenSettled(std::function<void()> then) { whenSettled_.push_back(std::move(then)); }
 
 void DesktopWindow::lookAgain() {
   if (!followUp_) followUp_ = g_timeout_add(static_cast<guint>(kFrameSeconds * 1000) + 1, Signals::followUp, this);

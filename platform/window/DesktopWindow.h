@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Image.h"
 #include "platform/window/DesktopInput.h"
@@ -36,15 +38,17 @@ class DesktopWindow {
     std::string snapshotFolder;
   };
 
-  // Starts GTK (once per process) and shows the window; null with one line
-  // saying why when there is no display to show it on.
+  // Starts GTK (once per process) and makes the window, which shows with
+  // its first frame; null with one line saying why when there is no
+  // display to show it on.
   static std::unique_ptr<DesktopWindow> open(Options options, std::string& why);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // Draws the key window and shows it when it differs from what is shown;
-  // true when it did. The end of every run-loop turn calls it.
+  // true when it did. The end of every run-loop turn calls it. The window
+  // appears on the display with the first frame.
   bool present();
   // What the window shows (null before the first frame).
   const ImagePtr& frame() const { return frame_; }
@@ -54,6 +58,10 @@ class DesktopWindow {
   // Whether the window will look again at the next refresh by itself (an
   // animation plays, or the last look found a new frame).
   bool looksAgain() const { return followUp_ != 0; }
+  // Runs `then` on the main run loop once the window shows a frame and
+  // no animation plays in it (the first screen's opening turn is over),
+  // for work that would hold the main thread a while.
+  void whenSettled(std::function<void()> then);
   const std::string& title() const { return title_; }
   // The window's size in pixels.
   int pixelWidth() const { return pixelWidth_; }
@@ -74,6 +82,7 @@ class DesktopWindow {
   // Asks for another look at the next refresh.
   void lookAgain();
   // Shows the frame when it differs from the one shown; true when it did.
+  // The first one maps the window.
   bool showFrame(ImagePtr image);
   // Paints the frame (black where it has none) at GTK's scale factor.
   void paint(cairo_t* cr, int factor);
@@ -87,10 +96,12 @@ class DesktopWindow {
   ImagePtr frame_;
   uint64_t frames_ = 0;
   uint64_t painted_ = 0;
+  double madeAt_ = 0;       // steady seconds
   double lastRender_ = -1;  // steady seconds
   unsigned followUp_ = 0;   // GLib source asking for one more turn
   uint64_t observer_ = 0;
   bool mouseDown_ = false;
+  std::vector<std::function<void()>> whenSettled_;
 };
 
 }  // namespace pf

@@ -146,6 +146,39 @@ TEST_F(DesktopWindowTest, AnAnimationIsDrawnEveryRefreshFromTheTurnItStarts) {
   ASSERT_TRUE(until([&] { return !desktop_->looksAgain(); }));
 }
 
+TEST_F(DesktopWindowTest, TheWindowAppearsWithItsFirstFrameAndSettlesAfterItsAnimations) {
+  auto clock = installManualClock(1.7e9);
+  // Nothing to show yet: the window is made but not on the screen.
+  window_.reset();
+  std::string why;
+  desktop_ = DesktopWindow::open({files::join(Folders::home(), "snapshots")}, why);
+  ASSERT_TRUE(desktop_) << why;
+  person_ = testing::XTestInput::open(desktop_->nativeId(), Screen::scale(), why);
+  ASSERT_TRUE(person_) << why;
+  bool settled = false;
+  desktop_->whenSettled([&settled] { settled = true; });
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+  EXPECT_EQ(desktop_->framesPresented(), 0u);
+  EXPECT_FALSE(person_->grab());
+
+  // The first screen comes with an opening animation: the window appears
+  // showing it, and settles once the animation is over.
+  window_ = std::make_shared<Window>();
+  window_->setBackgroundColor(Color::rgb255(240, 240, 235));
+  auto box = std::make_shared<View>(Rect{20, 60, 100, 80});
+  box->setBackgroundColor(Color::rgb255(200, 30, 40));
+  window_->addSubview(box);
+  window_->makeKeyAndVisible();
+  View::animate(0.8, [&] { box->setCenter({200, 300}); });
+  ASSERT_TRUE(until([&] { return desktop_->frameIsShown() && person_->grab(); }));
+  EXPECT_EQ(testing::differingShare(*person_->grab(), *desktop_->frame(), 0), 0);
+  EXPECT_EQ(desktop_->framesPresented(), 1u);  // the first picture on the screen is the first frame
+  for (int i = 0; i < 5; ++i) RunLoop::main().runOnce(0.02);
+  EXPECT_FALSE(settled);
+  clock->advance(0.8);
+  ASSERT_TRUE(until([&] { return settled; }));
+}
+
 TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
   int taps = 0;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WebPage.h"
+
+namespace pf {
+
+// A web view's page for the browser engine made before the engine has
+// started, so that a window shows its first frames without waiting for it.
+// Until the engine starts (start()) the page keeps, in order, what it is
+// given (its host, loads and stops), draws nothing, is 0 high, takes no
+// tap and answers every script with "" (as a page with no document does);
+// then it makes its engine page (EngineWebPage) and hands it all that was
+// kept, in order, and everything after. Where the engine cannot start, the
+// platform's recording page takes its place instead. Main thread only.
+class DeferredEngineWebPage : public WebPage {
+ public:
+  // A page; once the engine has started, one that has its engine page
+  // already.
+  static std::shared_ptr<DeferredEngineWebPage> create();
+  // Starts the engine, then gives each waiting page its engine page, one
+  // a run-loop turn (making one takes the main thread a while); false with
+  // the reason when the engine could not start.
+  static bool start(std::string* why = nullptr);
+  static bool started();
+
+  // The page that shows the documents (null while the engine has not
+  // started, or this page's turn has not come).
+  const std::shared_ptr<WebPage>& page() const { return page_; }
+
+  void attach(std::weak_ptr<WebPageHost> host) override;
+  void load(const WebLoad& load) override;
+  void stopLoading() override;
+  std::string evaluateScript(const std::string& script) override;
+  void render(GraphicsContext& ctx, const Rect& bounds) override;
+  float contentHeight(float width) override;
+  bool tap(Point documentPoint) override;
+  void typeText(const std::string& text) override;
+  std::optional<Rect> rectOfText(const std::string& text) override;
+
+ private:
+  DeferredEngineWebPage() = default;
+  // The page's turn: its engine page (or the recording page) takes over.
+  void begin();
+
+  std::weak_ptr<WebPageHost> host_;
+  std::vector<std::function<void(WebPage&)>> kept_;
+  std::shared_ptr<WebPage> page_;
+};
+
+}  // namespace pf

@@ -1,0 +1,80 @@
+#include "platform/webengine/DeferredEngineWebPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/testing/VirtualDisplay.h"
+#include "platform/ui/WebView.h"
+#include "platform/webengine/EngineWebPage.h"
+
+namespace pf {
+namespace deferred_engine_web_page_test {
+
+// Every engine event must come within this bound; nothing here sleeps.
+constexpr double kBound = 20;
+
+struct Loads : WebViewDelegate {
+  void webViewDidStartLoad(WebView&) override { ++starts; }
+  void webViewDidFinishLoad(WebView&) override { ++finishes; }
+  void didFailLoadWithError(WebView&, const WebError&) override { ++fails; }
+  int starts = 0, finishes = 0, fails = 0;
+};
+
+// Named with the engine's other tests, which the sanitizer pass leaves out
+// (the engine's libraries are not instrumented).
+TEST(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceItStarts) {
+  std::string why;
+  if (!testing::ensureDisplay(why)) {
+    if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "no display: " << why;
+    GTEST_SKIP() << "web engine tests skipped: " << why;
+  }
+  const std::string folder = files::join(Folders::home(), "pages");
+  files::makeDirs(folder);
+  const auto page = [&](const std::string& name) {
+    files::atomicWrite(files::join(folder, name + ".html"), "<title>" + name + "</title><p>" + name + "</p>");
+    return HttpRequest::get("file://" + files::join(folder, name + ".html"));
+  };
+  // Two web views with pages that wait for the engine: one loads a
+  // document, the other one, stops, and loads another.
+  struct Shown {
+    std::shared_ptr<DeferredEngineWebPage> page = DeferredEngineWebPage::create();
+    std::shared_ptr<WebView> view = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+    std::shared_ptr<Loads> loads = std::make_shared<Loads>();
+    Shown() {
+      view->setPage(page);
+      view->setDelegate(loads);
+    }
+  } first, second;
+  first.view->loadRequest(page("first"));
+  second.view->loadRequest(page("dropped"));
+  second.view->stopLoading();
+  second.view->loadRequest(page("second"));
+  // Nothing shows, nothing loads, a script has no document to answer.
+  for (int i = 0; i < 3; ++i) RunLoop::main().runOnce(0);
+  EXPECT_FALSE(first.page->page());
+  EXPECT_EQ(first.loads->starts + second.loads->starts, 0);
+  EXPECT_EQ(first.view->stringByEvaluatingJavaScriptFromString("document.title"), "");
+  EXPECT_EQ(first.page->contentHeight(320), 0);
+
+  if (!DeferredEngineWebPage::start(&why)) {
+    if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
+    GTEST_SKIP() << "web engine tests skipped: " << why;
+  }
+  ASSERT_TRUE(
+      RunLoop::main().runUntil([&] { return first.loads->finishes == 1 && second.loads->finishes == 1; }, kBound));
+  EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(first.page->page()));
+  EXPECT_EQ(first.view->stringByEvaluatingJavaScriptFromString("document.title"), "first");
+  EXPECT_EQ(second.view->stringByEvaluatingJavaScriptFromString("document.title"), "second");
+  EXPECT_GT(first.page->contentHeight(320), 0);
+  // A page made now has its engine page at once.
+  EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(DeferredEngineWebPage::create()->page()));
+  first.view->setPage(nullptr);
+  second.view->setPage(nullptr);
+}
+
+}  // namespace deferred_engine_web_page_test
+}  // namespace pf
