@@ -1,7 +1,7 @@
 // Any bytes as a quote reply: the text that parses goes through the envelope
 // and every converter, the rest arrives as no reply. Nothing may throw or
-// crash, and every row of a list of results is either a bean or one logged
-// line.
+// crash, every row of a list of results is either a bean or one logged
+// line, and a reply that says success keeps it only with a bean to show.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +25,10 @@ void check(const nlohmann::json& reply, void (*convert)(const nlohmann::json&, _
   convert(reply, data);
   if (data.errorNo == -9999 && data.errorInfo != "行情数据解析异常!请重试") std::abort();
   if (data.origData.is_array()) {
-    size_t headLines = data.errorNo == -9999 ? 1 : 0;
+    // An unreadable envelope keeps no rows and logs one line of its own.
+    size_t headLines = data.errorNo == -9999 && data.origData.empty() ? 1 : 0;
     if (data.data.size() + loggedLines - headLines != data.origData.size()) std::abort();
+    if (!data.isFail() && !data.origData.empty() && data.data.empty()) std::abort();
   } else if (!data.data.empty()) {
     std::abort();
   }

@@ -70,6 +70,8 @@ int64_t leadingInteger(std::string_view text) {
 
 double leadingDouble(std::string_view text) { return floating<double>(text); }
 
+bool hasLeadingNumber(std::string_view text) { return !leadingText(text, true).empty(); }
+
 float leadingFloat(std::string_view text) { return floating<float>(text); }
 
 }  // namespace pf

@@ -24,6 +24,10 @@ T leadingInteger(std::string_view text) {
 }
 
 double leadingDouble(std::string_view text);
+// Whether the text begins with a number at all (after blanks and one sign,
+// a digit, or a point and a digit), which the readers above cannot tell
+// from a text that begins with "0".
+bool hasLeadingNumber(std::string_view text);
 // Rounded once from the decimal text, not through a double.
 float leadingFloat(std::string_view text);
 

@@ -64,5 +64,14 @@ TEST(LeadingNumber, ReadsBlanksASignDigitsAndForFloatsAFractionAndExponent) {
   EXPECT_TRUE(std::signbit(leadingDouble("-1e-999")));
 }
 
+TEST(LeadingNumber, TellsATextThatBeginsWithNoNumber) {
+  for (const char* text : {"0", " -0.0", "+.5", "5.", "12abc", "1e3", "\t7"}) {
+    EXPECT_TRUE(hasLeadingNumber(text)) << text;
+  }
+  for (const char* text : {"", " ", "abc", "-", ".", "-.", "--4", "- 4", "e5", "inf", "nan", "--", "N/A"}) {
+    EXPECT_FALSE(hasLeadingNumber(text)) << text;
+  }
+}
+
 }  // namespace leading_number_test
 }  // namespace pf

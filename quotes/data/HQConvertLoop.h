@@ -14,10 +14,16 @@
 
 // The row loop every converter shares: read the envelope, then make one bean
 // per row of origData inside its own guard. A row that throws is dropped and
-// logged with `logLine` ("%@" replaced by the row); the loop goes on.
+// logged with `logLine` ("%@" replaced by the row); the loop goes on. A
+// reply that says success but whose rows none could read is a failure, like
+// an unreadable envelope: callers keep what they had instead of taking an
+// empty or garbled list for the truth.
 
 // Writes the log line with the value's printed form in place of "%@".
 void hqLogWithValue(std::string_view logLine, const nlohmann::json& value);
+
+// Error -9999, "行情数据解析异常!请重试".
+void hqMarkUnreadable(HQDataHead& data);
 
 namespace hqloop {
 
@@ -60,5 +66,7 @@ void hqConvertRows(const nlohmann::json& reply, _HQData_<Bean>& data, std::strin
     // "results" that is no list of rows: nothing to convert.
     hqLogWithValue(logLine, rows);
   }
+  const bool rowsCameButNoneRead = rows.is_array() ? !rows.empty() && result.empty() : !rows.is_null();
+  if (rowsCameButNoneRead && !data.isFail()) hqMarkUnreadable(data);
   data.data = std::move(result);
 }

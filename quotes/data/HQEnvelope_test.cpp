@@ -111,13 +111,60 @@ TEST(HQEnvelope, ResultsThatAreNoListGiveNoBeans) {
   EXPECT_TRUE(absent.data.empty());
   EXPECT_TRUE(log.lines.empty());
 
+  // Rows came, but in no form a converter reads: the reply is unreadable.
   for (const Json& results : {Json::object({{"0", goodRow("600000")}}), Json("rows"), Json(3)}) {
     _HQDataConvert_::StockInfoList data;
     _HQDataConvert_::convStockInfo(Json{{"errorNo", 0}, {"results", results}}, data);
-    EXPECT_FALSE(data.isFail());
+    EXPECT_TRUE(data.isFail());
+    EXPECT_EQ(data.errorNo, -9999);
+    EXPECT_EQ(data.errorInfo, kParseError);
     EXPECT_TRUE(data.data.empty());
   }
   EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 3u);
+}
+
+// Texts where numbers belong ("--", "N/A", "") are no prices of 0.00: the
+// row goes, and a reply none of whose rows could be read is a failure that
+// callers do not take for an empty or garbled truth.
+TEST(HQEnvelope, AReplyWhoseRowsNoneCanBeReadIsAFailure) {
+  auto garbled = [](const char* code, const Json& price) {
+    Json row = goodRow(code);
+    row[2] = price;
+    return row;
+  };
+  struct Case {
+    const char* what;
+    Json reply;
+    int32_t errorNo;
+    const char* errorInfo;
+    size_t beans;
+  } cases[] = {
+      {"every price a dash",
+       {{"errorNo", 0}, {"results", {garbled("600000", "--"), garbled("600001", "N/A")}}},
+       -9999,
+       kParseError,
+       0},
+      {"an empty text", {{"errorNo", 0}, {"results", {garbled("600000", "")}}}, -9999, kParseError, 0},
+      {"one row readable", {{"errorNo", 0}, {"results", {garbled("600000", "--"), goodRow("600001")}}}, 0, "", 1},
+      {"numbers as texts", {{"errorNo", 0}, {"results", {garbled("600000", " 10.50")}}}, 0, "", 1},
+      {"the server's own error stays",
+       {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", {garbled("600000", "--")}}},
+       7,
+       "停牌",
+       0},
+      {"no rows is no failure", {{"errorNo", 0}, {"results", Json::array()}}, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hqtest::LogCapture log;
+    _HQDataConvert_::StockInfoList data;
+    _HQDataConvert_::convStockInfo(c.reply, data);
+    EXPECT_EQ(data.errorNo, c.errorNo);
+    EXPECT_EQ(data.errorInfo, c.errorInfo);
+    EXPECT_EQ(data.data.size(), c.beans);
+    EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), c.reply["results"].size() - c.beans)
+        << "every dropped row is logged";
+  }
 }
 
 }  // namespace hq_envelope_test

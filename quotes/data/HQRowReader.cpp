@@ -4,11 +4,20 @@
 #include <cmath>
 
 #include "Classes/AppEgine/Core/Other/NumberText.h"
+#include "platform/foundation/LeadingNumber.h"
 #include "store/NSMutableDictionaryDataRow.h"
 
 using Json = nlohmann::json;
 
 namespace {
+
+// A text in a numeric place must begin with a number: "--" or "N/A" would
+// otherwise read as a price of 0.
+const std::string& numericText(const Json& value) {
+  const std::string& text = value.get_ref<const std::string&>();
+  if (!pf::hasLeadingNumber(text)) throw HQBadRow("not a number");
+  return text;
+}
 
 double asDouble(const Json& value) {
   switch (value.type()) {
@@ -19,7 +28,7 @@ double asDouble(const Json& value) {
     case Json::value_t::number_float:
       return value.get<double>();
     case Json::value_t::string:
-      return NSMutableDictionaryDataRow::doubleValue(value.get_ref<const std::string&>());
+      return NSMutableDictionaryDataRow::doubleValue(numericText(value));
     case Json::value_t::boolean:
       return value.get<bool>() ? 1.0 : 0.0;
     default:
@@ -77,7 +86,7 @@ int32_t integer(const Json& value) {
   }
   if (value.is_string()) {
     // Digits only, as integer texts are read: "1e3" is 1.
-    int64_t whole = NSMutableDictionaryDataRow::longLongValue(value.get_ref<const std::string&>());
+    int64_t whole = NSMutableDictionaryDataRow::longLongValue(numericText(value));
     if (whole < INT32_MIN || whole > INT32_MAX) throw HQBadRow("beyond the integer range");
     return static_cast<int32_t>(whole);
   }

@@ -11,12 +11,13 @@
 // logs it. Readable means:
 //  - text: a JSON string as it is, a number as its plain text, a flag "1"
 //    or "0", a null as ""; a list or an object is not a text;
-//  - float: a number, or the leading number of a string (0 when the string
-//    starts with none), as a 32-bit float; null, lists and objects are not
-//    numbers, nor is a value beyond the float range (it would reach the
-//    screens as an infinite price);
-//  - int: a number cut toward zero, or the leading digits of a string,
-//    within the 32-bit range.
+//  - float: a number, or the leading number of a string, as a 32-bit float;
+//    a string that begins with no number ("", "--", "N/A"), null, lists and
+//    objects are not numbers (they would reach the screens and the stored
+//    favourites as prices of 0.00), nor is a value beyond the float range
+//    (it would reach the screens as an infinite price);
+//  - int: a number cut toward zero, or the leading digits of a string that
+//    begins with a number, within the 32-bit range.
 struct HQBadRow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -18,7 +18,7 @@ auto readOrNothing(F read) -> std::optional<decltype(read())> {
   }
 }
 
-TEST(HQRowReader, NumbersFromNumbersAndLeadingNumbersOfTexts) {
+TEST(HQRowReader, NumbersFromNumbersAndTextsThatBeginWithOne) {
   struct Case {
     Json value;
     std::optional<float> asFloat;
@@ -29,8 +29,12 @@ TEST(HQRowReader, NumbersFromNumbersAndLeadingNumbersOfTexts) {
       {7, 7.0f, 7},
       {"10.500000", 10.5f, 10},
       {"  3.5abc", 3.5f, 3},
-      {"abc", 0.0f, 0},
-      {"", 0.0f, 0},
+      {".5", 0.5f, 0},
+      // Texts that begin with no number are no numbers, not zeros.
+      {"abc", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"--", std::nullopt, std::nullopt},
+      {" -", std::nullopt, std::nullopt},
       {"1e3", 1000.0f, 1},
       {true, 1.0f, 1},
       {Json(), std::nullopt, std::nullopt},

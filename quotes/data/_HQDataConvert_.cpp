@@ -21,6 +21,11 @@ void hqLogWithValue(std::string_view logLine, const Json& value) {
   pf::log(line);
 }
 
+void hqMarkUnreadable(HQDataHead& data) {
+  data.errorNo = -9999;
+  data.errorInfo = "行情数据解析异常!请重试";
+}
+
 namespace {
 
 // "errorNo" as an integer: a number (cut toward zero) or the leading number
@@ -51,8 +56,7 @@ void _HQDataConvert_::convHeadtoData(HQDataHead& data, const Json& reply) {
     data.errorNo = errorNo;
     if (errorInfo) data.errorInfo = std::move(*errorInfo);
   } catch (const std::exception&) {
-    data.errorNo = -9999;
-    data.errorInfo = "行情数据解析异常!请重试";
+    hqMarkUnreadable(data);
     hqLogWithValue("[ERROR]行情数据包解析出错！detail:[%@]", reply);
   }
 }
