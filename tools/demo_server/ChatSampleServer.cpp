@@ -126,16 +126,22 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     fault = DemoFault::delay(static_cast<double>(seconds < 0 ? 0 : seconds > 60 ? 60 : seconds));
   } else if (kind == "hold") {
     fault = DemoFault::hold();
+  } else if (kind == "errorcode") {
+    fault = DemoFault::errorCode();
+  } else if (kind == "garbage") {
+    fault = DemoFault::garbage();
   } else {
-    return DemoReply::json({{"error", "kind is one of error, notjson, drop, delay, hold"}});
+    return DemoReply::json({{"error", "kind is one of error, notjson, drop, delay, hold, errorcode, garbage"}});
   }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});
   }
   const long long times = r.intParam("times", 1);
   fault.times = times < 0 ? -1 : static_cast<int>(times > 1000 ? 1000 : times);
-  server->fault(path, fault);
-  return DemoReply::json({{"armed", kind}, {"host", host}, {"path", path}, {"times", fault.times}});
+  // "funcno" narrows the fault to one function number of a dispatched path.
+  const std::string number = r.param("funcno");
+  server->fault(path, number, fault);
+  return DemoReply::json({{"armed", kind}, {"host", host}, {"path", path}, {"funcno", number}, {"times", fault.times}});
 }
 
 }  // namespace

@@ -14,12 +14,14 @@ namespace demo {
 // other name is missing (404).
 //
 // Faults on request: kFaultPath arms a fault on one of this module's paths
-// ("path", on the host "host", www.example.com unless given): "kind" is
-// "error" (500 with a page), "notjson", "drop", "delay" (with "seconds") or
-// "hold", for "times" requests (1 unless given; -1 until cleared);
-// "release" lets held replies go (with "held", once that many are held,
-// waiting "seconds", 20 unless given, else 504) and "clear" takes every
-// fault of the host away.
+// ("path", on the host "host", www.example.com unless given; with "funcno"
+// only the requests of that function number): "kind" is "error" (500 with
+// a page), "notjson", "drop", "delay" (with "seconds"), "hold", "errorcode"
+// (200 with an error envelope) or "garbage" (every value of the reply's
+// rows turned into the text "--"), for "times" requests (1 unless given; -1
+// until cleared); "release" lets held replies go (with "held", once that
+// many are held, waiting "seconds", 20 unless given, else 504) and "clear"
+// takes every fault of the host away.
 struct ChatSampleServer {
   static constexpr const char* kHost = "www.example.com";
   static constexpr const char* kStaticHost = "static.example.com";

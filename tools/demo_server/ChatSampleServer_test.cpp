@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "tools/demo_server/DemoModules.h"
+#include "tools/demo_server/QuoteServer.h"
 
 namespace chat_sample_server_test {
 
@@ -113,6 +114,18 @@ TEST_F(ChatSampleServerTest, FaultsComeOnRequestForTheirTimesAndGoWhenCleared) {
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return held.has_value(); }, 10));
   EXPECT_EQ(held->response.status, 200);
   EXPECT_EQ(www("/juyue-sample/fault?release=1&held=1&seconds=0").response.status, 504) << "nothing is held";
+
+  // A fault of one function number on the quote server's dispatched path.
+  demo::QuoteServer::start(environment);
+  auto quote = [&](const std::string& funcno) {
+    return get(demo::QuoteServer::kHost, std::string(demo::QuoteServer::kPath) + "?funcno=" + funcno + "&version=1");
+  };
+  arm = www(std::string("/juyue-sample/fault?host=") + demo::QuoteServer::kHost + "&path=" + demo::QuoteServer::kPath +
+            "&funcno=29999&kind=errorcode");
+  EXPECT_EQ(Json::parse(arm.response.body)["funcno"], "29999");
+  EXPECT_EQ(Json::parse(quote("20101").response.body)["errorNo"], 0) << "other functions answer as ever";
+  EXPECT_EQ(Json::parse(quote("29999").response.body)["errorNo"], -1);
+  EXPECT_EQ(Json::parse(quote("29999").response.body)["errorNo"], 0) << "once";
 
   // Requests it cannot arm say why and arm nothing.
   for (const char* bad : {"?path=/juyue-sample/login&kind=melt", "?path=juyue&kind=error",

@@ -121,6 +121,18 @@ DemoFault DemoFault::hold() {
   return f;
 }
 
+DemoFault DemoFault::errorCode() {
+  DemoFault f;
+  f.kind = Kind::ErrorCode;
+  return f;
+}
+
+DemoFault DemoFault::garbage() {
+  DemoFault f;
+  f.kind = Kind::Garbage;
+  return f;
+}
+
 DemoFault DemoFault::once() const {
   DemoFault f = *this;
   f.times = 1;
@@ -161,6 +173,24 @@ DemoRequest record(const httplib::Request& req) {
 }
 
 std::string faultKey(const std::string& path, const std::string& number) { return path + '\n' + number; }
+
+// Every value under "results" becomes the text "--", as a broken feed sends
+// it; the lists and objects holding them and the envelope stay. A body that
+// is no JSON envelope stays as it is.
+void garble(nlohmann::json& value) {
+  if (value.is_array() || value.is_object()) {
+    for (auto& element : value) garble(element);
+  } else {
+    value = "--";
+  }
+}
+
+std::string garbled(const std::string& body) {
+  nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+  if (!reply.is_object() || !reply.contains("results")) return body;
+  garble(reply["results"]);
+  return reply.dump();
+}
 
 }  // namespace
 
@@ -282,6 +312,11 @@ struct DemoHttpServer::Impl {
       res.set_content("<html><body>系统维护中</body></html>", "text/html; charset=utf-8");
       return;
     }
+    if (fault && fault->kind == DemoFault::Kind::ErrorCode) {
+      res.set_content(R"({"errorNo":-1,"errorInfo":"系统繁忙，请稍后再试","results":[]})",
+                      "application/json; charset=utf-8");
+      return;
+    }
     // The headers announce a body, a few bytes of it go out, then the
     // connection closes.
     auto dropReply = [&res] {
@@ -305,6 +340,7 @@ struct DemoHttpServer::Impl {
       }
     }
     if (reply.drop) return dropReply();
+    if (fault && fault->kind == DemoFault::Kind::Garbage) reply.body = garbled(reply.body);
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType);
   }

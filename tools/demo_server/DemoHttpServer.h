@@ -70,6 +70,9 @@ struct DemoFault {
     NotJson,      // status 200, a body that is no JSON
     Drop,         // the connection closes in the middle of the reply
     Hold,         // the reply waits until releaseHeld() (or the server stops)
+    ErrorCode,    // status 200, an envelope with "errorNo" -1 and no rows
+    Garbage,      // the handler's JSON reply with every value in
+                  // "results" replaced by the text "--"
   };
   Kind kind = Kind::ServerError;
   double seconds = 0;
@@ -81,6 +84,8 @@ struct DemoFault {
   static DemoFault notJson();
   static DemoFault drop();
   static DemoFault hold();
+  static DemoFault errorCode();
+  static DemoFault garbage();
   DemoFault once() const;
 };
 

@@ -121,6 +121,30 @@ TEST_F(DemoHttpServerTest, FaultsHitTheirFunctionOrTheirWholePath) {
   EXPECT_EQ(server.requestCount(), 8u);  // faulty requests are recorded too
 }
 
+TEST_F(DemoHttpServerTest, ErrorCodedAndGarbledRepliesComeWithStatus200) {
+  server.function("/market/json", "20004", [](const DemoRequest&) {
+    return DemoReply::json(
+        {{"errorNo", 0}, {"errorInfo", ""}, {"results", {{20260310, 1234, "浦发银行", 9.5, nullptr}}}});
+  });
+  server.fault("/market/json", "20004", DemoFault::errorCode().once());
+  auto coded = get(server, "/market/json?funcno=20004");
+  EXPECT_EQ(coded.response.status, 200);
+  auto envelope = nlohmann::json::parse(coded.response.body);
+  EXPECT_EQ(envelope["errorNo"], -1);
+  EXPECT_EQ(envelope["results"], nlohmann::json::array());
+
+  server.fault("/market/json", "20004", DemoFault::garbage().once());
+  auto garbled = get(server, "/market/json?funcno=20004");
+  EXPECT_EQ(garbled.response.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(garbled.response.body),
+            (nlohmann::json{{"errorNo", 0}, {"errorInfo", ""}, {"results", {{"--", "--", "--", "--", "--"}}}}))
+      << "the rows' values only; the envelope's own stay";
+  server.fault("/ping", DemoFault::garbage().once());
+  EXPECT_EQ(get(server, "/ping").response.body, "GET ") << "a body that is no envelope stays";
+
+  EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20004").response.body)["results"][0][0], 20260310);
+}
+
 TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
   server.fault("/ping", DemoFault::hold());
   std::optional<pf::HttpResult> first, second;
