@@ -36,6 +36,11 @@ std::optional<HttpCacheItem> HttpCache::getCacheByUrl(const std::string& url) co
 }
 
 void HttpCache::updateCacheData(const std::string& data, const std::string& url, int32_t type) {
+  if (data.size() > kMaxItemBytes) {
+    pf::log(pf::format("缓存数据过大[%zu]字节,不予缓存: %s", data.size(), url.c_str()));
+    removeCacheByUrl(url);
+    return;
+  }
   double now = pf::now();
   if (cacheMap_.size() >= kCleanUpCount) {
     pf::log(pf::format("缓存到达上限[%d]键-值,清理HTTPCache....", kCleanUpCount));
@@ -46,3 +51,5 @@ void HttpCache::updateCacheData(const std::string& data, const std::string& url,
   }
   cacheMap_[url] = HttpCacheItem{url, data, type, now};
 }
+
+void HttpCache::removeCacheByUrl(const std::string& url) { cacheMap_.erase(url); }

@@ -30,9 +30,8 @@ TEST_F(HttpCacheTest, ServedWhileYoungerThanItsLifetime) {
     bool served;
   };
   const std::vector<Case> cases = {
-      {1, 0, true},      {1, 59, true},      {1, 59.9, true},  {1, 60, false},
-      {3, 86399, true},  {3, 86399.9, true}, {3, 86400, false}, {0, 0, false},
-      {2, 0, false},     {7, 0, false},
+      {1, 0, true},       {1, 59, true},     {1, 59.9, true}, {1, 60, false}, {3, 86399, true},
+      {3, 86399.9, true}, {3, 86400, false}, {0, 0, false},   {2, 0, false},  {7, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.age));
@@ -88,6 +87,23 @@ TEST_F(HttpCacheTest, CleanUpDropsOnlyExpiredItemsOfKnownTypes) {
   clock_->set(start + 86400);
   cache->updateCacheData("r", "later", 1);  // 21 entries: no clean-up yet
   EXPECT_EQ(cache->count(), 22u);
+}
+
+TEST_F(HttpCacheTest, AReplyHeavierThanTheCapIsNotKeptAndDropsTheOlderOne) {
+  auto cache = HttpCache::share();
+  const std::string atCap(HttpCache::kMaxItemBytes, 'x');
+  cache->updateCacheData(atCap, "u", 1);
+  ASSERT_TRUE(cache->getCacheByUrl("u").has_value()) << "a reply of exactly the cap is kept";
+  cache->updateCacheData(atCap + "x", "u", 1);
+  EXPECT_EQ(cache->getCacheByUrl("u"), std::nullopt) << "the older reply is not served in place of the newer";
+  EXPECT_EQ(cache->count(), 0u);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_TRUE(lines_[0].starts_with("缓存数据过大[1048577]字节")) << lines_[0];
+
+  cache->updateCacheData("r", "v", 3);
+  cache->removeCacheByUrl("v");
+  cache->removeCacheByUrl("never stored");
+  EXPECT_EQ(cache->count(), 0u);
 }
 
 }  // namespace

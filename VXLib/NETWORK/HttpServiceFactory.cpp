@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "Classes/AppEgine/Core/Other/ValueText.h"
 #include "VXLib/NETWORK/HttpCache.h"
@@ -65,9 +66,11 @@ void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const
     // Bytes are never cached, so a bytes request always goes out.
     if (backType != kReplyBytes) {
       if (auto item = HttpCache::share()->getCacheByUrl(url)) {
-        if (delegate && backType == kReplyJson)
-          delegate->httpServiceDataDidBack(parseReply(item->data), name, userInfo);
-        if (delegate && backType == kReplyText) delegate->httpServiceDataDidBack(item->data, name, userInfo);
+        auto keep = weak_from_this().lock();  // a callback may release the single queue
+        bool accepted = true;
+        if (delegate && backType == kReplyJson) accepted = deliver(*delegate, parseReply(item->data), name, userInfo);
+        if (delegate && backType == kReplyText) accepted = deliver(*delegate, item->data, name, userInfo);
+        if (!accepted) HttpCache::share()->removeCacheByUrl(url);
         return;
       }
     }
@@ -155,15 +158,17 @@ void HttpServiceFactory::requestFinished(const std::shared_ptr<Request>& request
   if (!finish(request)) return;
   auto delegate = std::move(request->delegate);
   // Only a good reply is worth serving again: an error page or a text that
-  // does not parse would otherwise answer every request for a day.
+  // does not parse would otherwise answer every request for a day. What
+  // parses is stored after the delegate has seen it, unless it said the
+  // reply is no good.
   bool good = response.status >= 200 && response.status < 300;
-  auto cache = HttpCache::share();
+  std::optional<std::string> cacheable;
   Json result;
   switch (request->backType) {
     case kReplyText: {
       auto text = response.text(forcesUtf8(request->userInfo));
       if (text) {
-        if (request->cacheType != 0 && good) cache->updateCacheData(*text, request->url, request->cacheType);
+        if (request->cacheType != 0 && good) cacheable = *text;
         result = std::move(*text);
       }
       break;
@@ -175,23 +180,39 @@ void HttpServiceFactory::requestFinished(const std::shared_ptr<Request>& request
       auto text = response.text(forcesUtf8(request->userInfo));
       if (text) {
         result = parseReply(*text);
-        if (request->cacheType != 0 && good && !result.is_null()) {
-          cache->updateCacheData(*text, request->url, request->cacheType);
-        }
+        if (request->cacheType != 0 && good && !result.is_null()) cacheable = std::move(*text);
       }
       break;
     }
     default:
       return;  // a reply type nobody asked for: no callback
   }
-  if (delegate) delegate->httpServiceDataDidBack(result, request->name, request->userInfo);
+  bool accepted = delegate ? deliver(*delegate, result, request->name, request->userInfo) : true;
+  if (cacheable && accepted) HttpCache::share()->updateCacheData(*cacheable, request->url, request->cacheType);
+}
+
+bool HttpServiceFactory::deliver(HttpServiceDataBackDelegate& delegate, const Json& data, const std::string& name,
+                                 const Json& userInfo) {
+  rejected_.push_back(false);
+  const size_t depth = rejected_.size();
+  struct Pop {
+    std::vector<bool>& flags;
+    size_t depth;
+    ~Pop() { flags.resize(depth - 1); }
+  } pop{rejected_, depth};
+  delegate.httpServiceDataDidBack(data, name, userInfo);
+  return !rejected_[depth - 1];
+}
+
+void HttpServiceFactory::rejectDeliveredReply() {
+  if (!rejected_.empty()) rejected_.back() = true;
 }
 
 void HttpServiceFactory::requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error) {
   if (!finish(request)) return;
   auto delegate = std::move(request->delegate);
   pf::log("async request fail : " + error.message);
-  if (delegate) delegate->httpServiceDataDidBack(nullptr, request->name, request->userInfo);
+  if (delegate) deliver(*delegate, nullptr, request->name, request->userInfo);
 }
 
 template <class Pred>

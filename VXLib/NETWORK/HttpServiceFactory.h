@@ -44,16 +44,24 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   // Answers at once, inside the call, from the reply cache when it holds
   // the URL (a bytes request always goes out, the cache holds texts); drops the
   // request when the same name, delegate and URL is running; otherwise
-  // queues it. Form fields make a POST, an empty or null form a GET.
+  // queues it. Form fields make a POST, an empty or null form a GET. A
+  // reply with a cache type is stored once its delegate has taken it
+  // without rejecting it (rejectDeliveredReply).
   void addCommonRequestByPOSTUrl(const std::string& url, const nlohmann::json& form,
-                                 const std::shared_ptr<HttpServiceDataBackDelegate>& delegate,
-                                 const std::string& name, const nlohmann::json& userInfo, int32_t backType,
-                                 int32_t cacheType = 0);
+                                 const std::shared_ptr<HttpServiceDataBackDelegate>& delegate, const std::string& name,
+                                 const nlohmann::json& userInfo, int32_t backType, int32_t cacheType = 0);
   // POSTs `dictionary` as JSON text in the one form field "jsonContent" to
   // the host's URL, port and path.
   void addRequestByPOST(const Host& host, const std::string& path, const nlohmann::json& dictionary,
                         const std::shared_ptr<HttpServiceDataBackDelegate>& delegate, const std::string& name,
                         const nlohmann::json& userInfo, int32_t backType, int32_t cacheType = 0);
+
+  // Called by a back delegate from inside its httpServiceDataDidBack when
+  // the reply it is given is no good although the request worked (an error
+  // envelope, rows it cannot read): the reply is not kept in the reply
+  // cache, and a cached copy being served is dropped, so the next request
+  // asks the server again. Outside a callback it does nothing.
+  void rejectDeliveredReply();
 
   void cancelRequestByName(const std::string& name);
   void cancelRequestByNameForDataBackService(const std::string& name, const HttpServiceDataBackDelegate* delegate);
@@ -74,7 +82,13 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   bool finish(const std::shared_ptr<Request>& request);
   void requestFinished(const std::shared_ptr<Request>& request, const pf::HttpResponse& response);
   void requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error);
+  // Calls the delegate; false when it rejected the reply.
+  bool deliver(HttpServiceDataBackDelegate& delegate, const nlohmann::json& data, const std::string& name,
+               const nlohmann::json& userInfo);
 
   std::deque<std::shared_ptr<Request>> waiting_;
   std::vector<std::shared_ptr<Request>> running_;
+  // One flag per callback under way, innermost last (a cached reply can be
+  // served from inside another reply's callback).
+  std::vector<bool> rejected_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -475,6 +476,61 @@ TEST_F(HttpServiceFactoryTest, OnlyGoodRepliesAreCached) {
     ASSERT_TRUE(waitFor([&] { return d->calls.size() == 2; }));
     EXPECT_EQ(serverHits(c.path), hits + 2) << "asked again at the server";
   }
+}
+
+// Rejects, from inside its callback, every reply whose envelope has a
+// non-zero "errorNo", as the request services do.
+class EnvelopeJudge : public Recorder {
+ public:
+  explicit EnvelopeJudge(std::shared_ptr<HttpServiceFactory> factory) : factory_(std::move(factory)) {}
+  void httpServiceDataDidBack(const Json& data, const std::string& name, const Json& userInfo) override {
+    Recorder::httpServiceDataDidBack(data, name, userInfo);
+    const Json envelope = data.is_string() ? Json::parse(data.get<std::string>(), nullptr, false) : data;
+    if (!envelope.is_object() || envelope.value("errorNo", 0) != 0 || rejectAll) factory_->rejectDeliveredReply();
+  }
+  bool rejectAll = false;
+
+ private:
+  std::shared_ptr<HttpServiceFactory> factory_;
+};
+
+TEST_F(HttpServiceFactoryTest, ARejectedReplyIsNotCachedAndARejectedCachedOneIsDropped) {
+  auto clock = pf::installManualClock(1'400'000'000);
+  std::atomic<int> served = 0;
+  server_.on("/kline", [&served](const RecordedRequest&) {
+    // The first reply is an error envelope with status 200, then good ones.
+    return LoopbackReply::text(
+        served++ == 0 ? R"({"errorNo":-1,"errorInfo":"busy"})" : R"({"errorNo":0,"results":[[20260310,1,2,3,4]]})",
+        "application/json");
+  });
+  auto d = std::make_shared<EnvelopeJudge>(factory_);
+  const std::string url = server_.url("/kline?funcno=20004");
+  for (int32_t backType : {2, 0}) {
+    SCOPED_TRACE(backType);
+    HttpCache::resetInstance();
+    served = 0;
+    d->calls.clear();
+    add(d, url, "HQMODEL.K_DATA_DAY", backType, 3);
+    ASSERT_TRUE(waitFor([&] { return d->calls.size() == 1; }));
+    EXPECT_EQ(HttpCache::share()->count(), 0u) << "the error envelope is not kept for a day";
+
+    add(d, url, "HQMODEL.K_DATA_DAY", backType, 3);
+    ASSERT_TRUE(waitFor([&] { return d->calls.size() == 2; }));
+    EXPECT_EQ(served, 2) << "asked at the server again";
+    EXPECT_EQ(HttpCache::share()->count(), 1u) << "the good reply is kept";
+    add(d, url, "HQMODEL.K_DATA_DAY", backType, 3);
+    EXPECT_EQ(d->calls.size(), 3u) << "served from the cache inside the add";
+
+    d->rejectAll = true;  // the cached reply turns out no good
+    add(d, url, "HQMODEL.K_DATA_DAY", backType, 3);
+    EXPECT_EQ(d->calls.size(), 4u);
+    EXPECT_EQ(HttpCache::share()->count(), 0u) << "dropped when rejected on a cache hit";
+    d->rejectAll = false;
+    add(d, url, "HQMODEL.K_DATA_DAY", backType, 3);
+    ASSERT_TRUE(waitFor([&] { return d->calls.size() == 5; }));
+    EXPECT_EQ(served, 3);
+  }
+  factory_->rejectDeliveredReply();  // outside a callback: nothing to reject, no harm
 }
 
 TEST_F(HttpServiceFactoryTest, TransportFailureCallsBackWithNothing) {

@@ -43,12 +43,20 @@ bool sameFlag(const Json& reply) {
   }
 }
 
+// A reply that failed (an error envelope, rows none of which could be read)
+// is kept out of the request queue's reply cache, or dropped from it when it
+// was served from there: otherwise a K-line error would answer for a day.
+void rejectWhenFailed(const HQDataHead& data) {
+  if (data.isFail()) HttpServiceFactory::shareInstance()->rejectDeliveredReply();
+}
+
 // Converts on the reply's thread and calls the delegate operation.
 template <class Bean, void (*Convert)(const Json&, _HQData_<Bean>&),
           void (Delegate::*Call)(bool, const std::vector<Bean>&, const std::string&)>
 void deliver(_HQDataService_& service, const Json& reply) {
   _HQData_<Bean> data;
   Convert(reply, data);
+  rejectWhenFailed(data);
   if (auto delegate = service.delegate().lock()) ((*delegate).*Call)(!data.isFail(), data.data, data.errorInfo);
 }
 
@@ -56,6 +64,7 @@ template <void (Delegate::*Call)(bool, const std::vector<_HQ_stock_his>&, const 
 void deliverPeriod(_HQDataService_& service, const Json& reply) {
   _HQData_<_HQ_stock_his> data;
   _HQDataConvert_::convKData(reply, data);
+  rejectWhenFailed(data);
   bool isSame = sameFlag(reply);
   if (auto delegate = service.delegate().lock()) ((*delegate).*Call)(!data.isFail(), data.data, data.errorInfo, isSame);
 }

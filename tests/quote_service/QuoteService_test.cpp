@@ -558,6 +558,49 @@ TEST_F(QuoteServiceTest, ACachedReplyIsAnsweredInsideTheCall) {
   EXPECT_EQ(quotes->lastRequest().param("funcno"), "20001");
 }
 
+// A reply that failed is never answered again from the reply cache: the
+// next ask reaches the server, and only a good reply is kept.
+TEST_F(QuoteServiceTest, AFailedChartReplyIsNotCachedAndTheNextAskReachesTheServer) {
+  struct Case {
+    const char* what;
+    const char* function;
+    demo::DemoFault fault;
+    std::function<void(_HQDataService_&)> ask;
+    const char* operation;
+    const char* errorMsg;
+  };
+  const Case cases[] = {
+      {"error-coded K-line", "20004", demo::DemoFault::errorCode(),
+       [](_HQDataService_& s) { s.getKDateByStk("600000", "SH", 60); }, "KData", "系统繁忙，请稍后再试"},
+      {"garbled five-day line", "30002", demo::DemoFault::garbage(),
+       [](_HQDataService_& s) { s.getTimeFDateByStk("600000", "SH"); }, "TFData", "行情数据解析异常!请重试"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpCache::resetInstance();
+    quotes->clearRequests();
+    auto screen = std::make_shared<HQDataServiceRecorder>();
+    auto own = std::make_shared<_HQDataService_>(screen);
+    quotes->fault(QuoteServer::kPath, c.function, c.fault.once());
+    c.ask(*own);
+    ASSERT_TRUE(waitForCalls(*screen, 1));
+    EXPECT_EQ(screen->last().operation, c.operation);
+    EXPECT_FALSE(screen->last().suc);
+    EXPECT_EQ(screen->last().errorMsg, c.errorMsg);
+    EXPECT_EQ(HttpCache::share()->count(), 0u);
+
+    c.ask(*own);
+    EXPECT_EQ(screen->size(), 1u) << "not answered from the cache";
+    ASSERT_TRUE(waitForCalls(*screen, 2));
+    EXPECT_TRUE(screen->last().suc);
+    EXPECT_GT(screen->last().count, 0u);
+    c.ask(*own);
+    EXPECT_EQ(screen->size(), 3u) << "the good reply is served from the cache";
+    EXPECT_TRUE(screen->last().suc);
+    EXPECT_EQ(quotes->requestCount(), 2u);
+  }
+}
+
 TEST_F(QuoteServiceTest, PoolCallbacksArriveOnTheServicesQueue) {
   service->getStockPool();
   service->getBKBase();
