@@ -331,8 +331,20 @@ void _HQStockPool_::hqDataServiceSucPoolData(bool suc, const std::vector<_HQ_sto
   onMain([weak = weak_from_this()] {
     auto self = weak.lock();
     if (!self) return;
+    self->retryWhileDue();
     if (auto delegate = self->delegate_.lock()) delegate->HQStockPoolDoneUpdate();
   });
+}
+
+void _HQStockPool_::retryWhileDue() {
+  if (!srv_ || !needUpdate()) {
+    retry_.reset();
+    return;
+  }
+  double delay = retry_.schedule<_HQStockPool_>(shared_from_this(), [](_HQStockPool_& pool) {
+    if (pool.needUpdate()) pool.updateStocksInPool();
+  });
+  pf::log(pf::format("码表仍需更新，%.0f秒后重新请求", delay));
 }
 
 void _HQStockPool_::upadateStkPoll(const std::vector<_HQ_stock_base>& list) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/Other/RetryBackoff.h"
 #include "quotes/data/HQPoolBeans.h"
 #include "quotes/data/_HQDataService_.h"
 #include "quotes/data/_HQDataService_delegate.h"
@@ -24,7 +25,11 @@
 // an array a screen holds never changes under it (only the entries'
 // favourite marks do, on the main thread). The refresh stamps move only
 // after a non-empty table has been committed to the database: a failed or
-// empty reply keeps the old table and the refresh stays due.
+// empty reply keeps the old table and the refresh stays due. While it is
+// due after such a reply, a pool with a request service asks again by
+// itself, waiting longer after each failure (kRetryFirstSeconds doubling
+// up to kRetryLongestSeconds), so a first launch without the server gets
+// its table once the server is back.
 class _HQStockPool_ : public _HQDataService_delegate, public std::enable_shared_from_this<_HQStockPool_> {
   struct Passkey {};
 
@@ -41,6 +46,8 @@ class _HQStockPool_ : public _HQDataService_delegate, public std::enable_shared_
   static constexpr int64_t kStockMaxAge = 1296000;  // 15 days
   static constexpr int64_t kBKBaseMaxAge = 604800;  // 7 days
   static constexpr int kBKPageSize = 15;
+  static constexpr double kRetryFirstSeconds = 5;
+  static constexpr double kRetryLongestSeconds = 300;
 
   // A pool with its own request service; the delegate is held weakly.
   static std::shared_ptr<_HQStockPool_> initWithDelegate(std::weak_ptr<_HQStockPoolDelegate> delegate);
@@ -123,7 +130,15 @@ class _HQStockPool_ : public _HQDataService_delegate, public std::enable_shared_
   // Tests and benchmarks start from empty shared arrays.
   static void resetShared();
 
+  // Whether the pool will ask for the stock table again by itself.
+  bool isRetryScheduled() const { return retry_.isScheduled(); }
+
  private:
+  // After a stock-table reply, on the main thread: ask again later while
+  // the table is due, else stop asking.
+  void retryWhileDue();
+
   std::weak_ptr<_HQStockPoolDelegate> delegate_;
   std::shared_ptr<_HQDataService_> srv_;
+  RetryBackoff retry_{kRetryFirstSeconds, kRetryLongestSeconds};
 };

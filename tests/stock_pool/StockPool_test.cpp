@@ -202,6 +202,55 @@ TEST_F(StockPoolServerTest, EmptyPoolAsksAgainAfterAFailedFirstRefresh) {
   EXPECT_EQ(HttpServiceFactory::shareInstance()->operationCount(), 0u);
 }
 
+// A due table whose refresh fails is asked for again by the pool itself,
+// later after each failure in a row, until a table arrives; a garbled
+// table is such a failure and never replaces the one the pool has.
+TEST_F(StockPoolServerTest, ADueTableIsAskedAgainWithBackoffAndAGarbledOneNeverReplacesIt) {
+  startUpCheck();
+  ASSERT_TRUE(waitForStockUpdates(1));
+  auto before = pool->getStocksInPool();
+  const auto rowsBefore = storedRows();
+  EXPECT_FALSE(pool->isRetryScheduled()) << "fresh: nothing to ask";
+  appClock->advance(16 * 24 * 3600);
+  const double due = pf::now();
+
+  quotes->fault(QuoteServer::kPath, kPoolFunction, demo::DemoFault::garbage());
+  startUpCheck();
+  ASSERT_TRUE(waitForStockUpdates(2));
+  EXPECT_EQ(pool->getStocksInPool(), before) << "the garbled table is no table";
+  EXPECT_EQ(storedRows(), rowsBefore);
+  EXPECT_EQ(HQPoolDB::session()->queryInt("SELECT count(*) FROM hq_stk_base WHERE stk_code='--'"), 0);
+  EXPECT_EQ(stamp(), kMarketTime) << "and no fresh stamp";
+  EXPECT_TRUE(pool->isRetryScheduled());
+
+  // Asked again after 5 s, then after 10 s more, while the failures last.
+  const double delays[] = {_HQStockPool_::kRetryFirstSeconds, 2 * _HQStockPool_::kRetryFirstSeconds};
+  int updates = 2;
+  for (double delay : delays) {
+    const size_t asked = requestsOf(kPoolFunction);
+    appClock->advance(delay - 1);
+    pf::RunLoop::main().drain();
+    EXPECT_EQ(requestsOf(kPoolFunction), asked) << "not before its time";
+    if (delay != delays[1]) {
+      appClock->advance(1);
+      ASSERT_TRUE(waitForStockUpdates(++updates));
+      EXPECT_EQ(requestsOf(kPoolFunction), asked + 1);
+      EXPECT_EQ(pool->getStocksInPool(), before);
+    } else {
+      quotes->clearFaults();  // the server is back for the last ask
+      appClock->advance(1);
+      ASSERT_TRUE(waitForStockUpdates(++updates));
+    }
+  }
+  EXPECT_NE(pool->getStocksInPool(), before);
+  EXPECT_EQ(pool->getStocksInPool()->size(), before->size());
+  EXPECT_EQ(stamp(), due + delays[0] + delays[1]);
+  EXPECT_FALSE(pool->isRetryScheduled()) << "fresh again: no more asking";
+  appClock->advance(3600);
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(requestsOf(kPoolFunction), 4u);
+}
+
 TEST_F(StockPoolServerTest, BundleSeedServesSearchBeforeTheFirstRefresh) {
   ASSERT_TRUE(
       pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), pf::files::join(pf::Folders::documents(), "HQ.sqlite")));
