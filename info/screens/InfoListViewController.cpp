@@ -37,10 +37,14 @@ void InfoListViewController::sendRequest(int page, int pageSize) {
 void InfoListViewController::viewWillAppear(bool) {
   // The request of a page left while loading was cancelled; a failed one
   // is worth another try.
-  if (isViewLoaded() && dataList_.empty() && !waiting_) {
-    listView_->showLoading();
-    loadHttpData();
-  }
+  askAgainIfEmpty();
+}
+
+void InfoListViewController::askAgainIfEmpty() {
+  if (!isViewLoaded() || !listView_ || !dataList_.empty() || waiting_) return;
+  retry_.cancel();
+  listView_->showLoading();
+  loadHttpData();
 }
 
 void InfoListViewController::viewDidAppear(bool) {
@@ -50,6 +54,7 @@ void InfoListViewController::viewDidAppear(bool) {
 void InfoListViewController::viewWillDisappear(bool) {
   service_->cancelAll();
   waiting_ = false;
+  retry_.cancel();  // a page out of view asks nothing; it asks on return
 }
 
 void InfoListViewController::returnInfoViewHeight(float height) {
@@ -62,8 +67,15 @@ void InfoListViewController::showReply(bool success, const NewsList& list) {
   if (!listView_) return;
   if (!success) {
     listView_->receiveTableDatasource(std::nullopt, infoType_, true);
+    // "加载失败" stays while the page waits to ask again; rows a load-more
+    // failed to extend stay as they are.
+    if (dataList_.empty()) {
+      retry_.schedule<InfoListViewController>(std::dynamic_pointer_cast<InfoListViewController>(controllerSelf()),
+                                              [](InfoListViewController& page) { page.askAgainIfEmpty(); });
+    }
     return;
   }
+  retry_.reset();
   // A reply without items shows "暂无数据" rather than loading for good.
   if (list && !list->empty()) dataList_ = *list;
   listView_->receiveTableDatasource(list, infoType_, false);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/Other/RetryBackoff.h"
 #include "info/InfoService.h"
 #include "info/screens/HQInfoDelegate.h"
 #include "info/screens/InfoNewsAndNoticeView.h"
@@ -13,13 +14,18 @@
 // the page's own information service, one request when the view loads,
 // the list view, and the height of its rows reported to the panel. A page
 // shown again without a list (left while loading, or after a failure) asks
-// again.
+// again; so does a page whose list failed while it is shown, by itself
+// after a wait that grows with each failure in a row (kRetryFirstSeconds
+// doubling up to kRetryLongestSeconds), and when the stock detail's
+// refresh button asks (askAgainIfEmpty).
 class InfoListViewController : public pf::ViewController,
                                public InfoServiceDelegate,
                                public InfoNewsAndNoticeView_Delegate {
  public:
   static constexpr int kStartHeight = 110;
   static constexpr int kPageSize = 20;
+  static constexpr double kRetryFirstSeconds = 5;
+  static constexpr double kRetryLongestSeconds = 60;
 
   // The list type the view and the article screen get: 0 news, 2
   // notices, 3 comments.
@@ -32,6 +38,11 @@ class InfoListViewController : public pf::ViewController,
 
   void loadSubView();
   void loadHttpData();
+  // A page without a list and no request under way (it failed, or was left
+  // while loading) shows its loading prompt and asks again.
+  void askAgainIfEmpty();
+  // Whether the page will ask again by itself after a failed list.
+  bool isRetryScheduled() const { return retry_.isScheduled(); }
 
   void returnInfoViewHeight(float height) override;
 
@@ -75,6 +86,7 @@ class InfoListViewController : public pf::ViewController,
   std::weak_ptr<HQInfoDelegate> delegate_;
   // A request was sent and has not answered (nor been cancelled).
   bool waiting_ = false;
+  RetryBackoff retry_{kRetryFirstSeconds, kRetryLongestSeconds};
 };
 
 // The stock's news; the only page that loads more, 20 items at a time.

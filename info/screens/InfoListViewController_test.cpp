@@ -154,6 +154,56 @@ TEST_F(InfoListTest, APageLeftWhileLoadingAsksAgainWhenShown) {
   EXPECT_EQ(requestsFor(infoServer(), "1002005").size(), asked);
 }
 
+// "加载失败" is not the end: a page shown asks again by itself, later after
+// each failure in a row, and when the stock detail's refresh asks; out of
+// view it asks nothing.
+TEST_F(InfoListTest, AFailedListAsksAgainByItselfAndOnTheDetailsRefresh) {
+  auto bean = std::make_shared<_HQ_stock_info>();
+  bean->setStkCode(share().code);
+  bean->setStkName(share().name);
+  auto panel = std::make_shared<InfoMainViewController>();
+  panel->initDataAndArray({"新闻", "公告", "点评", "公司简介", "财务数据", "股东状态"}, bean);
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::serverError());
+  pf::ViewController::setRootViewController(window, panel);
+  auto news = panel->infoNewsCtl();
+  auto asked = [&] { return requestsFor(infoServer(), "1002005").size(); };
+  ASSERT_TRUE(waitFor([&] { return prompt(*news) == "加载失败"; }));
+  EXPECT_TRUE(news->isRetryScheduled());
+
+  // 5 s, then 10 s.
+  advance(4.9);
+  EXPECT_EQ(asked(), 1u);
+  advance(0.1);
+  EXPECT_EQ(prompt(*news), "     加载数据中...") << "says it asks again";
+  ASSERT_TRUE(waitFor([&] { return asked() == 2u; }));
+  ASSERT_TRUE(waitFor([&] { return prompt(*news) == "加载失败"; }));
+  advance(9.9);
+  EXPECT_EQ(asked(), 2u);
+
+  // The detail's refresh asks at once; the server is back.
+  infoServer().clearFaults();
+  panel->reloadEmptyPage();
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  EXPECT_EQ(asked(), 3u);
+  EXPECT_FALSE(news->isRetryScheduled());
+  panel->reloadEmptyPage();
+  EXPECT_EQ(asked(), 3u) << "a page with its list asks nothing";
+
+  // A page out of view does not ask.
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::serverError().once());
+  panel->buttons()[1]->sendActionsForControlEvents(pf::Control::TouchDown);
+  advance(0.31);
+  auto notices = panel->infoNoticeCtl();
+  ASSERT_TRUE(waitFor([&] { return prompt(*notices) == "加载失败"; }));
+  EXPECT_TRUE(notices->isRetryScheduled());
+  panel->buttons()[0]->sendActionsForControlEvents(pf::Control::TouchDown);
+  advance(0.31);
+  EXPECT_FALSE(notices->isRetryScheduled());
+  advance(120);
+  pf::RunLoop::main().runOnce();
+  EXPECT_EQ(asked(), 4u);
+}
+
 TEST_F(InfoListTest, ATouchedRowOpensTheArticleTitledByItsList) {
   struct Case {
     std::function<std::shared_ptr<InfoListViewController>()> show;

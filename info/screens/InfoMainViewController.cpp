@@ -162,3 +162,7 @@ void InfoMainViewController::returnInfoViewHeight(float height) {
   container_->setFrame({0, barHeight(), w, height});
   if (auto d = infoDelegate()) d->returnInfoViewHeight(height);
 }
+
+void InfoMainViewController::reloadEmptyPage() {
+  if (auto page = std::dynamic_pointer_cast<InfoListViewController>(currentCtl_)) page->askAgainIfEmpty();
+}

@@ -33,6 +33,9 @@ class InfoMainViewController : public pf::ViewController, public HQInfoDelegate 
   void btnChangeCtl(pf::Button& button);
   void changeCtl(const std::shared_ptr<pf::ViewController>& page);
   void returnInfoViewHeight(float height) override;
+  // The stock detail's refresh: the news, notice or comment page on show
+  // asks again when it has no list.
+  void reloadEmptyPage();
 
   std::shared_ptr<HQInfoDelegate> infoDelegate() const { return infoDelegate_.lock(); }
   void setInfoDelegate(std::weak_ptr<HQInfoDelegate> delegate) { infoDelegate_ = std::move(delegate); }

@@ -203,6 +203,8 @@ void PriceDetailViewController::refreshPersonStocksData() {
 void PriceDetailViewController::doRefresh() {
   showNavLoading(true);
   loadAllData();
+  // A news list that failed to load is asked again too.
+  if (infoMainCtl_) infoMainCtl_->reloadEmptyPage();
 }
 
 void PriceDetailViewController::doBack() {

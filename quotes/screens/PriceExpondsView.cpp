@@ -11,7 +11,29 @@ constexpr const char* kPlaceholderCell = "PLACEHOLDERCELL";
 }  // namespace
 
 void PriceExpondsView::reloadExpondsDataList(const std::vector<std::shared_ptr<HQNormalBean>>& beans) {
+  loadFailed_ = false;
   refreshTableView({{"0", beans}});
+}
+
+void PriceExpondsView::showLoadFailure() {
+  if (hasData(getSectionDataArray(0))) return;  // the rows stay as they are
+  loadFailed_ = true;
+  if (touchTableView()) touchTableView()->reloadData();
+}
+
+void PriceExpondsView::showPlaceholderState(pf::TableViewCell& cell) const {
+  cell.textLabel()->setText(loadFailed_ ? kFailedText : kLoadingText);
+  for (const auto& view : cell.contentView()->subviews()) {
+    auto spinner = std::dynamic_pointer_cast<pf::ActivityIndicatorView>(view);
+    if (!spinner) continue;
+    // A failed load has nothing under way to turn for.
+    spinner->setHidden(loadFailed_);
+    if (loadFailed_) {
+      spinner->stopAnimating();
+    } else {
+      spinner->startAnimating();
+    }
+  }
 }
 
 std::shared_ptr<pf::View> PriceExpondsView::createTableHeader(int section) {
@@ -52,7 +74,9 @@ std::shared_ptr<pf::TableViewCell> PriceExpondsView::cellForRowAtIndexPath(pf::T
   auto bean = getSectionData(indexPath);
   if (!bean) {
     auto placeholder = table.dequeueReusableCell(kPlaceholderCell);
-    return placeholder ? placeholder : makePlaceholderCell(table.bounds().width());
+    if (!placeholder) placeholder = makePlaceholderCell(table.bounds().width());
+    showPlaceholderState(*placeholder);
+    return placeholder;
   }
   auto cell = std::dynamic_pointer_cast<PriceNormalCell>(table.dequeueReusableCell(kRowCell));
   if (!cell) {

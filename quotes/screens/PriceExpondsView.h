@@ -8,16 +8,22 @@
 
 // The table of the index page: one section "指数" of 60-point rows under
 // its group bar, with a column bar below the group bar while the section
-// is expanded and has rows; a loading row before the first list.
+// is expanded and has rows; a loading row before the first list, which
+// says so when that list failed to load.
 class PriceExpondsView : public PriceTableBaseView {
  public:
   static constexpr float kHeaderWithColumnsHeight = 70;
   static constexpr const char* kLoadingText = "数据加载中...";
+  static constexpr const char* kFailedText = "数据请求失败";
 
   using PriceTableBaseView::PriceTableBaseView;
 
   // Section 0 ← the beans.
   void reloadExpondsDataList(const std::vector<std::shared_ptr<HQNormalBean>>& beans);
+  // A load failed: the loading row, while there are no rows, says
+  // kFailedText without its spinner until a list comes.
+  void showLoadFailure();
+  bool loadFailed() const { return loadFailed_; }
 
   std::shared_ptr<PriceTableListViewDelegate> tableListViewDelegate() const { return tableListViewDelegate_.lock(); }
   void setTableListViewDelegate(std::weak_ptr<PriceTableListViewDelegate> delegate) {
@@ -38,7 +44,10 @@ class PriceExpondsView : public PriceTableBaseView {
   virtual std::shared_ptr<PriceNormalCell> makeRowCell();
   // The row shown before the first list.
   virtual std::shared_ptr<pf::TableViewCell> makePlaceholderCell(float width);
+  // The loading row as the load stands: loading with its spinner, or failed.
+  virtual void showPlaceholderState(pf::TableViewCell& cell) const;
 
  private:
   std::weak_ptr<PriceTableListViewDelegate> tableListViewDelegate_;
+  bool loadFailed_ = false;
 };

@@ -76,7 +76,10 @@ void PriceExpondsViewController::hqDataServiceSucAll_personDetailAllInfoData(boo
   if (suc && !data.empty()) {
     priceExpondsView_->reloadExpondsDataList({data.begin(), data.end()});
   } else {
-    // The rows stay; a pull waiting for them ends.
+    // The rows stay; a pull waiting for them ends. Without rows the page
+    // says the load failed (not "loading" for good); the 20 s timer and
+    // the refresh item ask again.
     priceExpondsView_->refreshError();
+    if (!suc) priceExpondsView_->showLoadFailure();
   }
 }

@@ -1,5 +1,6 @@
 #include "quotes/screens/PriceExpondsViewController.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceExpondsCell.h"
 #include "quotes/screens/PriceHKCell.h"
@@ -118,6 +119,48 @@ TEST_F(IndexPageTest, LoadingRowThenFailuresKeepTheRowsAndEndThePull) {
   clock->advance(1);
   EXPECT_EQ(refresh->state(), 0);
   EXPECT_EQ(rows(*view), 17);
+}
+
+TEST_F(IndexPageTest, AFailedFirstLoadSaysSoAndTheTimerAndTheRefreshItemAskAgain) {
+  quoteServer().fault(demo::QuoteServer::kPath, "20000", demo::DemoFault::serverError());
+  auto page = std::make_shared<PriceExpondsViewController>();
+  container->show(page);
+  auto view = page->priceExpondsView();
+  auto placeholder = [&] { return view->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)); };
+  auto spinners = [&] {
+    std::vector<std::shared_ptr<pf::ActivityIndicatorView>> found;
+    for (const auto& v : placeholder()->contentView()->subviews()) {
+      if (auto spinner = std::dynamic_pointer_cast<pf::ActivityIndicatorView>(v)) found.push_back(spinner);
+    }
+    return found;
+  };
+  ASSERT_EQ(spinners().size(), 1u);
+  EXPECT_TRUE(spinners()[0]->isAnimating()) << "loading while the first request is out";
+  ASSERT_TRUE(waitFor([&] { return view->loadFailed(); }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(placeholder()->textLabel()->text(), "数据请求失败");
+  EXPECT_TRUE(spinners()[0]->isHidden());
+  EXPECT_FALSE(spinners()[0]->isAnimating());
+  snapshot("index_page_failed");
+
+  // The 20 s timer asks again; still failing, still said.
+  quoteServer().clearRequests();
+  clock->advance(20);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(indexRequests().size(), 1u);
+  EXPECT_EQ(placeholder()->textLabel()->text(), "数据请求失败");
+
+  // The server is back; the tab's refresh item brings the rows.
+  quoteServer().clearFaults();
+  page->doRefreshCurrCtlData();
+  ASSERT_TRUE(waitFor([&] { return rows(*view) == 17; }));
+  EXPECT_FALSE(view->loadFailed());
+  // A later failure keeps the rows.
+  quoteServer().fault(demo::QuoteServer::kPath, "20000", demo::DemoFault::serverError().once());
+  page->doRefreshCurrCtlData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(rows(*view), 17);
+  EXPECT_FALSE(view->loadFailed());
 }
 
 TEST_F(IndexPageTest, ChangeColoursAndDecimalsOfBothPages) {

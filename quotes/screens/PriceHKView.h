@@ -19,4 +19,6 @@ class PriceHKView : public PriceExpondsView {
  protected:
   std::shared_ptr<PriceNormalCell> makeRowCell() override;
   std::shared_ptr<pf::TableViewCell> makePlaceholderCell(float width) override;
+  // The plain row says "暂无数据" whatever the load did.
+  void showPlaceholderState(pf::TableViewCell& /*cell*/) const override {}
 };

@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceBondCell.h"
+#include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceColumnBar.h"
 #include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceOrderArrow.h"
@@ -93,6 +94,7 @@ void PriceStockListView::updateOrder(pf::Button& button) {
 
 void PriceStockListView::reloadAllListDataList(std::vector<std::shared_ptr<HQNormalBean>> beans) {
   dataList_ = std::move(beans);
+  if (stateLabel_ && !dataList_.empty()) stateLabel_->setHidden(true);
   if (!table_) return;
   table_->reloadData();
   endLoading();
@@ -102,6 +104,21 @@ void PriceStockListView::endLoading() {
   if (!table_) return;
   UIScrollViewPullLoad::stopLoadWithState(table_, 0);
   UIScrollViewPullLoad::stopLoadWithState(table_, 1);
+}
+
+void PriceStockListView::showLoadFailure() {
+  if (!dataList_.empty()) return;
+  if (!stateLabel_) {
+    stateLabel_ = std::make_shared<pf::Label>(pf::Rect{0, kHeaderHeight, bounds().width(), 30});
+    stateLabel_->setText(kFailedText);
+    stateLabel_->setFont(pf::Font::systemFont(16));
+    stateLabel_->setTextColor(PriceCellStyle::color("#8B8A89"));
+    stateLabel_->setTextAlignment(pf::TextAlignment::Center);
+    stateLabel_->setBackgroundColor(PriceCellStyle::color("#F9F9F9"));
+    stateLabel_->setAccessibilityIdentifier("stocklist.failed");
+    addSubview(stateLabel_);
+  }
+  stateLabel_->setHidden(false);
 }
 
 void PriceStockListView::refreshhttpDataRowsOfPage(int32_t /*rowsOfPage*/, int32_t /*curPage*/, bool /*isDesc*/) {

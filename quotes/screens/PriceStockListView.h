@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "quotes/data/HQNormalBean.h"
 #include "quotes/screens/_PriceStockListRefreshData_Delegate.h"
@@ -24,6 +25,7 @@ class PriceStockListView : public pf::View,
   static constexpr float kRowHeight = 60;
   static constexpr int32_t kRowsStep = 20;
   static constexpr const char* kCellIdentifier = "PriceChooseTableCell";
+  static constexpr const char* kFailedText = "数据请求失败";
 
   // White, no rows, first page of 20 rows. The new-share quotes (family 1,
   // kind 1) sort locally: their arrow shows the inverse of the server flag.
@@ -39,6 +41,11 @@ class PriceStockListView : public pf::View,
   void reloadAllListDataList(std::vector<std::shared_ptr<HQNormalBean>> beans);
   // A failed or empty load: the rows stay, the pull indicators end.
   void endLoading();
+  // A failed load while the list has no rows: a line over the empty table
+  // says so (kFailedText) until rows come.
+  void showLoadFailure();
+  // The failure line, made on the first failure; null before.
+  const std::shared_ptr<pf::Label>& stateLabel() const { return stateLabel_; }
   // Asks the screen again with the list's own order, rows and page (the
   // arguments are not read).
   void refreshhttpDataRowsOfPage(int32_t rowsOfPage, int32_t curPage, bool isDesc);
@@ -89,5 +96,6 @@ class PriceStockListView : public pf::View,
   std::shared_ptr<RKLayout> headView_;
   std::shared_ptr<pf::Button> changePercBut_;
   std::shared_ptr<pf::TableView> table_;
+  std::shared_ptr<pf::Label> stateLabel_;
   std::weak_ptr<_PriceStockListRefreshData_Delegate> refreshHttpDelegate_;
 };

@@ -71,12 +71,15 @@ void PriceStockListViewController::viewWillAppear(bool animated) {
   adjustContentInsetForBars();
   showTabBar(false);
   registerNavLoadingListener();
+  // Back from a detail after a failure: ask again at once.
+  if (failed_) RefreshAction();
 }
 
 void PriceStockListViewController::viewWillDisappear(bool animated) {
   PriceBaseViewController::viewWillDisappear(animated);
   cancelNavLoadingListener();
   if (service_) service_->cancelAll();
+  retry_.cancel();
   // The cancelled request never answers: a pull it was loading for ends
   // here rather than turning until the screen is shown again.
   if (stockListView_) stockListView_->endLoading();
@@ -209,14 +212,23 @@ void PriceStockListViewController::doStockDetail(const std::shared_ptr<HQNormalB
 
 void PriceStockListViewController::listReply(bool suc, std::vector<std::shared_ptr<HQNormalBean>> beans,
                                              const std::string& errorMsg) {
+  failed_ = !suc;
   if (!suc) {
     pf::log("请求行情失败:" + errorMsg);
-    if (stockListView_) stockListView_->endLoading();
-  } else if (!beans.empty()) {
-    if (stockListView_) stockListView_->reloadAllListDataList(std::move(beans));
-    isLoadingHttp_ = false;
-  } else if (stockListView_) {
-    stockListView_->endLoading();
+    if (stockListView_) {
+      stockListView_->endLoading();
+      stockListView_->showLoadFailure();
+    }
+    retry_.schedule<PriceStockListViewController>(selfAs<PriceStockListViewController>(),
+                                                  [](PriceStockListViewController& screen) { screen.RefreshAction(); });
+  } else {
+    retry_.reset();
+    if (!beans.empty()) {
+      if (stockListView_) stockListView_->reloadAllListDataList(std::move(beans));
+      isLoadingHttp_ = false;
+    } else if (stockListView_) {
+      stockListView_->endLoading();
+    }
   }
   showNavLoading(false);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/AppEgine/Core/Other/RetryBackoff.h"
 #include "quotes/data/_HQDataService_.h"
 #include "quotes/data/_HQDataService_delegate.h"
 #include "quotes/screens/PriceBaseViewController.h"
@@ -16,6 +17,10 @@
 // 0 convertible, 1 treasury, 2 corporate, 3 repurchase). Page 1 is asked
 // with 20 rows more at every pull-up; the reply replaces the whole list.
 // The money-flow kinds 5 and 6 are not offered: no request answers them.
+// A failed load asks again by itself while the screen is shown, waiting
+// longer after each failure in a row (kRetryFirstSeconds doubling up to
+// kRetryLongestSeconds), and again when the screen comes back into view;
+// an empty list says that loading failed meanwhile.
 class PriceStockListViewController : public PriceBaseViewController,
                                      public _HQDataService_delegate,
                                      public _PriceStockListRefreshData_Delegate {
@@ -24,6 +29,9 @@ class PriceStockListViewController : public PriceBaseViewController,
   // Call once the screen is owned by a shared pointer: keeps the context,
   // the kind and the family, the first order and the request service.
   void init(std::shared_ptr<AppContextImpl> context, int32_t tableType, int32_t moduleType);
+
+  static constexpr double kRetryFirstSeconds = 5;
+  static constexpr double kRetryLongestSeconds = 60;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -67,6 +75,8 @@ class PriceStockListViewController : public PriceBaseViewController,
   int32_t curRows() const { return curRows_; }
   int32_t curPage() const { return curPage_; }
   bool isLoadingHttp() const { return isLoadingHttp_; }
+  // Whether the screen will ask again by itself after a failed load.
+  bool isRetryScheduled() const { return retry_.isScheduled(); }
   const std::shared_ptr<_HQDataService_>& service() const { return service_; }
   const std::shared_ptr<PriceStockListView>& stockListView() const { return stockListView_; }
 
@@ -86,6 +96,9 @@ class PriceStockListViewController : public PriceBaseViewController,
   int32_t curRows_ = PriceStockListView::kRowsStep;
   int32_t curPage_ = 1;
   bool isLoadingHttp_ = false;
+  // The last reply failed: asked again on the backoff and on appearing.
+  bool failed_ = false;
+  RetryBackoff retry_{kRetryFirstSeconds, kRetryLongestSeconds};
   std::shared_ptr<_HQDataService_> service_;
   std::shared_ptr<PriceStockListView> stockListView_;
 };

@@ -202,6 +202,53 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
   quoteServer().releaseHeld();
 }
 
+TEST_F(StockListTest, AListOpenedDuringAFailureSaysSoAndAsksAgainByItself) {
+  quoteServer().fault(demo::QuoteServer::kPath, "21000", demo::DemoFault::serverError());
+  auto list = open(1);
+  auto failedLine = [&] {
+    auto label = list->stockListView()->stateLabel();
+    return label && !label->isHidden() ? label->text() : std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return !failedLine().empty(); }));
+  EXPECT_EQ(failedLine(), "数据请求失败");
+  EXPECT_TRUE(list->isRetryScheduled());
+  snapshot("stock_list_failed");
+
+  // Asked again after 5 s, then 10 s after that failure.
+  quoteServer().clearRequests();
+  clock->advance(4.5);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(requests().empty());
+  clock->advance(0.5);
+  ASSERT_TRUE(waitFor([&] { return requests("21000").size() == 1; }));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(failedLine(), "数据请求失败");
+  quoteServer().clearFaults();
+  clock->advance(9.5);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(list->stockListView()->dataList().empty());
+  clock->advance(0.5);
+  ASSERT_TRUE(waitFor([&] { return list->stockListView()->dataList().size() == 20; }));
+  EXPECT_EQ(failedLine(), "");
+  EXPECT_FALSE(list->isRetryScheduled());
+
+  // A screen out of view asks nothing; back in view after a failure, it
+  // asks at once.
+  quoteServer().fault(demo::QuoteServer::kPath, "21000", demo::DemoFault::serverError().once());
+  list->RefreshAction();
+  ASSERT_TRUE(waitFor([&] { return list->isRetryScheduled(); }));
+  EXPECT_EQ(failedLine(), "") << "the rows stay";
+  EXPECT_EQ(list->stockListView()->dataList().size(), 20u);
+  navigation->pushViewController(std::make_shared<pf::ViewController>(), false);
+  EXPECT_FALSE(list->isRetryScheduled());
+  quoteServer().clearRequests();
+  clock->advance(120);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(requests().empty());
+  navigation->popViewController(false);
+  ASSERT_TRUE(waitFor([&] { return requests("21000").size() == 1; }));
+}
+
 TEST_F(StockListTest, NewShareQuotesSortLocallyByTheRiseOverTheIssuePrice) {
   auto list = open(1, 1);
   ASSERT_TRUE(settle());
