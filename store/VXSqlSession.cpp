@@ -78,6 +78,28 @@ bool isSound(sqlite3* db, std::string* why) {
   return primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT;
 }
 
+// Whether the connection can read the file at all.
+bool canRead(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr) != SQLITE_OK) return false;
+  Statement statement(raw);
+  return sqlite3_step(statement.get()) == SQLITE_ROW;
+}
+
+// The file as an SQLite URI that reads it without locks or a write-ahead
+// log: "?", "#" and "%" of the path escaped.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      uri += pf::format("%%%02X", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 std::string quoted(const std::string& name) {
   std::string out = "\"";
   for (char c : name) {
@@ -185,6 +207,21 @@ bool VXSqlSession::openLocked() {
     return false;
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  if (sqlite3_db_readonly(db_.get(), "main") == 1 && !canRead(db_.get())) {
+    // Storage that takes no write (a read-only folder): SQLite fell back to
+    // reading, but a file in write-ahead-log mode cannot even be read
+    // without creating its shared-memory file beside it. It is read as it
+    // stands; every write fails with SQLite's status.
+    db_.reset();
+    rc = sqlite3_open_v2(immutableUri(dbPath()).c_str(), &raw,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      db_.reset();
+      return false;
+    }
+    pf::log(pf::format("database %s is on storage that takes no write; reading it as it stands", dbPath().c_str()));
+  }
   std::string why;
   if (!isSound(db_.get(), &why)) {
     db_.reset();

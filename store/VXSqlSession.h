@@ -27,7 +27,9 @@ struct VXSqlStatement;
 // A file that is no database or fails SQLite's quick check when it opens is
 // moved aside as "<name>.sqlite.corrupt" and replaced by the bundle's seed of
 // the same name (or an empty database), keeping what the old file still
-// yields of the tables the seed lacks; a log line says so.
+// yields of the tables the seed lacks; a log line says so. A file on storage
+// that takes no write (a read-only folder) is read as it stands, and every
+// write to it reports SQLite's failure.
 //
 // Queries answer their empty result (0, "", nothing) when the SQL is empty or
 // the database cannot be opened or the statement fails; operations that

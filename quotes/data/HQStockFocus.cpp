@@ -43,7 +43,7 @@ std::string HQStockFocus::getChoooseStks() {
 
 void HQStockFocus::reloadFocus() { pf::UserDefaults::standard().remove(kStkPoolChoose); }
 
-void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
+VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   std::string chosen = getChoooseStks();
   std::vector<std::string> list = splitFocus(chosen, ',');
   std::string key = pf::format("%s:%s", entry.market.c_str(), entry.stkCode.c_str());
@@ -54,20 +54,29 @@ void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   auto store = PriceChooseCach::instance();
 
   if (entry.isOnFocus()) {
+    if (!listed) {
+      entry.onFocus = "";
+      return {};
+    }
+    VXSqlStatus removed = store->deleteChooseCacheMarketCode(entry.market, entry.stkCode);
+    if (!removed) {
+      pf::log(pf::format("自选股删除失败(%s)", removed.message.c_str()));
+      return removed;  // still a favourite: the mark stays
+    }
     entry.onFocus = "";
-    if (!listed) return;
-    store->deleteChooseCacheMarketCode(entry.market, entry.stkCode);
     if (chosen.size() < newEntry.size()) {  // it was the only favourite
       pf::UserDefaults::standard().setString(kStkPoolChoose, "");
-      return;
+      return {};
     }
     list.erase(std::remove(list.begin(), list.end(), plainKey), list.end());
     pf::UserDefaults::standard().setString(kStkPoolChoose, join(list, ","));
-    return;
+    return {};
   }
 
-  entry.onFocus = std::string(1, '1');  // not = "1": GCC 12 at -O3 warns falsely on that
-  if (listed) return;
+  if (listed) {
+    entry.onFocus = std::string(1, '1');  // not = "1": GCC 12 at -O3 warns falsely on that
+    return {};
+  }
   auto bean = std::make_shared<_HQ_stock_info>();
   bean->setStkName(entry.stkName);
   bean->setStkCode(entry.stkCode);
@@ -75,18 +84,44 @@ void HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   bean->setMarket(entry.market);
   bean->setChange(0);
   bean->setChangePer(0);
-  store->cachChooseHQStock(bean);
+  VXSqlStatus stored = store->cachChooseHQStock(bean);
+  if (!stored) {
+    pf::log(pf::format("自选股保存失败(%s)", stored.message.c_str()));
+    return stored;  // not a favourite: no mark, no copy
+  }
+  entry.onFocus = std::string(1, '1');
   pf::UserDefaults::standard().setString(kStkPoolChoose, newEntry + chosen);
+  return {};
 }
 
-void HQStockFocus::removeFocus(const std::string& market, const std::string& stkCode) {
-  PriceChooseCach::instance()->deleteChooseCacheMarketCode(market, stkCode);
+VXSqlStatus HQStockFocus::removeFocus(const std::string& market, const std::string& stkCode) {
+  VXSqlStatus removed = PriceChooseCach::instance()->deleteChooseCacheMarketCode(market, stkCode);
+  if (!removed) {
+    pf::log(pf::format("自选股删除失败(%s)", removed.message.c_str()));
+    return removed;
+  }
   auto& defaults = pf::UserDefaults::standard();
   std::optional<std::string> copy = defaults.string(kStkPoolChoose);
-  if (!copy) return;
+  if (!copy) return {};
   std::vector<std::string> list = splitFocus(*copy, ',');
   const std::string key = market + ":" + stkCode;
   const size_t before = list.size();
   list.erase(std::remove(list.begin(), list.end(), key), list.end());
   if (list.size() != before) defaults.setString(kStkPoolChoose, join(list, ","));
+  return {};
+}
+
+void HQStockFocus::copyFromStore() { pf::UserDefaults::standard().setString(kStkPoolChoose, getChoooseStks()); }
+
+std::vector<std::string> HQStockFocus::copiedFocus() {
+  std::vector<std::string> keys;
+  std::optional<std::string> copy = pf::UserDefaults::standard().string(kStkPoolChoose);
+  if (!copy) return keys;
+  for (std::string& piece : splitFocus(*copy, ',')) {
+    // "market:code" with both parts; anything else is no favourite.
+    const size_t colon = piece.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) continue;
+    if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
+  }
+  return keys;
 }

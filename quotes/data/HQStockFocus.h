@@ -1,13 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "quotes/data/HQPoolBeans.h"
+#include "store/VXSqlTypes.h"
 
 // The favourites operations of the stock pool entries, over the favourites
 // store: the favourites text the pool marks its entries from, and the
 // toggle the screens call. The user-defaults key "kStkPoolChoose" keeps a
-// copy of the list that nothing reads back; the store is the authority.
+// copy of the list, read back only to restore a quote database that was
+// found damaged; the store is the authority. A change the store refuses
+// (storage read-only or full) changes neither the entry's mark nor the
+// copy: the caller tells the user, and both stores keep agreeing.
 class HQStockFocus {
  public:
   static constexpr const char* kStkPoolChoose = "kStkPoolChoose";
@@ -18,9 +23,19 @@ class HQStockFocus {
   // Removes the "kStkPoolChoose" copy.
   static void reloadFocus();
   // Turns the entry into a favourite (stored at the end of the list, put
-  // first in the copy) or back (its row removed by market and code).
-  static void changeFocus(_HQ_stock_base& entry);
+  // first in the copy) or back (its row removed by market and code). The
+  // store's refusal, when it refuses.
+  static VXSqlStatus changeFocus(_HQ_stock_base& entry);
   // Removes the favourite with this market and code from the store and from
   // the "kStkPoolChoose" copy, whether or not the pool knows the security.
-  static void removeFocus(const std::string& market, const std::string& stkCode);
+  static VXSqlStatus removeFocus(const std::string& market, const std::string& stkCode);
+  // The copy written again from the store, after a write the store refused
+  // part of.
+  static void copyFromStore();
+  // The favourites of the copy, "market:code" in its order.
+  static std::vector<std::string> copiedFocus();
+
+  // What the user is told when the store refuses a change.
+  static constexpr const char* kSaveFailedText = "自选股保存失败，请检查存储空间";
+  static constexpr const char* kDeleteFailedText = "自选股删除失败，请检查存储空间";
 };

@@ -243,4 +243,47 @@ TEST_F(PriceChooseCachTest, ChangeFocusAddsAtTheEndAndRemovesByMarketAndCode) {
   EXPECT_FALSE(stkPoolChoose().has_value());
 }
 
+// Storage that takes no write (read-only, full): the change is refused,
+// and neither the entry's mark nor the copy claims what the store lacks.
+TEST_F(PriceChooseCachTest, AChangeTheStoreRefusesLeavesTheMarkAndTheCopyAsTheyWere) {
+  auto store = PriceChooseCach::instance();
+  _HQ_stock_base pingan = entry("SZ", "000001", "平安银行");
+  ASSERT_TRUE(HQStockFocus::changeFocus(pingan));
+  auto session = store->sqliteUtil()->getSqlSession();
+  for (const char* when : {"INSERT", "DELETE"}) {
+    ASSERT_TRUE(session->updateSql(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when + " ON " +
+                                   PriceChooseCach::kTableName + " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  }
+  hqtest::LogCapture log;
+
+  _HQ_stock_base pufa = entry("SH", "600000", "浦发银行");
+  VXSqlStatus added = HQStockFocus::changeFocus(pufa);
+  EXPECT_FALSE(added);
+  EXPECT_NE(added.message.find("disk full"), std::string::npos) << added.message;
+  EXPECT_EQ(pufa.onFocus, "") << "not shown as a favourite";
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001");
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001") << "the copy agrees with the store";
+
+  EXPECT_FALSE(HQStockFocus::changeFocus(pingan));
+  EXPECT_EQ(pingan.onFocus, "1") << "still a favourite";
+  EXPECT_FALSE(HQStockFocus::removeFocus("SZ", "000001"));
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001");
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001");
+  EXPECT_EQ(log.count("自选股保存失败(disk full)"), 1u);
+  EXPECT_EQ(log.count("自选股删除失败(disk full)"), 2u);
+
+  // A list write refused half-way: the copy is written again from the store.
+  EXPECT_FALSE(store->insertCachChooseHQList({stock("SH", "600000", "浦发银行"), stock("SZ", "000001", "平安银行")}));
+  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600000,SZ:000001");
+  HQStockFocus::copyFromStore();
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001");
+}
+
+TEST_F(PriceChooseCachTest, TheCopyReadsBackItsFavouritesInOrderOnce) {
+  EXPECT_TRUE(HQStockFocus::copiedFocus().empty());
+  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose,
+                                         "SH:600000,,SZ:000001,garbage,:1,SH:,SH:600000,HK:00700");
+  EXPECT_EQ(HQStockFocus::copiedFocus(), (std::vector<std::string>{"SH:600000", "SZ:000001", "HK:00700"}));
+}
+
 }  // namespace price_choose_cach_test

@@ -12,6 +12,7 @@
 #include "quotes/data/IMHandleService.h"
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceEditChooseViewController.h"
+#include "quotes/screens/PriceFavouriteNotice.h"
 #include "quotes/screens/PriceSearchViewController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 
@@ -66,16 +67,30 @@ void PriceChooseViewController::viewWillDisappear(bool animated) {
 void PriceChooseViewController::isFirstLanuchApp() {
   auto& defaults = pf::UserDefaults::standard();
   if (defaults.string(kFirstLaunchKey).value_or("") != "first") return;
+  // Only an empty list is seeded: user defaults found damaged make a
+  // launch look like the first, and the user's own list must not get back
+  // the defaults they removed.
+  if (!PriceChooseCach::instance()->queryChooseHQ().empty()) {
+    defaults.setString(kFirstLaunchKey, "noFirst");
+    return;
+  }
   struct Default {
     const char* code;
     const char* market;
   };
   const Default defaults3[] = {{kFirmStockCode, "SH"}, {"000001", "SH"}, {"399001", "SZ"}};
+  bool refused = false;
   for (const Default& d : defaults3) {
     auto entry = pool_->getStockByStkCode(d.code, d.market);
     // A default the pool does not know, or one that is a favourite
     // already, is left as it is.
-    if (entry && !entry->isOnFocus()) HQStockFocus::changeFocus(*entry);
+    if (entry && !entry->isOnFocus()) refused = !HQStockFocus::changeFocus(*entry) || refused;
+  }
+  if (refused) {
+    // Storage that takes no write (full, read-only): said, and the seeding
+    // is tried again at the next showing.
+    PriceFavouriteNotice::show(HQStockFocus::kSaveFailedText);
+    return;
   }
   defaults.setString(kFirstLaunchKey, "noFirst");
 }
@@ -177,9 +192,16 @@ void PriceChooseViewController::doEdit() {
 }
 
 void PriceChooseViewController::reloadPriceEditChooseViewControllerDataList(const Beans& list) {
+  auto store = PriceChooseCach::instance();
   dataList_ = list;
+  if (!store->insertCachChooseHQList(list)) {
+    // The new order was not stored: said, and the list and the copy show
+    // the stored order again.
+    PriceFavouriteNotice::show(HQStockFocus::kSaveFailedText);
+    HQStockFocus::copyFromStore();
+    dataList_ = store->queryChooseHQ();
+  }
   if (priceChooseView_) priceChooseView_->updatePriceChooseView(dataList_);
-  PriceChooseCach::instance()->insertCachChooseHQList(list);
   addNavigationBar();
   if (isLogin_) doSubscribe();
 }

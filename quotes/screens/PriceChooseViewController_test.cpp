@@ -5,6 +5,7 @@
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ProgressHUD.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceChooseTableCell.h"
@@ -264,6 +265,44 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
       EXPECT_TRUE(quotes_test::sameImage(cell->stockLogo()->image(), ImageHelper::localImage(c.logo))) << c.type;
     }
   }
+}
+
+// User defaults found damaged make a launch look like the first: the
+// user's own list gets none of the defaults back.
+TEST_F(FavouritesPage, SeedingAddsToAnEmptyListOnly) {
+  favourites({"SZ:000001"});
+  pf::UserDefaults::standard().setString(PriceChooseViewController::kFirstLaunchKey, "first");
+  open();
+  EXPECT_EQ(stored(), (Keys{"SZ:000001"}));
+  EXPECT_EQ(pf::UserDefaults::standard().string(PriceChooseViewController::kFirstLaunchKey), "noFirst");
+}
+
+// Storage that takes no write: the defaults cannot be stored, which is
+// said; the page shows the (empty) stored list and seeds at a later
+// showing once the store takes writes again.
+TEST_F(FavouritesPage, ARefusedSeedingIsToldAndTriedAgain) {
+  auto session = PriceChooseCach::instance()->sqliteUtil()->getSqlSession();
+  ASSERT_TRUE(session->updateSql(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + PriceChooseCach::kTableName +
+                                 " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+  pf::UserDefaults::standard().setString(PriceChooseViewController::kFirstLaunchKey, "first");
+  open();
+  EXPECT_TRUE(stored().empty());
+  ASSERT_TRUE(list().layerView());
+  EXPECT_FALSE(list().touchTableView());
+  auto told = pf::ProgressHUD::HUDForView(host->window);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->labelText(), HQStockFocus::kSaveFailedText);
+  EXPECT_EQ(pf::UserDefaults::standard().string(PriceChooseViewController::kFirstLaunchKey), "first");
+  EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).value_or(""), "")
+      << "the copy lists nothing the store lacks";
+
+  ASSERT_TRUE(session->updateSql("DROP TRIGGER refuse"));
+  page->beginAppearanceTransition(false, false);
+  page->endAppearanceTransition();
+  page->beginAppearanceTransition(true, false);
+  page->endAppearanceTransition();
+  EXPECT_EQ(stored().size(), 3u);
+  EXPECT_EQ(pf::UserDefaults::standard().string(PriceChooseViewController::kFirstLaunchKey), "noFirst");
 }
 
 TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {

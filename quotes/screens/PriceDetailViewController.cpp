@@ -15,6 +15,7 @@
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/IMHandleService.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceFavouriteNotice.h"
 #include "quotes/screens/PriceHDetailViewController.h"
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -246,7 +247,10 @@ void PriceDetailViewController::addOptionalWithPriceData(std::shared_ptr<_HQ_sto
   entry.market = priceData->market();
   entry.type = priceData->type();
   entry.onFocus = stored ? "1" : "0";
-  HQStockFocus::changeFocus(entry);
+  // The foot bar shows what is stored after the call; a refusal is told.
+  if (!HQStockFocus::changeFocus(entry)) {
+    PriceFavouriteNotice::show(stored ? HQStockFocus::kDeleteFailedText : HQStockFocus::kSaveFailedText);
+  }
 }
 
 std::string PriceDetailViewController::tradeScript(const std::string& flag, const std::string& stockCode) {

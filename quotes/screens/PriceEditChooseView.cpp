@@ -12,6 +12,7 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceEditChooseTableViewCell.h"
+#include "quotes/screens/PriceFavouriteNotice.h"
 
 std::shared_ptr<PriceEditChooseView> PriceEditChooseView::initWithFrame(const pf::Rect& frame) {
   auto view = std::make_shared<PriceEditChooseView>(frame);
@@ -146,20 +147,26 @@ void PriceEditChooseView::moveRowAtIndexPath(pf::TableView& /*table*/, pf::Index
 }
 
 void PriceEditChooseView::doDel() {
+  bool refused = false;
   for (auto it = dataList_.rbegin(); it != dataList_.rend(); ++it) {
     const auto& bean = **it;
     if (!ticked_.count(keyOf(bean))) continue;
     auto entry = pool_->getStockByStkCode(bean.stkCode(), bean.market());
+    VXSqlStatus removed;
     if (entry && entry->isOnFocus()) {
-      HQStockFocus::changeFocus(*entry);
+      removed = HQStockFocus::changeFocus(*entry);
     } else {
       // A favourite the pool does not know (or no longer marks) is removed
       // all the same: otherwise it could never be deleted.
-      if (entry) entry->onFocus = "";
-      HQStockFocus::removeFocus(bean.market(), bean.stkCode());
+      removed = HQStockFocus::removeFocus(bean.market(), bean.stkCode());
+      if (removed && entry) entry->onFocus = "";
     }
+    refused = refused || !removed;
   }
   ticked_.clear();
+  // The rows the store still holds: a removal it refused is told and the
+  // row stays.
+  if (refused) PriceFavouriteNotice::show(HQStockFocus::kDeleteFailedText);
   dataList_ = PriceChooseCach::instance()->queryChooseHQ();
   if (table_) table_->reloadData();
 }

@@ -3,6 +3,7 @@
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceFavouriteNotice.h"
 
 std::shared_ptr<PriceSearchTableViewCell> PriceSearchTableViewCell::loadFromNib() {
   auto cell = std::make_shared<PriceSearchTableViewCell>(Style::Default, kIdentifier);
@@ -63,7 +64,11 @@ void PriceSearchTableViewCell::loadStk(const std::shared_ptr<_HQ_stock_base>& st
 void PriceSearchTableViewCell::doAdd(pf::Button& /*sender*/) {
   auto stock = stkBase_;
   if (!stock) return;
-  HQStockFocus::changeFocus(*stock);
+  // A change the store refuses is told; the row shows what is stored.
+  const bool wasFavourite = stock->isOnFocus();
+  if (!HQStockFocus::changeFocus(*stock)) {
+    PriceFavouriteNotice::show(wasFavourite ? HQStockFocus::kDeleteFailedText : HQStockFocus::kSaveFailedText);
+  }
   loadStk(stock);
   if (auto d = delegate()) d->priceSearchTableViewCellClickAdd(stock);
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Window.h"
+#include "widgets/UIViewGlowpane.h"
+
+// Tells the user that a change of the favourites they asked for was not
+// stored (storage read-only or full): a text notice over the key window
+// for kSeconds, whichever screen or cell asked.
+struct PriceFavouriteNotice {
+  static constexpr float kSeconds = 2.5f;
+
+  static void show(const std::string& text) {
+    if (auto window = pf::Window::keyWindow()) UIViewGlowpane::showTextNoActivity(window, text, kSeconds);
+  }
+};
