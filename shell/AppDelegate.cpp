@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/videocall/AnyChatPlatform.h"
+#include "quotes/data/HQDatabaseRecovery.h"
 #include "shell/MainViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/SystemVersion.h"
@@ -43,6 +44,9 @@ AppDelegate::~AppDelegate() { pf::NotificationCenter::defaultCenter().removeObse
 
 bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nlohmann::json&) {
   pf::files::remove(pf::files::join(pf::Folders::documents(), kTempUserInfoFile));
+  // A damaged quote database is found and put right (favourites back, the
+  // stock pool due) before the start-up reads it.
+  HQDatabaseRecovery::install();
   initializePlat();
   pf::log(pf::format("screenBounds.size.height is %f", static_cast<double>(pf::Screen::bounds().size.height)));
   app.setStatusBarStyle(pf::StatusBar::Style::LightContent);

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "platform/foundation/Files.h"
@@ -170,7 +172,36 @@ std::vector<std::string> salvageTables(sqlite3* db, const std::string& damaged) 
   return kept;
 }
 
+struct RebuildHooks {
+  std::mutex mutex;
+  std::map<std::string, VXSqlSession::RebuildHook> byName;
+};
+
+RebuildHooks& rebuildHooks() {
+  static auto* hooks = new RebuildHooks();  // sessions may close during static destruction
+  return *hooks;
+}
+
+VXSqlSession::RebuildHook rebuildHookOf(const std::string& dbName) {
+  RebuildHooks& hooks = rebuildHooks();
+  std::lock_guard lock(hooks.mutex);
+  auto it = hooks.byName.find(dbName);
+  return it == hooks.byName.end() ? nullptr : it->second;
+}
+
 }  // namespace
+
+void VXSqlSession::setRebuildHook(const std::string& dbName, RebuildHook hook) {
+  RebuildHooks& hooks = rebuildHooks();
+  std::lock_guard lock(hooks.mutex);
+  hooks.byName[TextTrim::isBlank(dbName) ? kDefaultName : dbName] = std::move(hook);
+}
+
+void VXSqlSession::clearRebuildHooks() {
+  RebuildHooks& hooks = rebuildHooks();
+  std::lock_guard lock(hooks.mutex);
+  hooks.byName.clear();
+}
 
 void VXSqlSession::Closer::operator()(sqlite3* db) const {
   // Deferred close: the connection goes once nothing uses it any more.
@@ -225,8 +256,9 @@ bool VXSqlSession::openLocked() {
   std::string why;
   if (!isSound(db_.get(), &why)) {
     db_.reset();
-    if (!rebuildDamaged(why)) return false;
-    return openLocked();
+    if (!rebuildDamaged(why) || !openLocked()) return false;
+    if (RebuildHook hook = rebuildHookOf(dbName_)) hook(*this);
+    return true;
   }
   exec("PRAGMA temp_store = 2;PRAGMA default_cache_size = 8000;");
   isDBOpen_ = true;

@@ -112,6 +112,17 @@ class VXSqlSession {
   // The table name is bound, never spliced into the text.
   bool isTableExists(const std::string& table);
 
+  // Run when a damaged file of the database `dbName` has been replaced
+  // (see above): once the new file is open, before the statement that
+  // opened it goes on, on that statement's thread and under the session's
+  // lock. A hook may run statements on the session it is given; it puts
+  // right what lived in the old file and can be had elsewhere. One hook per
+  // database: setting it again replaces it.
+  using RebuildHook = std::function<void(VXSqlSession&)>;
+  static void setRebuildHook(const std::string& dbName, RebuildHook hook);
+  // Tests start without hooks.
+  static void clearRebuildHooks();
+
  private:
   struct Closer {
     void operator()(sqlite3* db) const;

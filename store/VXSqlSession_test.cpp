@@ -304,4 +304,30 @@ TEST_F(VXSqlSessionTest, CloseReopenAndDrop) {
   EXPECT_TRUE(pf::files::exists(pf::files::join(pf::Folders::documents(), "SqliteDB.sqlite")));
 }
 
+// A damaged file is replaced, then its database's hook runs on the new file
+// before the statement that found the damage goes on: what it puts right is
+// there for that very statement.
+TEST(VXSqlSessionRebuildTest, TheDatabasesHookRunsOnceOnTheNewFileBeforeTheStatementGoesOn) {
+  const std::string path = pf::files::join(pf::Folders::documents(), "Hooked.sqlite");
+  ASSERT_TRUE(pf::files::atomicWrite(path, std::string(8192, '\x5A')));
+  int calls = 0;
+  VXSqlSession::setRebuildHook("Other", [](VXSqlSession&) { FAIL() << "another database's hook"; });
+  VXSqlSession::setRebuildHook("Hooked", [&calls](VXSqlSession& rebuilt) {
+    ++calls;
+    EXPECT_EQ(rebuilt.dbName(), "Hooked");
+    EXPECT_TRUE(rebuilt.updateSql("create table kept (what TEXT)"));
+    EXPECT_TRUE(rebuilt.updateSql("insert into kept values ('restored')"));
+  });
+  {
+    VXSqlSession session("Hooked");
+    EXPECT_EQ(session.queryString("select what from kept"), "restored");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(pf::files::exists(path + ".corrupt"));
+  }
+  VXSqlSession again("Hooked");  // a sound file: no hook
+  EXPECT_EQ(again.queryInt("select count(*) from kept"), 1);
+  EXPECT_EQ(calls, 1);
+  VXSqlSession::clearRebuildHooks();
+}
+
 }  // namespace vx_sql_session_test

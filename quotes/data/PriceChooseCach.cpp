@@ -35,7 +35,13 @@ std::shared_ptr<PriceChooseCach>& chooseInstanceRef() {
 
 std::string chooseNumber(float value) { return pf::format("%f", static_cast<double>(value)); }
 
-Json rowOf(const _HQ_stock_info& bean) {
+bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+std::string PriceChooseCach::createTableSQL() { return createSql(kTableName); }
+
+Json PriceChooseCach::rowOf(const _HQ_stock_info& bean) {
   return Json{{"stkCode", bean.stkCode()},
               {"stkName", bean.stkName()},
               {"type", bean.type()},
@@ -45,10 +51,6 @@ Json rowOf(const _HQ_stock_info& bean) {
               {"totalMarketCap", chooseNumber(bean.totalMarketCap())},
               {"market", bean.market()}};
 }
-
-bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
-
-}  // namespace
 
 std::shared_ptr<PriceChooseCach> PriceChooseCach::instance() {
   std::lock_guard lock(chooseInstanceMutex());

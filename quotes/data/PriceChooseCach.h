@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class PriceChooseCach {
   using Beans = std::vector<std::shared_ptr<_HQ_stock_info>>;
 
   static constexpr const char* kTableName = "t_choose_pricelist_info";
+  // The table's definition, made only when the table is missing.
+  static std::string createTableSQL();
+  // The row of a favourite as the table stores it.
+  static nlohmann::json rowOf(const _HQ_stock_info& bean);
 
   // The single store; made with its table on first use.
   static std::shared_ptr<PriceChooseCach> instance();
