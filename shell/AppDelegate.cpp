@@ -44,6 +44,10 @@ AppDelegate::~AppDelegate() { pf::NotificationCenter::defaultCenter().removeObse
 
 bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nlohmann::json&) {
   pf::files::remove(pf::files::join(pf::Folders::documents(), kTempUserInfoFile));
+  // Writes killed half-way at the last run left their temporary files.
+  if (size_t removed = pf::files::removeInterruptedWrites(pf::Folders::home())) {
+    pf::log(pf::format("removed %zu temporary files of interrupted writes", removed));
+  }
   // A damaged quote database is found and put right (favourites back, the
   // stock pool due) before the start-up reads it.
   HQDatabaseRecovery::install();

@@ -134,6 +134,32 @@ bool atomicWrite(const std::string& path, std::string_view bytes, std::string* e
   return ok;
 }
 
+namespace {
+
+// "<name>.tmp" followed by digits only: the temporary name atomicWrite gives.
+bool isInterruptedWrite(const std::string& name) {
+  const size_t at = name.rfind(".tmp");
+  if (at == std::string::npos || at == 0 || at + 4 == name.size()) return false;
+  for (size_t i = at + 4; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+size_t removeInterruptedWrites(const std::string& folder) {
+  size_t removed = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || !isInterruptedWrite(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), entryError)) ++removed;
+  }
+  return removed;
+}
+
 std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
 
 std::optional<double> modificationTime(const std::string& path) {

@@ -23,10 +23,15 @@ std::optional<uint64_t> size(const std::string& path);
 // Names (not paths) of the folder's entries, sorted.
 std::vector<std::string> list(const std::string& dir);
 std::optional<std::string> read(const std::string& path);
-// Writes through a temporary file in the same folder and renames it over
-// the target, so readers see the old or the new contents, never a part.
-// On failure `error`, when given, gets the system's description.
+// Writes through a temporary file in the same folder ("<path>.tmp" and a
+// number) and renames it over the target, so readers see the old or the new
+// contents, never a part. On failure `error`, when given, gets the system's
+// description.
 bool atomicWrite(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Removes the temporary files that atomic writes killed on the way left
+// anywhere under the folder; the number removed. Run it at a start, when no
+// write of this process is under way.
+size_t removeInterruptedWrites(const std::string& folder);
 // Appends a name to a folder path.
 std::string join(const std::string& dir, const std::string& name);
 // Seconds since 1970 of the last modification.

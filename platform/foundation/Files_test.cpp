@@ -32,6 +32,26 @@ TEST(Files, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   EXPECT_EQ(read(path), "");
 }
 
+TEST(Files, TheTemporariesOfInterruptedWritesAreRemovedAndNothingElse) {
+  // What a write killed between creating its temporary and renaming it
+  // leaves, in the home's folders, beside files that only look alike.
+  const std::vector<std::string> leftovers = {"Library/Preferences/juyue.json.tmp13279310486311742371",
+                                              "Documents/records.plist.tmp7", "deep/er/HQ.bin.tmp0"};
+  const std::vector<std::string> kept = {
+      "Library/Preferences/juyue.json", "Documents/notes.tmp", "Documents/a.tmp12x", "Documents/.tmp12",
+      "Documents/report.tmp5.pdf",      "Documents/tmp123"};
+  for (const auto& name : leftovers) ASSERT_TRUE(atomicWrite(at(name), "part"));
+  for (const auto& name : kept) ASSERT_TRUE(atomicWrite(at(name), "whole"));
+  ASSERT_TRUE(makeDirs(at("Library/Caches/x.tmp42")));  // a folder of that name stays
+
+  EXPECT_EQ(removeInterruptedWrites(Folders::tmp()), leftovers.size());
+  for (const auto& name : leftovers) EXPECT_FALSE(exists(at(name))) << name;
+  for (const auto& name : kept) EXPECT_EQ(read(at(name)), "whole") << name;
+  EXPECT_TRUE(isDirectory(at("Library/Caches/x.tmp42")));
+  EXPECT_EQ(removeInterruptedWrites(Folders::tmp()), 0u);
+  EXPECT_EQ(removeInterruptedWrites(at("missing")), 0u);
+}
+
 TEST(Files, CopyAndMoveNeverOverwrite) {
   ASSERT_TRUE(atomicWrite(at("a"), "A"));
   ASSERT_TRUE(atomicWrite(at("b"), "B"));
