@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop/DesktopModule.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -31,10 +32,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/WebView.h"
-#include "platform/webengine/DeferredEngineWebPage.h"
-#include "platform/webengine/EngineWebPage.h"
-#include "platform/webengine/WebEngine.h"
-#include "platform/window/DesktopWindow.h"
 #include "shell/AppDelegate.h"
 
 namespace {
@@ -85,7 +82,7 @@ int main(int argc, char** argv) {
   double runFor = -1;
   bool window = false;
   float scale = 0;
-  bool webEngine = pf::WebEngine::displayAvailable();
+  bool webEngine = pf::DesktopModule::displayAvailable();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--home" && i + 1 < argc) {
@@ -134,30 +131,37 @@ int main(int argc, char** argv) {
   // The window's scale is the screen's, which the engine's pages are drawn
   // at too.
   if (window && scale > 0) pf::Screen::configure(pf::Screen::bounds().size, scale);
+  // The engine and the window are a module of their own, loaded only when
+  // one of them is asked for; without it the web views keep the recording
+  // page.
+  pf::DesktopModule* desktopModule = nullptr;
+  if (webEngine || window) {
+    std::string why;
+    desktopModule = pf::DesktopModule::load(why);
+    if (!desktopModule) {
+      std::cerr << "juyue: no web engine and no window: " << why << std::endl;
+      if (window) return 1;
+      webEngine = false;
+    }
+  }
   // Without a window the engine starts before the home is told, so a
   // signal sent after that line finds its threads running. In a window it
   // starts once the first screen shows and has settled (starting it holds
   // the main thread a while): the web views' pages wait for it and load
   // then.
   if (webEngine && window) {
-    pf::WebView::setDefaultPageFactory([] { return pf::DeferredEngineWebPage::create(); });
+    desktopModule->deferEngine();
   } else if (webEngine) {
     std::string why;
-    if (pf::WebEngine::shared(&why)) {
-      pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
-    } else {
-      std::cerr << "juyue: web pages without the engine: " << why << std::endl;
-    }
+    if (!desktopModule->startEngine(why)) std::cerr << "juyue: web pages without the engine: " << why << std::endl;
   }
   if (snapshots.empty()) snapshots = pf::files::join(pf::Folders::home(), "snapshots");
 
   pf::Application& app = pf::Application::shared();
-  std::unique_ptr<pf::DesktopWindow> desktop;
+  std::unique_ptr<pf::DesktopWindowHandle> desktop;
   if (window) {
-    pf::DesktopWindow::Options options;
-    options.snapshotFolder = snapshots;
     std::string why;
-    desktop = pf::DesktopWindow::open(options, why);
+    desktop = desktopModule->openWindow(snapshots, why);
     if (!desktop) {
       std::cerr << "juyue: --window: " << why << std::endl;
       return 1;
@@ -168,9 +172,10 @@ int main(int argc, char** argv) {
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
   app.launch(std::make_shared<AppDelegate>());
   if (desktop && webEngine) {
-    desktop->whenSettled([] {
+    desktop->whenSettled([desktopModule] {
       const auto start = std::chrono::steady_clock::now();
-      if (pf::DeferredEngineWebPage::start()) {
+      std::string why;
+      if (desktopModule->startDeferredEngine(why)) {
         pf::log(
             pf::format("juyue: the web engine started in %.0f ms",
                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()));

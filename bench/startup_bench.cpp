@@ -9,13 +9,27 @@
 // BM_ResidentMemoryAfterStartUp (run first, in a process that has launched
 // nothing yet): one launch; "rss_mb" is the process's resident memory once
 // the start-up's replies are handled, "app_mb" the part the launch added.
+// BM_JuyueProcessToFirstSnapshot: the juyue executable itself, from its
+// spawn (libraries mapped and relocated) to its exit after a script that
+// snapshots the first screen, with the web engine off.
+// BM_JuyueResidentOnFirstScreen/0 and /1: juyue on the first screen, 5 s
+// after its spawn, with the web engine off and on (on needs a display);
+// "rss_mb" is the sum of its mappings' resident pages. JUYUE_EXECUTABLE in
+// the environment names another juyue to measure.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
 #include "Classes/AppEgine/Core/MessageEngine.h"
@@ -134,6 +148,105 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
   pf::setLogSink({});
 }
 BENCHMARK(BM_ColdStartToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A juyue process against the demo servers of this process, in a home that
+// has had its first launch (so the first screen, not the guide, shows).
+class JuyueProcess {
+ public:
+  JuyueProcess(const std::string& home, const std::vector<std::string>& args, bool display) {
+    std::vector<std::string> env = {"JUYUE_HOSTS=" + servers().environment.hostsValue(), "TZ=Asia/Shanghai",
+                                    std::string("JUYUE_BUNDLE=") + JUYUE_BUNDLE_DIR, "HOME=" + home};
+    const char* shown = std::getenv("DISPLAY");
+    if (display && shown) env.push_back(std::string("DISPLAY=") + shown);
+    // JUYUE_EXECUTABLE in the environment measures another build beside.
+    const char* other = std::getenv("JUYUE_EXECUTABLE");
+    std::vector<std::string> argv = {other ? other : JUYUE_EXECUTABLE, "--home", home};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> a, e;
+    for (auto& x : argv) a.push_back(x.data());
+    a.push_back(nullptr);
+    for (auto& x : env) e.push_back(x.data());
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), e.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~JuyueProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      wait();
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  // Runs this process's loop (the demo servers answer on it) until juyue ends.
+  int wait() {
+    int status = 0;
+    while (pid_ > 0) {
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_ || done < 0) {
+        pid_ = -1;
+        break;
+      }
+      pf::RunLoop::main().runOnce(0.001);
+    }
+    return status;
+  }
+  double residentMb() const {
+    std::ifstream smaps("/proc/" + std::to_string(pid_) + "/smaps");
+    std::string key;
+    long kb = 0, sum = 0;
+    while (smaps >> key) {
+      if (key == "Rss:" && smaps >> kb) sum += kb;
+    }
+    return static_cast<double>(sum) / 1024.0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A home after its first launch, made once.
+std::string launchedHome() {
+  static std::string home = [] {
+    std::string made = freshHome();
+    JuyueProcess first(made, {"--web-engine", "off", "--run-for", "3"}, false);
+    first.wait();
+    return made;
+  }();
+  return home;
+}
+
+void BM_JuyueProcessToFirstSnapshot(benchmark::State& state) {
+  servers();
+  std::string home = launchedHome();
+  std::string script = home + "/first-snapshot.txt";
+  std::ofstream(script) << "snapshot bench-first-screen\n";
+  for (auto _ : state) {
+    JuyueProcess juyue(home, {"--web-engine", "off", "--script", script}, false);
+    if (!juyue.started() || juyue.wait() != 0) state.SkipWithError("juyue did not run its script");
+  }
+}
+BENCHMARK(BM_JuyueProcessToFirstSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_JuyueResidentOnFirstScreen(benchmark::State& state) {
+  servers();
+  const bool engine = state.range(0) != 0;
+  if (engine && !std::getenv("DISPLAY")) {
+    state.SkipWithError("the engine needs a display (DISPLAY is unset)");
+    return;
+  }
+  std::string home = launchedHome();
+  for (auto _ : state) {
+    JuyueProcess juyue(home, {"--web-engine", engine ? "on" : "off", "--run-for", "8"}, engine);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pf::RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() >= until; }, 6);
+    state.counters["rss_mb"] = juyue.residentMb();
+  }
+}
+BENCHMARK(BM_JuyueResidentOnFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -54,6 +54,13 @@ add_library(juyue_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(juyue_test_pch PRIVATE GTest::gtest GTest::gmock)
 target_precompile_headers(juyue_test_pch PRIVATE ${JUYUE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
+# The desktop module's archives are position-independent, which a header
+# precompiled for the executables does not fit: they have their own.
+add_library(juyue_pic_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+set_target_properties(juyue_pic_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_precompile_headers(juyue_pic_pch PRIVATE
+  <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+
 set(JUYUE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(JUYUE_ROOT ${JUYUE_ROOT} ABSOLUTE)
 
@@ -142,4 +149,9 @@ function(juyue_fuzz)
   _juyue_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
   target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# juyue_position_independent(<targets>...): code for a shared module.
+function(juyue_position_independent)
+  set_target_properties(${ARGN} PROPERTIES POSITION_INDEPENDENT_CODE ON PRECOMPILE_HEADERS_REUSE_FROM juyue_pic_pch)
 endfunction()
