@@ -106,4 +106,8 @@ std::optional<Rect> DeferredEngineWebPage::rectOfText(const std::string& text) {
   return page_ ? page_->rectOfText(text) : std::nullopt;
 }
 
+std::optional<Rect> DeferredEngineWebPage::rectOfElement(const std::string& id) {
+  return page_ ? page_->rectOfElement(id) : std::nullopt;
+}
+
 }  // namespace pf

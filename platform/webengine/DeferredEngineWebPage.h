@@ -42,6 +42,7 @@ class DeferredEngineWebPage : public WebPage {
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
+  std::optional<Rect> rectOfElement(const std::string& id) override;
 
  private:
   DeferredEngineWebPage() = default;

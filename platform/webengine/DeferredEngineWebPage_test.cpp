@@ -35,7 +35,8 @@ TEST(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceItS
   const std::string folder = files::join(Folders::home(), "pages");
   files::makeDirs(folder);
   const auto page = [&](const std::string& name) {
-    files::atomicWrite(files::join(folder, name + ".html"), "<title>" + name + "</title><p>" + name + "</p>");
+    files::atomicWrite(files::join(folder, name + ".html"),
+                       "<title>" + name + "</title><a id='back'>back</a><p>" + name + "</p>");
     return HttpRequest::get("file://" + files::join(folder, name + ".html"));
   };
   // Two web views with pages that wait for the engine: one loads a
@@ -70,6 +71,9 @@ TEST(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceItS
   EXPECT_EQ(first.view->stringByEvaluatingJavaScriptFromString("document.title"), "first");
   EXPECT_EQ(second.view->stringByEvaluatingJavaScriptFromString("document.title"), "second");
   EXPECT_GT(first.page->contentHeight(320), 0);
+  // The page's way back is found through the waiting page as through the
+  // engine's (the desktop window's Escape looks for it).
+  EXPECT_TRUE(first.page->rectOfElement("back"));
   // A page made now has its engine page at once.
   EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(DeferredEngineWebPage::create()->page()));
   first.view->setPage(nullptr);
