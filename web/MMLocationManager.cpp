@@ -137,6 +137,9 @@ void MMLocationManager::geocoded(const std::vector<pf::Placemark>& placemarks) {
   runOnce(stateBlock_, lastState_);
   runOnce(cityBlock_, lastCity_);
   runOnce(addressBlock_, lastAddress_);
+  // The page has its answer: a later failure of the locating that goes on
+  // (no place found yet) is not told to it as well.
+  errorBlock_ = nullptr;
 }
 
 void MMLocationManager::didFailToLocateUserWithError(pf::LocationService& /*service*/, const pf::LocationError& error) {

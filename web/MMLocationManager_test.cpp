@@ -120,6 +120,14 @@ TEST_F(Location, WithoutAPlaceThePageGetsEmptyNamesAndLocatingGoesOn) {
   auto helper = MMLocationManager::shareLocation();
   ASSERT_NE(helper->mapView(), nullptr);
   EXPECT_TRUE(helper->mapView()->showsUserLocation());
+  // A failure of the locating that goes on is not told to the page, which
+  // has its answer; the locating itself stops.
+  const size_t answered = page->scripts().size();
+  pf::LocationSource::pushFailure({pf::LocationError::kDomain, pf::LocationError::kDenied, "denied"});
+  pf::RunLoop::main().drain();
+  EXPECT_EQ(page->scripts().size(), answered);
+  EXPECT_EQ(helper->mapView(), nullptr);
+  helper->getState([](const std::string&) {});
 
   // Later updates only change the stored values, until a place is found.
   placeAt(kFutian, {{"State", "广东省"}, {"City", "深圳市"}, {"Street", "深南大道"}});
@@ -174,4 +182,4 @@ TEST_F(Location, WithoutARouteThePageHearsTheLocationIsUnknownAfterTheWait) {
   EXPECT_TRUE(locationCalls(*page).empty());
 }
 
-}  // namespace
+}  // namespace mm_location_manager_test
