@@ -47,11 +47,13 @@ TEST(RetryBackoff, ANewFailureReplacesTheWaitingRetryAndATargetThatIsGoneIsNotCa
   clock->advance(1);
   EXPECT_EQ(asker->asked, 10) << "only the later retry runs";
 
-  backoff.schedule<Asker>(asker, [](Asker& a) { a.asked += 100; });
+  int calledAfterGone = 0;
+  backoff.schedule<Asker>(asker, [&calledAfterGone](Asker&) { ++calledAfterGone; });
   std::weak_ptr<Asker> gone = asker;
   asker.reset();
   EXPECT_TRUE(gone.expired()) << "the waiting retry does not keep its target";
   clock->advance(60);
+  EXPECT_EQ(calledAfterGone, 0);
   backoff.cancel();
   EXPECT_FALSE(backoff.isScheduled());
 }
