@@ -31,7 +31,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
-#include "platform/ui/WebView.h"
 #include "shell/AppDelegate.h"
 
 namespace {

@@ -58,8 +58,7 @@ target_precompile_headers(juyue_test_pch PRIVATE ${JUYUE_PCH_HEADERS} <gtest/gte
 # precompiled for the executables does not fit: they have their own.
 add_library(juyue_pic_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 set_target_properties(juyue_pic_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_precompile_headers(juyue_pic_pch PRIVATE
-  <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+target_precompile_headers(juyue_pic_pch PRIVATE ${JUYUE_PCH_HEADERS})
 
 set(JUYUE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(JUYUE_ROOT ${JUYUE_ROOT} ABSOLUTE)
