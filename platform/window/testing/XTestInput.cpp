@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <set>
 #include <vector>
 
 #include "platform/testing/VirtualDisplay.h"
@@ -30,21 +32,32 @@ struct XTestInput::Impl {
 
 namespace {
 
-// A request for a window that has gone (the application ended) fails: the
-// call it came from finds nothing, where Xlib's own handler would end the
-// process.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+// A request of ours for a window that has gone (the application ended)
+// fails: the call it came from finds nothing, where Xlib's own handler
+// would end the process. Errors on any other connection (GTK's, when the
+// window under test is in this process) go to the handler they went to.
+std::set<Display*>& ownDisplays() {
+  static std::set<Display*> displays;
+  return displays;
+}
+XErrorHandler otherErrors = nullptr;
+int ignoreOwnErrors(Display* display, XErrorEvent* event) {
+  if (ownDisplays().count(display) || !otherErrors) return 0;
+  return otherErrors(display, event);
+}
 
 }  // namespace
 
 std::unique_ptr<XTestInput> XTestInput::open(unsigned long window, float scale, std::string& why) {
-  XSetErrorHandler(ignoreErrors);
   auto impl = std::make_unique<Impl>();
   impl->x = XOpenDisplay(nullptr);
   if (!impl->x) {
     why = "cannot open the X display";
     return nullptr;
   }
+  ownDisplays().insert(impl->x);
+  XErrorHandler previous = XSetErrorHandler(ignoreOwnErrors);
+  if (previous != ignoreOwnErrors) otherErrors = previous;
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(impl->x, &event, &error, &major, &minor)) {
     XCloseDisplay(impl->x);
@@ -58,7 +71,10 @@ std::unique_ptr<XTestInput> XTestInput::open(unsigned long window, float scale, 
 
 XTestInput::XTestInput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-XTestInput::~XTestInput() { XCloseDisplay(impl_->x); }
+XTestInput::~XTestInput() {
+  ownDisplays().erase(impl_->x);
+  XCloseDisplay(impl_->x);
+}
 
 void XTestInput::moveTo(Point p) {
   int left = 0, top = 0;
