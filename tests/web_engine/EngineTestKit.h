@@ -90,12 +90,15 @@ class BundlePagesInEngine : public webtest::WebFixture {
   // The button's answer once it came (its callback or its failure): words
   // that do not say the step is still under way ("pending").
   std::string waitForAnswer(const std::shared_ptr<pf::WebView>& web, const std::string& label) {
+    // Read in one script: read apart, the answer could come between the
+    // two reads and the words still under way pass for it.
+    const std::string settled =
+        "(function(l){return l.classList.contains('pending')?'':l.textContent;})(" + answerLineScript(label) + ")";
     std::string answer;
-    const std::string pending = answerLineScript(label) + ".classList.contains('pending')";
     pf::RunLoop::main().runUntil(
         [&] {
-          answer = answerText(web, label);
-          return !answer.empty() && script(web, pending) == "false";
+          answer = script(web, settled);
+          return !answer.empty();
         },
         kBound);
     return answer;
