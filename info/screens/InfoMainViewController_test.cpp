@@ -110,7 +110,7 @@ TEST_F(InfoPanelTest, TouchingATabLoadsItsPageSwitchesAfterTheCrossDissolveAndPa
   EXPECT_EQ(panel->containerView()->subviews().size(), 1u);
 }
 
-TEST_F(InfoPanelTest, TablePagesReport110AndATouchDuringASwitchFollowsIt) {
+TEST_F(InfoPanelTest, TablePagesReportTheirTablesAndATouchDuringASwitchFollowsIt) {
   auto panel = embed(kSixTitles, share());
   ASSERT_TRUE(waitFor([&] { return !host->heights.empty(); }));
   host->heights.clear();
@@ -125,6 +125,12 @@ TEST_F(InfoPanelTest, TablePagesReport110AndATouchDuringASwitchFollowsIt) {
   EXPECT_EQ(panel->containerView()->subviews().size(), 1u);
   ASSERT_TRUE(waitFor([&] { return panel->stockHolderCtl()->_stockHolderView()->drawListView() != nullptr; }));
   snapshot("panel-holders");
+  // The holders' table is the height the page reports: the container and
+  // the embedding screen make room for all of it.
+  const float table = panel->stockHolderCtl()->_stockHolderView()->drawListView()->tableHeight();
+  EXPECT_GT(table, 300);
+  EXPECT_EQ(host->heights.back(), table);
+  EXPECT_EQ(panel->containerView()->frame().height(), table);
 
   // Without a delegate the container still follows the height.
   panel->setInfoDelegate({});

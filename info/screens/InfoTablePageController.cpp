@@ -26,19 +26,38 @@ void InfoTablePageController::returnInfoViewHeight(float height) {
   if (auto d = delegate()) d->returnInfoViewHeight(height);
 }
 
+void InfoTablePageController::fitPageToReply() {
+  if (!pageView_) return;
+  pageView_->fitToContent();
+  const float height = pageView_->contentHeight();
+  const pf::Rect f = view()->frame();
+  view()->setFrame({f.x(), f.y(), f.width(), height});
+  // A page that was switched away from before its reply keeps the height
+  // for its next showing, also while it still fades out under the page
+  // coming in; the one on show has it reported at once.
+  if (isAppearing() || isViewVisible()) {
+    returnInfoViewHeight(height);
+  } else {
+    currentHeight_ = height;
+  }
+}
+
 // A reply without rows shows "暂无数据" rather than loading for good.
 
 void InfoCompanyIntroductionController::infoCompanyIntroductionListSuc(bool success, const Message&,
                                                                        const std::vector<InfoCompantAboutBeans>& list) {
   if (auto v = _companyView()) v->drawViewWithData(list, success);
+  fitPageToReply();
 }
 
 void InfoFinanceController::infoFinancialDataSuc(bool success, const std::vector<InfoFinancialDataBeans>& data,
                                                  const Message&) {
   if (auto v = _financeView()) v->drawViewWithData(data, success);
+  fitPageToReply();
 }
 
 void StockHolderViewController::infoHolderStateSuc(bool success, const std::vector<InfoHolderStateBeans>& data,
                                                    const Message&) {
   if (auto v = _stockHolderView()) v->drawViewWithData(data, success);
+  fitPageToReply();
 }

@@ -12,7 +12,9 @@
 // What the company, finance and shareholder pages of the information
 // panel share: the page's own information service, a new page view and a
 // new request every time the page is shown (the new view replaces the
-// one before), and the height the panel reads, which stays 110.
+// one before), and the height of what the page shows, which the panel
+// reads when it switches to the page and which a reply reports while the
+// page is on show, so the stock detail scrolls to the table's end.
 class InfoTablePageController : public pf::ViewController, public HQInfoDelegate, public InfoServiceDelegate {
  public:
   static constexpr float kStartHeight = 110;
@@ -42,6 +44,8 @@ class InfoTablePageController : public pf::ViewController, public HQInfoDelegate
   virtual std::shared_ptr<InfoTablePageView> makePageView(const pf::Rect& frame) = 0;
   virtual void request(InfoService& service, const std::string& code) = 0;
   std::shared_ptr<InfoTablePageView> pageView() const { return pageView_; }
+  // After a reply: the page takes the height of what it now shows.
+  void fitPageToReply();
 
  private:
   std::string stkCode_;

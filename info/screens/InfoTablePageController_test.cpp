@@ -20,6 +20,9 @@ TEST(NALDrawListView, ColumnsRowsAndAShortRow) {
   // The long name wraps by character and its row grows.
   EXPECT_GT(matrix->rowHeight(1), 30);
   EXPECT_EQ(painter.getTwo_dimensionalTableHeight(), matrix->bounds().height());
+  // The second row starts on the first one's last point.
+  EXPECT_EQ(matrix->cell(1, 0)->frame().y(), 29);
+  EXPECT_EQ(painter.tableHeight(), 29 + matrix->rowHeight(1) - 1);
   EXPECT_FALSE(painter.headView());
 
   NALDrawListView titled;
@@ -120,8 +123,68 @@ TEST_F(InfoTablePageTest, EachShowingAsksAgainAndReplacesThePageView) {
   EXPECT_NE(holders->_stockHolderView(), first);
   EXPECT_FALSE(first->superview());
   EXPECT_EQ(requestsFor(infoServer(), "1002009").size(), 2u);
-  EXPECT_EQ(holders->_currentHeight(), 110);
-  EXPECT_TRUE(host->heights.empty());
+  // Ten holders under the headings: the page is as high as its table and
+  // says so each time, so the detail can scroll to the tenth.
+  const float table = holders->_stockHolderView()->drawListView()->tableHeight();
+  EXPECT_GT(table, 300);
+  EXPECT_EQ(holders->_currentHeight(), table);
+  EXPECT_EQ(host->heights, (std::vector<float>{table, table}));
+  EXPECT_EQ(holders->view()->frame().height(), table);
+}
+
+TEST_F(InfoTablePageTest, APageReportsTheHeightOfWhatItShowsWhileOnShow) {
+  auto holders = make<StockHolderViewController>(share());
+  showOn(holders);
+  holders->_service()->cancelAll();
+  InfoHolderStateBeans holder;
+  holder.SHNO = "1";
+  holder.SHNAMES = "香港中央结算";
+  holder.HOLDSUM = "5120.00";
+  holder.PCTOFTOTALSHARES = "1.25";
+  holders->infoHolderStateSuc(true, std::vector<InfoHolderStateBeans>(10, holder), std::nullopt);
+  // The headings (wrapped to two lines in the narrow columns) and ten
+  // one-line rows of 30 points, each overlapping the one before by a
+  // point.
+  auto page = holders->_stockHolderView();
+  auto matrix = page->drawListView()->matrix();
+  const float headings = matrix->rowHeight(0);
+  EXPECT_GT(headings, 30);
+  const float table = headings - 1 + 10 * 29;
+  EXPECT_EQ(host->heights, (std::vector<float>{table}));
+  EXPECT_EQ(page->frame().height(), table);
+  EXPECT_EQ(page->scrollView()->frame().height(), table);
+  // The tenth holder lies inside the page, where a touch reaches the page
+  // (its scroll view) rather than what is under it.
+  auto tenth = matrix->cell(10, 1);
+  const pf::Rect inPage = tenth->convertRect(tenth->bounds(), page.get());
+  EXPECT_EQ(inPage.y(), headings - 1 + 9 * 29);
+  auto hit = page->hitTest({inPage.midX(), inPage.midY()}, nullptr);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOf(page->scrollView().get()));
+
+  // Switched away before its reply: the height waits for the next showing.
+  hide(holders);
+  showOn(holders);
+  holders->_service()->cancelAll();
+  hide(holders);
+  holders->infoHolderStateSuc(true, {holder}, std::nullopt);
+  EXPECT_EQ(host->heights.size(), 1u);
+  EXPECT_EQ(holders->_currentHeight(), headings - 1 + 29);
+  // So does one still fading out under the page that comes in.
+  showOn(holders);
+  holders->_service()->cancelAll();
+  holders->beginAppearanceTransition(false, true);
+  holders->infoHolderStateSuc(true, std::vector<InfoHolderStateBeans>(2, holder), std::nullopt);
+  EXPECT_EQ(host->heights.size(), 1u);
+  EXPECT_EQ(holders->_currentHeight(), headings - 1 + 2 * 29);
+  holders->view()->removeFromSuperview();
+  holders->endAppearanceTransition();
+
+  // A failed reply shows the prompt, and the page is as high as it.
+  showOn(holders);
+  holders->_service()->cancelAll();
+  holders->infoHolderStateSuc(false, {}, std::string("失败"));
+  EXPECT_EQ(host->heights.back(), InfoTablePageView::kPromptHeight);
 }
 
 TEST_F(InfoTablePageTest, CompanyAndFinanceFromTheDemoServlet) {

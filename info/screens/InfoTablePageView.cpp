@@ -12,7 +12,7 @@ void InfoTablePageView::drawView() {
   addSubview(scrollView_);
 
   const float w = bounds().size.width;
-  promptView_ = std::make_shared<pf::View>(pf::Rect{0, 0, w, 110});
+  promptView_ = std::make_shared<pf::View>(pf::Rect{0, 0, w, kPromptHeight});
   promptLab_ = std::make_shared<pf::Label>(promptView_->bounds());
   promptLab_->setTextAlignment(pf::TextAlignment::Center);
   promptLab_->setTextColor(pf::Color::gray());
@@ -42,6 +42,19 @@ void InfoTablePageView::showTable(bool success, const std::optional<Rows>& rows,
   drawListView_ = std::make_shared<NALDrawListView>();
   drawListView_->drawTwo_dimensionalTable({0, 0, pageWidth(), height}, widths, *rows, std::nullopt);
   scrollView_->addSubview(drawListView_);
+}
+
+float InfoTablePageView::contentHeight() const {
+  if (!drawListView_) return kPromptHeight;
+  if (drawListView_->matrix()) return drawListView_->tableHeight();
+  if (const auto& noData = drawListView_->noDataLabel()) return noData->frame().maxY();
+  return kPromptHeight;
+}
+
+void InfoTablePageView::fitToContent() {
+  const pf::Rect f = frame();
+  setFrame({f.x(), f.y(), f.width(), contentHeight()});
+  scrollView_->setFrame(bounds());
 }
 
 namespace {

@@ -20,6 +20,8 @@ class InfoTablePageView : public pf::View {
   static constexpr const char* kLoading = "     加载数据中...";
   static constexpr const char* kLoadFail = "加载失败";
   static constexpr const char* kNoData = "暂无数据";
+  // The prompt's height, and the page's until a table shows.
+  static constexpr float kPromptHeight = 110;
   using Rows = std::vector<std::vector<std::string>>;
 
   explicit InfoTablePageView(const pf::Rect& frame);
@@ -30,6 +32,12 @@ class InfoTablePageView : public pf::View {
   const std::shared_ptr<pf::ActivityIndicatorView>& activityView() const { return activityView_; }
   // The painter of the last table shown.
   const std::shared_ptr<NALDrawListView>& drawListView() const { return drawListView_; }
+
+  // The height of what the page shows: the table once drawn (or the
+  // "暂无数据" in its place), else the prompt.
+  float contentHeight() const;
+  // Makes the page, and the scroll view over it, as high as what it shows.
+  void fitToContent();
 
  protected:
   // Shows a reply: with success and rows the table of that height and

@@ -46,7 +46,9 @@ void LabelsMatrix::addRow(const std::vector<std::string>& texts) {
   }
   rows_.push_back(std::move(cells));
   heights_.push_back(rowHeight);
-  height_ += rowHeight;
+  tops_.push_back(height_);
+  // The next row starts a point up, on this one's bottom border.
+  height_ += rowHeight - 1;
   Rect f = frame();
   setFrame({f.origin, {f.width(), height_}});
 }

@@ -19,7 +19,10 @@ namespace pf {
 // it, each cut to a whole number, less k, so neighbouring cells overlap
 // by a point. A row is as high as the tallest of its texts (fitted to the
 // text's width, plus 10, cut to a whole number) and at least 30 points;
-// all its cells take that height. A row with fewer texts than columns
+// all its cells take that height. Rows overlap by a point as well: each
+// starts at the one before's top plus that row's height less 1, and the
+// matrix is as high as its rows' heights less 1 each, added up. A row
+// with fewer texts than columns
 // leaves the rest empty; texts beyond the last column are left out.
 class LabelsMatrix : public View {
  public:
@@ -32,6 +35,8 @@ class LabelsMatrix : public View {
   void addRow(const std::vector<std::string>& texts);
   size_t rowCount() const { return rows_.size(); }
   float rowHeight(size_t row) const { return row < heights_.size() ? heights_[row] : 0; }
+  // Where a row starts (0 when out of range).
+  float rowTop(size_t row) const { return row < tops_.size() ? tops_[row] : 0; }
   // The cell view of a row and column (null when out of range).
   std::shared_ptr<View> cell(size_t row, size_t column) const;
   static Font cellFont();
@@ -40,6 +45,7 @@ class LabelsMatrix : public View {
   std::vector<float> widths_;
   std::vector<std::vector<std::shared_ptr<View>>> rows_;
   std::vector<float> heights_;
+  std::vector<float> tops_;
   float height_ = 0;
 };
 

@@ -21,15 +21,21 @@ TEST(LabelsMatrices, RowsGrowWithTheirTallestTextAndColumnsOverlapByAPoint) {
       std::floor(measureText(longText, LabelsMatrix::cellFont(), Size{200, 0}, LineBreakMode::CharWrap).height + 10);
   EXPECT_GT(expected, 30);
   EXPECT_EQ(matrix.rowHeight(1), expected);
-  EXPECT_EQ(matrix.frame().height(), 30 + expected);
-  EXPECT_EQ(matrix.cell(1, 0)->frame(), (Rect{0, 30, 100.6f, expected}));
-  EXPECT_EQ(matrix.cell(1, 1)->frame(), (Rect{100 - 1, 30, 220, expected}));  // whole widths, less the column number
+  // Rows overlap by a point: the second starts on the first's bottom
+  // border, and the matrix counts each row a point short.
+  EXPECT_EQ(matrix.rowTop(1), 29);
+  EXPECT_EQ(matrix.frame().height(), 29 + expected - 1);
+  EXPECT_EQ(matrix.cell(1, 0)->frame(), (Rect{0, 29, 100.6f, expected}));
+  EXPECT_EQ(matrix.cell(1, 1)->frame(), (Rect{100 - 1, 29, 220, expected}));  // whole widths, less the column number
   auto label = std::dynamic_pointer_cast<Label>(matrix.cell(1, 1)->subviews().front());
   EXPECT_EQ(label->frame(), (Rect{10, 0, 200, expected}));
   EXPECT_EQ(label->font().name(), "Helvetica");
 
   matrix.addRow({"only one"});  // missing texts leave cells empty
   EXPECT_EQ(std::dynamic_pointer_cast<Label>(matrix.cell(2, 1)->subviews().front())->text(), "");
+  EXPECT_EQ(matrix.rowTop(2), 29 + expected - 1);
+  EXPECT_EQ(matrix.cell(2, 0)->frame().y(), 29 + expected - 1);
+  EXPECT_EQ(matrix.frame().height(), 29 + expected - 1 + 29);
   EXPECT_EQ(matrix.cell(3, 0), nullptr);
 }
 

@@ -218,38 +218,46 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
 
 bool ScriptedSession::scrollTo(const std::string& text) {
   auto window = Window::keyWindow();
-  std::shared_ptr<ScrollView> scroller;
-  Rect rect;  // in the scroller's content
+  // Brings a rect of the scroller's content to its top, as far as the
+  // content goes.
+  auto bringUp = [](ScrollView& scroller, const Rect& rect) {
+    const EdgeInsets& inset = scroller.contentInset();
+    const float top = -inset.top;
+    const float bottom = std::max(top, scroller.contentSize().height + inset.bottom - scroller.bounds().height());
+    const float y = std::clamp(rect.y() - kScrollMargin, top, bottom);
+    scroller.setContentOffset({scroller.contentOffset().x, y}, false);
+  };
   // A web view's document lies on its scroll view's content at the origin.
   if (auto web = frontWebView(window); web && web->page()) {
     if (auto inDocument = web->page()->rectOfText(text)) {
-      scroller = web->scrollView();
-      rect = *inDocument;
+      bringUp(*web->scrollView(), *inDocument);
+      return true;
     }
   }
-  if (!scroller) {
-    std::shared_ptr<View> view;
-    Rect within;
-    if (text.starts_with("id:")) {
-      view = findIdentifier(window, text.substr(3));
-      if (view) within = view->bounds();
-    } else if (auto found = findText(window, text)) {
-      view = found->view;
-      within = found->rect;
-    }
-    if (!view) return false;
-    for (auto v = view->superview(); v && !scroller; v = v->superview()) {
-      scroller = std::dynamic_pointer_cast<ScrollView>(v);
-    }
-    if (!scroller) return false;
-    rect = view->convertRect(within, scroller.get());  // bounds are content
+  std::shared_ptr<View> view;
+  Rect within;
+  if (text.starts_with("id:")) {
+    view = findIdentifier(window, text.substr(3));
+    if (view) within = view->bounds();
+  } else if (auto found = findText(window, text)) {
+    view = found->view;
+    within = found->rect;
   }
-  const EdgeInsets& inset = scroller->contentInset();
-  const float top = -inset.top;
-  const float bottom = std::max(top, scroller->contentSize().height + inset.bottom - scroller->bounds().height());
-  const float y = std::clamp(rect.y() - kScrollMargin, top, bottom);
-  scroller->setContentOffset({scroller->contentOffset().x, y}, false);
-  return true;
+  if (!view) return false;
+  bool scrolled = false;
+  // The nearest scroll view around it, then each outer one that can
+  // scroll, as a finger scrolls the outer one once the inner one is at
+  // its end.
+  for (auto v = view->superview(); v; v = v->superview()) {
+    auto scroller = std::dynamic_pointer_cast<ScrollView>(v);
+    if (!scroller) continue;
+    const EdgeInsets& inset = scroller->contentInset();
+    const bool canScroll = scroller->contentSize().height + inset.top + inset.bottom > scroller->bounds().height();
+    if (scrolled && !canScroll) continue;
+    bringUp(*scroller, view->convertRect(within, scroller.get()));  // bounds are content
+    scrolled = true;
+  }
+  return scrolled;
 }
 
 std::optional<HttpResult> ScriptedSession::httpGet(const std::string& url, double seconds) {

@@ -77,7 +77,8 @@ class Window;
 //   scroll-to TEXT|id:ID           scrolls what holds the text (the
 //                                  document of the front-most shown web
 //                                  view, else the scroll view around the
-//                                  view showing it) or the view with the
+//                                  view showing it, then each outer one
+//                                  that can scroll) or the view with the
 //                                  identifier to bring it to the top, as
 //                                  far as the content goes
 //   wait-for-page SCRIPT ANSWER [SECONDS]

@@ -344,6 +344,16 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
   tail->setAccessibilityIdentifier("list.tail");
   list->addSubview(tail);
   window->addSubview(list);
+  // A page that does not scroll itself, low in a scroll view that does:
+  // the outer one brings it up.
+  auto outer = std::make_shared<ScrollView>(Rect{0, 360, 320, 100});
+  outer->setContentSize({320, 800});
+  auto inner = std::make_shared<ScrollView>(Rect{0, 300, 320, 400});
+  auto deep = std::make_shared<Label>(Rect{0, 150, 320, 30});
+  deep->setText("第十位");
+  inner->addSubview(deep);
+  outer->addSubview(inner);
+  window->addSubview(outer);
   runViewUpdates();
   struct Scroll {
     std::string line;
@@ -355,6 +365,7 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
       {"scroll-to 末尾", web->scrollView(), 1800},  // no further than the end
       {"scroll-to 第十行", list, 392},
       {"scroll-to id:list.tail", list, 292},
+      {"scroll-to 第十位", outer, 442},
   };
   for (const auto& c : scrolls) {
     SCOPED_TRACE(c.line);
@@ -362,6 +373,7 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
     ASSERT_TRUE(scrolled.ok) << scrolled.error;
     EXPECT_FLOAT_EQ(c.scroller->contentOffset().y, c.offset);
   }
+  EXPECT_FLOAT_EQ(inner->contentOffset().y, 0);
   list->setContentOffset({0, 200});
   row->setFrame({0, 5, 320, 30});
   ASSERT_TRUE(ScriptedSession(folder).run("scroll-to 第十行").ok);

@@ -279,6 +279,9 @@ void PriceDetailViewController::returnInfoViewHeight(float height) {
   const float screenHeight = pf::Screen::bounds().height();
   const float H = std::max(height, screenHeight - s - 85) + 544;
   infoContentView_->setFrame({0, infoTop(), contentFrame().width(), H});
+  // The panel fills its container, so a tall page is drawn and touched to
+  // its end.
+  if (infoMainCtl_) infoMainCtl_->view()->setFrame(infoContentView_->bounds());
   scrollContentView_->setContentSize({scrollContentView_->bounds().width(), H});
 }
 
