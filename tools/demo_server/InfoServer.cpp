@@ -153,6 +153,9 @@ const char* const kHolders[] = {"香港中央结算有限公司",
 // ---- article texts ----------------------------------------------------------
 
 constexpr char kTypeLetters[] = "NGP";  // news, notices (公告), comments (评论)
+// The letter of an index's news: an index's code is its own on both
+// exchanges, while a share may carry the same code as an index.
+constexpr char kIndexNewsLetter = 'Z';
 // Hours between two articles of a list, per type.
 constexpr int kSlotHours[] = {7, 29, 47};
 
@@ -182,6 +185,24 @@ std::string newsTitle(const std::string& name, const std::string& industry, doub
       return "多家券商上调" + name + "目标价 看好全年业绩";
     default:
       return name + "股东大会召开在即 分红方案受关注";
+  }
+}
+
+// Market news about an index: its close, the turnover, the money flows.
+std::string indexNewsTitle(const std::string& name, double u, int a) {
+  switch (static_cast<int>(u * 6)) {
+    case 0:
+      return name + "早盘窄幅震荡 两市成交额较昨日小幅放大";
+    case 1:
+      return name + "收涨" + std::to_string(a / 20) + "." + std::to_string(a % 10) + "% 券商板块领涨";
+    case 2:
+      return "北向资金全天净买入" + std::to_string(a + 10) + "亿元 " + name + "震荡走高";
+    case 3:
+      return name + "午后翻红 科技成长股表现活跃";
+    case 4:
+      return "机构展望下周走势：" + name + "有望延续震荡修复";
+    default:
+      return name + "成份股定期调整结果公布 " + std::to_string(a / 4 + 3) + "只股票调入";
   }
 }
 
@@ -286,6 +307,27 @@ DemoReply InfoServer::answer(const DemoRequest& r) const {
   return holders(r);
 }
 
+const DemoSecurity* InfoServer::listed(const std::string& code, const std::string& name) const {
+  // The bare code is not enough: 000001 is both the Shanghai composite and
+  // a Shenzhen share. The name tells them apart; without a match the share
+  // is meant.
+  if (!name.empty()) {
+    for (const char* market : {"SH", "SZ"}) {
+      const DemoSecurity* s = market_->find(market, code);
+      if (s && s->name == name && (s->isStock() || s->isIndex())) return s;
+    }
+  }
+  return stock(code);
+}
+
+const DemoSecurity* InfoServer::index(const std::string& code) const {
+  for (const char* market : {"SH", "SZ"}) {
+    const DemoSecurity* s = market_->find(market, code);
+    if (s && s->isIndex()) return s;
+  }
+  return nullptr;
+}
+
 const DemoSecurity* InfoServer::stock(const std::string& code) const {
   // The servlet takes the bare code; of a code both exchanges use, the
   // share is meant, not the index.
@@ -310,6 +352,8 @@ int InfoServer::listSize(const DemoSecurity& s, int type) const {
   constexpr int kBase[] = {40, 24, 12};
   constexpr int kSpread[] = {30, 20, 15};
   if (type < 1 || type > 3) return 0;
+  // An index has market news, and no notices or research of its own.
+  if (s.isIndex()) return type == 1 ? 50 + static_cast<int>(draw(s, "list size", type) * 20) : 0;
   // A share listed in the last days has nothing written about it yet.
   if (isNewListing(s)) return 0;
   return kBase[type - 1] + static_cast<int>(draw(s, "list size", type) * kSpread[type - 1]);
@@ -324,7 +368,7 @@ long long InfoServer::newestSlot(int type) const {
 
 InfoServer::Article InfoServer::makeArticle(const DemoSecurity& s, int type, long long slot) const {
   Article a;
-  a.id = std::string(1, kTypeLetters[type - 1]) + s.code + "-" + std::to_string(slot);
+  a.id = std::string(1, s.isIndex() ? kIndexNewsLetter : kTypeLetters[type - 1]) + s.code + "-" + std::to_string(slot);
   double slotSeconds = kSlotHours[type - 1] * 3600.0;
   a.time = std::floor(slot * slotSeconds + draw(s, a.id + "time") * slotSeconds);
   a.articleId = std::to_string(30000000 + static_cast<long long>(draw(s, a.id + "articleid") * 60000000));
@@ -333,7 +377,19 @@ InfoServer::Article InfoServer::makeArticle(const DemoSecurity& s, int type, lon
   double u = draw(s, a.id + "title");
   int n = static_cast<int>(draw(s, a.id + "figure") * 40) + 5;
   int year = dateOfEpochDay(chinaEpochDay(a.time)) / 10000;
-  if (type == 1) {
+  if (s.isIndex()) {
+    a.title = indexNewsTitle(name, u, n);
+    a.source = pickFrom(kMedia, draw(s, a.id + "source"));
+    a.author = pickFrom(kReporters, draw(s, a.id + "author"));
+    a.writer = pickFrom(kReporters, draw(s, a.id + "writer"));
+    a.content =
+        "<p>　　" + chinaDay(a.time) + "，" + name + "全天震荡运行，沪深两市成交额合计约" +
+        std::to_string(n * 200 + 6000) +
+        "亿元。</p>"
+        "<p>　　盘面上，券商、半导体和新能源板块表现活跃，部分前期热门板块出现回调。北向资金全天呈净流入态势。</p>"
+        "<p>　　分析人士认为，随着稳增长政策持续发力，市场风险偏好有望逐步修复，短期" +
+        name + "或维持区间震荡格局。<br/>&nbsp;&nbsp;（" + a.source + " 记者 " + a.author + "）</p>";
+  } else if (type == 1) {
     a.title = newsTitle(name, industry, u, n, year);
     a.source = pickFrom(kMedia, draw(s, a.id + "source"));
     a.author = pickFrom(kReporters, draw(s, a.id + "author"));
@@ -383,7 +439,7 @@ DemoReply InfoServer::articleList(const DemoRequest& r) const {
   long long pageSize = std::clamp(r.intParam("pageSize", 20), 1LL, 100LL);
   Json rows = Json::array();
   // A code the demo market does not list simply has no articles.
-  const DemoSecurity* s = stock(r.param("stock_code"));
+  const DemoSecurity* s = listed(r.param("stock_code"), r.param("stock_name"));
   if (!s) return servletReply(std::move(rows));
   long long total = listSize(*s, t);
   long long newest = newestSlot(t);
@@ -407,7 +463,10 @@ DemoReply InfoServer::article(const DemoRequest& r) const {
   // Ids read "N600000-123456": type letter, code, time slot.
   std::string id = r.param("id");
   auto notFound = [] { return servletError("-3", "资讯不存在或已删除"); };
-  const char* letter = id.empty() ? nullptr : std::char_traits<char>::find(kTypeLetters, 3, id[0]);
+  const bool indexNews = !id.empty() && id[0] == kIndexNewsLetter;
+  const char* letter = id.empty()  ? nullptr
+                       : indexNews ? kTypeLetters
+                                   : std::char_traits<char>::find(kTypeLetters, 3, id[0]);
   if (!letter || id.size() < 9 || id[7] != '-' || !isStockCode(std::string_view(id).substr(1, 6))) {
     return notFound();
   }
@@ -416,7 +475,7 @@ DemoReply InfoServer::article(const DemoRequest& r) const {
       !std::all_of(slotText.begin(), slotText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return notFound();
   }
-  const DemoSecurity* s = stock(id.substr(1, 6));
+  const DemoSecurity* s = indexNews ? index(id.substr(1, 6)) : stock(id.substr(1, 6));
   if (!s) return notFound();
   int t = static_cast<int>(letter - kTypeLetters) + 1;
   long long slot = std::stoll(slotText);

@@ -14,7 +14,9 @@ class DemoMarket;
 
 // The stand-in for the firm's information servlet ("/servlet/json",
 // function number in "funcNo"): the news (type 1), notice (2) and comment
-// (3) lists of a stock, newest first and paged as asked (1002005); the text
+// (3) lists of a stock, newest first and paged as asked (1002005; the
+// code and the name choose the security, so an index, whose code a share
+// may carry too, has market news of its own and nothing else); the text
 // of one article, with simple HTML (1002006); the company profile
 // (1002007), the latest financial summary (1002008), the top ten
 // shareholders (1002009) and the index of the company data ("F10": eight
@@ -59,7 +61,12 @@ class InfoServer {
   DemoReply f10Index(const DemoRequest& r) const;     // 1002010
   DemoReply f10Section(const DemoRequest& r) const;   // 1002006 with an "F" guid
 
+  // The share of a bare code.
   const DemoSecurity* stock(const std::string& code) const;
+  // The share or index of a code and its name (the share when the name
+  // names neither).
+  const DemoSecurity* listed(const std::string& code, const std::string& name) const;
+  const DemoSecurity* index(const std::string& code) const;
   Article makeArticle(const DemoSecurity& s, int type, long long slot) const;
   long long newestSlot(int type) const;
   double draw(const DemoSecurity& s, std::string_view what, long long n = 0) const;

@@ -101,6 +101,51 @@ TEST_F(InfoServerTest, EveryListedArticleOpensAndKeepsItsIdAsTimeMovesOn) {
   EXPECT_EQ(again["results"][0]["content"], text);
 }
 
+TEST_F(InfoServerTest, TheCodeAndTheNameChooseBetweenAnIndexAndAShare) {
+  // 000001 is the Shanghai composite and a Shenzhen share: the name tells
+  // which one the list is about.
+  const std::string shareName = share("SZ", "000001").name;
+  auto titles = [&](const std::string& code, const std::string& name, int type) {
+    Json rows = ask({{"funcNo", "1002005"},
+                     {"type", std::to_string(type)},
+                     {"stock_code", code},
+                     {"stock_name", name},
+                     {"page", "1"},
+                     {"pageSize", "20"}})["results"];
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row["title"]);
+    return out;
+  };
+  struct Case {
+    std::string code, name;
+    int type;
+    std::string about;  // what every title names; "" for an empty list
+  };
+  const std::vector<Case> cases = {
+      {"000001", "上证指数", 1, "上证指数"}, {"000001", shareName, 1, shareName},   {"000001", "", 1, shareName},
+      {"000001", "不相干", 1, shareName},    {"399001", "深证成指", 1, "深证成指"}, {"000300", "沪深300", 1, "沪深300"},
+      {"000001", "上证指数", 2, ""},         {"399001", "深证成指", 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " " + c.name + " " + std::to_string(c.type));
+    auto list = titles(c.code, c.name, c.type);
+    if (c.about.empty()) {
+      EXPECT_TRUE(list.empty());
+      continue;
+    }
+    ASSERT_EQ(list.size(), 20u);
+    for (const auto& title : list) EXPECT_NE(title.find(c.about), std::string::npos) << title;
+  }
+  // An index's article opens; the share's under the same code is another.
+  Json index = ask({{"funcNo", "1002005"}, {"type", "1"}, {"stock_code", "000001"}, {"stock_name", "上证指数"}});
+  Json shares = ask({{"funcNo", "1002005"}, {"type", "1"}, {"stock_code", "000001"}, {"stock_name", shareName}});
+  const std::string indexId = index["results"][0]["id"];
+  EXPECT_NE(indexId, shares["results"][0]["id"]);
+  Json article = ask({{"funcNo", "1002006"}, {"id", indexId}});
+  ASSERT_EQ(article["error_no"], "0");
+  EXPECT_NE(article["results"][0]["content"].get<std::string>().find("上证指数"), std::string::npos);
+}
+
 TEST_F(InfoServerTest, CompanyPagesAgreeWithTheQuoteServer) {
   const demo::DemoSecurity& s = share("SZ", "000001");
   Json company = ask({{"funcNo", "1002007"}, {"stock_code", "000001"}})["results"];
