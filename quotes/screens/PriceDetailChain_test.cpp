@@ -175,7 +175,7 @@ TEST_F(PriceDetailChainTest, AFailedFirstQuoteIsSaidAndTheChainGoesOnUntilAQuote
 TEST_F(PriceDetailChainTest, ASecurityTheServerDoesNotKnowIsSaidInTheServersWords) {
   startMarket(detailtest::kAfternoon);
   auto bean = std::make_shared<_HQ_stock_info>();
-  bean->setStkCode("601318");
+  bean->setStkCode("688001");  // the demo market lists no STAR share
   bean->setMarket("SH");
   bean->setType("0");
   auto chain = chainFor(bean);

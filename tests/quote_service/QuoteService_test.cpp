@@ -267,7 +267,7 @@ TEST_F(QuoteServiceTest, EveryOperationSendsItsUrlUnderItsNameAndGetsItsBeans) {
        "PoolData",
        [&](const ServiceCall& c) {
          auto pool = std::any_cast<std::vector<_HQ_stock_base>>(c.data);
-         ASSERT_EQ(pool.size(), 45u);
+         ASSERT_EQ(pool.size(), 49u);  // 45 drawn and 4 the bundle seeds
          EXPECT_EQ(pool[0].stkCode, hk[0]);
          EXPECT_EQ(pool[0].market, "HK");
        }},

@@ -224,19 +224,20 @@ TEST_F(TradeServletsTest, StockSearchOnTheQuoteServer) {
   auto delegate = std::make_shared<RecordingDelegate>();
   auto trade = TradeService::initWithDelegate(delegate);
 
-  // The name search finds the four banks the trade types allow (the Hong
+  // The name search finds the eight banks the trade types allow (the Hong
   // Kong ones are left out), in the pool's order.
   trade->getStockList("银行");
   Call found = only(delegate);
   EXPECT_EQ(found.callback, "tradeGetStockListSuc");
   ASSERT_TRUE(found.success);
   EXPECT_EQ(server(demo::QuoteServer::kHost).lastRequest().param("q"), "银行");
-  ASSERT_EQ(found.detail.size(), 4u);
-  const char *codes[] = {"600253", "600382", "600786", "000066"};
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(found.detail[i]["DisplayText"], codes[i]);
-  EXPECT_EQ(found.detail[0]["DisplaySubText"], "蜀光银行");
-  EXPECT_EQ(found.detail[3]["CustomObject"]["market"], "SZ");
-  EXPECT_EQ(found.detail[3]["CustomObject"]["stockcode"], "000066");
+  const std::vector<std::string> codes = {"600000", "600253", "600382", "600786",
+                                          "601398", "000001", "000066", "600036"};
+  ASSERT_EQ(found.detail.size(), codes.size());
+  for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(found.detail[i]["DisplayText"], codes[i]);
+  EXPECT_EQ(found.detail[1]["DisplaySubText"], "蜀光银行");
+  EXPECT_EQ(found.detail[6]["CustomObject"]["market"], "SZ");
+  EXPECT_EQ(found.detail[6]["CustomObject"]["stockcode"], "000066");
 
   // The look-up of a found entry gives its name and type.
   trade->getStockInfo("SZ:000066");

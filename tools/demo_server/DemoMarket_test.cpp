@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <set>
 
+#include "platform/testing/TestHome.h"
 #include "tools/demo_server/DemoCalendar.h"
 #include "tools/demo_server/DemoRandom.h"
 
@@ -319,6 +321,35 @@ TEST_F(DemoMarketTest, TheUniverseLooksLikeTheExchanges) {
   EXPECT_EQ(market.ipos().size(), 11u);
   EXPECT_TRUE(std::is_sorted(market.ipos().begin(), market.ipos().end(),
                              [](const DemoIpo& a, const DemoIpo& b) { return a.subscribeDate > b.subscribeDate; }));
+}
+
+TEST_F(DemoMarketTest, EverySecurityTheBundleSeedsIsInTheMarketUnderItsName) {
+  // Search offers the seeded pool before the first refresh: each of its
+  // securities must have quotes, under the same name and kind.
+  std::ifstream file(pf::testing::sourceDir() + "/store/seed/HQ.sql");
+  ASSERT_TRUE(file);
+  // Each row of the seed reads ('code', 'name', 'market', 'type', ...).
+  int seeded = 0;
+  for (std::string line; std::getline(file, line);) {
+    const size_t open = line.find("('");
+    if (open == std::string::npos) continue;
+    std::vector<std::string> fields;
+    for (size_t at = open + 1; fields.size() < 4 && at < line.size() && line[at] == '\'';) {
+      const size_t end = line.find('\'', at + 1);
+      if (end == std::string::npos) break;
+      fields.push_back(line.substr(at + 1, end - at - 1));
+      at = line.find('\'', end + 1);
+    }
+    ASSERT_EQ(fields.size(), 4u) << line;
+    const std::string &code = fields[0], &name = fields[1], &market = fields[2], &type = fields[3];
+    SCOPED_TRACE(market + ":" + code);
+    ++seeded;
+    const DemoSecurity* s = this->market.find(market, code);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, name);
+    EXPECT_EQ(std::to_string(s->type), type);
+  }
+  EXPECT_GE(seeded, 20);
 }
 
 }  // namespace demo_market_test

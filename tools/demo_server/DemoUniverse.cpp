@@ -218,6 +218,44 @@ constexpr Board kBoards[] = {
     {"SZ", 18, 55, 300001, 17, 0.2},
 };
 
+// The securities the application's bundle seeds its stock pool with, so
+// that search finds them before the first pool refresh: the market lists
+// each of them under the same code and name. Where a board draws one of
+// these codes, the company there takes this name and keeps everything else
+// it drew (its trade, prices and history stay as they were); the others
+// come after the boards, of a fitting trade.
+struct Seeded {
+  const char* market;
+  const char* code;
+  const char* name;
+  const char* pinyin;
+  int type;
+  int trade;  // index into kTrades, for a share no board draws
+};
+
+constexpr Seeded kSeeded[] = {
+    {"SH", "600000", "浦发银行", "PFYH", 0, 0},  {"SH", "600030", "中信证券", "ZXZQ", 0, 1},
+    {"SH", "600036", "招商银行", "ZSYH", 0, 0},  {"SH", "600519", "贵州茅台", "GZMT", 0, kLiquor},
+    {"SH", "601318", "中国平安", "ZGPA", 0, 2},  {"SH", "601398", "工商银行", "GSYH", 0, 0},
+    {"SH", "601857", "中国石油", "ZGSY", 0, 7},  {"SZ", "000001", "平安银行", "PAYH", 2, 0},
+    {"SZ", "000002", "万科A", "WKA", 2, 3},      {"SZ", "000858", "五粮液", "WLY", 2, kLiquor},
+    {"SZ", "002415", "海康威视", "HKWS", 9, 18}, {"SZ", "002594", "比亚迪", "BYD", 9, 25},
+    {"SZ", "300059", "东方财富", "DFCF", 18, 1}, {"SZ", "300750", "宁德时代", "NDSD", 18, 48},
+};
+
+struct SeededHongKong {
+  const char* code;
+  const char* name;
+  const char* pinyin;
+};
+
+constexpr SeededHongKong kSeededHongKong[] = {
+    {"00005", "汇丰控股", "HFKG"},
+    {"00700", "腾讯控股", "TXKG"},
+    {"00941", "中国移动", "ZGYD"},
+    {"01299", "友邦保险", "YBBX"},
+};
+
 std::string sixDigits(int code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%06d", code);
@@ -241,6 +279,7 @@ class Builder {
     for (const auto& row : kFunds) addFixed(row);
     for (const auto& row : kBonds) addFixed(row);
     addFirmStock();
+    addSeeded();
     addHongKong();
     addSectors();
     return std::move(u_);
@@ -307,13 +346,29 @@ class Builder {
     return s;
   }
 
+  const Seeded* seededAt(const std::string& market, const std::string& code) const {
+    for (const auto& seeded : kSeeded) {
+      if (market == seeded.market && code == seeded.code) return &seeded;
+    }
+    return nullptr;
+  }
+
+  void nameAsSeeded(DemoSecurity& s, const Seeded& seeded) {
+    s.name = seeded.name;
+    s.pinyin = seeded.pinyin;
+    names_.insert(s.name);
+    placed_.insert(std::string(seeded.market) + seeded.code);
+  }
+
   void addBoard(const Board& board, size_t& n) {
     int code = board.firstCode;
     for (int i = 0; i < board.count; ++i, ++n) {
+      const Seeded* seeded = seededAt(board.market, sixDigits(code));
       DemoSecurity s = company(1000 + n, board.market, board.type, board.limit);
       s.code = sixDigits(code);
+      if (seeded) nameAsSeeded(s, *seeded);
       // A few companies in trouble: "ST" names, a 5% limit, losses.
-      if (n % 61 == 17) {
+      if (n % 61 == 17 && !seeded) {
         s.name = "ST" + s.name;
         s.pinyin = "ST" + s.pinyin;
         s.limit = 0.05;
@@ -392,34 +447,67 @@ class Builder {
     u_.securities.push_back(std::move(s));
   }
 
+  // The seeded shares no board drew, after the others, so those keep
+  // their places and with them their prices and sectors.
+  void addSeeded() {
+    for (size_t i = 0; i < std::size(kSeeded); ++i) {
+      const Seeded& seeded = kSeeded[i];
+      if (placed_.contains(std::string(seeded.market) + seeded.code)) continue;
+      DemoSecurity s = company(4100 + i, seeded.market, seeded.type, seeded.type == 18 ? 0.2 : 0.1, seeded.trade);
+      s.code = seeded.code;
+      nameAsSeeded(s, seeded);
+      u_.securities.push_back(std::move(s));
+    }
+  }
+
   void addHongKong() {
-    constexpr int kLots[] = {100, 200, 400, 500, 1000, 2000};
     int code = 1;
+    std::set<std::string> seeded;
     for (int i = 0; i < 45; ++i) {
-      const Word& trade = kHKTrades[static_cast<size_t>(draw("hktrade", i) * std::size(kHKTrades))];
-      TradeWord tw{trade.text, trade.initials, 0};
-      auto [name, pinyin] = uniqueName(7000 + i, tw);
-      DemoSecurity s;
-      s.market = "HK";
-      s.code = fiveDigits(code);
-      s.name = name;
-      s.pinyin = pinyin;
-      s.type = -2;
-      s.limit = 0;
-      s.basePrice = rnd::roundTo(0.5 * std::exp(6.5 * draw("hkprice", i)), 2);
-      s.decimals = s.basePrice < 10 ? 3 : 2;
-      s.beta = 0.5 + 0.6 * draw("hkbeta", i);
-      s.volatility = 0.015 + 0.02 * draw("hkvol", i);
-      s.lotSize = kLots[static_cast<size_t>(draw("hklot", i) * std::size(kLots))];
-      s.totalShares = std::round(1e9 * std::exp(1.2 * drawNormal("hkshares", i)) / 1e4) * 1e4;
-      s.floatShares = s.totalShares;
-      s.eps = s.basePrice / (5 + 25 * draw("hkpe", i));
-      s.bps = s.basePrice / (0.4 + 2 * draw("hkpb", i));
-      s.unitShares = 1;
-      s.baseVolume = std::round(s.floatShares * 0.003 * std::exp(0.5 * drawNormal("hkturn", i)));
+      DemoSecurity s = hongKong(i, fiveDigits(code));
+      for (const auto& row : kSeededHongKong) {
+        if (s.code != row.code) continue;
+        s.name = row.name;
+        s.pinyin = row.pinyin;
+        seeded.insert(s.code);
+      }
       u_.securities.push_back(std::move(s));
       code += 1 + static_cast<int>(draw("hkstep", i) * 90);
     }
+    int key = 45;
+    for (const auto& row : kSeededHongKong) {
+      if (seeded.contains(row.code)) continue;
+      DemoSecurity s = hongKong(key++, row.code);
+      s.name = row.name;
+      s.pinyin = row.pinyin;
+      u_.securities.push_back(std::move(s));
+    }
+  }
+
+  DemoSecurity hongKong(int i, const std::string& code) {
+    constexpr int kLots[] = {100, 200, 400, 500, 1000, 2000};
+    const Word& trade = kHKTrades[static_cast<size_t>(draw("hktrade", i) * std::size(kHKTrades))];
+    TradeWord tw{trade.text, trade.initials, 0};
+    auto [name, pinyin] = uniqueName(7000 + i, tw);
+    DemoSecurity s;
+    s.market = "HK";
+    s.code = code;
+    s.name = name;
+    s.pinyin = pinyin;
+    s.type = -2;
+    s.limit = 0;
+    s.basePrice = rnd::roundTo(0.5 * std::exp(6.5 * draw("hkprice", i)), 2);
+    s.decimals = s.basePrice < 10 ? 3 : 2;
+    s.beta = 0.5 + 0.6 * draw("hkbeta", i);
+    s.volatility = 0.015 + 0.02 * draw("hkvol", i);
+    s.lotSize = kLots[static_cast<size_t>(draw("hklot", i) * std::size(kLots))];
+    s.totalShares = std::round(1e9 * std::exp(1.2 * drawNormal("hkshares", i)) / 1e4) * 1e4;
+    s.floatShares = s.totalShares;
+    s.eps = s.basePrice / (5 + 25 * draw("hkpe", i));
+    s.bps = s.basePrice / (0.4 + 2 * draw("hkpb", i));
+    s.unitShares = 1;
+    s.baseVolume = std::round(s.floatShares * 0.003 * std::exp(0.5 * drawNormal("hkturn", i)));
+    return s;
   }
 
   void addSectors() {
@@ -478,7 +566,8 @@ class Builder {
 
   DemoUniverse u_;
   std::set<std::string> names_;
-  std::vector<int> tradeOf_;  // the trade word of each company, in order
+  std::set<std::string> placed_;  // market and code of the seeded shares placed
+  std::vector<int> tradeOf_;      // the trade word of each company, in order
 };
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(QuoteServerTest, StockSearchFindsByCodePinyinOrName) {
       {"6000",
        nullptr,
        "-1",
-       {"SH:600000", "SH:600008", "SH:600031", "SH:600047", "SH:600059", "SH:600067", "SH:600074"}},
+       {"SH:600000", "SH:600008", "SH:600031", "SH:600047", "SH:600059", "SH:600067", "SH:600074", "SH:600030",
+        "SH:600036"}},
       {"6000", "0", "3", {"SH:600000", "SH:600008", "SH:600031"}},
       {"000001", nullptr, "10", {"SH:000001", "SZ:000001"}},
       {"000001", "2", "10", {"SZ:000001"}},
@@ -133,11 +134,19 @@ TEST_F(QuoteServerTest, StockSearchFindsByCodePinyinOrName) {
       {"sgyh", kTradeTypes, "10", {"SH:600253"}},
       {"sz", kTradeTypes, "10", {"SH:000001", "SH:000009", "SH:000010", "SH:000016", "SH:510050"}},
       {"hd", "0", "10", {"SH:600008", "SH:600047", "SH:601067", "SH:601873"}},
-      // Part of the name, as written: "A" also finds the name 深证A指.
-      {"a", nullptr, "10", {"SH:000002", "SH:600000", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426"}},
-      {"A", nullptr, "10", {"SH:000002", "SZ:399107", "SH:600000", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426"}},
-      {"银行", kTradeTypes, "10", {"SH:600253", "SH:600382", "SH:600786", "SZ:000066"}},
-      {"银行", nullptr, "0", {"SH:600253", "SH:600382", "SH:600786", "SZ:000066", "HK:00587", "HK:01201", "HK:01311"}},
+      // Part of the name, as written: "A" also finds the names 深证A指 and
+      // 万科A.
+      {"a", nullptr, "10", {"SH:000002", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426"}},
+      {"A", nullptr, "10", {"SH:000002", "SZ:399107", "SH:600934", "SZ:002110", "SZ:300087", "SZ:300426", "SZ:000002"}},
+      {"银行",
+       kTradeTypes,
+       "10",
+       {"SH:600000", "SH:600253", "SH:600382", "SH:600786", "SH:601398", "SZ:000001", "SZ:000066", "SH:600036"}},
+      {"银行",
+       nullptr,
+       "0",
+       {"SH:600000", "SH:600253", "SH:600382", "SH:600786", "SH:601398", "SZ:000001", "SZ:000066", "SH:600036",
+        "HK:00587", "HK:01201", "HK:01311"}},
       {"xyz", nullptr, "10", {}},
   };
   for (const auto& c : cases) {
@@ -151,9 +160,9 @@ TEST_F(QuoteServerTest, StockSearchFindsByCodePinyinOrName) {
   // Rows have the pool's shape: name, market, code, pinyin, type; Hong Kong
   // rows have no market and no type.
   Json rows = server.answer(request(QuoteServer::kPath, {{"funcno", "20007"}, {"q", "银行"}}))["results"];
-  ASSERT_EQ(rows.size(), 7u);
-  EXPECT_EQ(rows[0], (Json{"蜀光银行", "SH", "600253", "SGYH", 0}));
-  EXPECT_EQ(rows[4], (Json{"宝利银行", nullptr, "00587", "BLYH"}));
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0], (Json{"浦发银行", "SH", "600000", "PFYH", 0}));
+  EXPECT_EQ(rows[8], (Json{"宝利银行", nullptr, "00587", "BLYH"}));
 }
 
 TEST_F(QuoteServerTest, AnEmptySearchTextGivesTheWholePool) {
