@@ -1,7 +1,7 @@
 #include "info/screens/InfoNewsDetailView.h"
 
-#include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
+#include "info/screens/HtmlParagraphs.h"
 #include "platform/ui/TextLayout.h"
 
 InfoNewsDetailView::InfoNewsDetailView(const pf::Rect& frame) : pf::View(frame) {
@@ -61,12 +61,23 @@ void InfoNewsDetailView::receiveTableDatasource(const std::vector<InfoDetailBean
   showContent();
 }
 
+std::string InfoNewsDetailView::bodyText(std::string_view html) {
+  // The text view breaks the lines; breaking them here by a count of
+  // characters left one-character lines and indents inside lines.
+  std::string body;
+  for (const auto& paragraph : htmlParagraphs(html)) {
+    if (!body.empty()) body += '\n';
+    const bool indented = paragraph.starts_with(" ") || paragraph.starts_with("\t") || paragraph.starts_with("　");
+    body += indented ? paragraph : "    " + paragraph;
+  }
+  return body;
+}
+
 void InfoNewsDetailView::showContent() {
   if (!infoDetail_) return;
-  const std::string body = StringHelper::flattenHTMLTrimWhiteSpaceAndFont(infoDetail_->content.value_or(""), false, 14);
   const pf::Rect b = bounds();
   textView_->setFrame({contentPoint_.x, contentPoint_.y, b.size.width - 20, b.size.height - contentPoint_.y});
-  textView_->setText("    " + body);
+  textView_->setText(bodyText(infoDetail_->content.value_or("")));
   textView_->setEditable(false);
   textView_->setUserInteractionEnabled(true);
   textView_->setScrollEnabled(true);

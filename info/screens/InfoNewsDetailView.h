@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "info/InfoNewsBeans.h"
@@ -10,8 +11,8 @@
 #include "platform/ui/View.h"
 
 // The article of a news item, notice or comment: the headline and its
-// time drawn at the top, a rule, and the body (its markup stripped) in a
-// read-only text view under them.
+// time drawn at the top, a rule, and the body (its markup stripped, its
+// paragraphs kept) in a read-only text view under them.
 class InfoNewsDetailView : public pf::View {
  public:
   // Where the header starts, under the navigation bar.
@@ -26,6 +27,10 @@ class InfoNewsDetailView : public pf::View {
   // Keeps the first bean and shows its body.
   void receiveTableDatasource(const std::vector<InfoDetailBeans>& list);
   void showContent();
+  // The text of an article's markup: one line a paragraph (a "<p>" or a
+  // "<br/>" ends one), which the text view wraps to its width; a
+  // paragraph keeps its own indent, and one without gets four blanks.
+  static std::string bodyText(std::string_view html);
   // 1: the big font; anything else the small one.
   void changeFont(int size);
   void showPromptingWithisLoadingData(bool /*loading*/, bool /*loadFail*/, bool /*noData*/) {}

@@ -62,6 +62,34 @@ TEST(InfoNewsDetailView, TheBodyIsFlattenedAfterFourBlanksAndShowsBeforeAnyDrawi
   EXPECT_FALSE(view.textView()->isEditable());
 }
 
+TEST(InfoNewsDetailView, TheBodyKeepsItsParagraphsAndTheirIndentsAndLeavesLineBreakingToTheTextView) {
+  const std::string longParagraph =
+      "　　记者了解到，今年以来公司积极服务实体经济，重点领域投入同比增长，客户规模和业务结构进一步优化。";
+  struct Case {
+    std::string html, body;
+  };
+  const std::vector<Case> cases = {
+      {"<p>text</p>", "    text"},
+      {"plain", "    plain"},
+      {"", ""},
+      {"<p>　　一段。</p><p>　　二段。</p>", "　　一段。\n　　二段。"},
+      {"<P>a<BR/>b</P>", "    a\n    b"},
+      {"<p>x<br />y<br>z</p>", "    x\n    y\n    z"},
+      {"<p>正文。<br/>&nbsp;&nbsp;（证券时报 记者 陈立）</p>", "    正文。\n  （证券时报 记者 陈立）"},
+      {"<p><strong>投资要点</strong></p><p></p><p>　　事件。</p>", "    投资要点\n　　事件。"},
+      {"<p>" + longParagraph + "</p>", longParagraph},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(InfoNewsDetailView::bodyText(c.html), c.body);
+  }
+  // The long paragraph is one line of text that the view wraps.
+  InfoNewsDetailView view(kScreen);
+  view.receiveTableDatasource({InfoDetailBeans{.content = "<p>" + longParagraph + "</p>"}});
+  const float line = pf::measureText("浦", view.smallFont()).height;
+  EXPECT_GT(view.textView()->textHeight(), 2.5f * line);
+}
+
 class InfoNewsDetailScreenTest : public InfoScreensFixture {
  protected:
   std::shared_ptr<InfoNewsDetailViewController> open(const std::string& id, int type) {

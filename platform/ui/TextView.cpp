@@ -13,10 +13,17 @@ class TextView::Body : public View {
   }
   void drawRect(GraphicsContext& ctx, const Rect&) override {
     if (!owner_ || owner_->text_.empty()) return;
-    const Rect b = bounds();
+    const float w = std::max(0.0f, bounds().width() - 2 * kSideInset);
     ctx.setFillColor(owner_->textColor_);
-    ctx.drawText(owner_->text_, Rect{kSideInset, kTopInset, std::max(0.0f, b.width() - 2 * kSideInset), 0},
-                 owner_->font_, LineBreakMode::WordWrap, owner_->alignment_);
+    // A paragraph at a time, each under the one before: the same lines as
+    // the whole text would give, and each paragraph a text of its own.
+    float y = kTopInset;
+    for (const auto& [paragraph, height] : owner_->paragraphs(w)) {
+      if (!paragraph.empty()) {
+        ctx.drawText(paragraph, Rect{kSideInset, y, w, 0}, owner_->font_, LineBreakMode::WordWrap, owner_->alignment_);
+      }
+      y += height;
+    }
   }
   TextView* owner_;
 };
@@ -55,18 +62,36 @@ void TextView::setTextAlignment(TextAlignment alignment) {
   changed();
 }
 
+std::vector<std::pair<std::string, float>> TextView::paragraphs(float width) const {
+  std::vector<std::pair<std::string, float>> out;
+  if (text_.empty()) return out;
+  const float w = std::max(1.0f, width);
+  // An empty paragraph is one empty line.
+  const float emptyLine = measureText(" ", font_, Size{w, 0}, LineBreakMode::WordWrap).height;
+  size_t start = 0;
+  while (true) {
+    size_t end = text_.find('\n', start);
+    std::string paragraph = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    const float h =
+        paragraph.empty() ? emptyLine : measureText(paragraph, font_, Size{w, 0}, LineBreakMode::WordWrap).height;
+    out.emplace_back(std::move(paragraph), h);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 float TextView::textHeight() const {
-  if (text_.empty()) return 0;
-  float w = std::max(1.0f, bounds().width() - 2 * kSideInset);
-  return measureText(text_, font_, Size{w, 0}, LineBreakMode::WordWrap).height;
+  float h = 0;
+  for (const auto& paragraph : paragraphs(bounds().width() - 2 * kSideInset)) h += paragraph.second;
+  return h;
 }
 
 Size TextView::sizeThatFits(Size size) const {
   float w = size.width > 0 ? size.width : bounds().width();
-  float h =
-      text_.empty()
-          ? 0
-          : measureText(text_, font_, Size{std::max(1.0f, w - 2 * kSideInset), 0}, LineBreakMode::WordWrap).height;
+  float h = 0;
+  for (const auto& paragraph : paragraphs(w - 2 * kSideInset)) h += paragraph.second;
   return {w, h + 2 * kTopInset};
 }
 

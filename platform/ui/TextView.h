@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
@@ -10,7 +12,8 @@
 namespace pf {
 
 // A read-only, scrolling block of text: the text is broken into lines at
-// words to the view's width less 5 points on each side, starts 8 points
+// its line breaks and at words to the view's width less 5 points on each
+// side (each paragraph drawn as a text of its own), starts 8 points
 // from the top, and the content size follows its height (plus 8 below),
 // so a long text scrolls. Editing is not offered (editable stays a flag
 // for callers); data detectors are kept as a flag too.
@@ -45,6 +48,9 @@ class TextView : public ScrollView {
  private:
   class Body;
   void changed();
+  // The text's paragraphs (split at line breaks) and the height of each
+  // at a width.
+  std::vector<std::pair<std::string, float>> paragraphs(float width) const;
 
   std::string text_;
   Font font_ = Font::systemFont(12);

@@ -60,5 +60,32 @@ TEST(TextView, TextWrapsInsideTheInsetsAndSetsTheScrollableHeight) {
   EXPECT_TRUE(ctx.ofKind(DrawOp::Kind::Text).empty());
 }
 
+// Paragraphs are drawn one under the other, each a text of its own, and
+// the content is as tall as they are together; an empty one is a line.
+TEST(TextView, ParagraphsAreDrawnOneUnderTheOther) {
+  auto view = std::make_shared<TextView>(Rect{0, 0, 200, 100});
+  view->setFont(Font::systemFont(14));
+  const std::string first = "　　上证指数收涨，券商板块领涨，两市成交额较昨日放大。";
+  const std::string second = "　　北向资金全天净买入。";
+  view->setText(first + "\n\n" + second + "\r\n");
+  view->layoutIfNeeded();
+  auto h = [&](const std::string& t) {
+    return measureText(t, view->font(), Size{190, 0}, LineBreakMode::WordWrap).height;
+  };
+  const float line = h(" ");
+  EXPECT_GT(h(first), line);  // it wraps
+  EXPECT_FLOAT_EQ(view->textHeight(), h(first) + line + h(second) + line);
+  EXPECT_FLOAT_EQ(view->contentSize().height, view->textHeight() + 16);
+
+  RecordingContext ctx;
+  view->renderInContext(ctx);
+  auto texts = ctx.ofKind(DrawOp::Kind::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text, first);
+  EXPECT_EQ(texts[0]->textRect, (Rect{5, 8, 190, 0}));
+  EXPECT_EQ(texts[1]->text, second);
+  EXPECT_FLOAT_EQ(texts[1]->textRect.y(), 8 + h(first) + line);
+}
+
 }  // namespace text_view_test
 }  // namespace pf
