@@ -176,6 +176,22 @@ TEST(WeiZxDetail, OnlyPicturesOfTheUploadFolderAreRewritten) {
   EXPECT_EQ(WeiZxDetailController::rewriteUploads(""), "");
 }
 
+TEST(WeiZxDetail, ARichTextViewShowsTheTextOfTheHtmlOneLineAParagraph) {
+  auto detail = std::make_shared<WeiZxDetailController>();
+  detail->view()->setFrame({0, 0, 320, 480});
+  auto text = detail->createRichTextView("<p>　　第一段，<strong>要点</strong>。</p><p>第二段&nbsp;末尾<br/>换行</p>");
+  EXPECT_EQ(text->text(), "　　第一段，要点。\n第二段 末尾\n换行");
+  EXPECT_EQ(text->frame(), (pf::Rect{0, 0, 300, 280}));
+  EXPECT_EQ(text->backgroundColor(), pf::Color::white());
+  EXPECT_FLOAT_EQ(text->alpha(), 0.8f);
+  EXPECT_EQ(text->font(), pf::Font::systemFont(14));
+  EXPECT_EQ(text->textColor(), pf::Color::black());
+  EXPECT_FALSE(text->isEditable());
+  EXPECT_EQ(text->dataDetectorTypes(), ~0u);
+  EXPECT_TRUE(text->isScrollEnabled());
+  EXPECT_EQ(detail->createRichTextView("")->text(), "");
+}
+
 TEST_F(WeiZXTest, AnArticleOpensFromItsRowAndGoingBackEarlyCancelsIt) {
   auto news = open();
   ASSERT_TRUE(waitFor([&] { return news->weizx()->pageTable() != nullptr; }));

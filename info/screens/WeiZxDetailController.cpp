@@ -1,5 +1,6 @@
 #include "info/screens/WeiZxDetailController.h"
 
+#include "info/screens/HtmlParagraphs.h"
 #include "info/screens/InfoScreenVersion.h"
 #include "info/screens/WeiZXView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -107,6 +108,29 @@ void WeiZxDetailController::drawView() {
   // is that server, so it reaches no plug-in of the bundle's pages.
   webView_->loadHTMLString(rewriteUploads(detailTextOf(detailData_, "content")),
                            std::string(WeiZXView::kServerBase) + "/");
+}
+
+std::shared_ptr<pf::TextView> WeiZxDetailController::createRichTextView(std::string_view html) {
+  const pf::Rect b = view()->bounds();
+  auto text = std::make_shared<pf::TextView>(pf::Rect{0, 0, b.width() - 20, b.height() - 200});
+  text->setBackgroundColor(pf::Color::white());
+  text->setAlpha(0.8f);
+  text->setFont(pf::Font::systemFont(14));
+  text->setTextAlignment(pf::TextAlignment::Left);  // natural, for a left-to-right text
+  text->setTextColor(pf::Color::black());
+  text->setEditable(false);
+  text->setDataDetectorTypes(~0u);
+  text->setScrollEnabled(true);
+  // The HTML read as a document: its paragraphs' text. (Systems before 7.0
+  // took the markup under a key of the view's own; this text view takes
+  // text alone, so both read it the same way.)
+  std::string body;
+  for (const auto& paragraph : htmlParagraphs(html)) {
+    if (!body.empty()) body += '\n';
+    body += paragraph;
+  }
+  text->setText(std::move(body));
+  return text;
 }
 
 void WeiZxDetailController::doBack() {

@@ -3,8 +3,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "trade/TradeService.h"
@@ -30,6 +32,10 @@ class WeiZxDetailController : public pf::ViewController, public TradeServiceDele
   void postRequest();
   void getWeizxContent(bool success, const Message& msg, const Json& row) override;
   void drawView();
+  // A read-only text view of (0, 0, W − 20, H − 200) showing the HTML's
+  // text, one line a paragraph, in the system font of 14 on white at 0.8
+  // alpha, every data detector on. Nothing on these screens shows one.
+  std::shared_ptr<pf::TextView> createRichTextView(std::string_view html);
   void doBack();
 
   const std::shared_ptr<TradeService>& service();
