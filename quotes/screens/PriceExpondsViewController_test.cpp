@@ -5,6 +5,7 @@
 #include "quotes/screens/PriceExpondsCell.h"
 #include "quotes/screens/PriceHKCell.h"
 #include "quotes/screens/PriceHKCtl.h"
+#include "quotes/screens/PriceHKDListViewController.h"
 #include "quotes/screens/PriceListsTestKit.h"
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -220,6 +221,11 @@ TEST_F(IndexPageTest, HongKongPageAsksOnAppearOnlyAndShowsThreeDecimals) {
   clock->advance(60);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(requests().empty());
+
+  // Its "more" opens the Hong Kong list.
+  ASSERT_TRUE(tapId("price.group.more.0"));
+  clock->advance(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<PriceHKDListViewController>(navigation->topViewController()));
 }
 
 }  // namespace price_exponds_view_controller_test

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/LeadingNumber.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "quotes/screens/PriceExpondsViewController.h"
+#include "quotes/screens/PriceHKDListViewController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -46,6 +48,12 @@ void PriceHKCtl::doRefreshCurrCtlData() { loadHttpData(); }
 void PriceHKCtl::pullDownRefreshIsDESCOrder(bool /*isDesc*/) {
   showNavLoading(true);
   loadHttpData();
+}
+
+void PriceHKCtl::toMore(int32_t /*section*/) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  navigation->pushViewController(std::make_shared<PriceHKDListViewController>(), true);
 }
 
 void PriceHKCtl::doStockDetail(const std::shared_ptr<HQNormalBean>& bean, int32_t /*tableType*/) {

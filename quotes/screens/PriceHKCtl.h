@@ -10,7 +10,8 @@
 #include "quotes/screens/PriceListDelegates.h"
 
 // The index list as a page of a Hong Kong container: the same 17 indexes,
-// asked when the page appears and on a pull-down, with three decimals.
+// asked when the page appears and on a pull-down, with three decimals;
+// its "more" opens the Hong Kong list.
 class PriceHKCtl : public PriceBaseViewController,
                    public PriceTableBaseViewDelegate,
                    public PriceTableListViewDelegate,
@@ -29,6 +30,8 @@ class PriceHKCtl : public PriceBaseViewController,
   void doRefreshCurrCtlData();
 
   void pullDownRefreshIsDESCOrder(bool isDesc) override;
+  // "more" of any section: the Hong Kong list.
+  void toMore(int32_t section) override;
   void doStockDetail(const std::shared_ptr<HQNormalBean>& bean, int32_t tableType) override;
 
   void hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,

@@ -6,6 +6,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "quotes/data/PriceCach.h"
+#include "quotes/screens/PricePlateListViewController.h"
+#include "quotes/screens/PricePlateStockListController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "quotes/screens/PriceStockListViewController.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -102,8 +104,28 @@ void PriceSzShCtl::pullDownRefreshIsDESCOrder(bool /*isDesc*/) {
 }
 
 void PriceSzShCtl::toMore(int32_t section) {
-  // The sector block (4) is not on this page.
-  if (section >= 1 && section <= 3) doStockList(section);
+  if (section == kSectorSection) {
+    doPlateList();
+  } else {
+    doStockList(section);
+  }
+}
+
+void PriceSzShCtl::doPlateList() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto sectors = std::make_shared<PricePlateListViewController>();
+  sectors->init(AppContextImpl::instance());
+  navigation->pushViewController(sectors, true);
+}
+
+void PriceSzShCtl::doJump(const std::shared_ptr<HQNormalBean>& record) {
+  auto navigation = navigationController();
+  if (!record || !navigation) return;
+  auto members = std::make_shared<PricePlateStockListController>();
+  members->init(AppContextImpl::instance());
+  members->setData(record);
+  navigation->pushViewController(members, true);
 }
 
 void PriceSzShCtl::doStockList(int32_t kind) {

@@ -8,6 +8,7 @@
 #include "quotes/data/_HQDataService_.h"
 #include "quotes/data/_HQDataService_delegate.h"
 #include "quotes/screens/PriceBaseViewController.h"
+#include "quotes/screens/PriceLedPlateView.h"
 #include "quotes/screens/PriceListDelegates.h"
 #include "quotes/screens/PriceSzShTableView.h"
 
@@ -15,17 +16,22 @@
 // gainers, losers and turnover, shown from the quote list cache at once
 // and asked afresh every 20 s while the page is shown. Every fresh list
 // goes to the cache. Made with plain creation; the tab shows it as a child.
+// It answers a sector block's "more" and its sectors, but its table has no
+// such block, so nothing reaches the sector lists from here.
 class PriceSzShCtl : public PriceBaseViewController,
                      public PriceTableBaseViewDelegate,
                      public PriceTableListViewDelegate,
                      public PullUpDownDelegate,
                      public PriceSzShGridViewDelegate,
+                     public PriceLedPlateViewDelegate,
                      public _HQDataService_delegate {
  public:
   static constexpr double kRefreshSeconds = 20.0;
   static constexpr const char* kTitle = "沪深";
   // Select type of the page's lists in the quote list cache.
   static constexpr int32_t kCacheSelectType = 0;
+  // The section a sector block would take; "more" there opens the sectors.
+  static constexpr int32_t kSectorSection = 4;
 
   PriceSzShCtl();
 
@@ -49,6 +55,9 @@ class PriceSzShCtl : public PriceBaseViewController,
   void doStockList(int32_t kind) override;
   void doStockDetail(const std::shared_ptr<HQNormalBean>& bean, int32_t tableType) override;
   void doPriceDetail(const std::shared_ptr<HQNormalBean>& bean) override;
+  // The sector ranking, and one sector's member stocks.
+  void doPlateList();
+  void doJump(const std::shared_ptr<HQNormalBean>& record) override;
 
   // Replies.
   void hqDataServiceSucStksInfoData(bool suc, const StockInfos& data, const std::string& errorMsg) override;

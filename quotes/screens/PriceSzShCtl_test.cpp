@@ -1,7 +1,10 @@
 #include "quotes/screens/PriceSzShCtl.h"
 
+#include "quotes/data/HQListBeans.h"
 #include "quotes/screens/PriceDetailViewController.h"
 #include "quotes/screens/PriceListsTestKit.h"
+#include "quotes/screens/PricePlateListViewController.h"
+#include "quotes/screens/PricePlateStockListController.h"
 #include "quotes/screens/PriceStockListViewController.h"
 #include "widgets/PullRefreshView.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -255,6 +258,38 @@ TEST_F(SzShTest, MoreOpensTheRankedListOfItsBlock) {
   EXPECT_EQ(list->moduleType(), 0);
   // The page left the screen: its timer stopped.
   EXPECT_FALSE(page->priceSzShTimer());
+}
+
+TEST_F(SzShTest, TheSectorOperationsOpenTheSectorListsThoughThePageHasNoSectorBlock) {
+  auto page = show();
+  ASSERT_TRUE(settle());
+  // The leading sectors each index reply asks for are not shown: the table
+  // keeps its four sections, and no group bar offers the sectors' "more".
+  auto table = page->szShView()->touchTableView();
+  EXPECT_EQ(table->numberOfSections(), 4);
+  table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
+  window->layoutIfNeeded();
+  EXPECT_FALSE(tapId("price.group.more.4"));
+
+  // "more" of a sector block opens the sector ranking ...
+  page->toMore(PriceSzShCtl::kSectorSection);
+  clock->advance(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<PricePlateListViewController>(navigation->topViewController()));
+  EXPECT_FALSE(page->priceSzShTimer());
+  navigation->popViewController(false);
+  clock->advance(1);
+
+  // ... and a sector the stocks of that sector.
+  auto sector = std::make_shared<_HQ_UpLeadingPlat_info>();
+  sector->setBKCode("BK0401");
+  sector->setBKName("银行");
+  page->doJump(sector);
+  clock->advance(1);
+  auto members = std::dynamic_pointer_cast<PricePlateStockListController>(navigation->topViewController());
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->data(), sector);
+  navigation->popViewController(false);
+  page->service()->cancelAll();
 }
 
 TEST_F(SzShTest, AGainerRowAndAGridItemOpenTheirStockDetail) {
