@@ -64,3 +64,10 @@ void PriceDetailView::receiveDetailList(const std::vector<_HQ_trade_his>& trades
                                         std::shared_ptr<_HQ_stock_info> priceInfo) {
   if (timeAndKLineView_) timeAndKLineView_->fiveCountOfDealDetail(trades, std::move(priceInfo));
 }
+
+std::shared_ptr<pf::ViewController> PriceDetailView::viewController() const {
+  for (auto v = superview(); v; v = v->superview()) {
+    if (auto controller = std::dynamic_pointer_cast<pf::ViewController>(v->nextResponder())) return controller;
+  }
+  return nullptr;
+}

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/ui/LinearLayoutView.h"
+#include "platform/ui/ViewController.h"
+#include "quotes/data/HQInfoBeans.h"
 #include "quotes/screens/PriceIndexDataView.h"
 #include "quotes/screens/PriceTimeAndKLineView.h"
 
@@ -43,6 +45,15 @@ class PriceDetailView : public pf::LinearLayoutView {
   void timeAndKLineViewOfKChartUpdateRightData(const std::vector<_HQ_stock_Ex_right>& events);
   void timeAndKLineViewOfFiveCountLoadTradeInfo(const _HQ_trade_info& info);
   void receiveDetailList(const std::vector<_HQ_trade_his>& trades, std::shared_ptr<_HQ_stock_info> priceInfo);
+  // What a pushed quote or list would bring: the grid and the panel take
+  // their data from the replies, so these change nothing.
+  void stockInfoViewUpdateItems(const std::vector<std::shared_ptr<_HQ_stock_info>>& /*items*/,
+                                const std::string& /*infoType*/) {}
+  void indexDataViewLoadTradeInfo(const _HQ_detail_info& /*info*/) {}
+  void stockDataViewLoadDetailInfo(const _HQ_detail_info& /*info*/) {}
+  // The nearest view controller above the view: the first superview whose
+  // next responder is one; none when there is none.
+  std::shared_ptr<pf::ViewController> viewController() const;
 
   // Properties.
   const std::shared_ptr<PriceIndexDataView>& priceIndexDataView() const { return priceIndexDataView_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace price_detail_view_test {
@@ -106,6 +107,26 @@ TEST_F(PriceDetailViewTest, RepliesPassDownToTheGridAndThePanel) {
   // The panel's taps reach the screen set before the children were built.
   panel->doHDetailVC();
   EXPECT_EQ(screen->details, 1);
+
+  // Pushed data changes nothing shown.
+  _HQ_detail_info pushed;
+  pushed.lastPri = 99;
+  view->stockInfoViewUpdateItems({quote}, "1");
+  view->indexDataViewLoadTradeInfo(pushed);
+  view->stockDataViewLoadDetailInfo(pushed);
+  EXPECT_EQ(view->priceIndexDataView()->priceInfo(), quote);
+  EXPECT_FLOAT_EQ(panel->stallView()->sellArray()[0], 10.6f);
+}
+
+TEST_F(PriceDetailViewTest, TheViewControllerIsTheNearestAbove) {
+  auto view = make("SH", "0");
+  EXPECT_FALSE(view->viewController());  // straight in the window
+  view->removeFromSuperview();
+  auto screen = std::make_shared<pf::ViewController>();
+  auto holder = std::make_shared<pf::View>(pf::Rect{0, 0, 320, 400});
+  holder->addSubview(view);
+  screen->view()->addSubview(holder);
+  EXPECT_EQ(view->viewController(), screen);
 }
 
 }  // namespace price_detail_view_test
