@@ -35,6 +35,8 @@ void PriceHKDListViewController::viewDidLoad() {
 
 void PriceHKDListViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  // The column bar starts below the navigation bar, not under it.
+  adjustContentInsetForBars();
   showTabBar(false);
   registerNavLoadingListener();
 }

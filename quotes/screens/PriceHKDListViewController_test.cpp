@@ -91,6 +91,16 @@ TEST_F(HKDListTest, OpensWithTheSeventeenIndexesAndHidesTheTabBar) {
   navigation->popViewController(false);
 }
 
+TEST_F(HKDListTest, TheColumnBarStartsBelowATranslucentNavigationBar) {
+  navigation->navigationBar()->setTranslucent(true);
+  auto screen = openLoaded();
+  window->layoutIfNeeded();
+  const auto bar = navigation->navigationBar();
+  const auto head = screen->HKDListView()->headView();
+  EXPECT_GE(head->convertRect(head->bounds(), window.get()).minY(),
+            bar->convertRect(bar->bounds(), window.get()).maxY());
+}
+
 TEST_F(HKDListTest, EachArrowPressFlipsItAndAsksTheSameSeventeenKeysAgain) {
   auto screen = openLoaded();
   const std::string keys = requests("20000").at(0).param("stock_list");

@@ -39,6 +39,8 @@ void PricePlateListViewController::viewDidLoad() {
 
 void PricePlateListViewController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  // The column bar starts below the navigation bar, not under it.
+  adjustContentInsetForBars();
   showTabBar(false);
   registerNavLoadingListener();
 }

@@ -249,6 +249,26 @@ TEST_F(PlateListTest, ASectorOpensItsMembersAndAMemberItsDetail) {
   navigation->popViewController(false);
 }
 
+TEST_F(PlateListTest, BothListsStartBelowATranslucentNavigationBar) {
+  navigation->navigationBar()->setTranslucent(true);
+  const auto bar = navigation->navigationBar();
+  auto belowTheBar = [&](const PricePlateListView& list) {
+    window->layoutIfNeeded();
+    const auto& head = list.headView();
+    return head->convertRect(head->bounds(), window.get()).minY() >=
+           bar->convertRect(bar->bounds(), window.get()).maxY();
+  };
+  auto screen = openLoaded();
+  EXPECT_TRUE(belowTheBar(*screen->plateListView()));
+  auto members = std::make_shared<PricePlateStockListController>();
+  members->init(AppContextImpl::instance());
+  members->setData(screen->plateListView()->dataList()[0]);
+  navigation->pushViewController(members, false);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(belowTheBar(*members->plateStockListView()));
+  navigation->popViewController(false);
+}
+
 class JumpRecorder : public PriceLedPlateViewDelegate {
  public:
   void doJump(const std::shared_ptr<HQNormalBean>& record) override { jumped.push_back(record); }

@@ -38,6 +38,8 @@ void PricePlateStockListController::viewDidLoad() {
 
 void PricePlateStockListController::viewWillAppear(bool animated) {
   PriceBaseViewController::viewWillAppear(animated);
+  // The column bar starts below the navigation bar, not under it.
+  adjustContentInsetForBars();
   showTabBar(false);
   registerNavLoadingListener();
 }
