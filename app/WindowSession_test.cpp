@@ -9,24 +9,37 @@
 // home with WINDOW_SCRIPT. That script checks what the events did; each
 // step waits for the script's "ready-N" snapshot before it acts, so the two
 // never race:
-//   ready-1  F5, then the X server's picture of the window is compared with
-//            the snapshot F5 wrote; a click on the quotes tab
-//   ready-2  a click on the home tab
-//   ready-3  a drag that turns the wheel, then a click where the user
-//            centre's entry stands only once the wheel has turned
-//   ready-4  a click on the "沪深" page's gainers' "more"
-//   ready-5  two drags up their ranked list (the script then waits for
+//   (start)  the first frame shows within 400 ms of the window, long before
+//            the web engine is ready
+//   ready-1  Escape, which dismisses the update alert
+//   ready-2  F5, then the X server's picture of the window is compared with
+//            the snapshot F5 wrote; a click on the quotes tab's label
+//   ready-3  a click on the home tab
+//   ready-4  a drag that turns the wheel, then a click, trembling by a
+//            pixel, where the user centre's entry stands only once the
+//            wheel has turned
+//   ready-5  five wheel notches over the "沪深" page move it (the X
+//            server's pictures show it moved up) and six bring it back;
+//            a click on the gainers' "more"
+//   ready-6  two drags up their ranked list (the script then waits for
 //            rows the first screen does not reach)
-//   ready-6  Escape, which leaves the list by its back item
-//   ready-7  digits typed into the search's stock-code keypad (the script
+//   ready-7  Escape, which leaves the list by its back item
+//   ready-8  digits typed into the search's stock-code keypad (the script
 //            then waits for the field's text and the matching rows)
-//   ready-8  on the stock's landscape K-line chart, Ctrl + wheel (a pinch
-//            out): the X server's pictures must show fewer, wider bars;
+//   ready-9  on the stock's landscape K-line chart, Ctrl + wheel three
+//            notches in (the X server's pictures must show fewer, wider
+//            bars) and three out (more again, as three steps out give);
 //            F5; then Escape, which leaves the chart by its own back
-//   ready-9  Escape, which leaves the stock detail by its own back
-//   ready-10 the window's close button (what a window manager sends)
-// juyue must then end with status 0. The pictures stay in HOME/snapshots:
-// the script's, window-N.png (F5), and the X server's x-*.png.
+//   ready-10 Escape, which leaves the stock detail by its own back
+//   ready-11 Escape, which leaves the search by its 取消
+//   ready-12 a flick of the wheel released 20 ms after its last motion: the
+//            X server's pictures show its coast frame by frame; then the
+//            close button at the end of a drag (what a window manager sends)
+// juyue must then end with status 0. Then, without a script and with the
+// firm's servers out of reach, 20 launches of `juyue --window` each closed
+// in the middle or at the end of a wheel drag (with its fling playing) must
+// each end the process. The pictures stay in HOME/snapshots: the
+// script's, window-N.png (F5), and the X server's x-*.png.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +47,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +152,17 @@ void click(pf::testing::XTestInput& person, pf::Point p) {
   person.button(false);
 }
 
+// A click whose hand moves by a pixel between press and release.
+void trembleClick(pf::testing::XTestInput& person, pf::Point p, float scale) {
+  person.moveTo(p);
+  pause(0.05);
+  person.button(true);
+  pause(0.04);
+  person.moveTo({p.x + 1 / scale, p.y});
+  pause(0.04);
+  person.button(false);
+}
+
 void drag(pf::testing::XTestInput& person, pf::Point from, pf::Point to, double seconds, int steps) {
   person.moveTo(from);
   person.button(true);
@@ -148,6 +173,26 @@ void drag(pf::testing::XTestInput& person, pf::Point from, pf::Point to, double 
   }
   pause(0.05);
   person.button(false);
+}
+
+// The wheel's centre on the first screen, and a point on a circle round it.
+constexpr pf::Point kWheelCentre{260, 240};
+pf::Point aroundWheel(double angle, double radius) {
+  return {static_cast<float>(kWheelCentre.x + radius * std::cos(angle)),
+          static_cast<float>(kWheelCentre.y + radius * std::sin(angle))};
+}
+// The part of the window where the wheel's entries pass.
+constexpr pf::Rect kWheelArea{140, 90, 180, 300};
+
+bool sameImage(const pf::ImagePtr& a, const pf::ImagePtr& b) {
+  return a && b && pf::testing::differingShare(*a, *b, 0) == 0;
+}
+
+// Whether a picture is mostly black, as a window with nothing drawn in it.
+bool mostlyBlack(const pf::Image& picture) {
+  size_t black = 0;
+  for (uint32_t pixel : picture.pixels()) black += (pixel & 0xffffffu) == 0;
+  return black * 2 > picture.pixels().size();
 }
 
 }  // namespace
@@ -165,8 +210,10 @@ int main(int argc, char** argv) {
   const std::string hosts = pf::files::join(serverDir, "hosts");
   pid_t servers = spawn({server, "--hosts-file", hosts}, pf::files::join(serverDir, "log"));
   const auto stopServers = [&] {
+    if (servers <= 0) return;
     kill(servers, SIGTERM);
     waitFor(servers, 30);
+    servers = 0;
   };
   if (!within(60, [&] { return pf::files::size(hosts).value_or(0) > 0; })) {
     stopServers();
@@ -192,18 +239,27 @@ int main(int argc, char** argv) {
     stopServers();
     fail(message + " (juyue's output: " + log + ")");
   };
-  unsigned long id = 0;
-  int width = 0, height = 0;
-  if (!within(60, [&] {
-        const std::string out = pf::files::read(log).value_or("");
-        const auto at = out.find("juyue window: ");
-        return at != std::string::npos &&
-               std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3;
-      })) {
-    stop("juyue --window did not say which window it opened");
-  }
-  auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
-  if (!person) stop(why);
+  // The window juyue opened, and the person at it.
+  const auto windowOf = [&](const std::string& output, float& scale) -> std::unique_ptr<pf::testing::XTestInput> {
+    unsigned long id = 0;
+    int width = 0, height = 0;
+    if (!within(60, [&] {
+          const std::string out = pf::files::read(output).value_or("");
+          const auto at = out.find("juyue window: ");
+          return at != std::string::npos &&
+                 std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3;
+        })) {
+      return nullptr;
+    }
+    scale = static_cast<float>(width) / 320.0f;
+    std::string failure;
+    auto person = pf::testing::XTestInput::open(id, scale, failure);
+    if (!person) std::cerr << failure << std::endl;
+    return person;
+  };
+  float scale = 2;
+  auto person = windowOf(log, scale);
+  if (!person) stop("juyue --window did not say which window it opened");
   // The window at rest: two pictures in a row alike.
   const auto settle = [&] {
     pf::ImagePtr last;
@@ -226,9 +282,35 @@ int main(int argc, char** argv) {
     if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
   };
 
-  // The X server shows what the window's own snapshot holds.
+  // The window appears with its first frame (within 400 ms of appearing,
+  // the X server's pictures hold no black window); the web engine starts
+  // after it.
+  const auto firstPictures = [&](const std::string& output) -> double {
+    Clock::time_point appeared;
+    pf::ImagePtr picture;
+    if (!within(60, [&] { return (picture = person->grab()) != nullptr; })) return -1;
+    appeared = Clock::now();
+    while (mostlyBlack(*picture) && Clock::now() - appeared < std::chrono::seconds(5)) {
+      if (auto next = person->grab()) picture = next;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - appeared).count();
+    if (mostlyBlack(*picture)) return -1;
+    const std::string out = pf::files::read(output).value_or("");
+    const auto shown = out.find("window: shown with its first frame"), engine = out.find("the web engine started");
+    if (engine != std::string::npos && (shown == std::string::npos || engine < shown)) return -1;
+    return ms;
+  };
+  const double firstFrame = firstPictures(log);
+  std::cout << "the first frame showed " << firstFrame << " ms after the window appeared" << std::endl;
+  if (firstFrame < 0 || firstFrame > 400) stop("the window did not appear with its first frame before the engine");
+
+  // The update alert of every launch: Escape takes its cancel button.
   ready(1);
   person->focus();
+  if (!person->press("Escape")) stop("no Escape key");
+
+  // The X server shows what the window's own snapshot holds.
+  ready(2);
   person->press("F5");
   const std::string shot = pf::files::join(snapshots, "window-1.png");
   if (!within(30, [&] { return pf::files::exists(shot); })) stop("F5 wrote no snapshot");
@@ -239,42 +321,60 @@ int main(int argc, char** argv) {
   const double share = pf::testing::differingShare(*own, *grabbed);
   std::cout << "window picture differs from its snapshot in " << share * 100 << "% of the pixels" << std::endl;
   if (share > 0.01) stop("the window does not show its snapshot");
-  // A tap on the quotes tab opens the quotes screen; one on the home tab
-  // brings the first screen back.
-  click(*person, {160, 460});
-  ready(2);
+  // A click on the quotes tab's label (below its icon) opens the quotes
+  // screen; one on the home tab brings the first screen back.
+  click(*person, {160, 472});
+  ready(3);
   click(*person, {53, 460});
   // A drag turns the wheel; the user centre's entry then stands where a
-  // click reaches it.
-  ready(3);
+  // click reaches it, which the hand moves by a pixel.
+  ready(4);
   drag(*person, {250, 370}, {130, 250}, 1.0, 20);
   settle();
-  click(*person, {268, 325});
+  trembleClick(*person, {268, 325}, scale);
 
-  // The gainers' "more" on the quotes tab's "沪深" page. The page reloads
-  // its groups every few seconds, which rebuilds their bars: the button
-  // goes down and up at once, in one turn of the run loop, so that no
-  // reload falls between.
-  ready(4);
+  // Five notches of the wheel over the "沪深" page move it; six back
+  // bring it to its top again, as it was.
+  ready(5);
+  const pf::Rect listArea{0, 120, 320, 300};
+  auto atTop = person->grab(listArea);
+  person->moveTo({160, 300});
+  pause(0.05);
+  person->wheel(-5);
+  settle();
+  auto scrolled = person->grab(listArea);
+  keep(scrolled, "x-hushen-scrolled");
+  person->wheel(6);
+  settle();
+  auto back = person->grab(listArea);
+  const double moved = atTop && scrolled ? pf::testing::differingShare(*atTop, *scrolled) : 0;
+  const double returned = atTop && back ? pf::testing::differingShare(*atTop, *back) : 1;
+  std::cout << "wheel over the 沪深 page: " << moved * 100 << "% of its pixels changed, " << returned * 100
+            << "% differ once back" << std::endl;
+  if (moved < 0.1 || returned > 0.02) stop("the wheel did not scroll the 沪深 page down and back");
+  // The gainers' "more". The page reloads its groups every few seconds,
+  // which rebuilds their bars: the button goes down and up at once, in one
+  // turn of the run loop, so that no reload falls between.
   person->moveTo({290, 211});
   person->button(true);
   person->button(false);
   // Drags up the ranked list scroll it (the script waits for the rows they
   // bring up); Escape then leaves the list.
-  ready(5);
-  for (int i = 0; i < 2; ++i) drag(*person, {160, 430}, {160, 130}, 1.0, 20);
   ready(6);
+  for (int i = 0; i < 2; ++i) drag(*person, {160, 430}, {160, 130}, 1.0, 20);
+  ready(7);
   if (!person->press("Escape")) stop("no Escape key");
 
   // Digits on the keyboard, a letter the keypad has no key for among them.
-  ready(7);
+  ready(8);
   for (const char* key : {"6", "0", "q", "0", "0", "0"}) {
     if (!person->press(key)) stop(std::string("no key ") + key);
   }
 
-  // Ctrl + wheel over the K-line chart: fewer bars, each wider. The chart
-  // shows its bars once they have arrived.
-  ready(8);
+  // Ctrl + wheel over the K-line chart: three notches in, fewer bars, each
+  // wider; three out, more again. The chart shows its bars once they have
+  // arrived.
+  ready(9);
   pf::ImagePtr before;
   int barsBefore = 0;
   if (!within(60, [&] {
@@ -286,40 +386,153 @@ int main(int argc, char** argv) {
     stop("the K-line chart shows no bars to pinch (" + std::to_string(barsBefore) + ")");
   }
   keep(before, "x-kline");
-  person->moveTo({160, 240});
-  person->control(true);
-  person->wheel(3);
-  person->control(false);
-  pf::ImagePtr after;
-  int barsAfter = barsBefore;
-  const bool zoomed = within(60, [&] {
-    after = person->grab();
-    barsAfter = after ? barsShown(*after) : barsBefore;
-    return barsAfter > 0 && barsAfter <= barsBefore * 4 / 5;
-  });
-  settle();
-  after = person->grab();
-  barsAfter = after ? barsShown(*after) : 0;
-  keep(after, "x-kline-pinched");
-  std::cout << "K-line bars: " << barsBefore << " before the pinch, " << barsAfter << " after" << std::endl;
-  if (!zoomed || barsAfter > barsBefore * 4 / 5) stop("Ctrl + wheel did not zoom the K-line chart");
+  const auto pinched = [&](int notches, const std::string& name) {
+    person->moveTo({160, 240});
+    person->control(true);
+    person->wheel(notches);
+    person->control(false);
+    settle();
+    auto after = person->grab();
+    keep(after, name);
+    return after ? barsShown(*after) : 0;
+  };
+  const int barsIn = pinched(3, "x-kline-pinched");
+  const int barsOut = pinched(-3, "x-kline-unpinched");
+  std::cout << "K-line bars: " << barsBefore << " before, " << barsIn << " after three notches in, " << barsOut
+            << " after three out" << std::endl;
+  // Each notch is a step of the chart's pinch its own way: in, 100 bars
+  // become 78, 61, 48; out, 48 become 55, 63, 73 (the chart's zoom steps
+  // out by less than it steps in).
+  if (barsIn <= 0 || barsIn > barsBefore * 3 / 5) stop("Ctrl + wheel did not zoom the K-line chart in");
+  if (barsOut < barsIn * 4 / 3 || barsOut >= barsBefore) stop("Ctrl + wheel did not zoom the K-line chart out");
   person->press("F5");
   const std::string pinchedShot = pf::files::join(snapshots, "window-2.png");
   if (!within(30, [&] { return pf::files::exists(pinchedShot); })) stop("F5 wrote no second snapshot");
 
   // Escape on screens whose back control is their own: the landscape
-  // chart's, then the stock detail's (the script waits for each to go).
-  if (!person->press("Escape")) stop("no Escape key");
-  ready(9);
+  // chart's, then the stock detail's, then the search's 取消 (the script
+  // waits for each to go).
   if (!person->press("Escape")) stop("no Escape key");
   ready(10);
+  if (!person->press("Escape")) stop("no Escape key");
+  ready(11);
+  if (!person->press("Escape")) stop("no Escape key");
 
+  // A flick released 20 ms after its last motion, once that motion shows:
+  // the ring coasts on, frame after frame.
+  ready(12);
+  const double start = M_PI - 0.9;
+  person->moveTo(aroundWheel(start, 140));
+  pause(0.05);
+  person->button(true);
+  pf::ImagePtr shown = person->grab(kWheelArea);
+  for (int i = 1; i <= 6; ++i) {
+    pause(0.016);
+    person->moveTo(aroundWheel(start + 0.15 * i, 140));
+  }
+  if (!within(5, [&] {
+        auto now = person->grab(kWheelArea);
+        const bool changed = now && !sameImage(now, shown);
+        if (changed) shown = now;
+        return changed;
+      })) {
+    stop("the drag did not turn the wheel");
+  }
+  // Its last motion is shown (the frame after it may still come: let it).
+  pause(0.02);
+  for (auto now = person->grab(kWheelArea); !sameImage(now, shown); now = person->grab(kWheelArea)) shown = now;
+  pause(0.02);
+  person->button(false);
+  int coast = 0;
+  auto lastChange = Clock::now();
+  const auto coastEnd = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() - lastChange < std::chrono::milliseconds(400) && Clock::now() < coastEnd) {
+    auto now = person->grab(kWheelArea);
+    if (now && !sameImage(now, shown)) {
+      ++coast;
+      shown = now;
+      lastChange = Clock::now();
+    }
+  }
+  keep(person->grab(), "x-wheel-coasted");
+  std::cout << "the flick's coast showed in " << coast << " pictures" << std::endl;
+  if (coast < 5) stop("the flick's coast showed in " + std::to_string(coast) + " pictures only");
+
+  // The close button at the end of a drag, its fling under way, ends the
+  // application.
+  settle();
+  drag(*person, aroundWheel(M_PI - 0.9, 140), aroundWheel(M_PI - 0.3, 140), 0.15, 6);
   person->close();
   const int status = waitFor(app, 60);
   person.reset();
-  stopServers();
   std::cout << pf::files::read(log).value_or("") << std::endl;
-  if (status != 0) fail("juyue ended with " + std::to_string(status));
+  if (status != 0) {
+    stopServers();
+    fail("juyue ended with " + std::to_string(status));
+  }
+
+  // 20 launches, each closed in the middle of a drag on the wheel (a
+  // finger down) or at its end (its fling playing). The firm's servers
+  // are out of reach: the first screen shows, with no alert over it.
+  std::string closedTable;
+  for (size_t from = 0; from < table.size();) {
+    size_t to = table.find(',', from);
+    if (to == std::string::npos) to = table.size();
+    const std::string entry = table.substr(from, to - from);
+    const auto colon = entry.rfind(':');
+    if (!closedTable.empty()) closedTable += ",";
+    closedTable += (colon == std::string::npos ? entry : entry.substr(0, colon)) + ":9";
+    from = to + 1;
+  }
+  stopServers();
+  setenv("JUYUE_HOSTS", closedTable.c_str(), 1);
+  std::vector<double> firstFrames;
+  for (int round = 1; round <= 20; ++round) {
+    const std::string closeLog = pf::files::join(home, "close-" + std::to_string(round) + ".log");
+    app = spawn({juyue, "--home", home, "--window"}, closeLog);
+    const auto stopRound = [&](const std::string& message) {
+      kill(app, SIGTERM);
+      waitFor(app, 30);
+      fail("close " + std::to_string(round) + ": " + message + " (juyue's output: " + closeLog + ")");
+    };
+    person = windowOf(closeLog, scale);
+    if (!person) stopRound("juyue --window did not say which window it opened");
+    // The window appears with the first screen; then the wheel's opening
+    // turn comes to rest.
+    const double firstFrame = firstPictures(closeLog);
+    if (firstFrame < 0 || firstFrame > 400) stopRound("the window did not appear with its first frame");
+    firstFrames.push_back(firstFrame);
+    pf::ImagePtr last;
+    if (!within(60, [&] {
+          auto now = person->grab(kWheelArea);
+          const bool same = sameImage(last, now);
+          last = now;
+          pause(0.1);
+          return same;
+        })) {
+      stopRound("the first screen did not come to rest");
+    }
+    const pf::Point from = aroundWheel(M_PI - 0.9, 140);
+    person->moveTo(from);
+    person->button(true);
+    for (int i = 1; i <= 8; ++i) {
+      pause(0.016);
+      person->moveTo(aroundWheel(M_PI - 0.9 + 0.08 * i, 140));
+    }
+    if (round % 2 == 0) {
+      person->button(false);  // the fling starts
+    } else {
+      pause(0.03);  // the finger still down
+    }
+    person->close();
+    const int ended = waitFor(app, 30);
+    if (round % 2 != 0) person->button(false);
+    person.reset();
+    if (ended != 0) stopRound(ended < 0 ? "the close was ignored" : "juyue ended with " + std::to_string(ended));
+  }
+  std::cout << "20 closes ended juyue; its windows showed their first frames";
+  for (double ms : firstFrames) std::cout << " " << ms;
+  std::cout << " ms after they appeared" << std::endl;
   std::cout << "pictures in " << snapshots << std::endl;
   return 0;
 }
