@@ -15,6 +15,12 @@
 #   -DDIFFERENT=A,B      the snapshots A and B differ (what they show moved on)
 #   -DAFTER=FILE         a CMake script run (included) after the session
 #                        passed, to check what it left in ${HOME}
+# A script's lines "#home STEP PATH [BYTES]" (comments to the program) prepare
+# the home before that launch, PATH relative to the home: "read-only" (no
+# write reaches it, also as root), "writable" (undoes it) and "truncate"
+# (the file cut to BYTES). The home is made writable again at the end. A step
+# this machine cannot take prints "home step not possible here" (a test can
+# skip on it).
 # Snapshots go to ${HOME}/snapshots.
 if(NOT SCRIPTS)
   set(SCRIPTS ${SCRIPT})
@@ -26,6 +32,13 @@ endif()
 if(NOT WEB_ENGINE)
   set(WEB_ENGINE -)  # the program's default
 endif()
+# A home a failed run left read-only can be removed.
+set(writable [=[
+[ -d "$1" ] || exit 0
+if [ "$(id -u)" = 0 ]; then chattr -R -i "$1" 2>/dev/null; fi
+chmod -R u+w "$1"
+]=])
+execute_process(COMMAND sh -c "${writable}" sh ${HOME})
 file(REMOVE_RECURSE ${HOME})
 file(MAKE_DIRECTORY ${HOME}/server)
 if(HOME_FILES)
@@ -50,14 +63,38 @@ if [ "$server" != - ]; then
   JUYUE_HOSTS="$(cat "$hosts")"
   export JUYUE_HOSTS
 fi
+# One step of a script's "#home" lines, in the home folder.
+prepare() {
+  case "$1" in
+    read-only)
+      # Root writes through file modes: the immutable flag stops it too,
+      # where the machine lets root set it.
+      chmod -R a-w "$home/$2" && { [ "$(id -u)" != 0 ] || chattr -R +i "$home/$2" ||
+        { echo "home step not possible here: no immutable flag for root"; return 1; }; } ;;
+    writable)
+      if [ "$(id -u)" = 0 ]; then chattr -R -i "$home/$2" || return 1; fi
+      chmod -R u+w "$home/$2" ;;
+    truncate) truncate -s "$3" "$home/$2" ;;
+    *) echo "unknown home step: $1" >&2; return 1 ;;
+  esac
+}
 status=0
 for script in "$@"; do
   echo "== $script"
+  steps=$(sed -n 's/^#home //p' "$script")
+  if [ -n "$steps" ]; then
+    echo "$steps" | while read -r step path bytes; do
+      echo "home: $step $path $bytes"
+      prepare "$step" "$path" "$bytes" || exit 1
+    done || { status=1; echo "failed to prepare the home for $script" >&2; break; }
+  fi
   # shellcheck disable=SC2086
   "$juyue" --home "$home" --script "$script" --snapshots "$home/snapshots" $engineArgs \
     || { status=$?; echo "failed: $script" >&2; break; }
 done
 if [ -n "$pid" ]; then kill -TERM $pid; wait $pid; fi
+if [ "$(id -u)" = 0 ]; then chattr -R -i "$home" 2>/dev/null; fi
+chmod -R u+w "$home"
 exit $status
 ]=] ${JUYUE} ${SERVER} ${HOME} ${WEB_ENGINE} ${scripts}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)

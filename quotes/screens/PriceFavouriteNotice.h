@@ -12,6 +12,9 @@ struct PriceFavouriteNotice {
   static constexpr float kSeconds = 2.5f;
 
   static void show(const std::string& text) {
-    if (auto window = pf::Window::keyWindow()) UIViewGlowpane::showTextNoActivity(window, text, kSeconds);
+    auto window = pf::Window::keyWindow();
+    if (!window) return;
+    // A notice, not a lock: touches go on to the screen under it.
+    if (auto hud = UIViewGlowpane::showTextNoActivity(window, text, kSeconds)) hud->setUserInteractionEnabled(false);
   }
 };
