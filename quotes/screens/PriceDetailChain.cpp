@@ -60,9 +60,20 @@ void PriceDetailChain::loadNextData() {
   const std::string& code = priceInfo_->stkCode();
   const std::string& market = priceInfo_->market();
   priceService_->getStock_Ex_rightsByStockCode(code, market);
-  priceService_->getKDateByStk(code, market, options_.barCount);
-  priceService_->getKWeekByStk(code, market, options_.barCount);
-  priceService_->getKMonthByStk(code, market, options_.barCount);
+  for (ChainPeriod period : {ChainPeriod::Day, ChainPeriod::Week, ChainPeriod::Month}) askForBars(period);
+}
+
+void PriceDetailChain::askForBars(ChainPeriod period) {
+  const std::string& code = priceInfo_->stkCode();
+  const std::string& market = priceInfo_->market();
+  switch (period) {
+    case ChainPeriod::Day:
+      return priceService_->getKDateByStk(code, market, options_.barCount);
+    case ChainPeriod::Week:
+      return priceService_->getKWeekByStk(code, market, options_.barCount);
+    case ChainPeriod::Month:
+      return priceService_->getKMonthByStk(code, market, options_.barCount);
+  }
 }
 
 void PriceDetailChain::loadTimeLineData() {
@@ -80,6 +91,7 @@ void PriceDetailChain::loadAllData() {
 void PriceDetailChain::do3SecondRefresh() {
   pf::log("do3SecondRefresh");
   loadPersonStockData();
+  for (ChainPeriod period : barsFailed_) askForBars(period);
   if (!options_.refreshLoadsAll) return;
   loadStallData();
   loadTimeLineData();
@@ -141,6 +153,14 @@ std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) con
                                                             : false;
   return PriceDetailItems::withRunningPeriod(serverBars(period), period, lastIsCurrent, *dInfo_,
                                              pf::formatNow("yyyyMMdd"), StringHelper::getCurrenWeek());
+}
+
+void PriceDetailChain::barsReplied(ChainPeriod period, bool suc) {
+  if (!suc) {
+    barsFailed_.insert(period);
+    return;
+  }
+  if (barsFailed_.erase(period) != 0 && dInfo_) handOverBars(period);
 }
 
 void PriceDetailChain::handOverBars(ChainPeriod period) {
@@ -227,26 +247,33 @@ void PriceDetailChain::hqDataServiceSucEx_rightsData(bool suc, const std::vector
 void PriceDetailChain::hqDataServiceSucKData(bool suc, const std::vector<_HQ_stock_his>& data,
                                              const std::string& errorMsg) {
   if (!suc) replyFailed(errorMsg, false);
-  if (!suc || data.empty()) return;
-  kDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+  if (suc && !data.empty()) {
+    kDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+  }
+  barsReplied(ChainPeriod::Day, suc);
 }
 
 void PriceDetailChain::hqDataServiceSucKDataWeek(bool suc, const std::vector<_HQ_stock_his>& data,
                                                  const std::string& /*errorMsg*/, bool isSame) {
-  if (!suc) return;
-  isSameWeek_ = isSame;
-  if (data.empty()) return;
-  kWeekDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+  if (suc) {
+    isSameWeek_ = isSame;
+    if (!data.empty()) {
+      kWeekDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+    }
+  }
+  barsReplied(ChainPeriod::Week, suc);
 }
 
 void PriceDetailChain::hqDataServiceSucKDataMonth(bool suc, const std::vector<_HQ_stock_his>& data,
                                                   const std::string& /*errorMsg*/, bool isSame) {
-  if (!suc) return;
+  if (!suc) return barsReplied(ChainPeriod::Month, false);
   isSameMonth_ = isSame;
   if (!data.empty()) {
     kMonthDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
   }
-  if (options_.monthBarsOnReply) handOverBars(ChainPeriod::Month);
+  if (!options_.monthBarsOnReply) return barsReplied(ChainPeriod::Month, true);
+  barsFailed_.erase(ChainPeriod::Month);
+  handOverBars(ChainPeriod::Month);
 }
 
 void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_stock_time>& data,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,10 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   std::shared_ptr<PriceDetailChainDelegate> delegate() const { return delegate_.lock(); }
   bool isHongKong() const { return priceInfo_->market() == "HK"; }
   void handOverBars(PriceDetailItems::Period period);
+  void askForBars(PriceDetailItems::Period period);
+  // A bar reply came: a failed one is asked again by the next refresh; one
+  // that follows a failure shows at once (no quote reply may come soon).
+  void barsReplied(PriceDetailItems::Period period, bool suc);
   void armTimers();
   // A reply failed: said while there is no quote to show.
   void replyFailed(const std::string& errorMsg, bool isQuote);
@@ -160,6 +165,9 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   std::vector<KLineSimpleItem> kDataArr_, kWeekDataArr_, kMonthDataArr_;
   bool isSameWeek_ = false;
   bool isSameMonth_ = false;
+  // The periods whose last bar reply failed (the reply cache keeps no
+  // failure, so only asking again brings them).
+  std::set<PriceDetailItems::Period> barsFailed_;
   bool failing_ = false;
   std::string failure_;  // what was said of it
   pf::TimerRef timer_;

@@ -172,6 +172,49 @@ TEST_F(PriceDetailChainTest, AFailedFirstQuoteIsSaidAndTheChainGoesOnUntilAQuote
   }
 }
 
+TEST_F(PriceDetailChainTest, FailedBarsAreAskedAgainByTheNextRefreshAndShowWhenTheyCome) {
+  startMarket(detailtest::kAfternoon);
+  struct Case {
+    const char* name;
+    PriceDetailChain::Options options;
+  };
+  for (const Case& c : {Case{"portrait", PriceDetailChain::portrait()}, Case{"landscape", PriceDetailChain::landscape()}}) {
+    SCOPED_TRACE(c.name);
+    *screen = Screen{};
+    const std::string count = std::to_string(c.options.barCount);
+    quotes->fault(demo::QuoteServer::kPath, "20004", demo::DemoFault::errorCode());
+    auto chain = chainFor(stock("SH", "600000"), c.options);
+    chain->loadAllData();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(screen->quote);
+    EXPECT_TRUE(screen->bars["1"].empty());
+
+    // Still failing: each refresh asks for the three periods again.
+    takeAsked();
+    clock->advance(c.options.refreshSeconds);
+    ASSERT_TRUE(settle());
+    auto again = takeAsked();
+    for (const char* period : {"day", "week", "month"}) {
+      EXPECT_EQ(std::count(again.begin(), again.end(), "20004:" + std::string(period) + ":" + count), 1) << period;
+    }
+
+    // The server is back: the bars show within the next refresh, and once
+    // they came nothing asks for them again.
+    quotes->clearFaults();
+    clock->advance(c.options.refreshSeconds);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(screen->bars["1"].empty());
+    EXPECT_FALSE(screen->bars["7"].empty());
+    EXPECT_FALSE(screen->bars["30"].empty());
+    takeAsked();
+    clock->advance(c.options.refreshSeconds);
+    ASSERT_TRUE(settle());
+    again = takeAsked();
+    EXPECT_TRUE(std::none_of(again.begin(), again.end(), [](auto& f) { return f.rfind("20004", 0) == 0; }));
+    chain->stop();
+  }
+}
+
 TEST_F(PriceDetailChainTest, ASecurityTheServerDoesNotKnowIsSaidInTheServersWords) {
   startMarket(detailtest::kAfternoon);
   auto bean = std::make_shared<_HQ_stock_info>();
