@@ -1,5 +1,6 @@
 #include "info/screens/WeiZxDetailController.h"
 
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "info/screens/HtmlParagraphs.h"
 #include "info/screens/InfoScreenVersion.h"
 #include "info/screens/WeiZXView.h"
@@ -124,12 +125,7 @@ std::shared_ptr<pf::TextView> WeiZxDetailController::createRichTextView(std::str
   // The HTML read as a document: its paragraphs' text. (Systems before 7.0
   // took the markup under a key of the view's own; this text view takes
   // text alone, so both read it the same way.)
-  std::string body;
-  for (const auto& paragraph : htmlParagraphs(html)) {
-    if (!body.empty()) body += '\n';
-    body += paragraph;
-  }
-  text->setText(std::move(body));
+  text->setText(StringHelper::combinewithSign("\n", htmlParagraphs(html)));
   return text;
 }
 

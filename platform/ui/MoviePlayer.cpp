@@ -171,8 +171,14 @@ MoviePlayer::MoviePlayer(std::string path) : path_(std::move(path)), file_(Movie
 
 MoviePlayer::~MoviePlayer() {
   static_cast<Screen&>(*view_).player_ = nullptr;
+  cancelTimers();
+}
+
+void MoviePlayer::cancelTimers() {
   if (end_) end_->invalidate();
   if (tick_) tick_->invalidate();
+  end_.reset();
+  tick_.reset();
 }
 
 void MoviePlayer::setControlStyle(ControlStyle style) {
@@ -209,27 +215,18 @@ void MoviePlayer::play() {
 void MoviePlayer::pause() {
   if (!isPlaying()) return;
   position_ = currentPlaybackTime();
-  end_->invalidate();
-  end_.reset();
-  if (tick_) tick_->invalidate();
-  tick_.reset();
+  cancelTimers();
   show();
 }
 
 void MoviePlayer::stop() {
-  if (end_) end_->invalidate();
-  if (tick_) tick_->invalidate();
-  end_.reset();
-  tick_.reset();
+  cancelTimers();
   position_ = std::min(initial_, duration_);
   show();
 }
 
 void MoviePlayer::finish() {
-  if (end_) end_->invalidate();
-  if (tick_) tick_->invalidate();
-  end_.reset();
-  tick_.reset();
+  cancelTimers();
   position_ = duration_;
   show();
   auto keep = weak_from_this().lock();  // an observer may let the player go

@@ -66,6 +66,7 @@ class MoviePlayer : public std::enable_shared_from_this<MoviePlayer> {
   // "完成": the person ends the clip before its end.
   void done();
   void show();
+  void cancelTimers();
 
   std::string path_;
   std::optional<MovieFile> file_;

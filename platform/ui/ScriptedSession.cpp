@@ -221,10 +221,8 @@ bool ScriptedSession::scrollTo(const std::string& text) {
   // Brings a rect of the scroller's content to its top, as far as the
   // content goes.
   auto bringUp = [](ScrollView& scroller, const Rect& rect) {
-    const EdgeInsets& inset = scroller.contentInset();
-    const float top = -inset.top;
-    const float bottom = std::max(top, scroller.contentSize().height + inset.bottom - scroller.bounds().height());
-    const float y = std::clamp(rect.y() - kScrollMargin, top, bottom);
+    const float y = std::clamp(rect.y() - kScrollMargin, scroller.minimumContentOffset().y,
+                               scroller.maximumContentOffset().y);
     scroller.setContentOffset({scroller.contentOffset().x, y}, false);
   };
   // A web view's document lies on its scroll view's content at the origin.
@@ -251,8 +249,7 @@ bool ScriptedSession::scrollTo(const std::string& text) {
   for (auto v = view->superview(); v; v = v->superview()) {
     auto scroller = std::dynamic_pointer_cast<ScrollView>(v);
     if (!scroller) continue;
-    const EdgeInsets& inset = scroller->contentInset();
-    const bool canScroll = scroller->contentSize().height + inset.top + inset.bottom > scroller->bounds().height();
+    const bool canScroll = scroller->maximumContentOffset().y > scroller->minimumContentOffset().y;
     if (scrolled && !canScroll) continue;
     bringUp(*scroller, view->convertRect(within, scroller.get()));  // bounds are content
     scrolled = true;

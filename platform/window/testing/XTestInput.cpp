@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <set>
 #include <vector>
 
 #include "platform/testing/VirtualDisplay.h"
