@@ -155,12 +155,12 @@ std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) con
                                              pf::formatNow("yyyyMMdd"), StringHelper::getCurrenWeek());
 }
 
-void PriceDetailChain::barsReplied(ChainPeriod period, bool suc) {
+void PriceDetailChain::barsReplied(ChainPeriod period, bool suc, bool handOver) {
   if (!suc) {
     barsFailed_.insert(period);
     return;
   }
-  if (barsFailed_.erase(period) != 0 && dInfo_) handOverBars(period);
+  if ((barsFailed_.erase(period) != 0 && dInfo_) || handOver) handOverBars(period);
 }
 
 void PriceDetailChain::handOverBars(ChainPeriod period) {
@@ -266,14 +266,13 @@ void PriceDetailChain::hqDataServiceSucKDataWeek(bool suc, const std::vector<_HQ
 
 void PriceDetailChain::hqDataServiceSucKDataMonth(bool suc, const std::vector<_HQ_stock_his>& data,
                                                   const std::string& /*errorMsg*/, bool isSame) {
-  if (!suc) return barsReplied(ChainPeriod::Month, false);
-  isSameMonth_ = isSame;
-  if (!data.empty()) {
-    kMonthDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+  if (suc) {
+    isSameMonth_ = isSame;
+    if (!data.empty()) {
+      kMonthDataArr_ = PriceDetailItems::kLineItems(data, PriceDetailItems::hasTenfoldKLinePrices(priceInfo_->type()));
+    }
   }
-  if (!options_.monthBarsOnReply) return barsReplied(ChainPeriod::Month, true);
-  barsFailed_.erase(ChainPeriod::Month);
-  handOverBars(ChainPeriod::Month);
+  barsReplied(ChainPeriod::Month, suc, options_.monthBarsOnReply);
 }
 
 void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_stock_time>& data,

@@ -148,8 +148,9 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   void handOverBars(PriceDetailItems::Period period);
   void askForBars(PriceDetailItems::Period period);
   // A bar reply came: a failed one is asked again by the next refresh; one
-  // that follows a failure shows at once (no quote reply may come soon).
-  void barsReplied(PriceDetailItems::Period period, bool suc);
+  // that follows a failure shows at once (no quote reply may come soon), as
+  // does every one with `handOver`.
+  void barsReplied(PriceDetailItems::Period period, bool suc, bool handOver = false);
   void armTimers();
   // A reply failed: said while there is no quote to show.
   void replyFailed(const std::string& errorMsg, bool isQuote);
