@@ -120,7 +120,9 @@ void MsgAlert::beginShow() {
 
   const auto screen = pf::Device::screenSize();
   auto box = showView_;
-  auto self = shared_from_this();
+  // The box's animation holds the alert weakly: the shared instance owns it,
+  // and a strong hold would make a cycle through the box's own animation.
+  std::weak_ptr<MsgAlert> weak = weak_from_this();
   pf::View::animate(
       0.35,
       [&] {
@@ -131,7 +133,9 @@ void MsgAlert::beginShow() {
             {(320 - boxWidth) / 2, static_cast<float>(screen.height - 20 - kBarHeight) / 2, boxWidth, h + 40});
         if (auto window = pf::Window::keyWindow()) window->addSubview(box);
       },
-      [self](bool) { self->doHoldShow(); });
+      [weak](bool) {
+        if (auto alert = weak.lock()) alert->doHoldShow();
+      });
 }
 
 void MsgAlert::doHoldShow() {
@@ -142,7 +146,7 @@ void MsgAlert::doHoldShow() {
 
 void MsgAlert::doFade() {
   auto box = showView_;
-  auto self = shared_from_this();
+  std::weak_ptr<MsgAlert> weak = weak_from_this();
   pf::View::animate(
       0.2,
       [&] {
@@ -150,7 +154,9 @@ void MsgAlert::doFade() {
         const pf::Rect f = box->frame();
         box->setFrame({f.x(), kBarHeight - f.height(), f.width(), f.height()});
       },
-      [self](bool) { self->finishedFading(); });
+      [weak](bool) {
+        if (auto alert = weak.lock()) alert->finishedFading();
+      });
 }
 
 void MsgAlert::finishedFading() {

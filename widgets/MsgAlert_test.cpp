@@ -102,6 +102,17 @@ TEST_F(MsgAlerts, ATextFromAnotherThreadReachesTheBoxOnTheMainThread) {
   EXPECT_TRUE(alert->isShow());
 }
 
+TEST_F(MsgAlerts, AnAlertDroppedWhileItsBoxMovesIsFreed) {
+  std::weak_ptr<MsgAlert> weak = alert;
+  alert->addMsg("进场中");
+  clock->advance(0.1);  // the box is still sliding in
+  alert.reset();
+  MsgAlert::resetForTests();
+  EXPECT_TRUE(weak.expired()) << "the box's animation keeps the alert alive";
+  clock->advance(10);  // the animation's end finds no alert and does nothing
+  EXPECT_TRUE(weak.expired());
+}
+
 TEST(MsgViews, SlideInFromBelowRestThreeSecondsAndLeave) {
   auto clock = pf::installManualClock(1000);
   auto host = std::make_shared<pf::View>(pf::Rect{0, 0, 320, 480});
