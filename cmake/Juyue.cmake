@@ -13,6 +13,10 @@ endif()
 if(JUYUE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The instrumented executables hold millions of pointers to the checks'
+  # source locations; linked position-dependent they need no relocation at
+  # start, which otherwise writes every page of them in each test process.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 # All files of one target are compiled as one translation unit: the headers
 # they share (the JSON library, GoogleTest, the platform's) are parsed and
@@ -52,6 +56,12 @@ add_library(juyue_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_precompile_headers(juyue_pch PRIVATE ${JUYUE_PCH_HEADERS})
 add_library(juyue_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(juyue_test_pch PRIVATE GTest::gtest GTest::gmock)
+# Test code (the executables, their precompiled header and the shared test
+# support) compiles unoptimised in every build: it calls the optimised
+# libraries, its own work is fixtures and assertions, and its compile time
+# is less than half of what it is at -O3.
+set(JUYUE_TEST_COMPILE_OPTIONS -O0)
+target_compile_options(juyue_test_pch PRIVATE ${JUYUE_TEST_COMPILE_OPTIONS})
 target_precompile_headers(juyue_test_pch PRIVATE ${JUYUE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 # The desktop module's archives are position-independent, which a header
@@ -93,6 +103,7 @@ endfunction()
 
 function(_juyue_test_common target)
   target_include_directories(${target} PUBLIC ${JUYUE_ROOT})
+  target_compile_options(${target} PRIVATE ${JUYUE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM juyue_test_pch)
 endfunction()
 
@@ -122,14 +133,20 @@ function(juyue_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   _juyue_test_common(${ARG_NAME})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_testing)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_test_main)
   add_dependencies(${ARG_NAME} juyue_bundle)
+  set(environment "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}")
+  if(JUYUE_TESTS_BY_EXECUTABLE)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1500 LABELS "${ARG_LABELS}")
+    return()
+  endif()
   # A test that hangs fails after five minutes instead of holding CI for
   # CTest's default of 25.
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}" TIMEOUT 300 LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()
 
 # juyue_bench(NAME <name> SOURCES <files>... [DEPS <targets>...])
