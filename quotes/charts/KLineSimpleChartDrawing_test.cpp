@@ -128,7 +128,7 @@ TEST(KLineChartDrawing, FramesGridAndPriceLabels) {
   ASSERT_EQ(strokes.size(), 2u);
   // Both pane frames in one solid stroke, the grid dashed 2 on, 4 off.
   EXPECT_TRUE(strokes[0]->state.dashLengths.empty());
-  expectNear(strokes[0]->path.boundingBox(), {L, T, chart->xLenght, yP + chart->yCountLenth});
+  expectNear(strokes[0]->path.boundingBox(), {L, T, chart->xLenght, chart->pointZeroC.y + chart->yCountLenth - T});
   EXPECT_EQ(strokes[1]->state.dashLengths, (std::vector<float>{2, 4}));
   std::vector<float> ys;
   for (const pf::Point& p : strokes[1]->path.vertices()) ys.push_back(p.y);
@@ -329,9 +329,9 @@ TEST(KLineChartDrawing, LowerPaneFollowsChangeModuloThree) {
   Drawing macd(*chart);
   EXPECT_EQ(macd.text("MACD(12,26,9)").color(), pf::Color::red());
 
-  // Modes 1 and 2 lay the legend over the top of the lower pane; the full
-  // layout has a 28-point gap for it.
-  EXPECT_EQ(chart->pointZeroP, chart->pointZeroC);
+  // The full layout's 28-point gap holds the legend; the others get a gap
+  // of the legend's row.
+  EXPECT_GT(chart->pointZeroC.y, chart->pointZeroP.y);
   auto full = portrait(bars(40), 0);
   EXPECT_FLOAT_EQ(full->pointZeroC.y - full->pointZeroP.y, 28);
   Drawing d0(*full);
@@ -524,8 +524,14 @@ TEST(KLineChartDrawing, LowerPaneLegendKeepsClearOfTheLowMark) {
       EXPECT_LT(box(ops[k]).maxY(), chart->pointZeroC.y + chart->yCountLenth / 2) << ops[k].text;
     }
 
-    if (c.mode == 0) {  // in the gap between the panes
-      EXPECT_LE(box(ops[first]).maxY(), chart->pointZeroC.y);
+    // In the gap between the panes, so over no bar, line or scale text of
+    // the lower pane, and over no other text.
+    for (size_t k : legend) {
+      EXPECT_LE(box(ops[k]).maxY(), chart->pointZeroC.y) << ops[k].text;
+      for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind != Kind::Text || std::find(legend.begin(), legend.end(), i) != legend.end()) continue;
+        EXPECT_FALSE(box(ops[k]).intersects(box(ops[i]))) << ops[k].text << " over " << ops[i].text;
+      }
     }
   }
 }

@@ -365,6 +365,10 @@ void KLineSimpleChartView::updateChart() {
     default:
       break;
   }
+  // The lower pane's legend has a row of its own between the panes, under
+  // the low mark, as the price pane's averages have the title row above it:
+  // inside the pane it would lie over the tallest bars and the scale.
+  kMidCap = std::max(kMidCap, lowMarkBand().height() / 2 + pf::measureText("VOL", _conf->textFont).height);
   xLenght = curFrame.width() - kLeftCap - kRightCap;
   noticeView->setFrame({0, 0, kLeftCap, bounds().height()});
 
@@ -531,7 +535,8 @@ void KLineSimpleChartView::drawScaleText(pf::GraphicsContext& ctx) {
 
   if (showAll == 2 && _items.size() > 1) {
     ctx.setFillColor(pf::Color::lightGray());
-    const float top = pointZeroP.y + yLenght * 0.25f;
+    // In the bottom margin, under the lower pane.
+    const float top = pointZeroC.y + yCountLenth;
     const auto dateOf = [](const KLineSimpleItem& bar) {
       return StringHelper::fomratTimeFromStr(bar.date).value_or(std::string());
     };
