@@ -11,4 +11,8 @@ class PriceExpondsCell : public PriceNormalCell {
 
   // "+1.50%" in "#FF0000", "-0.30%" in "#2AA459", "0.00%" in black.
   static void showChangePer(pf::Label& label, float changePer);
+
+ protected:
+  // An index shows no code: its name alone stands on the numbers' line.
+  bool hasCodeLine() const override { return false; }
 };

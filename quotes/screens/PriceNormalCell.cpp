@@ -60,11 +60,15 @@ std::shared_ptr<RKLayout> PriceNormalCell::makeRow() {
   row->setHorizontalAlign(2);
   auto names = std::make_shared<RKLayout>(pf::Rect{0, 0, 0.35f * w, kRowHeight}, 1, 0);
   names->setHorizontalAlign(1);
-  auto gap = RKSpacer::spacerWithWidth(1, 13);
+  // The gap centres the column on the row, where the price and the change
+  // are centred: 13 points over name and code, half the rest over a name
+  // alone.
+  const bool withCode = hasCodeLine();
+  auto gap = RKSpacer::spacerWithWidth(1, withCode ? 13 : (kRowHeight - stkName()->frame().height()) / 2);
   gap->setBackgroundColor(pf::Color::clear());
   names->addSubview(gap);
   names->addSubview(stkName());
-  names->addSubview(stkCode());
+  if (withCode) names->addSubview(stkCode());
   row->addSubview(names);
   row->addSubview(curPri());
   row->addSubview(changePer());

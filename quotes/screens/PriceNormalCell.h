@@ -31,6 +31,7 @@ class PriceNormalCell : public pf::TableViewCell {
 
   // A centred row over (0, 0, W, 60): a right-aligned column of a 13-point
   // gap, the name and the code, then the price, then the change. Once.
+  // A row without a code line has its name alone, on the price's line.
   void drawAllStockCell();
 
   // Price with two decimals for the two-decimal types, else three; the
@@ -50,6 +51,8 @@ class PriceNormalCell : public pf::TableViewCell {
   // The row layout drawAllStockCell places, holding the four labels (a
   // label moves to the newest row made).
   std::shared_ptr<RKLayout> makeRow();
+  // Whether the row shows the code under the name.
+  virtual bool hasCodeLine() const { return true; }
   // Name, code and the price's colour (by the change) and text.
   void fillNameCodeAndPrice(const HQNormalBean& bean, bool twoDecimals, bool writeCode = true);
 

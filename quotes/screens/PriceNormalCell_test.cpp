@@ -4,6 +4,7 @@
 
 #include "quotes/data/HQListBeans.h"
 #include "quotes/data/_HQ_stock_info.h"
+#include "quotes/screens/PriceExpondsCell.h"
 #include "quotes/screens/PriceSzShCell.h"
 
 namespace price_normal_cell_test {
@@ -158,6 +159,43 @@ TEST(PriceNormalCell, RowLayoutAtTheCellsWidth) {
   const pf::Size wrapped = PriceNormalCell::stringShowWidth(words);
   EXPECT_LE(wrapped.width, 480);
   EXPECT_GT(wrapped.height, PriceNormalCell::stringShowWidth("quote").height);
+}
+
+// What a person reads as one line: the name column's lines stand centred on
+// the row, where the price and the change are centred; an index row, which
+// has no code line, has its name on the numbers' line.
+TEST(PriceNormalCell, NameColumnCentredOnTheNumbersLine) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<PriceNormalCell> cell;
+    bool codeShown;
+  } cases[] = {
+      {"stock row", std::make_shared<PriceSzShCell>(), true},
+      {"index row", std::make_shared<PriceExpondsCell>(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PriceNormalCell& cell = *c.cell;
+    cell.setFrame({0, 0, 320, 60});
+    cell.drawAllStockCell();
+    cell.setDataToAllStockCell(stock("0", 3208.87f, -0.48f), 0);
+    cell.layoutIfNeeded();
+    const auto inCell = [&](const std::shared_ptr<pf::Label>& label) {
+      return label->convertRect(label->bounds(), &cell);
+    };
+    const pf::Rect name = inCell(cell.stkName());
+    const pf::Rect price = inCell(cell.curPri());
+    const pf::Rect change = inCell(cell.changePer());
+    EXPECT_FLOAT_EQ(price.midY(), change.midY());
+    EXPECT_EQ(cell.stkCode()->superview() != nullptr, c.codeShown);
+    if (c.codeShown) {
+      const pf::Rect code = inCell(cell.stkCode());
+      EXPECT_FLOAT_EQ(code.minY(), name.maxY());
+      EXPECT_NEAR((name.minY() + code.maxY()) / 2, price.midY(), 0.5f);
+    } else {
+      EXPECT_FLOAT_EQ(name.midY(), price.midY());
+    }
+  }
 }
 
 }  // namespace price_normal_cell_test
