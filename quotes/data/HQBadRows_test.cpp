@@ -19,8 +19,8 @@ struct Converter {
   std::function<size_t(const Json&)> beans;
 };
 
-template <class Bean>
-std::function<size_t(const Json&)> counting(void (*convert)(const Json&, _HQData_<Bean>&)) {
+template <class Reply, class Bean>
+std::function<size_t(const Json&)> counting(void (*convert)(const Reply&, _HQData_<Bean>&)) {
   return [convert](const Json& reply) {
     _HQData_<Bean> data;
     convert(reply, data);

@@ -5,10 +5,8 @@
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
 
-using Json = nlohmann::json;
-
-void _HQDataConvert_::convTimeData(const Json& reply, _HQData_<_HQ_stock_time>& data) {
-  hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]", [](const Json& entries, _HQ_stock_time& bean) {
+void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
+  hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_time& bean) {
     HQRow row(entries);
     switch (row.size()) {
       case 4:
@@ -39,9 +37,9 @@ void _HQDataConvert_::convTimeData(const Json& reply, _HQData_<_HQ_stock_time>& 
   });
 }
 
-void _HQDataConvert_::convKData(const Json& reply, _HQData_<_HQ_stock_his>& data) {
+void _HQDataConvert_::convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data) {
   hqConvertRows(reply, data, "[ERROR]股票历史数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_stock_his& bean) {
+                [](const HQRowValue& entries, _HQ_stock_his& bean) {
                   HQRow row(entries);
                   bean.date = std::to_string(row.integer(0));
                   bean.startPri = row.per100(1);
@@ -57,9 +55,9 @@ void _HQDataConvert_::convKData(const Json& reply, _HQData_<_HQ_stock_his>& data
                 });
 }
 
-void _HQDataConvert_::convEx_rightData(const Json& reply, _HQData_<_HQ_stock_Ex_right>& data) {
+void _HQDataConvert_::convEx_rightData(const HQReply& reply, _HQData_<_HQ_stock_Ex_right>& data) {
   hqConvertRows(reply, data, "[ERROR]除权数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_stock_Ex_right& bean) {
+                [](const HQRowValue& entries, _HQ_stock_Ex_right& bean) {
                   HQRow row(entries);
                   bean.stkMarket = row.text(0);
                   bean.stkCode = row.text(1);
@@ -72,9 +70,9 @@ void _HQDataConvert_::convEx_rightData(const Json& reply, _HQData_<_HQ_stock_Ex_
                 });
 }
 
-void _HQDataConvert_::convTradeHis(const Json& reply, _HQData_<_HQ_trade_his>& data) {
+void _HQDataConvert_::convTradeHis(const HQReply& reply, _HQData_<_HQ_trade_his>& data) {
   hqConvertRows(reply, data, "[ERROR]股票成交明细数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_trade_his& bean) {
+                [](const HQRowValue& entries, _HQ_trade_his& bean) {
                   HQRow row(entries);
                   bean.minute = row.integer(0);
                   bean.pri = row.number(1);
@@ -83,9 +81,9 @@ void _HQDataConvert_::convTradeHis(const Json& reply, _HQData_<_HQ_trade_his>& d
                 });
 }
 
-void _HQDataConvert_::convTradeInfo(const Json& reply, _HQData_<_HQ_trade_info>& data) {
+void _HQDataConvert_::convTradeInfo(const HQReply& reply, _HQData_<_HQ_trade_info>& data) {
   hqConvertRows(
-      reply, data, "[ERROR]股票买卖盘及交易数据结构化数据出现异常:[%@]", [](const Json& entries, _HQ_trade_info& bean) {
+      reply, data, "[ERROR]股票买卖盘及交易数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_trade_info& bean) {
         HQRow row(entries);
         bean.stkCode = row.text(0);
         bean.stkName = row.text(1);
@@ -122,8 +120,8 @@ void _HQDataConvert_::convTradeInfo(const Json& reply, _HQData_<_HQ_trade_info>&
       });
 }
 
-void _HQDataConvert_::convStockTime(const Json& reply, _HQData_<_HQ_time>& data) {
-  hqConvertRows(reply, data, "[ERROR]个股信息结构化数据出现异常:[%@]", [](const Json& entries, _HQ_time& bean) {
+void _HQDataConvert_::convStockTime(const HQReply& reply, _HQData_<_HQ_time>& data) {
+  hqConvertRows(reply, data, "[ERROR]个股信息结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_time& bean) {
     HQRow row(entries);
     bean.stockNum = row.integer(0);
     bean.HQDate = row.text(1);

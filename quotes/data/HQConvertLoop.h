@@ -8,13 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "quotes/data/HQReply.h"
 #include "quotes/data/HQRowReader.h"
 #include "quotes/data/_HQDataConvert_.h"
 #include "quotes/data/_HQData_.h"
 
 // The row loop every converter shares: read the envelope, then make one bean
-// per row of origData inside its own guard. A row that throws is dropped and
-// logged with `logLine` ("%@" replaced by the row); the loop goes on. A
+// per row of its "results" inside its own guard. A row that throws is
+// dropped and logged with `logLine` ("%@" replaced by the row); the loop
+// goes on. A
 // reply that says success but whose rows none could read is a failure, like
 // an unreadable envelope: callers keep what they had instead of taking an
 // empty or garbled list for the truth.
@@ -43,30 +45,33 @@ struct BeanOf<std::shared_ptr<T>> {
 
 }  // namespace hqloop
 
-// `fill(const nlohmann::json& row, Bean& bean)` reads one row into a new
-// bean and throws when the row does not fit.
+// Reads the envelope into `data` and gives its "results", or nullptr when
+// there is no reply, the envelope is unreadable or it has no results.
+const HQCell* hqReadEnvelope(HQDataHead& data, const HQReply& reply);
+
+// `fill(const HQRowValue& row, Bean& bean)` reads one row into a new bean
+// and throws when the row does not fit.
 template <class Bean, class Fill>
-void hqConvertRows(const nlohmann::json& reply, _HQData_<Bean>& data, std::string_view logLine, Fill&& fill) {
+void hqConvertRows(const HQReply& reply, _HQData_<Bean>& data, std::string_view logLine, Fill&& fill) {
   using Maker = hqloop::BeanOf<Bean>;
-  _HQDataConvert_::convHeadtoData(data, reply);
+  const HQCell* rows = hqReadEnvelope(data, reply);
   std::vector<Bean> result;
-  const nlohmann::json& rows = data.origData;
-  if (rows.is_array()) {
-    result.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+  if (rows && rows->kind == HQCell::Kind::Array) {
+    result.reserve(rows->size);
+    reply.forEachRow(*rows, [&](const HQRowValue& row) {
       try {
         Bean bean = Maker::make();
-        fill(rows[i], Maker::ref(bean));
+        fill(row, Maker::ref(bean));
         result.push_back(std::move(bean));
       } catch (const std::exception&) {
-        hqLogWithValue(logLine, rows[i]);
+        hqLogWithValue(logLine, row.self.tree());
       }
-    }
-  } else if (!rows.is_null()) {
+    });
+  } else if (rows && !rows->isNull()) {
     // "results" that is no list of rows: nothing to convert.
-    hqLogWithValue(logLine, rows);
+    hqLogWithValue(logLine, rows->tree());
   }
-  const bool rowsCameButNoneRead = rows.is_array() ? !rows.empty() && result.empty() : !rows.is_null();
-  if (rowsCameButNoneRead && !data.isFail()) hqMarkUnreadable(data);
+  const bool rowsCame = rows && !rows->isNull() && (rows->kind != HQCell::Kind::Array || rows->size > 0);
+  if (rowsCame && result.empty() && !data.isFail()) hqMarkUnreadable(data);
   data.data = std::move(result);
 }

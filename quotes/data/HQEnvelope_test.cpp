@@ -32,7 +32,6 @@ TEST(HQEnvelope, NoReplyIsTheNetworkFailure) {
   EXPECT_EQ(data.errorNo, -1);
   EXPECT_EQ(data.errorInfo, kEnvelopeNoNetwork);
   EXPECT_TRUE(data.data.empty());
-  EXPECT_TRUE(data.origData.is_null());
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -88,11 +87,11 @@ TEST(HQEnvelope, UnreadableEnvelopesTakeTheParseFailure) {
     SCOPED_TRACE(reply.dump());
     hqtest::LogCapture log;
     _HQDataConvert_::StockInfoList data;
-    data.origData = Json::array({"kept"});
+    data.data.push_back(std::make_shared<_HQ_stock_info>());
     _HQDataConvert_::convStockInfo(reply, data);
     EXPECT_EQ(data.errorNo, -9999);
     EXPECT_EQ(data.errorInfo, kParseError);
-    EXPECT_EQ(data.origData, Json::array({"kept"}));
+    EXPECT_TRUE(data.data.empty());
     EXPECT_EQ(log.count("[ERROR]行情数据包解析出错！detail:["), 1u);
   }
   hqtest::LogCapture log;
@@ -107,7 +106,6 @@ TEST(HQEnvelope, ResultsThatAreNoListGiveNoBeans) {
   _HQDataConvert_::StockInfoList absent;
   _HQDataConvert_::convStockInfo(Json{{"errorNo", 0}}, absent);
   EXPECT_FALSE(absent.isFail());
-  EXPECT_TRUE(absent.origData.is_null());
   EXPECT_TRUE(absent.data.empty());
   EXPECT_TRUE(log.lines.empty());
 

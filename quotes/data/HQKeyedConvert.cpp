@@ -2,10 +2,8 @@
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
 
-using Json = nlohmann::json;
-
-void _HQDataConvert_::convFlowsInfo(const Json& reply, _HQData_<std::shared_ptr<_HQ_Flows_info_>>& data) {
-  hqConvertRows(reply, data, "[ERROR]资金流向结构化数据出现异常:[%@]", [](const Json& entries, _HQ_Flows_info_& bean) {
+void _HQDataConvert_::convFlowsInfo(const HQReply& reply, _HQData_<std::shared_ptr<_HQ_Flows_info_>>& data) {
+  hqConvertRows(reply, data, "[ERROR]资金流向结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_Flows_info_& bean) {
     HQKeyedRow row(entries);
     bean.setStkName(row.text("stockname"));
     bean.setStkCode(row.text("stockcode"));
@@ -18,9 +16,9 @@ void _HQDataConvert_::convFlowsInfo(const Json& reply, _HQData_<std::shared_ptr<
   });
 }
 
-void _HQDataConvert_::convNewShareDateInfo(const Json& reply, _HQData_<std::shared_ptr<_NewShareDate_info_>>& data) {
+void _HQDataConvert_::convNewShareDateInfo(const HQReply& reply, _HQData_<std::shared_ptr<_NewShareDate_info_>>& data) {
   hqConvertRows(reply, data, "[ERROR]新股日历结构化数据出现异常:[%@]",
-                [](const Json& entries, _NewShareDate_info_& bean) {
+                [](const HQRowValue& entries, _NewShareDate_info_& bean) {
                   HQKeyedRow row(entries);
                   bean.setStkName(row.text("issuenameabbr_online"));
                   bean.setStkCode(row.text("applycodeonline"));

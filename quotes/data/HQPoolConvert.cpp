@@ -6,17 +6,15 @@
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
 
-using Json = nlohmann::json;
-
-void _HQDataConvert_::convStockBase(const Json& reply, _HQData_<_HQ_stock_base>& data) {
+void _HQDataConvert_::convStockBase(const HQReply& reply, _HQData_<_HQ_stock_base>& data) {
   hqConvertRows(reply, data, "[ERROR]股票基本信息数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_stock_base& bean) {
+                [](const HQRowValue& entries, _HQ_stock_base& bean) {
                   HQRow row(entries);
                   bean.stkName = row.text(0);
                   bean.market = row.text(1);
                   bean.stkCode = row.text(2);
                   bean.pinyin = row.text(3);
-                  if (row.at(1).is_null()) {
+                  if (row.at(1).isNull()) {
                     // The server sends Hong Kong stocks without a market.
                     bean.market = "HK";
                     bean.type = "-2";
@@ -27,9 +25,9 @@ void _HQDataConvert_::convStockBase(const Json& reply, _HQData_<_HQ_stock_base>&
                 });
 }
 
-void _HQDataConvert_::convHKStockBase(const Json& reply, _HQData_<_HQ_stock_base>& data) {
+void _HQDataConvert_::convHKStockBase(const HQReply& reply, _HQData_<_HQ_stock_base>& data) {
   hqConvertRows(reply, data, "[ERROR]股票基本信息数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_stock_base& bean) {
+                [](const HQRowValue& entries, _HQ_stock_base& bean) {
                   HQRow row(entries);
                   bean.stkCode = row.text(0);
                   bean.stkName = row.text(1);
@@ -37,23 +35,23 @@ void _HQDataConvert_::convHKStockBase(const Json& reply, _HQData_<_HQ_stock_base
                 });
 }
 
-void _HQDataConvert_::convBKBaseInfo(const Json& reply, _HQData_<_HQ_bk_base>& data) {
+void _HQDataConvert_::convBKBaseInfo(const HQReply& reply, _HQData_<_HQ_bk_base>& data) {
   hqConvertRows(reply, data, "[ERROR]板块基本信息数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_bk_base& bean) {
+                [](const HQRowValue& entries, _HQ_bk_base& bean) {
                   HQRow row(entries);
                   bean.bkName = row.text(0);
                   bean.bkCode = row.text(1);
                   bean.bkType = row.text(2);
                   bean.lastPri = row.number(3);
-                  const Json& members = row.at(4);
-                  if (!members.is_array()) throw HQBadRow("sector members are no list");
-                  bean.stkList = StringHelper::stringFromArray(members, ",");
+                  const HQCell& members = row.at(4);
+                  if (members.kind != HQCell::Kind::Array) throw HQBadRow("sector members are no list");
+                  bean.stkList = StringHelper::stringFromArray(members.tree(), ",");
                 });
 }
 
-void _HQDataConvert_::convBKDetailInfo(const Json& reply, _HQData_<_HQ_bk_info>& data) {
+void _HQDataConvert_::convBKDetailInfo(const HQReply& reply, _HQData_<_HQ_bk_info>& data) {
   hqConvertRows(reply, data, "[ERROR]板块详细信息数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_bk_info& bean) {
+                [](const HQRowValue& entries, _HQ_bk_info& bean) {
                   HQRow row(entries);
                   bean.bkName = row.text(0);
                   bean.bkCode = row.text(1);
@@ -72,8 +70,8 @@ void _HQDataConvert_::convBKDetailInfo(const Json& reply, _HQData_<_HQ_bk_info>&
                 });
 }
 
-void _HQDataConvert_::convFinanceInfo(const Json& reply, _HQData_<_HQ_finance>& data) {
-  hqConvertRows(reply, data, "[ERROR]财务信息数据结构化数据出现异常:[%@]", [](const Json& entries, _HQ_finance& bean) {
+void _HQDataConvert_::convFinanceInfo(const HQReply& reply, _HQData_<_HQ_finance>& data) {
+  hqConvertRows(reply, data, "[ERROR]财务信息数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_finance& bean) {
     HQRow row(entries);
     // Index 0 names the stock and is not read.
     bean.jlr = row.number(1);

@@ -18,7 +18,7 @@ void HQPushDataConvert::convHeadtoData(HQDataHead& data, const Json& reply) {
 
 void HQPushDataConvert::convTimeData_push(const Json& reply, _HQData_<HQ_push_stock_time>& data) {
   hqConvertRows(reply, data, "[ERROR]PUSH分时数据结构化数据出现异常:[%@]",
-                [](const Json& entries, HQ_push_stock_time& bean) {
+                [](const HQRowValue& entries, HQ_push_stock_time& bean) {
                   HQRow row(entries);
                   bean.stockCode = row.text(0);
                   bean.minute = row.integer(1);
@@ -31,7 +31,7 @@ void HQPushDataConvert::convTimeData_push(const Json& reply, _HQData_<HQ_push_st
 
 void HQPushDataConvert::convTradeHis_push(const Json& reply, _HQData_<HQ_push_trade_his>& data) {
   hqConvertRows(reply, data, "[ERROR]PUSH股票成交明细数据结构化数据出现异常:[%@]",
-                [](const Json& entries, HQ_push_trade_his& bean) {
+                [](const HQRowValue& entries, HQ_push_trade_his& bean) {
                   HQRow row(entries);
                   bean.stockCode = row.text(0);
                   bean.minute = row.integer(1);
@@ -44,7 +44,7 @@ void HQPushDataConvert::convTradeHis_push(const Json& reply, _HQData_<HQ_push_tr
 void HQPushDataConvert::convTradeInfo_push(const Json& reply, _HQData_<HQ_push_trade_info>& data) {
   hqConvertRows(
       reply, data, "[ERROR]PUSH股票买卖盘及交易数据结构化数据出现异常:[%@]",
-      [](const Json& entries, HQ_push_trade_info& bean) {
+      [](const HQRowValue& entries, HQ_push_trade_info& bean) {
         HQRow row(entries);
         bean.stockCode = row.text(0);
         bean.high = row.number(1);

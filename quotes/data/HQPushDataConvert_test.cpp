@@ -66,6 +66,5 @@ TEST(HQPushDataConvert, ReplyWithoutResults) {
   _HQData_<HQ_push_trade_his> data;
   HQPushDataConvert::convTradeHis_push(Json{{"errorNo", 0}}, data);
   EXPECT_EQ(data.errorNo, 0);
-  EXPECT_TRUE(data.origData.is_null());
   EXPECT_TRUE(data.data.empty());
 }

@@ -1,13 +1,12 @@
 // Converters of the quote lists, the stock details and the leading sectors.
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Log.h"
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
-
-using Json = nlohmann::json;
 
 namespace {
 
@@ -37,9 +36,9 @@ void fillQuoteHead(const HQRow& row, _HQ_stock_info& bean) {
 
 }  // namespace
 
-void _HQDataConvert_::convStockInfo(const Json& reply, StockInfoList& data) {
+void _HQDataConvert_::convStockInfo(const HQReply& reply, StockInfoList& data) {
   hqConvertRows(reply, data, "[ERROR]个股信息列表结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_stock_info& bean) {
+                [](const HQRowValue& entries, _HQ_stock_info& bean) {
                   HQRow row(entries);
                   fillQuoteHead(row, bean);
                   bean.setMarket(row.text(9));
@@ -54,8 +53,8 @@ void _HQDataConvert_::convStockInfo(const Json& reply, StockInfoList& data) {
                 });
 }
 
-void _HQDataConvert_::convPerDetailInfo(const Json& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const Json& entries, _HQ_stock_info& bean) {
+void _HQDataConvert_::convPerDetailInfo(const HQReply& reply, StockInfoList& data) {
+  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
     HQRow row(entries);
     fillQuoteHead(row, bean);
     bean.setMarket(row.text(9));
@@ -74,8 +73,8 @@ void _HQDataConvert_::convPerDetailInfo(const Json& reply, StockInfoList& data) 
   });
 }
 
-void _HQDataConvert_::convHKStockDetailInfo(const Json& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const Json& entries, _HQ_stock_info& bean) {
+void _HQDataConvert_::convHKStockDetailInfo(const HQReply& reply, StockInfoList& data) {
+  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
     HQRow row(entries);
     fillQuoteHead(row, bean);
     bean.setChangePer(row.x100(9));
@@ -89,8 +88,8 @@ void _HQDataConvert_::convHKStockDetailInfo(const Json& reply, StockInfoList& da
   });
 }
 
-void _HQDataConvert_::convHKStockInfo(const Json& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]港股通列表结构化数据出现异常:[%@]", [](const Json& entries, _HQ_stock_info& bean) {
+void _HQDataConvert_::convHKStockInfo(const HQReply& reply, StockInfoList& data) {
+  hqConvertRows(reply, data, "[ERROR]港股通列表结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
     HQRow row(entries);
     bean.setStkName(row.text(0));
     bean.setStkCode(row.text(1));
@@ -100,9 +99,9 @@ void _HQDataConvert_::convHKStockInfo(const Json& reply, StockInfoList& data) {
   });
 }
 
-void _HQDataConvert_::convUpLeadPlat(const Json& reply, _HQData_<std::shared_ptr<_HQ_UpLeadingPlat_info>>& data) {
+void _HQDataConvert_::convUpLeadPlat(const HQReply& reply, _HQData_<std::shared_ptr<_HQ_UpLeadingPlat_info>>& data) {
   hqConvertRows(reply, data, "[ERROR]个股信息结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_UpLeadingPlat_info& bean) {
+                [](const HQRowValue& entries, _HQ_UpLeadingPlat_info& bean) {
                   HQRow row(entries);
                   bean.setBKName(row.text(0));
                   bean.setBKCode(row.text(1));
@@ -124,9 +123,9 @@ void _HQDataConvert_::convUpLeadPlat(const Json& reply, _HQData_<std::shared_ptr
                 });
 }
 
-void _HQDataConvert_::convDetailInfo(const Json& reply, _HQData_<_HQ_detail_info>& data) {
+void _HQDataConvert_::convDetailInfo(const HQReply& reply, _HQData_<_HQ_detail_info>& data) {
   hqConvertRows(reply, data, "[ERROR]股票信息数据结构化数据出现异常:[%@]",
-                [](const Json& entries, _HQ_detail_info& bean) {
+                [](const HQRowValue& entries, _HQ_detail_info& bean) {
                   HQRow row(entries);
                   bean.stkName = row.text(0);
                   bean.stkCode = row.text(1);
@@ -151,18 +150,21 @@ void _HQDataConvert_::convDetailInfo(const Json& reply, _HQData_<_HQ_detail_info
                 });
 }
 
-void _HQDataConvert_::convServerSelStockInfo(const Json& reply, StockInfoList& data) {
-  convHeadtoData(data, reply);
+void _HQDataConvert_::convServerSelStockInfo(const HQReply& reply, StockInfoList& data) {
+  const HQCell* rows = hqReadEnvelope(data, reply);
   std::vector<std::shared_ptr<_HQ_stock_info>> result;
   // One guard around the whole list: the first bad piece ends it, the beans
   // made before it stay.
   try {
-    const Json& rows = data.origData;
-    if (!rows.is_array() || rows.empty() || !rows[0].is_object()) throw HQBadRow("no watch-list row");
-    auto codes = rows[0].find("stockcode");
-    if (codes != rows[0].end()) {
-      if (!codes->is_string()) throw HQBadRow("stockcode is no text");
-      for (std::string_view piece : split(codes->get_ref<const std::string&>(), ',')) {
+    if (!rows || rows->kind != HQCell::Kind::Array || rows->size == 0) throw HQBadRow("no watch-list row");
+    bool first = true;
+    reply.forEachRow(*rows, [&](const HQRowValue& row) {
+      if (!std::exchange(first, false)) return;
+      if (row.self.kind != HQCell::Kind::Object) throw HQBadRow("no watch-list row");
+      const HQCell* codes = HQKeyedRow(row).find("stockcode");
+      if (!codes) return;
+      if (codes->kind != HQCell::Kind::String) throw HQBadRow("stockcode is no text");
+      for (std::string_view piece : split(codes->string, ',')) {
         std::vector<std::string_view> parts = split(piece, '|');
         if (parts.size() < 3) throw HQBadRow("watch-list entry too short");
         auto bean = std::make_shared<_HQ_stock_info>();
@@ -171,7 +173,7 @@ void _HQDataConvert_::convServerSelStockInfo(const Json& reply, StockInfoList& d
         bean->setMarket(parts[0]);
         result.push_back(std::move(bean));
       }
-    }
+    });
   } catch (const std::exception&) {
     pf::log("[ERROR]自选股同步失败");
   }

@@ -8,29 +8,29 @@
 #include "store/NSMutableDictionaryDataRow.h"
 
 using Json = nlohmann::json;
+using Kind = HQCell::Kind;
 
 namespace {
 
 // A text in a numeric place must begin with a number: "--" or "N/A" would
 // otherwise read as a price of 0.
-const std::string& numericText(const Json& value) {
-  const std::string& text = value.get_ref<const std::string&>();
-  if (!pf::hasLeadingNumber(text)) throw HQBadRow("not a number");
-  return text;
+std::string_view numericText(const HQCell& value) {
+  if (!pf::hasLeadingNumber(value.string)) throw HQBadRow("not a number");
+  return value.string;
 }
 
-double asDouble(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::number_integer:
-      return static_cast<double>(value.get<int64_t>());
-    case Json::value_t::number_unsigned:
-      return static_cast<double>(value.get<uint64_t>());
-    case Json::value_t::number_float:
-      return value.get<double>();
-    case Json::value_t::string:
+double asDouble(const HQCell& value) {
+  switch (value.kind) {
+    case Kind::Int:
+      return static_cast<double>(value.whole);
+    case Kind::Uint:
+      return static_cast<double>(value.unsignedWhole);
+    case Kind::Float:
+      return value.real;
+    case Kind::String:
       return NSMutableDictionaryDataRow::doubleValue(numericText(value));
-    case Json::value_t::boolean:
-      return value.get<bool>() ? 1.0 : 0.0;
+    case Kind::Bool:
+      return value.flag ? 1.0 : 0.0;
     default:
       throw HQBadRow("not a number");
   }
@@ -46,80 +46,165 @@ float finite(float value) {
   return value;
 }
 
+Json treeOfJson(const void* source) { return *static_cast<const Json*>(source); }
+
+void cellsOfList(const Json& row, std::vector<HQCell>& cells) {
+  cells.reserve(row.size());
+  for (const Json& entry : row) cells.push_back(hqCell(entry));
+}
+
 }  // namespace
+
+Json HQCell::tree() const {
+  switch (kind) {
+    case Kind::Null:
+      return nullptr;
+    case Kind::Bool:
+      return flag;
+    case Kind::Int:
+      return whole;
+    case Kind::Uint:
+      return unsignedWhole;
+    case Kind::Float:
+      return real;
+    case Kind::String:
+      return std::string(string);
+    default:
+      return makeTree ? makeTree(source) : Json();
+  }
+}
+
+HQCell hqCell(const Json& value) {
+  HQCell cell;
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      cell.kind = Kind::Bool;
+      cell.flag = value.get<bool>();
+      break;
+    case Json::value_t::number_integer:
+      cell.kind = Kind::Int;
+      cell.whole = value.get<int64_t>();
+      break;
+    case Json::value_t::number_unsigned:
+      cell.kind = Kind::Uint;
+      cell.unsignedWhole = value.get<uint64_t>();
+      break;
+    case Json::value_t::number_float:
+      cell.kind = Kind::Float;
+      cell.real = value.get<double>();
+      break;
+    case Json::value_t::string:
+      cell.kind = Kind::String;
+      cell.string = value.get_ref<const std::string&>();
+      break;
+    case Json::value_t::array:
+    case Json::value_t::object:
+      cell.kind = value.is_array() ? Kind::Array : Kind::Object;
+      cell.size = value.size();
+      cell.source = &value;
+      cell.makeTree = &treeOfJson;
+      break;
+    default:  // null, and binary values, which no parsed reply holds
+      break;
+  }
+  return cell;
+}
 
 namespace hqread {
 
-std::string text(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::string:
-      return value.get<std::string>();
-    case Json::value_t::number_integer:
-      return std::to_string(value.get<int64_t>());
-    case Json::value_t::number_unsigned:
-      return std::to_string(value.get<uint64_t>());
-    case Json::value_t::number_float:
-      return NumberText::shortest(value.get<double>());
-    case Json::value_t::boolean:
-      return value.get<bool>() ? "1" : "0";
-    case Json::value_t::null:
+std::string text(const HQCell& value) {
+  switch (value.kind) {
+    case Kind::String:
+      return std::string(value.string);
+    case Kind::Int:
+      return std::to_string(value.whole);
+    case Kind::Uint:
+      return std::to_string(value.unsignedWhole);
+    case Kind::Float:
+      return NumberText::shortest(value.real);
+    case Kind::Bool:
+      return value.flag ? "1" : "0";
+    case Kind::Null:
       return "";
     default:
       throw HQBadRow("not a text");
   }
 }
 
-float number(const Json& value) {
-  if (value.is_number_float()) return toFloat(value.get<double>());
-  return toFloat(asDouble(value));
+float number(const HQCell& value) { return toFloat(asDouble(value)); }
+
+int32_t integer(const HQCell& value) {
+  switch (value.kind) {
+    case Kind::Uint:
+      if (value.unsignedWhole > static_cast<uint64_t>(INT32_MAX)) throw HQBadRow("beyond the integer range");
+      return static_cast<int32_t>(value.unsignedWhole);
+    case Kind::Int:
+      if (value.whole < INT32_MIN || value.whole > INT32_MAX) throw HQBadRow("beyond the integer range");
+      return static_cast<int32_t>(value.whole);
+    case Kind::String: {
+      // Digits only, as integer texts are read: "1e3" is 1.
+      int64_t whole = NSMutableDictionaryDataRow::longLongValue(numericText(value));
+      if (whole < INT32_MIN || whole > INT32_MAX) throw HQBadRow("beyond the integer range");
+      return static_cast<int32_t>(whole);
+    }
+    default: {
+      double cut = std::trunc(asDouble(value));
+      if (!(cut >= INT32_MIN && cut <= INT32_MAX)) throw HQBadRow("beyond the integer range");
+      return static_cast<int32_t>(cut);
+    }
+  }
 }
 
-int32_t integer(const Json& value) {
-  if (value.is_number_unsigned()) {
-    if (value.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) throw HQBadRow("beyond the integer range");
-    return static_cast<int32_t>(value.get<uint64_t>());
-  }
-  if (value.is_number_integer()) {
-    int64_t whole = value.get<int64_t>();
-    if (whole < INT32_MIN || whole > INT32_MAX) throw HQBadRow("beyond the integer range");
-    return static_cast<int32_t>(whole);
-  }
-  if (value.is_string()) {
-    // Digits only, as integer texts are read: "1e3" is 1.
-    int64_t whole = NSMutableDictionaryDataRow::longLongValue(numericText(value));
-    if (whole < INT32_MIN || whole > INT32_MAX) throw HQBadRow("beyond the integer range");
-    return static_cast<int32_t>(whole);
-  }
-  double cut = std::trunc(asDouble(value));
-  if (!(cut >= INT32_MIN && cut <= INT32_MAX)) throw HQBadRow("beyond the integer range");
-  return static_cast<int32_t>(cut);
-}
+float x100(const HQCell& value) { return finite(number(value) * 100.0f); }
 
-float x100(const Json& value) { return finite(number(value) * 100.0f); }
-
-float per100(const Json& value) { return number(value) / 100.0f; }
+float per100(const HQCell& value) { return number(value) / 100.0f; }
 
 }  // namespace hqread
 
-HQRow::HQRow(const Json& row) : row_(row) {
+HQRow::HQRow(const Json& row) {
   if (!row.is_array()) throw HQBadRow("row is not a list");
+  cellsOfList(row, own_);
+  entries_ = own_;
 }
 
-const Json& HQRow::at(size_t index) const {
-  if (index >= row_.size()) throw HQBadRow("row too short");
-  return row_[index];
+HQRow::HQRow(const HQRowValue& row) : entries_(row.entries) {
+  if (row.self.kind != Kind::Array) throw HQBadRow("row is not a list");
 }
 
-HQKeyedRow::HQKeyedRow(const Json& row) : row_(row) {
+const HQCell& HQRow::at(size_t index) const {
+  if (index >= entries_.size()) throw HQBadRow("row too short");
+  return entries_[index];
+}
+
+HQKeyedRow::HQKeyedRow(const Json& row) {
   if (!row.is_object()) throw HQBadRow("row is not an object");
+  own_.reserve(row.size());
+  ownKeys_.reserve(row.size());
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    ownKeys_.push_back(it.key());
+    own_.push_back(hqCell(*it));
+  }
+  entries_ = own_;
+  keys_ = ownKeys_;
 }
 
-std::string HQKeyedRow::text(const char* key) const {
-  auto it = row_.find(key);
-  return it == row_.end() ? std::string() : hqread::text(*it);
+HQKeyedRow::HQKeyedRow(const HQRowValue& row) : entries_(row.entries), keys_(row.keys) {
+  if (row.self.kind != Kind::Object) throw HQBadRow("row is not an object");
 }
 
-float HQKeyedRow::number(const char* key) const {
-  auto it = row_.find(key);
-  return it == row_.end() ? 0.0f : hqread::number(*it);
+const HQCell* HQKeyedRow::find(std::string_view key) const {
+  for (size_t i = keys_.size(); i-- > 0;) {
+    if (keys_[i] == key) return &entries_[i];
+  }
+  return nullptr;
+}
+
+std::string HQKeyedRow::text(std::string_view key) const {
+  const HQCell* cell = find(key);
+  return cell ? hqread::text(*cell) : std::string();
+}
+
+float HQKeyedRow::number(std::string_view key) const {
+  const HQCell* cell = find(key);
+  return cell ? hqread::number(*cell) : 0.0f;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading the entries of quote reply rows. An entry that cannot be read for
 // its kind throws HQBadRow; the converter loop catches it, drops the row and
@@ -22,26 +24,67 @@ struct HQBadRow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One JSON value as the readers see it, whichever parser read the reply:
+// scalars by value, texts as a view into the parsed reply, lists and
+// objects by their size and a way to build their tree when one is needed
+// (printing a bad row, a nested list). Valid while the reply is.
+struct HQCell {
+  enum class Kind : uint8_t { Null, Bool, Int, Uint, Float, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool flag = false;
+  int64_t whole = 0;
+  uint64_t unsignedWhole = 0;
+  double real = 0;
+  std::string_view string;
+  size_t size = 0;  // entries of a list or an object
+  const void* source = nullptr;
+  nlohmann::json (*makeTree)(const void* source) = nullptr;
+
+  bool isNull() const { return kind == Kind::Null; }
+  // The value as a JSON tree.
+  nlohmann::json tree() const;
+};
+
+// The cell of a value of a parsed JSON tree (which must outlive it).
+HQCell hqCell(const nlohmann::json& value);
+
+// One row: its own cell and, for a list or an object, its entries one level
+// deep (`keys` names them for an object, in the order received).
+struct HQRowValue {
+  HQCell self;
+  std::span<const HQCell> entries;
+  std::span<const std::string_view> keys;
+};
+
 namespace hqread {
 
-std::string text(const nlohmann::json& value);
-float number(const nlohmann::json& value);
-int32_t integer(const nlohmann::json& value);
+std::string text(const HQCell& value);
+float number(const HQCell& value);
+int32_t integer(const HQCell& value);
 // The float multiplied (divided) by 100 in float arithmetic.
-float x100(const nlohmann::json& value);
-float per100(const nlohmann::json& value);
+float x100(const HQCell& value);
+float per100(const HQCell& value);
+
+inline std::string text(const nlohmann::json& value) { return text(hqCell(value)); }
+inline float number(const nlohmann::json& value) { return number(hqCell(value)); }
+inline int32_t integer(const nlohmann::json& value) { return integer(hqCell(value)); }
+inline float x100(const nlohmann::json& value) { return x100(hqCell(value)); }
+inline float per100(const nlohmann::json& value) { return per100(hqCell(value)); }
 
 }  // namespace hqread
 
 // One positional row: a JSON list read by index.
 class HQRow {
  public:
-  // Throws HQBadRow when the row is not a list.
+  // Throw HQBadRow when the row is not a list.
   explicit HQRow(const nlohmann::json& row);
+  explicit HQRow(const HQRowValue& row);
+  HQRow(const HQRow&) = delete;
+  HQRow& operator=(const HQRow&) = delete;
 
-  size_t size() const { return row_.size(); }
+  size_t size() const { return entries_.size(); }
   // Throws HQBadRow when the row is shorter than index + 1.
-  const nlohmann::json& at(size_t index) const;
+  const HQCell& at(size_t index) const;
 
   std::string text(size_t index) const { return hqread::text(at(index)); }
   float number(size_t index) const { return hqread::number(at(index)); }
@@ -50,18 +93,28 @@ class HQRow {
   float per100(size_t index) const { return hqread::per100(at(index)); }
 
  private:
-  const nlohmann::json& row_;
+  std::vector<HQCell> own_;
+  std::span<const HQCell> entries_;
 };
 
 // One keyed row: a JSON object read by key; an absent key reads as "" or 0.
+// A key sent twice reads as its last value.
 class HQKeyedRow {
  public:
-  // Throws HQBadRow when the row is not an object.
+  // Throw HQBadRow when the row is not an object.
   explicit HQKeyedRow(const nlohmann::json& row);
+  explicit HQKeyedRow(const HQRowValue& row);
+  HQKeyedRow(const HQKeyedRow&) = delete;
+  HQKeyedRow& operator=(const HQKeyedRow&) = delete;
 
-  std::string text(const char* key) const;
-  float number(const char* key) const;
+  // The entry of `key`, or nullptr.
+  const HQCell* find(std::string_view key) const;
+  std::string text(std::string_view key) const;
+  float number(std::string_view key) const;
 
  private:
-  const nlohmann::json& row_;
+  std::vector<HQCell> own_;
+  std::vector<std::string_view> ownKeys_;
+  std::span<const HQCell> entries_;
+  std::span<const std::string_view> keys_;
 };

@@ -30,33 +30,42 @@ namespace {
 
 // "errorNo" as an integer: a number (cut toward zero) or the leading number
 // of a text; anything else, or a number beyond 32 bits, is unreadable.
-int32_t readErrorNo(const Json& value) {
-  if (value.is_string()) return NSMutableDictionaryDataRow::intValue(value.get_ref<const std::string&>());
-  if (value.is_number() || value.is_boolean()) return hqread::integer(value);
-  throw HQBadRow("errorNo is no number");
+int32_t readErrorNo(const HQCell& value) {
+  switch (value.kind) {
+    case HQCell::Kind::String:
+      return NSMutableDictionaryDataRow::intValue(value.string);
+    case HQCell::Kind::Int:
+    case HQCell::Kind::Uint:
+    case HQCell::Kind::Float:
+    case HQCell::Kind::Bool:
+      return hqread::integer(value);
+    default:
+      throw HQBadRow("errorNo is no number");
+  }
 }
 
 }  // namespace
 
-void _HQDataConvert_::convHeadtoData(HQDataHead& data, const Json& reply) {
-  if (reply.is_null()) {
-    data.origData = Json();
+const HQCell* hqReadEnvelope(HQDataHead& data, const HQReply& reply) {
+  if (!reply.present()) {
     data.errorNo = -1;
     data.errorInfo = "网络不可用，请检查您的网络！";
-    return;
+    return nullptr;
   }
   try {
-    if (!reply.is_object()) throw HQBadRow("reply is no envelope");
+    if (reply.top().self.kind != HQCell::Kind::Object) throw HQBadRow("reply is no envelope");
     int32_t errorNo = 0;
-    if (auto it = reply.find("errorNo"); it != reply.end()) errorNo = readErrorNo(*it);
+    if (const HQCell* value = reply.member("errorNo")) errorNo = readErrorNo(*value);
     std::optional<std::string> errorInfo;
-    if (auto it = reply.find("errorInfo"); it != reply.end()) errorInfo = hqread::text(*it);
-    auto results = reply.find("results");
-    data.origData = results == reply.end() ? Json() : *results;
+    if (const HQCell* value = reply.member("errorInfo")) errorInfo = hqread::text(*value);
     data.errorNo = errorNo;
     if (errorInfo) data.errorInfo = std::move(*errorInfo);
+    return reply.member("results");
   } catch (const std::exception&) {
     hqMarkUnreadable(data);
-    hqLogWithValue("[ERROR]行情数据包解析出错！detail:[%@]", reply);
+    hqLogWithValue("[ERROR]行情数据包解析出错！detail:[%@]", reply.top().self.tree());
+    return nullptr;
   }
 }
+
+void _HQDataConvert_::convHeadtoData(HQDataHead& data, const HQReply& reply) { hqReadEnvelope(data, reply); }

@@ -7,11 +7,13 @@
 #include "quotes/data/HQInfoBeans.h"
 #include "quotes/data/HQListBeans.h"
 #include "quotes/data/HQPoolBeans.h"
+#include "quotes/data/HQReply.h"
 #include "quotes/data/_HQData_.h"
 #include "quotes/data/_HQ_stock_info.h"
 
-// The converters of quote replies. Each takes the parsed reply (null when no
-// reply arrived) and a new holder, reads the envelope {"errorNo",
+// The converters of quote replies. Each takes the reply (a parsed tree or a
+// document read from the reply text; no reply when none arrived) and a new
+// holder, reads the envelope {"errorNo",
 // "errorInfo", "results"} and turns every row of "results" into one bean.
 // A row that does not fit the converter's map is dropped and logged with
 // "[ERROR]"; the other rows are kept. The result (error number, text and
@@ -24,34 +26,34 @@ class _HQDataConvert_ {
 
   // The envelope: no reply gives -1 "网络不可用，请检查您的网络！"; a reply
   // that is no envelope object, or whose "errorNo" is no number or numeric
-  // text, gives -9999 "行情数据解析异常!请重试" and keeps origData.
-  static void convHeadtoData(HQDataHead& data, const Json& reply);
+  // text, gives -9999 "行情数据解析异常!请重试".
+  static void convHeadtoData(HQDataHead& data, const HQReply& reply);
 
   // Quote lists and details.
-  static void convStockInfo(const Json& reply, StockInfoList& data);
-  static void convPerDetailInfo(const Json& reply, StockInfoList& data);
-  static void convHKStockDetailInfo(const Json& reply, StockInfoList& data);
-  static void convHKStockInfo(const Json& reply, StockInfoList& data);
-  static void convServerSelStockInfo(const Json& reply, StockInfoList& data);
-  static void convUpLeadPlat(const Json& reply, _HQData_<std::shared_ptr<_HQ_UpLeadingPlat_info>>& data);
-  static void convDetailInfo(const Json& reply, _HQData_<_HQ_detail_info>& data);
+  static void convStockInfo(const HQReply& reply, StockInfoList& data);
+  static void convPerDetailInfo(const HQReply& reply, StockInfoList& data);
+  static void convHKStockDetailInfo(const HQReply& reply, StockInfoList& data);
+  static void convHKStockInfo(const HQReply& reply, StockInfoList& data);
+  static void convServerSelStockInfo(const HQReply& reply, StockInfoList& data);
+  static void convUpLeadPlat(const HQReply& reply, _HQData_<std::shared_ptr<_HQ_UpLeadingPlat_info>>& data);
+  static void convDetailInfo(const HQReply& reply, _HQData_<_HQ_detail_info>& data);
 
   // Charts, trade details and the order book.
-  static void convTimeData(const Json& reply, _HQData_<_HQ_stock_time>& data);
-  static void convKData(const Json& reply, _HQData_<_HQ_stock_his>& data);
-  static void convEx_rightData(const Json& reply, _HQData_<_HQ_stock_Ex_right>& data);
-  static void convTradeHis(const Json& reply, _HQData_<_HQ_trade_his>& data);
-  static void convTradeInfo(const Json& reply, _HQData_<_HQ_trade_info>& data);
-  static void convStockTime(const Json& reply, _HQData_<_HQ_time>& data);
+  static void convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
+  static void convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data);
+  static void convEx_rightData(const HQReply& reply, _HQData_<_HQ_stock_Ex_right>& data);
+  static void convTradeHis(const HQReply& reply, _HQData_<_HQ_trade_his>& data);
+  static void convTradeInfo(const HQReply& reply, _HQData_<_HQ_trade_info>& data);
+  static void convStockTime(const HQReply& reply, _HQData_<_HQ_time>& data);
 
   // Pools, sectors and finance.
-  static void convStockBase(const Json& reply, _HQData_<_HQ_stock_base>& data);
-  static void convHKStockBase(const Json& reply, _HQData_<_HQ_stock_base>& data);
-  static void convBKBaseInfo(const Json& reply, _HQData_<_HQ_bk_base>& data);
-  static void convBKDetailInfo(const Json& reply, _HQData_<_HQ_bk_info>& data);
-  static void convFinanceInfo(const Json& reply, _HQData_<_HQ_finance>& data);
+  static void convStockBase(const HQReply& reply, _HQData_<_HQ_stock_base>& data);
+  static void convHKStockBase(const HQReply& reply, _HQData_<_HQ_stock_base>& data);
+  static void convBKBaseInfo(const HQReply& reply, _HQData_<_HQ_bk_base>& data);
+  static void convBKDetailInfo(const HQReply& reply, _HQData_<_HQ_bk_info>& data);
+  static void convFinanceInfo(const HQReply& reply, _HQData_<_HQ_finance>& data);
 
   // Keyed rows of the money-flow and new-share servlet.
-  static void convFlowsInfo(const Json& reply, _HQData_<std::shared_ptr<_HQ_Flows_info_>>& data);
-  static void convNewShareDateInfo(const Json& reply, _HQData_<std::shared_ptr<_NewShareDate_info_>>& data);
+  static void convFlowsInfo(const HQReply& reply, _HQData_<std::shared_ptr<_HQ_Flows_info_>>& data);
+  static void convNewShareDateInfo(const HQReply& reply, _HQData_<std::shared_ptr<_NewShareDate_info_>>& data);
 };

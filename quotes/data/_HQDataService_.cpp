@@ -30,14 +30,13 @@ std::string num(int32_t value) { return std::to_string(value); }
 
 // The week and month replies say in "same" whether the last bar belongs to
 // the current period; without a reply the screens keep merging into it.
-bool sameFlag(const Json& reply) {
-  if (reply.is_null()) return true;
-  if (!reply.is_object()) return false;
-  auto it = reply.find("same");
-  if (it == reply.end()) return false;
+bool sameFlag(const HQReply& reply) {
+  if (!reply.present()) return true;
+  const HQCell* same = reply.member("same");
+  if (!same) return false;
   try {
-    if (it->is_boolean()) return it->get<bool>();
-    return hqread::integer(*it) != 0;
+    if (same->kind == HQCell::Kind::Bool) return same->flag;
+    return hqread::integer(*same) != 0;
   } catch (const std::exception&) {
     return false;
   }
@@ -51,9 +50,9 @@ void rejectWhenFailed(const HQDataHead& data) {
 }
 
 // Converts on the reply's thread and calls the delegate operation.
-template <class Bean, void (*Convert)(const Json&, _HQData_<Bean>&),
+template <class Bean, void (*Convert)(const HQReply&, _HQData_<Bean>&),
           void (Delegate::*Call)(bool, const std::vector<Bean>&, const std::string&)>
-void deliver(_HQDataService_& service, const Json& reply) {
+void deliver(_HQDataService_& service, const HQReply& reply) {
   _HQData_<Bean> data;
   Convert(reply, data);
   rejectWhenFailed(data);
@@ -61,7 +60,7 @@ void deliver(_HQDataService_& service, const Json& reply) {
 }
 
 template <void (Delegate::*Call)(bool, const std::vector<_HQ_stock_his>&, const std::string&, bool)>
-void deliverPeriod(_HQDataService_& service, const Json& reply) {
+void deliverPeriod(_HQDataService_& service, const HQReply& reply) {
   _HQData_<_HQ_stock_his> data;
   _HQDataConvert_::convKData(reply, data);
   rejectWhenFailed(data);
@@ -69,7 +68,16 @@ void deliverPeriod(_HQDataService_& service, const Json& reply) {
   if (auto delegate = service.delegate().lock()) ((*delegate).*Call)(!data.isFail(), data.data, data.errorInfo, isSame);
 }
 
-using Dispatch = void (*)(_HQDataService_&, const Json&);
+// The pool and sector-base replies go to the service's queue as text; the
+// others are read at once.
+struct Route {
+  using Read = void (*)(_HQDataService_&, const HQReply&);
+  using Queue = void (*)(_HQDataService_&, const Json&);
+  Route(Read read) : read(read) {}  // NOLINT: most routes only read
+  Route(std::nullptr_t, Queue queue) : queue(queue) {}
+  Read read = nullptr;
+  Queue queue = nullptr;
+};
 
 }  // namespace
 
@@ -78,7 +86,9 @@ _HQDataService_::_HQDataService_(std::weak_ptr<_HQDataService_delegate> delegate
       hqServer_(kQuoteServer),
       flowsServer_(kQuoteServletServer),
       newShareServer_(kQuoteServletServer),
-      queue_(pf::DispatchQueue::makeConcurrent(kPoolQueueLabel)) {}
+      queue_(pf::DispatchQueue::makeConcurrent(kPoolQueueLabel)),
+      mainReader_(std::make_unique<HQReplyDocument>()),
+      queueReader_(std::make_shared<HQReplyDocument>()) {}
 
 _HQDataService_::~_HQDataService_() = default;
 
@@ -107,7 +117,7 @@ void _HQDataService_::send(const std::string& base, const std::string& query, co
   auto factory = HttpServiceFactory::shareInstance();
   if (cancelFirst) factory->cancelRequestByNameForDataBackService(name, this);
   factory->addCommonRequestByPOSTUrl(base + query, Json::object(), self, name, Json{{"kResponseEncodeKey", "UTF8"}},
-                                     HttpServiceFactory::kReplyJson, cacheType);
+                                     HttpServiceFactory::kReplyText, cacheType);
 }
 
 template <class Bean, class Convert, class Call>
@@ -115,7 +125,9 @@ void _HQDataService_::deliverOnQueue(const Json& reply, Convert convert, Call ca
   // The task holds the service, so its queue lives until the task is done.
   queue_->barrierAsync([self = shared_from_this(), reply, convert, call] {
     _HQData_<Bean> data;
-    convert(reply, data);
+    HQReplyDocument& reader = *self->queueReader_;
+    reader.read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
+    convert(HQReply(reader), data);
     if (auto delegate = self->delegate().lock()) call(*delegate, !data.isFail(), data.data, data.errorInfo);
   });
 }
@@ -124,7 +136,7 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
   using C = _HQDataConvert_;
   using D = _HQDataService_delegate;
   using SI = StockInfo;
-  static const std::unordered_map<std::string, Dispatch> kDispatch = {
+  static const std::unordered_map<std::string, Route> kDispatch = {
       {"HQMODEL.STOCK_ORDER_DATA", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucStkSortData>},
       {"HQMODEL.STOCK_ORDER_DATA_ZF", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucStkSortDataZF>},
       {"HQMODEL.STOCK_ORDER_DATA_DF", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucStkSortDataDF>},
@@ -138,17 +150,17 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"HQMODEL.TIME_DATA", &deliver<_HQ_stock_time, &C::convTimeData, &D::hqDataServiceSucTimeData>},
       {"HQMODEL_EX_RIGHT", &deliver<_HQ_stock_Ex_right, &C::convEx_rightData, &D::hqDataServiceSucEx_rightsData>},
       {"HQMODEL.STOCK_POOL",
-       [](_HQDataService_& s, const Json& reply) {
+       {nullptr, [](_HQDataService_& s, const Json& reply) {
          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
-       }},
+        }}},
       {"HQMODEL.HKSTOCK_POOL",
-       [](_HQDataService_& s, const Json& reply) {
+       {nullptr, [](_HQDataService_& s, const Json& reply) {
          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convHKStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
-       }},
+        }}},
       {"HQMODEL.STOCK_BK_BASE",
-       [](_HQDataService_& s, const Json& reply) {
+       {nullptr, [](_HQDataService_& s, const Json& reply) {
          s.deliverOnQueue<_HQ_bk_base>(reply, &C::convBKBaseInfo, std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
-       }},
+        }}},
       {"HQMODEL.TRADE_HIS", &deliver<_HQ_trade_his, &C::convTradeHis, &D::hqDataServiceSucTradeHisData>},
       {"HQMODEL.TRADE_INFO", &deliver<_HQ_trade_info, &C::convTradeInfo, &D::hqDataServiceSucTradeInfoData>},
       {"HQMODEL.STOCK_FINANCE_DATA", &deliver<_HQ_finance, &C::convFinanceInfo, &D::hqDataServiceSucFinanceInfoData>},
@@ -173,15 +185,16 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"NEWSHAREHQDATA", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucNewShareHQListData>},
       {"GETPERSONSTOCKDETAILALL", &deliver<SI, &C::convPerDetailInfo, &D::hqDataServiceSucAll_personDetailAllInfoData>},
       {"GETAVERAGEOF30",
-       [](_HQDataService_& s, const Json& reply) {
+       {[](_HQDataService_& s, const HQReply& reply) {
          // Nothing to convert, but the envelope still says whether the
          // request worked: a failure is no longer reported as success.
          HQDataHead head;
          C::convHeadtoData(head, reply);
-         Json results = reply.is_object() ? reply.value("results", Json()) : Json();
+         const HQCell* results = reply.member("results");
+         Json resultsTree = results ? results->tree() : Json();
          if (auto delegate = s.delegate().lock())
-           delegate->hqDataServiceSucAverageOf30(!head.isFail(), results, head.errorInfo);
-       }},
+           delegate->hqDataServiceSucAverageOf30(!head.isFail(), resultsTree, head.errorInfo);
+       }}},
       {"NEWSHAREDATE_Detail", &deliver<std::shared_ptr<_NewShareDate_info_>, &C::convNewShareDateInfo,
                                        &D::hqDataServiceSucNewShareDateDetail>},
       {"HK_LIST_DATA", &deliver<SI, &C::convHKStockInfo, &D::hqDataServiceSucHKlistData>},
@@ -190,7 +203,30 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"HK_STOCK_DETAIL", &deliver<SI, &C::convHKStockDetailInfo, &D::hqDataServiceSucAll_personDetailAllInfoData>},
   };
   auto it = kDispatch.find(name);
-  if (it != kDispatch.end()) it->second(*this, data);
+  if (it == kDispatch.end()) return;
+  if (it->second.queue) {
+    it->second.queue(*this, data);
+  } else {
+    readReply(data, [&](const HQReply& reply) { it->second.read(*this, reply); });
+  }
+}
+
+template <class Use>
+void _HQDataService_::readReply(const Json& reply, Use&& use) {
+  std::unique_ptr<HQReplyDocument> own;
+  HQReplyDocument* reader = mainReader_.get();
+  if (mainReaderBusy_) {
+    own = std::make_unique<HQReplyDocument>();
+    reader = own.get();
+  }
+  struct Lease {
+    bool& busy;
+    bool was;
+    ~Lease() { busy = was; }
+  } lease{mainReaderBusy_, mainReaderBusy_};
+  mainReaderBusy_ = true;
+  reader->read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
+  use(HQReply(*reader));
 }
 
 // ---- Charts ----

@@ -8,6 +8,7 @@
 
 #include "VXLib/NETWORK/HttpServiceDataBackDelegate.h"
 #include "platform/foundation/Dispatch.h"
+#include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/_HQDataConvert_.h"
 #include "quotes/data/_HQDataService_delegate.h"
 
@@ -50,8 +51,10 @@ class _HQDataService_ : public _HQDataConvert_,
   const std::string& hqServer() const { return hqServer_; }
   void setHqServer(std::string server) { hqServer_ = std::move(server); }
 
-  // The request queue's reply entry point: `data` is the parsed reply, or
-  // null when none came. A name the service never sends is ignored.
+  // The request queue's reply entry point: `data` is the reply text (the
+  // service asks for replies as text and reads them itself, without a JSON
+  // tree), or null when none came. A name the service never sends is
+  // ignored.
   void httpServiceDataDidBack(const Json& data, const std::string& name, const Json& userInfo) override;
 
   // Charts. The day, week and month K-lines and the ex-rights events replace
@@ -132,6 +135,10 @@ class _HQDataService_ : public _HQDataConvert_,
   // Converts on the service's queue and calls back there.
   template <class Bean, class Convert, class Call>
   void deliverOnQueue(const Json& reply, Convert convert, Call call);
+  // Reads a reply text with the main thread's reader, or with a reader of
+  // its own when a reply is read inside another's callback.
+  template <class Use>
+  void readReply(const Json& reply, Use&& use);
 
   mutable std::mutex delegateMutex_;  // pool callbacks read it off the main thread
   std::weak_ptr<_HQDataService_delegate> delegate_;
@@ -139,4 +146,8 @@ class _HQDataService_ : public _HQDataConvert_,
   std::string flowsServer_;
   std::string newShareServer_;
   std::shared_ptr<pf::DispatchQueue> queue_;
+  // Kept from reply to reply: their buffers grow once to the largest reply.
+  std::unique_ptr<HQReplyDocument> mainReader_;
+  bool mainReaderBusy_ = false;
+  std::shared_ptr<HQReplyDocument> queueReader_;  // used by the queue's barrier tasks only
 };

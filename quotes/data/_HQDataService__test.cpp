@@ -21,6 +21,12 @@ using hqtest::HQDataServiceRecorder;
 
 constexpr const char* kNoNetwork = "网络不可用，请检查您的网络！";
 
+// The service asks for replies as text: hands it `reply` written out, or
+// no reply for null.
+void sendReply(_HQDataService_& service, const Json& reply, const std::string& name, const Json& userInfo) {
+  service.httpServiceDataDidBack(reply.is_null() ? Json() : Json(reply.dump()), name, userInfo);
+}
+
 class HQDataServiceTest : public ::testing::Test {
  protected:
   void TearDown() override { HttpServiceFactory::killInstance(); }
@@ -83,12 +89,12 @@ TEST_F(HQDataServiceTest, EveryRequestNameReachesItsOwnOperation) {
   size_t n = 0;
   for (const auto& route : routes) {
     SCOPED_TRACE(route.name);
-    service->httpServiceDataDidBack({{"errorNo", 0}, {"errorInfo", ""}, {"results", Json::array()}}, route.name, {});
+    sendReply(*service, {{"errorNo", 0}, {"errorInfo", ""}, {"results", Json::array()}}, route.name, {});
     ASSERT_TRUE(waitForCalls(++n));
     EXPECT_EQ(recorder->last().operation, route.operation);
     EXPECT_TRUE(recorder->last().suc);
     // A server error still calls the same operation, with the server's text.
-    service->httpServiceDataDidBack({{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", Json::array()}}, route.name,
+    sendReply(*service, {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", Json::array()}}, route.name,
                                     {});
     ASSERT_TRUE(waitForCalls(++n));
     EXPECT_EQ(recorder->last().operation, route.operation);
@@ -100,7 +106,7 @@ TEST_F(HQDataServiceTest, EveryRequestNameReachesItsOwnOperation) {
 TEST_F(HQDataServiceTest, ANameItNeverSendsIsIgnored) {
   hqtest::LogCapture log;
   for (const char* name : {"hqmodel.time_data", "HQMODEL.TIME_DATA ", "request_doAutoUpdate", ""}) {
-    service->httpServiceDataDidBack({{"errorNo", 0}, {"results", Json::array({Json::array({570, 1, 1, 1})})}}, name,
+    sendReply(*service, {{"errorNo", 0}, {"results", Json::array({Json::array({570, 1, 1, 1})})}}, name,
                                     {});
   }
   EXPECT_EQ(recorder->size(), 0u);
@@ -126,7 +132,7 @@ TEST_F(HQDataServiceTest, WeekAndMonthTellWhetherTheLastBarIsTheCurrentPeriod) {
   for (const char* name : {"HQMODEL.K_DATA_WEEK", "HQMODEL.K_DATA_MONTH"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(name) + " " + c.reply.dump());
-      service->httpServiceDataDidBack(c.reply, name, {});
+      sendReply(*service, c.reply, name, {});
       EXPECT_EQ(recorder->last().suc, c.suc);
       EXPECT_EQ(recorder->last().isSame, c.isSame);
     }
@@ -137,7 +143,7 @@ TEST_F(HQDataServiceTest, WeekAndMonthTellWhetherTheLastBarIsTheCurrentPeriod) {
 // A failed Hong Kong detail used to produce no callback at all, leaving the
 // stock screen's pull-down spinning.
 TEST_F(HQDataServiceTest, AFailedHongKongDetailCallsBackWithTheFailure) {
-  service->httpServiceDataDidBack(nullptr, "HK_STOCK_DETAIL", {});
+  sendReply(*service, nullptr, "HK_STOCK_DETAIL", {});
   ASSERT_EQ(recorder->size(), 1u);
   EXPECT_EQ(recorder->last().operation, "All_personDetailAllInfoData");
   EXPECT_FALSE(recorder->last().suc);
@@ -145,7 +151,7 @@ TEST_F(HQDataServiceTest, AFailedHongKongDetailCallsBackWithTheFailure) {
   EXPECT_EQ(recorder->last().count, 0u);
 
   Json row = {"长和", "00001", 45.5, 46, 45, 45.2, 45.1, 1e8, 2e6, 0.0089, 0.022, 0.4, 45.45, 45.5, 500};
-  service->httpServiceDataDidBack({{"errorNo", 0}, {"results", Json::array({row})}}, "HK_STOCK_DETAIL", {});
+  sendReply(*service, {{"errorNo", 0}, {"results", Json::array({row})}}, "HK_STOCK_DETAIL", {});
   ASSERT_EQ(recorder->size(), 2u);
   EXPECT_TRUE(recorder->last().suc);
   auto beans = recorder->lastData<_HQDataService_delegate::StockInfos>();
@@ -175,7 +181,7 @@ TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply.dump());
-    service->httpServiceDataDidBack(c.reply, "GETAVERAGEOF30", {});
+    sendReply(*service, c.reply, "GETAVERAGEOF30", {});
     EXPECT_EQ(recorder->last().operation, "averageOf30");
     EXPECT_EQ(recorder->last().suc, c.suc);
     EXPECT_EQ(recorder->last().errorMsg, c.error);
@@ -185,7 +191,7 @@ TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
 
 TEST_F(HQDataServiceTest, RowsOfAFailedReplyAreStillHandedOver) {
   Json bar = Json::array({20260313, 1234, 1300, 1250, 1200, 500000, 98765.5, 1210, 1220, 1230, 1240});
-  service->httpServiceDataDidBack({{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, bar})}},
+  sendReply(*service, {{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, bar})}},
                                   "HQMODEL.K_DATA_DAY", {});
   EXPECT_FALSE(recorder->last().suc);
   auto bars = recorder->lastData<std::vector<_HQ_stock_his>>();
@@ -197,7 +203,7 @@ TEST_F(HQDataServiceTest, RowsOfAFailedReplyAreStillHandedOver) {
 TEST_F(HQDataServiceTest, PoolRepliesAreConvertedAndDeliveredOnTheServicesQueue) {
   Json rows = Json::array(
       {Json::array({"浦江银行", "SH", "600000", "PJYH", 0}), Json::array({"长和", nullptr, "00001", "CH"})});
-  service->httpServiceDataDidBack({{"errorNo", 0}, {"results", rows}}, "HQMODEL.STOCK_POOL", {});
+  sendReply(*service, {{"errorNo", 0}, {"results", rows}}, "HQMODEL.STOCK_POOL", {});
   ASSERT_TRUE(waitForCalls(1));
   hqtest::ServiceCall call = recorder->last();
   EXPECT_FALSE(call.onMainThread);
@@ -242,10 +248,10 @@ TEST_F(HQDataServiceTest, CancelAllDropsPoolConversionsNotYetStarted) {
   auto blocking = std::make_shared<BlockingRecorder>();
   service->setDelegate(blocking);
   Json reply = {{"errorNo", 0}, {"results", Json::array()}};
-  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_POOL", {});
+  sendReply(*service, reply, "HQMODEL.STOCK_POOL", {});
   blocking->waitUntilEntered();
   // Barrier tasks run one at a time: this one waits behind the first.
-  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_BK_BASE", {});
+  sendReply(*service, reply, "HQMODEL.STOCK_BK_BASE", {});
   service->cancelAll();
   blocking->release();
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return blocking->size() >= 1; }, 10.0));
@@ -264,11 +270,11 @@ TEST_F(HQDataServiceTest, ADelegateThatIsGoneIsNotCalled) {
   auto screen = std::make_shared<Counting>(alive);
   service->setDelegate(screen);
   Json reply = {{"errorNo", 0}, {"results", Json::array({Json::array({570, 10.5, 10.4, 300})})}};
-  service->httpServiceDataDidBack(reply, "HQMODEL.TIME_DATA", {});
+  sendReply(*service, reply, "HQMODEL.TIME_DATA", {});
   EXPECT_EQ(alive, 1);
   screen.reset();
-  service->httpServiceDataDidBack(reply, "HQMODEL.TIME_DATA", {});
-  service->httpServiceDataDidBack(reply, "HQMODEL.STOCK_BK_BASE", {});
+  sendReply(*service, reply, "HQMODEL.TIME_DATA", {});
+  sendReply(*service, reply, "HQMODEL.STOCK_BK_BASE", {});
   EXPECT_EQ(alive, 1);
 }
 

@@ -1,17 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-// What the envelope of a quote reply says: the error number and text and the
-// rows as received. 0 is success; -1 means no reply, -9999 an unreadable one.
+// What the envelope of a quote reply says: the error number and text. 0 is
+// success; -1 means no reply, -9999 an unreadable one.
 struct HQDataHead {
   int32_t errorNo = 0;
   std::string errorInfo;
-  // The envelope's "results" as received; null when the reply had none.
-  nlohmann::json origData = nlohmann::json::array();
 
   bool isFail() const { return errorNo != 0; }
 };

@@ -1,0 +1,183 @@
+// The only file that reads replies with simdjson: its header is heavy, and
+// nothing else needs it.
+#include "quotes/data/HQReplyDocument.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+using Json = nlohmann::json;
+using Kind = HQCell::Kind;
+namespace dom = simdjson::dom;
+
+namespace {
+
+Json treeOfElement(dom::element element) {
+  switch (element.type()) {
+    case dom::element_type::ARRAY: {
+      Json list = Json::array();
+      for (dom::element entry : dom::array(element)) list.push_back(treeOfElement(entry));
+      return list;
+    }
+    case dom::element_type::OBJECT: {
+      Json object = Json::object();
+      // A key sent twice keeps its last value, as in a parsed tree.
+      for (dom::key_value_pair member : dom::object(element)) object[std::string(member.key)] = treeOfElement(member.value);
+      return object;
+    }
+    case dom::element_type::INT64: {
+      int64_t whole = int64_t(element);
+      // The tree parser keeps non-negative integers unsigned.
+      return whole >= 0 ? Json(static_cast<uint64_t>(whole)) : Json(whole);
+    }
+    case dom::element_type::UINT64:
+      return uint64_t(element);
+    case dom::element_type::DOUBLE:
+      return double(element);
+    case dom::element_type::STRING:
+      return std::string(std::string_view(element));
+    case dom::element_type::BOOL:
+      return bool(element);
+    case dom::element_type::NULL_VALUE:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+Json treeOfSource(const void* source) { return treeOfElement(*static_cast<const dom::element*>(source)); }
+
+// `element` must stay where it is while the cell is used.
+HQCell cellOf(const dom::element& element) {
+  HQCell cell;
+  switch (element.type()) {
+    case dom::element_type::ARRAY:
+      cell.kind = Kind::Array;
+      cell.size = dom::array(element).size();
+      cell.source = &element;
+      cell.makeTree = &treeOfSource;
+      break;
+    case dom::element_type::OBJECT:
+      cell.kind = Kind::Object;
+      cell.size = dom::object(element).size();
+      cell.source = &element;
+      cell.makeTree = &treeOfSource;
+      break;
+    case dom::element_type::INT64:
+      cell.kind = Kind::Int;
+      cell.whole = int64_t(element);
+      break;
+    case dom::element_type::UINT64:
+      cell.kind = Kind::Uint;
+      cell.unsignedWhole = uint64_t(element);
+      break;
+    case dom::element_type::DOUBLE:
+      cell.kind = Kind::Float;
+      cell.real = double(element);
+      break;
+    case dom::element_type::STRING:
+      cell.kind = Kind::String;
+      cell.string = std::string_view(element);
+      break;
+    case dom::element_type::BOOL:
+      cell.kind = Kind::Bool;
+      cell.flag = bool(element);
+      break;
+    case dom::element_type::NULL_VALUE:
+      break;
+  }
+  return cell;
+}
+
+// The entries of a list or an object, one level deep, with the elements
+// their cells point at.
+struct Level {
+  std::vector<dom::element> elements;
+  std::vector<HQCell> cells;
+  std::vector<std::string_view> keys;
+
+  void clear() {
+    elements.clear();
+    cells.clear();
+    keys.clear();
+  }
+
+  void read(const dom::element& value) {
+    clear();
+    if (value.type() == dom::element_type::ARRAY) {
+      for (dom::element entry : dom::array(value)) elements.push_back(entry);
+    } else if (value.type() == dom::element_type::OBJECT) {
+      for (dom::key_value_pair member : dom::object(value)) {
+        keys.push_back(member.key);
+        elements.push_back(member.value);
+      }
+    }
+    // The elements are all in place before any cell points at one.
+    for (const dom::element& element : elements) cells.push_back(cellOf(element));
+  }
+};
+
+}  // namespace
+
+struct HQReplyDocument::Impl {
+  dom::parser parser;
+  dom::element root;
+  bool present = false;
+  std::optional<Json> tree;
+  Level top;
+  HQRowValue topValue;
+  // The row being visited and its entries.
+  dom::element row;
+  Level entries;
+};
+
+HQReplyDocument::HQReplyDocument() : impl_(std::make_unique<Impl>()) {}
+
+HQReplyDocument::~HQReplyDocument() = default;
+
+void HQReplyDocument::read(std::string_view text) {
+  Impl& d = *impl_;
+  d.present = false;
+  d.tree.reset();
+  d.top.clear();
+  d.topValue = HQRowValue{};
+  if (text.size() > d.parser.capacity() || d.parser.max_depth() != pf::kMaxJsonDepth) {
+    if (d.parser.allocate(std::max(text.size(), d.parser.capacity()), pf::kMaxJsonDepth) != simdjson::SUCCESS) {
+      return;
+    }
+  }
+  simdjson::error_code error = d.parser.parse(text.data(), text.size()).get(d.root);
+  if (error == simdjson::DEPTH_ERROR) return;
+  if (error != simdjson::SUCCESS) {
+    Json parsed = pf::parseJson(text);
+    if (parsed.is_object() || parsed.is_array()) {
+      d.tree = std::move(parsed);
+      d.present = true;
+    }
+    return;
+  }
+  if (d.root.type() != dom::element_type::ARRAY && d.root.type() != dom::element_type::OBJECT) return;
+  d.present = true;
+  d.top.read(d.root);
+  d.topValue = HQRowValue{cellOf(d.root), d.top.cells, d.top.keys};
+}
+
+bool HQReplyDocument::present() const { return impl_->present; }
+
+const Json* HQReplyDocument::tree() const { return impl_->tree ? &*impl_->tree : nullptr; }
+
+const HQRowValue& HQReplyDocument::top() const { return impl_->topValue; }
+
+void HQReplyDocument::forEachRow(const HQCell& list, void (*visit)(void* context, const HQRowValue& row),
+                                 void* context) const {
+  if (list.kind != Kind::Array || list.makeTree != &treeOfSource) return;
+  Impl& d = *impl_;
+  for (dom::element row : dom::array(*static_cast<const dom::element*>(list.source))) {
+    d.row = row;
+    d.entries.read(d.row);
+    visit(context, HQRowValue{cellOf(d.row), d.entries.cells, d.entries.keys});
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "quotes/data/HQRowReader.h"
+
+// A quote reply read from its text without building a JSON tree: the reply
+// is parsed into a flat document and the converters read its rows and
+// entries in place. One reader is reused from reply to reply (its buffers
+// grow to the largest reply), so a view of one reply is valid until the
+// next read. Not for two threads at once.
+//
+// A text is accepted exactly as the tree parser of the rest of the system
+// accepts it: whatever the flat parser refuses (numbers beyond 64 bits and
+// any other text it reads differently) is parsed as a tree instead and read
+// from there, and nesting deeper than pf::kMaxJsonDepth is no reply.
+class HQReplyDocument {
+ public:
+  HQReplyDocument();
+  ~HQReplyDocument();
+  HQReplyDocument(const HQReplyDocument&) = delete;
+  HQReplyDocument& operator=(const HQReplyDocument&) = delete;
+
+  // Reads a reply text. A text that is no JSON object or list is no reply.
+  void read(std::string_view text);
+
+  // What HQReply reads: no reply, the tree the text was parsed into when the
+  // flat parser refused it, or the document's top value and its rows.
+  bool present() const;
+  const nlohmann::json* tree() const;
+  const HQRowValue& top() const;
+  void forEachRow(const HQCell& list, void (*visit)(void* context, const HQRowValue& row), void* context) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
