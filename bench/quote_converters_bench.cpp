@@ -1,5 +1,8 @@
 // Parsing and converting quote replies as they arrive: a 1,000-bar K-line
-// and the 5,000-row stock pool. Throughput is MB/s of reply text.
+// and the 5,000-row stock pool. Throughput is MB/s of reply text. The
+// quote service reads the reply text into a flat document and converts its
+// rows in place (`...Reply`); the tree path parses the reply into a JSON
+// tree first and converts that (`...TreeReply`), as the service did before.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -8,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/_HQDataConvert_.h"
 
 namespace {
@@ -50,8 +54,24 @@ std::string stockPoolReply(int rows) {
 }
 
 template <class Bean>
-void parseAndConvert(benchmark::State& state, const std::string& reply,
-                     void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
+using Convert = void (*)(const HQReply&, _HQData_<Bean>&);
+
+// The reply text read and converted as the quote service does it, one reader
+// kept across replies.
+template <class Bean>
+void readAndConvert(benchmark::State& state, const std::string& reply, Convert<Bean> convert) {
+  HQReplyDocument reader;
+  for (auto _ : state) {
+    reader.read(reply);
+    _HQData_<Bean> data;
+    convert(HQReply(reader), data);
+    benchmark::DoNotOptimize(data.data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.size()));
+}
+
+template <class Bean>
+void parseAndConvert(benchmark::State& state, const std::string& reply, Convert<Bean> convert) {
   for (auto _ : state) {
     nlohmann::json parsed = nlohmann::json::parse(reply);
     _HQData_<Bean> data;
@@ -114,8 +134,7 @@ void simdjsonParseOnly(benchmark::State& state, const std::string& reply) {
 }
 
 template <class Bean>
-void convertOnly(benchmark::State& state, const std::string& reply,
-                 void (*convert)(const nlohmann::json&, _HQData_<Bean>&)) {
+void convertOnly(benchmark::State& state, const std::string& reply, Convert<Bean> convert) {
   nlohmann::json parsed = nlohmann::json::parse(reply);
   for (auto _ : state) {
     _HQData_<Bean> data;
@@ -135,12 +154,16 @@ const std::string& pool() {
   return reply;
 }
 
-void BM_KLineReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_KLineReply(benchmark::State& state) { readAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_KLineTreeReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_KLineParseOnly(benchmark::State& state) { parseOnly(state, kLine()); }
 void BM_KLineSaxOnly(benchmark::State& state) { saxOnly(state, kLine()); }
 void BM_KLineSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, kLine()); }
 void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
-void BM_StockPoolReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
+void BM_StockPoolReply(benchmark::State& state) { readAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
+void BM_StockPoolTreeReply(benchmark::State& state) {
+  parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase);
+}
 void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }
 void BM_StockPoolSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, pool()); }
 void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(), &_HQDataConvert_::convStockBase); }
@@ -148,11 +171,13 @@ void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(
 }  // namespace
 
 BENCHMARK(BM_KLineReply);
+BENCHMARK(BM_KLineTreeReply);
 BENCHMARK(BM_KLineParseOnly);
 BENCHMARK(BM_KLineSaxOnly);
 BENCHMARK(BM_KLineSimdjsonParseOnly);
 BENCHMARK(BM_KLineConvertOnly);
 BENCHMARK(BM_StockPoolReply);
+BENCHMARK(BM_StockPoolTreeReply);
 BENCHMARK(BM_StockPoolParseOnly);
 BENCHMARK(BM_StockPoolSimdjsonParseOnly);
 BENCHMARK(BM_StockPoolConvertOnly);

@@ -59,11 +59,13 @@ void hqConvertRows(const HQReply& reply, _HQData_<Bean>& data, std::string_view 
   if (rows && rows->kind == HQCell::Kind::Array) {
     result.reserve(rows->size);
     reply.forEachRow(*rows, [&](const HQRowValue& row) {
+      // Made in place; a row that does not fit takes its bean back out.
+      const size_t before = result.size();
       try {
-        Bean bean = Maker::make();
-        fill(row, Maker::ref(bean));
-        result.push_back(std::move(bean));
+        result.push_back(Maker::make());
+        fill(row, Maker::ref(result.back()));
       } catch (const std::exception&) {
+        if (result.size() > before) result.pop_back();
         hqLogWithValue(logLine, row.self.tree());
       }
     });

@@ -10,10 +10,11 @@ void _HQDataConvert_::convStockBase(const HQReply& reply, _HQData_<_HQ_stock_bas
   hqConvertRows(reply, data, "[ERROR]股票基本信息数据结构化数据出现异常:[%@]",
                 [](const HQRowValue& entries, _HQ_stock_base& bean) {
                   HQRow row(entries);
-                  bean.stkName = row.text(0);
-                  bean.market = row.text(1);
-                  bean.stkCode = row.text(2);
-                  bean.pinyin = row.text(3);
+                  // Written in place: the pool has thousands of rows.
+                  row.text(0, bean.stkName);
+                  row.text(1, bean.market);
+                  row.text(2, bean.stkCode);
+                  row.text(3, bean.pinyin);
                   if (row.at(1).isNull()) {
                     // The server sends Hong Kong stocks without a market.
                     bean.market = "HK";
@@ -29,8 +30,8 @@ void _HQDataConvert_::convHKStockBase(const HQReply& reply, _HQData_<_HQ_stock_b
   hqConvertRows(reply, data, "[ERROR]股票基本信息数据结构化数据出现异常:[%@]",
                 [](const HQRowValue& entries, _HQ_stock_base& bean) {
                   HQRow row(entries);
-                  bean.stkCode = row.text(0);
-                  bean.stkName = row.text(1);
+                  row.text(0, bean.stkCode);
+                  row.text(1, bean.stkName);
                   bean.market = "HK";
                 });
 }

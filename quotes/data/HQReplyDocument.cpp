@@ -50,45 +50,63 @@ Json treeOfElement(dom::element element) {
 
 Json treeOfSource(const void* source) { return treeOfElement(*static_cast<const dom::element*>(source)); }
 
-// `element` must stay where it is while the cell is used.
-HQCell cellOf(const dom::element& element) {
-  HQCell cell;
+// The tape keeps counts up to 0xFFFFFF; a larger list is counted.
+template <class Container>
+size_t entriesOf(const Container& container) {
+  size_t count = container.size();
+  if (count < 0xFFFFFF) return count;
+  count = 0;
+  for (auto it = container.begin(); it != container.end(); ++it) ++count;
+  return count;
+}
+
+// `element` must stay where it is while the cell is used. The document has
+// been checked whole, so each value is read as the kind its tape says.
+// Flattened, and written in place: simdjson's getters that are not inlined,
+// and a cell put together on the stack and then copied, go through memory
+// in pieces and stall every read on a store to load forwarding.
+[[gnu::flatten]] void readCell(HQCell& cell, const dom::element& element) {
   switch (element.type()) {
     case dom::element_type::ARRAY:
       cell.kind = Kind::Array;
-      cell.size = dom::array(element).size();
+      cell.size = entriesOf(element.get_array().value_unsafe());
       cell.source = &element;
       cell.makeTree = &treeOfSource;
       break;
     case dom::element_type::OBJECT:
       cell.kind = Kind::Object;
-      cell.size = dom::object(element).size();
+      cell.size = entriesOf(element.get_object().value_unsafe());
       cell.source = &element;
       cell.makeTree = &treeOfSource;
       break;
     case dom::element_type::INT64:
       cell.kind = Kind::Int;
-      cell.whole = int64_t(element);
+      cell.whole = element.get_int64().value_unsafe();
       break;
     case dom::element_type::UINT64:
       cell.kind = Kind::Uint;
-      cell.unsignedWhole = uint64_t(element);
+      cell.unsignedWhole = element.get_uint64().value_unsafe();
       break;
     case dom::element_type::DOUBLE:
       cell.kind = Kind::Float;
-      cell.real = double(element);
+      cell.real = element.get_double().value_unsafe();
       break;
     case dom::element_type::STRING:
       cell.kind = Kind::String;
-      cell.string = std::string_view(element);
+      cell.string = element.get_string().value_unsafe();
       break;
     case dom::element_type::BOOL:
       cell.kind = Kind::Bool;
-      cell.flag = bool(element);
+      cell.flag = element.get_bool().value_unsafe();
       break;
     case dom::element_type::NULL_VALUE:
       break;
   }
+}
+
+HQCell cellOf(const dom::element& element) {
+  HQCell cell;
+  readCell(cell, element);
   return cell;
 }
 
@@ -105,18 +123,21 @@ struct Level {
     keys.clear();
   }
 
-  void read(const dom::element& value) {
+  [[gnu::flatten]] void read(const dom::element& value) {
     clear();
     if (value.type() == dom::element_type::ARRAY) {
-      for (dom::element entry : dom::array(value)) elements.push_back(entry);
+      dom::array list = value.get_array().value_unsafe();
+      // Reserved first: a cell points at its element, which must not move.
+      elements.reserve(entriesOf(list));
+      for (dom::element entry : list) readCell(cells.emplace_back(), elements.emplace_back(entry));
     } else if (value.type() == dom::element_type::OBJECT) {
-      for (dom::key_value_pair member : dom::object(value)) {
+      dom::object object = value.get_object().value_unsafe();
+      elements.reserve(entriesOf(object));
+      for (dom::key_value_pair member : object) {
         keys.push_back(member.key);
-        elements.push_back(member.value);
+        readCell(cells.emplace_back(), elements.emplace_back(member.value));
       }
     }
-    // The elements are all in place before any cell points at one.
-    for (const dom::element& element : elements) cells.push_back(cellOf(element));
   }
 };
 

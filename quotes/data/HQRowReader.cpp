@@ -131,6 +131,14 @@ std::string text(const HQCell& value) {
   }
 }
 
+void text(const HQCell& value, std::string& into) {
+  if (value.kind == Kind::String) {
+    into.assign(value.string);
+  } else {
+    into = text(value);
+  }
+}
+
 float number(const HQCell& value) { return toFloat(asDouble(value)); }
 
 int32_t integer(const HQCell& value) {

@@ -31,12 +31,16 @@ struct HQBadRow : std::runtime_error {
 struct HQCell {
   enum class Kind : uint8_t { Null, Bool, Int, Uint, Float, String, Array, Object };
   Kind kind = Kind::Null;
-  bool flag = false;
-  int64_t whole = 0;
-  uint64_t unsignedWhole = 0;
-  double real = 0;
+  // The one member `kind` names; `size` counts the entries of a list or an
+  // object.
+  union {
+    int64_t whole = 0;
+    bool flag;
+    uint64_t unsignedWhole;
+    double real;
+    size_t size;
+  };
   std::string_view string;
-  size_t size = 0;  // entries of a list or an object
   const void* source = nullptr;
   nlohmann::json (*makeTree)(const void* source) = nullptr;
 
@@ -59,6 +63,8 @@ struct HQRowValue {
 namespace hqread {
 
 std::string text(const HQCell& value);
+// The same text written over `into`, reusing its storage.
+void text(const HQCell& value, std::string& into);
 float number(const HQCell& value);
 int32_t integer(const HQCell& value);
 // The float multiplied (divided) by 100 in float arithmetic.
@@ -87,6 +93,7 @@ class HQRow {
   const HQCell& at(size_t index) const;
 
   std::string text(size_t index) const { return hqread::text(at(index)); }
+  void text(size_t index, std::string& into) const { hqread::text(at(index), into); }
   float number(size_t index) const { return hqread::number(at(index)); }
   int32_t integer(size_t index) const { return hqread::integer(at(index)); }
   float x100(size_t index) const { return hqread::x100(at(index)); }
