@@ -1,4 +1,5 @@
-# Quote replies of any shape through the envelope and every converter. Seed
+# Quote replies of any shape through the envelope and every converter, read
+# both as the quote service reads them and as parsed trees. Seed
 # it with the test fixtures, e.g.
 #   mkdir -p /tmp/qc && cp quotes/data/testdata/*.json /tmp/qc
 #   build-fuzz/fuzz/quote_converters_fuzz /tmp/qc -max_total_time=60
