@@ -165,6 +165,8 @@ void HQReplyDocument::read(std::string_view text) {
   d.tree.reset();
   d.top.clear();
   d.topValue = HQRowValue{};
+  // No text (no reply) is no JSON; simdjson must not be handed a null buffer.
+  if (text.empty()) return;
   if (text.size() > d.parser.capacity() || d.parser.max_depth() != pf::kMaxJsonDepth) {
     if (d.parser.allocate(std::max(text.size(), d.parser.capacity()), pf::kMaxJsonDepth) != simdjson::SUCCESS) {
       return;

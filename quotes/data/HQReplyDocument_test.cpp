@@ -188,10 +188,14 @@ TEST(HQReplyDocument, OneReaderServesReplyAfterReply) {
   ASSERT_EQ(bars.data.size(), 1u);
   EXPECT_EQ(bars.data[0].date, "20240102");
   EXPECT_FLOAT_EQ(bars.data[0].MA30, 10.0f);
-  document.read("not json");
-  C::convKData(HQReply(document), bars);
-  EXPECT_EQ(bars.errorNo, -1);
-  EXPECT_TRUE(bars.data.empty());
+  // Text that is no JSON, and no text at all (no reply came), are no reply.
+  for (std::string_view text : {std::string_view("not json"), std::string_view()}) {
+    _HQData_<_HQ_stock_his> none;
+    document.read(text);
+    C::convKData(HQReply(document), none);
+    EXPECT_EQ(none.errorNo, -1);
+    EXPECT_TRUE(none.data.empty());
+  }
 }
 
 }  // namespace hq_reply_document_test
