@@ -161,9 +161,7 @@ void BM_KLineSaxOnly(benchmark::State& state) { saxOnly(state, kLine()); }
 void BM_KLineSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, kLine()); }
 void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
 void BM_StockPoolReply(benchmark::State& state) { readAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
-void BM_StockPoolTreeReply(benchmark::State& state) {
-  parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase);
-}
+void BM_StockPoolTreeReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
 void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }
 void BM_StockPoolSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, pool()); }
 void BM_StockPoolConvertOnly(benchmark::State& state) { convertOnly(state, pool(), &_HQDataConvert_::convStockBase); }

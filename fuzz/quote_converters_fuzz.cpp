@@ -43,7 +43,9 @@ struct Digest {
     out += ':';
     out += value;
   }
-  void operator()(const char*, const nlohmann::json& value) { out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+  void operator()(const char*, const nlohmann::json& value) {
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
 };
 
 template <class Bean>

@@ -6,35 +6,36 @@
 #include "quotes/data/_HQDataConvert_.h"
 
 void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
-  hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_time& bean) {
-    HQRow row(entries);
-    switch (row.size()) {
-      case 4:
-        bean.minute = row.integer(0);
-        bean.curPri = row.number(1);
-        bean.avePri = row.number(2);
-        bean.count = row.number(3);
-        break;
-      case 5:
-        bean.date = row.integer(0);
-        bean.minute = row.integer(1);
-        bean.curPri = row.number(2);
-        bean.avePri = row.number(3);
-        bean.count = row.number(4);
-        break;
-      case 6:
-        bean.date = row.integer(0);
-        bean.lastEndPri = row.number(1);
-        bean.minute = row.integer(2);
-        bean.curPri = row.number(3);
-        bean.avePri = row.number(4);
-        bean.count = row.number(5);
-        break;
-      default:
-        // A point at minute 0 and price 0 would be drawn: drop the row.
-        throw HQBadRow("time-line row of unexpected length");
-    }
-  });
+  hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]",
+                [](const HQRowValue& entries, _HQ_stock_time& bean) {
+                  HQRow row(entries);
+                  switch (row.size()) {
+                    case 4:
+                      bean.minute = row.integer(0);
+                      bean.curPri = row.number(1);
+                      bean.avePri = row.number(2);
+                      bean.count = row.number(3);
+                      break;
+                    case 5:
+                      bean.date = row.integer(0);
+                      bean.minute = row.integer(1);
+                      bean.curPri = row.number(2);
+                      bean.avePri = row.number(3);
+                      bean.count = row.number(4);
+                      break;
+                    case 6:
+                      bean.date = row.integer(0);
+                      bean.lastEndPri = row.number(1);
+                      bean.minute = row.integer(2);
+                      bean.curPri = row.number(3);
+                      bean.avePri = row.number(4);
+                      bean.count = row.number(5);
+                      break;
+                    default:
+                      // A point at minute 0 and price 0 would be drawn: drop the row.
+                      throw HQBadRow("time-line row of unexpected length");
+                  }
+                });
 }
 
 void _HQDataConvert_::convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data) {
@@ -83,7 +84,8 @@ void _HQDataConvert_::convTradeHis(const HQReply& reply, _HQData_<_HQ_trade_his>
 
 void _HQDataConvert_::convTradeInfo(const HQReply& reply, _HQData_<_HQ_trade_info>& data) {
   hqConvertRows(
-      reply, data, "[ERROR]股票买卖盘及交易数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_trade_info& bean) {
+      reply, data, "[ERROR]股票买卖盘及交易数据结构化数据出现异常:[%@]",
+      [](const HQRowValue& entries, _HQ_trade_info& bean) {
         HQRow row(entries);
         bean.stkCode = row.text(0);
         bean.stkName = row.text(1);

@@ -72,13 +72,14 @@ void _HQDataConvert_::convBKDetailInfo(const HQReply& reply, _HQData_<_HQ_bk_inf
 }
 
 void _HQDataConvert_::convFinanceInfo(const HQReply& reply, _HQData_<_HQ_finance>& data) {
-  hqConvertRows(reply, data, "[ERROR]财务信息数据结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_finance& bean) {
-    HQRow row(entries);
-    // Index 0 names the stock and is not read.
-    bean.jlr = row.number(1);
-    bean.jzc = row.number(2);
-    bean.ltag = row.number(3);
-    bean.zgb = row.number(4);
-    bean.season = row.integer(5);
-  });
+  hqConvertRows(reply, data, "[ERROR]财务信息数据结构化数据出现异常:[%@]",
+                [](const HQRowValue& entries, _HQ_finance& bean) {
+                  HQRow row(entries);
+                  // Index 0 names the stock and is not read.
+                  bean.jlr = row.number(1);
+                  bean.jzc = row.number(2);
+                  bean.ltag = row.number(3);
+                  bean.zgb = row.number(4);
+                  bean.season = row.integer(5);
+                });
 }

@@ -54,49 +54,52 @@ void _HQDataConvert_::convStockInfo(const HQReply& reply, StockInfoList& data) {
 }
 
 void _HQDataConvert_::convPerDetailInfo(const HQReply& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
-    HQRow row(entries);
-    fillQuoteHead(row, bean);
-    bean.setMarket(row.text(9));
-    bean.setType(row.text(10));
-    bean.setChange(row.number(11));
-    bean.setChangePer(row.x100(12));
-    bean.setTotalMarketCap(row.number(13));
-    bean.setHuanshou(row.x100(14));
-    bean.setTTM(row.number(15));
-    bean.setPerAssets(row.number(16));
-    bean.setInDisk(row.number(17));
-    bean.setOutDisk(row.number(18));
-    bean.setFlowsMarketValue(row.number(19));
-    bean.setVolumeRatio(row.number(20));
-    bean.setSwingInfo(row.x100(21));
-  });
+  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]",
+                [](const HQRowValue& entries, _HQ_stock_info& bean) {
+                  HQRow row(entries);
+                  fillQuoteHead(row, bean);
+                  bean.setMarket(row.text(9));
+                  bean.setType(row.text(10));
+                  bean.setChange(row.number(11));
+                  bean.setChangePer(row.x100(12));
+                  bean.setTotalMarketCap(row.number(13));
+                  bean.setHuanshou(row.x100(14));
+                  bean.setTTM(row.number(15));
+                  bean.setPerAssets(row.number(16));
+                  bean.setInDisk(row.number(17));
+                  bean.setOutDisk(row.number(18));
+                  bean.setFlowsMarketValue(row.number(19));
+                  bean.setVolumeRatio(row.number(20));
+                  bean.setSwingInfo(row.x100(21));
+                });
 }
 
 void _HQDataConvert_::convHKStockDetailInfo(const HQReply& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
-    HQRow row(entries);
-    fillQuoteHead(row, bean);
-    bean.setChangePer(row.x100(9));
-    bean.setSwingInfo(row.x100(10));
-    bean.setChange(row.number(11));
-    bean.setHKBuy1(row.number(12));
-    bean.setHKSell1(row.number(13));
-    bean.setPerHand(row.number(14));
-    bean.setMarket("HK");
-    bean.setType("-2");
-  });
+  hqConvertRows(reply, data, "[ERROR]个股详情结构化数据出现异常:[%@]",
+                [](const HQRowValue& entries, _HQ_stock_info& bean) {
+                  HQRow row(entries);
+                  fillQuoteHead(row, bean);
+                  bean.setChangePer(row.x100(9));
+                  bean.setSwingInfo(row.x100(10));
+                  bean.setChange(row.number(11));
+                  bean.setHKBuy1(row.number(12));
+                  bean.setHKSell1(row.number(13));
+                  bean.setPerHand(row.number(14));
+                  bean.setMarket("HK");
+                  bean.setType("-2");
+                });
 }
 
 void _HQDataConvert_::convHKStockInfo(const HQReply& reply, StockInfoList& data) {
-  hqConvertRows(reply, data, "[ERROR]港股通列表结构化数据出现异常:[%@]", [](const HQRowValue& entries, _HQ_stock_info& bean) {
-    HQRow row(entries);
-    bean.setStkName(row.text(0));
-    bean.setStkCode(row.text(1));
-    bean.setCurPri(row.number(2));
-    bean.setType(row.text(3));
-    bean.setChangePer(row.x100(4));
-  });
+  hqConvertRows(reply, data, "[ERROR]港股通列表结构化数据出现异常:[%@]",
+                [](const HQRowValue& entries, _HQ_stock_info& bean) {
+                  HQRow row(entries);
+                  bean.setStkName(row.text(0));
+                  bean.setStkCode(row.text(1));
+                  bean.setCurPri(row.number(2));
+                  bean.setType(row.text(3));
+                  bean.setChangePer(row.x100(4));
+                });
 }
 
 void _HQDataConvert_::convUpLeadPlat(const HQReply& reply, _HQData_<std::shared_ptr<_HQ_UpLeadingPlat_info>>& data) {

@@ -48,4 +48,3 @@ class HQReply {
   std::vector<std::string_view> keys_;
   HQRowValue top_;
 };
-

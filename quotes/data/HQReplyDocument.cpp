@@ -26,7 +26,8 @@ Json treeOfElement(dom::element element) {
     case dom::element_type::OBJECT: {
       Json object = Json::object();
       // A key sent twice keeps its last value, as in a parsed tree.
-      for (dom::key_value_pair member : dom::object(element)) object[std::string(member.key)] = treeOfElement(member.value);
+      for (dom::key_value_pair member : dom::object(element))
+        object[std::string(member.key)] = treeOfElement(member.value);
       return object;
     }
     case dom::element_type::INT64: {

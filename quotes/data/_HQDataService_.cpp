@@ -150,16 +150,19 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"HQMODEL.TIME_DATA", &deliver<_HQ_stock_time, &C::convTimeData, &D::hqDataServiceSucTimeData>},
       {"HQMODEL_EX_RIGHT", &deliver<_HQ_stock_Ex_right, &C::convEx_rightData, &D::hqDataServiceSucEx_rightsData>},
       {"HQMODEL.STOCK_POOL",
-       {nullptr, [](_HQDataService_& s, const Json& reply) {
-         s.deliverOnQueue<_HQ_stock_base>(reply, &C::convStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
+       {nullptr,
+        [](_HQDataService_& s, const Json& reply) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.HKSTOCK_POOL",
-       {nullptr, [](_HQDataService_& s, const Json& reply) {
-         s.deliverOnQueue<_HQ_stock_base>(reply, &C::convHKStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
+       {nullptr,
+        [](_HQDataService_& s, const Json& reply) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convHKStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.STOCK_BK_BASE",
-       {nullptr, [](_HQDataService_& s, const Json& reply) {
-         s.deliverOnQueue<_HQ_bk_base>(reply, &C::convBKBaseInfo, std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
+       {nullptr,
+        [](_HQDataService_& s, const Json& reply) {
+          s.deliverOnQueue<_HQ_bk_base>(reply, &C::convBKBaseInfo, std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
         }}},
       {"HQMODEL.TRADE_HIS", &deliver<_HQ_trade_his, &C::convTradeHis, &D::hqDataServiceSucTradeHisData>},
       {"HQMODEL.TRADE_INFO", &deliver<_HQ_trade_info, &C::convTradeInfo, &D::hqDataServiceSucTradeInfoData>},
@@ -184,8 +187,7 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
                                 &D::hqDataServiceSucNewShareDateListData>},
       {"NEWSHAREHQDATA", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucNewShareHQListData>},
       {"GETPERSONSTOCKDETAILALL", &deliver<SI, &C::convPerDetailInfo, &D::hqDataServiceSucAll_personDetailAllInfoData>},
-      {"GETAVERAGEOF30",
-       {[](_HQDataService_& s, const HQReply& reply) {
+      {"GETAVERAGEOF30", {[](_HQDataService_& s, const HQReply& reply) {
          // Nothing to convert, but the envelope still says whether the
          // request worked: a failure is no longer reported as success.
          HQDataHead head;

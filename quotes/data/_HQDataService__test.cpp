@@ -94,8 +94,7 @@ TEST_F(HQDataServiceTest, EveryRequestNameReachesItsOwnOperation) {
     EXPECT_EQ(recorder->last().operation, route.operation);
     EXPECT_TRUE(recorder->last().suc);
     // A server error still calls the same operation, with the server's text.
-    sendReply(*service, {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", Json::array()}}, route.name,
-                                    {});
+    sendReply(*service, {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", Json::array()}}, route.name, {});
     ASSERT_TRUE(waitForCalls(++n));
     EXPECT_EQ(recorder->last().operation, route.operation);
     EXPECT_FALSE(recorder->last().suc);
@@ -106,8 +105,7 @@ TEST_F(HQDataServiceTest, EveryRequestNameReachesItsOwnOperation) {
 TEST_F(HQDataServiceTest, ANameItNeverSendsIsIgnored) {
   hqtest::LogCapture log;
   for (const char* name : {"hqmodel.time_data", "HQMODEL.TIME_DATA ", "request_doAutoUpdate", ""}) {
-    sendReply(*service, {{"errorNo", 0}, {"results", Json::array({Json::array({570, 1, 1, 1})})}}, name,
-                                    {});
+    sendReply(*service, {{"errorNo", 0}, {"results", Json::array({Json::array({570, 1, 1, 1})})}}, name, {});
   }
   EXPECT_EQ(recorder->size(), 0u);
   EXPECT_TRUE(log.lines.empty());
@@ -192,7 +190,7 @@ TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
 TEST_F(HQDataServiceTest, RowsOfAFailedReplyAreStillHandedOver) {
   Json bar = Json::array({20260313, 1234, 1300, 1250, 1200, 500000, 98765.5, 1210, 1220, 1230, 1240});
   sendReply(*service, {{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, bar})}},
-                                  "HQMODEL.K_DATA_DAY", {});
+            "HQMODEL.K_DATA_DAY", {});
   EXPECT_FALSE(recorder->last().suc);
   auto bars = recorder->lastData<std::vector<_HQ_stock_his>>();
   ASSERT_EQ(bars.size(), 2u);
