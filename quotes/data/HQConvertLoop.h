@@ -29,18 +29,15 @@ void hqMarkUnreadable(HQDataHead& data);
 
 namespace hqloop {
 
+// Adds a new bean at the end of the list and gives it to be filled.
 template <class T>
 struct BeanOf {
-  using Type = T;
-  static T make() { return T{}; }
-  static T& ref(T& bean) { return bean; }
+  static T& add(std::vector<T>& list) { return list.emplace_back(); }
 };
 
 template <class T>
 struct BeanOf<std::shared_ptr<T>> {
-  using Type = T;
-  static std::shared_ptr<T> make() { return std::make_shared<T>(); }
-  static T& ref(std::shared_ptr<T>& bean) { return *bean; }
+  static T& add(std::vector<std::shared_ptr<T>>& list) { return *list.emplace_back(std::make_shared<T>()); }
 };
 
 }  // namespace hqloop
@@ -62,8 +59,7 @@ void hqConvertRows(const HQReply& reply, _HQData_<Bean>& data, std::string_view 
       // Made in place; a row that does not fit takes its bean back out.
       const size_t before = result.size();
       try {
-        result.push_back(Maker::make());
-        fill(row, Maker::ref(result.back()));
+        fill(row, Maker::add(result));
       } catch (const std::exception&) {
         if (result.size() > before) result.pop_back();
         hqLogWithValue(logLine, row.self.tree());
