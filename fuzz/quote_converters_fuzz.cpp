@@ -63,11 +63,13 @@ std::string run(const HQReply& reply, void (*convert)(const HQReply&, _HQData_<B
   _HQData_<Bean> data;
   logged.clear();
   convert(reply, data);
-  if (data.errorNo == -9999 && data.errorInfo != "行情数据解析异常!请重试") std::abort();
+  // An unreadable envelope is marked with its own number and text (a server
+  // may send -9999 itself, with a text of its own or none), keeps no rows and
+  // logs one line of its own.
+  const bool envelopeLogged = !logged.empty() && logged[0].rfind("[ERROR]行情数据包解析出错！", 0) == 0;
+  if (envelopeLogged && (data.errorNo != -9999 || data.errorInfo != "行情数据解析异常!请重试")) std::abort();
   if (rows >= 0) {
-    // An unreadable envelope keeps no rows and logs one line of its own.
-    bool unreadable = data.errorNo == -9999 && data.data.empty() && logged.size() == 1 &&
-                      logged[0].rfind("[ERROR]行情数据包解析出错！", 0) == 0;
+    bool unreadable = envelopeLogged && data.data.empty() && logged.size() == 1;
     if (!unreadable && data.data.size() + logged.size() != static_cast<size_t>(rows)) std::abort();
     if (!data.isFail() && rows > 0 && data.data.empty()) std::abort();
   } else if (!data.data.empty()) {
