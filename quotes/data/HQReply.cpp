@@ -9,6 +9,21 @@ namespace {
 
 void forEachTreeRow(const HQCell& list, void (*visit)(void* context, const HQRowValue& row), void* context);
 
+// The entries of a tree list or object as cells, an object's keys beside them.
+void readEntries(const Json& value, std::vector<HQCell>& cells, std::vector<std::string_view>& keys) {
+  if (value.is_object()) {
+    cells.reserve(value.size());
+    keys.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      keys.push_back(it.key());
+      cells.push_back(hqCell(*it));
+    }
+  } else if (value.is_array()) {
+    cells.reserve(value.size());
+    for (const Json& entry : value) cells.push_back(hqCell(entry));
+  }
+}
+
 }  // namespace
 
 HQReply::HQReply(const Json& parsed) { readTree(parsed); }
@@ -27,17 +42,7 @@ HQReply::HQReply(const HQReplyDocument& document) {
 void HQReply::readTree(const Json& parsed) {
   present_ = !parsed.is_null();
   top_.self = hqCell(parsed);
-  if (parsed.is_object()) {
-    cells_.reserve(parsed.size());
-    keys_.reserve(parsed.size());
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-      keys_.push_back(it.key());
-      cells_.push_back(hqCell(*it));
-    }
-  } else if (parsed.is_array()) {
-    cells_.reserve(parsed.size());
-    for (const Json& entry : parsed) cells_.push_back(hqCell(entry));
-  }
+  readEntries(parsed, cells_, keys_);
   top_.entries = cells_;
   top_.keys = keys_;
 }
@@ -68,14 +73,7 @@ void forEachTreeRow(const HQCell& list, void (*visit)(void* context, const HQRow
   for (const Json& row : rows) {
     cells.clear();
     keys.clear();
-    if (row.is_array()) {
-      for (const Json& entry : row) cells.push_back(hqCell(entry));
-    } else if (row.is_object()) {
-      for (auto it = row.begin(); it != row.end(); ++it) {
-        keys.push_back(it.key());
-        cells.push_back(hqCell(*it));
-      }
-    }
+    readEntries(row, cells, keys);
     visit(context, HQRowValue{hqCell(row), cells, keys});
   }
 }
