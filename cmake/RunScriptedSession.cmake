@@ -6,6 +6,10 @@
 #   -DSERVER=PROGRAM     the demo servers, started on loopback for the whole
 #                        run and stopped after it; each launch is pointed at
 #                        them through JUYUE_HOSTS
+#   -DSERVER_TIME=T      the China time the demo servers' market is pinned
+#                        at ("YYYY-MM-DD HH:MM", for scripts that expect
+#                        exact values); otherwise it stands on the device's
+#                        trading day
 #   -DWEB_ENGINE=on|off passed to the program as --web-engine (run on a
 #                        display for on: WithDisplay.sh)
 #   -DOPENED=REGEX       the run asked the system to open exactly one address
@@ -32,6 +36,9 @@ endif()
 if(NOT WEB_ENGINE)
   set(WEB_ENGINE -)  # the program's default
 endif()
+if(NOT SERVER_TIME)
+  set(SERVER_TIME -)  # the device's trading day
+endif()
 # A home a failed run left read-only can be removed.
 set(writable [=[
 [ -d "$1" ] || exit 0
@@ -46,13 +53,17 @@ if(HOME_FILES)
 endif()
 execute_process(
   COMMAND sh -c [=[
-juyue="$0"; server="$1"; home="$2"; engine="$3"; shift 3
+juyue="$0"; server="$1"; home="$2"; engine="$3"; serverTime="$4"; shift 4
 engineArgs=
 if [ "$engine" != - ]; then engineArgs="--web-engine $engine"; fi
 pid=
 if [ "$server" != - ]; then
   hosts="$home/server/hosts"
-  "$server" --hosts-file "$hosts" >"$home/server/log" 2>&1 &
+  if [ "$serverTime" != - ]; then
+    "$server" --hosts-file "$hosts" --time "$serverTime" >"$home/server/log" 2>&1 &
+  else
+    "$server" --hosts-file "$hosts" >"$home/server/log" 2>&1 &
+  fi
   pid=$!
   tries=0
   until [ -s "$hosts" ]; do
@@ -96,7 +107,7 @@ if [ -n "$pid" ]; then kill -TERM $pid; wait $pid; fi
 if [ "$(id -u)" = 0 ]; then chattr -R -i "$home" 2>/dev/null; fi
 chmod -R u+w "$home"
 exit $status
-]=] ${JUYUE} ${SERVER} ${HOME} ${WEB_ENGINE} ${scripts}
+]=] ${JUYUE} ${SERVER} ${HOME} ${WEB_ENGINE} ${SERVER_TIME} ${scripts}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
 message("${out}")
 if(NOT status EQUAL 0)

@@ -11,10 +11,13 @@ std::shared_ptr<DemoClock> DemoClock::fixed(double unixSeconds) {
   return std::shared_ptr<DemoClock>(new DemoClock(false, unixSeconds));
 }
 
-std::shared_ptr<DemoClock> DemoClock::wall() { return std::shared_ptr<DemoClock>(new DemoClock(true, 0)); }
+std::shared_ptr<DemoClock> DemoClock::wall(std::function<double()> source) {
+  return std::shared_ptr<DemoClock>(new DemoClock(true, 0, std::move(source)));
+}
 
 double DemoClock::now() const {
   if (!wall_) return now_.load();
+  if (source_) return source_();
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }

@@ -87,12 +87,10 @@ struct DemoMarket::Impl {
     return {index, session.points() - 1};
   }
 
-  // Bars cover the days before today.
-  int historyEnd() const {
-    int today = chinaEpochDay(clock->now());
-    int index = dayNow();
-    return calendar.epochDay(index) == today ? index : index + 1;
-  }
+  // Bars cover the days before the current trading day, on a weekend too:
+  // the current day is the quote's, and the application draws it as the
+  // running bar.
+  int historyEnd() const { return dayNow(); }
 
   // ---- the daily walk ----
 
@@ -162,13 +160,9 @@ struct DemoMarket::Impl {
       if (s.type == 18) {
         bar.close = roundTo(ref * (1.6 + 1.4 * u(h("list", i))), d);
         bar.open = roundTo(ref * (1.3 + 0.5 * u(h("listopen", i))), d);
-        bar.high = roundTo(std::max(bar.open, bar.close) * (1 + 0.1 * u(h("listhigh", i))), d);
-        bar.low = roundTo(std::min(bar.open, bar.close) * (1 - 0.05 * u(h("listlow", i))), d);
       } else {
         bar.close = roundTo(ref * 1.44, d);
         bar.open = roundTo(ref * 1.2, d);
-        bar.high = bar.close;
-        bar.low = bar.open;
       }
       bar.volume = std::round(s.baseVolume * 0.4);
     } else if (s.listedDaysAgo > 0 && age <= c.runUp) {
@@ -190,14 +184,10 @@ struct DemoMarket::Impl {
       bar.close = std::clamp(roundTo(ref * (1 + ret), d), down, up);
       double gap = 0.3 * ret + 0.3 * s.volatility * z(h("gap", i, day));
       bar.open = std::clamp(roundTo(ref * (1 + gap), d), down, up);
-      double top = std::max(bar.open, bar.close);
-      double bottom = std::min(bar.open, bar.close);
-      bar.high = std::clamp(roundTo(top * (1 + std::abs(z(h("high", i, day))) * s.volatility * 0.5), d), top, up);
-      bar.low = std::clamp(roundTo(bottom * (1 - std::abs(z(h("low", i, day))) * s.volatility * 0.5), d), down, bottom);
       bar.volume =
           std::round(s.baseVolume * std::exp(0.25 * z(h("volume", i, day))) * (1 + 6 * std::abs(bar.close / ref - 1)));
     }
-    double price = s.isIndex() ? s.sharePrice : (bar.open + bar.high + bar.low + bar.close) / 4;
+    double price = s.isIndex() ? s.sharePrice : (bar.open + bar.close) / 2;
     bar.amount = roundTo(bar.volume * s.unitShares * price, 2);
     return bar;
   }
@@ -215,49 +205,89 @@ struct DemoMarket::Impl {
     return c.days[day - c.first];
   }
 
+  // The bar of a day with its high and low, which its minute path makes.
+  const DemoDay& shapedDayOf(size_t i, int day) const {
+    const DemoDay& bar = dayOf(i, day);
+    if (bar.high <= 0) shape(i, day, prices(i, day));
+    return bar;
+  }
+
+  void shape(size_t i, int day, const std::vector<double>& price) const {
+    DemoDay& bar = chain(i).days[day - chain(i).first];
+    auto [low, high] = std::minmax_element(price.begin(), price.end());
+    bar.low = *low;
+    bar.high = *high;
+  }
+
   bool traded(size_t i, int day) const { return day >= chain(i).first; }
 
   // ---- the minute path ----
 
-  std::shared_ptr<const Path> path(size_t i, int day) const {
-    auto key = std::make_pair(i, day);
-    if (auto it = paths.find(key); it != paths.end()) return it->second;
+  // The range a day's prices stay in: its daily limits, or on a new share's
+  // first days the listing rules; a one-price day does not move at all.
+  struct Bounds {
+    double low = 0;
+    double high = 0;
+    bool onePrice = false;
+  };
+
+  Bounds boundsOf(size_t i, int day) const {
+    const DemoSecurity& s = universe.securities[i];
+    const Chain& c = chain(i);
+    const double ref = dayOf(i, day).prevClose;
+    const int age = day - c.first;
+    if (s.listedDaysAgo > 0 && age == 0) {
+      // ChiNext has no limit on its first day; main boards keep within
+      // 36% down and 44% up.
+      return s.type == 18 ? Bounds{ref * 0.5, ref * 5, false}
+                          : Bounds{roundTo(ref * 0.64, s.decimals), roundTo(ref * 1.44, s.decimals), false};
+    }
+    if (s.listedDaysAgo > 0 && age <= c.runUp) return {ref, ref, true};
+    const double limit = s.limit > 0 ? s.limit : 0.3;
+    return {roundTo(ref * (1 - limit), s.decimals), roundTo(ref * (1 + limit), s.decimals), false};
+  }
+
+  // A day's price each minute: a walk from the open to the close, with the
+  // market's minute shocks and the security's own. The day's high and low
+  // are wherever the walk went, so the quote, the time line and the day's
+  // bar agree.
+  std::vector<double> prices(size_t i, int day) const {
     const DemoSecurity& s = universe.securities[i];
     const DemoDay& bar = dayOf(i, day);
     const int last = sessionOf(s).points() - 1;
-    auto p = std::make_shared<Path>();
-    p->price.assign(last + 1, bar.open);
-    p->volume.assign(last + 1, 0);
-
-    // Through the open, the high, the low and the close, each at its
-    // minute, with bridged noise between them.
-    std::vector<std::pair<int, double>> anchors = {{0, bar.open}, {last, bar.close}};
-    uint64_t ha = h("anchors", i, day);
-    int highAt = 1 + static_cast<int>(u(ha) * (last - 1));
-    int lowAt = 1 + static_cast<int>(u(rnd::mix(ha)) * (last - 1));
-    if (lowAt == highAt) lowAt = highAt % (last - 1) + 1;
-    if (bar.high > std::max(bar.open, bar.close)) anchors.push_back({highAt, bar.high});
-    if (bar.low < std::min(bar.open, bar.close)) anchors.push_back({lowAt, bar.low});
-    std::sort(anchors.begin(), anchors.end());
-    double sigma = std::max(s.volatility / std::sqrt(static_cast<double>(last)) * 1.3, 1e-6);
-    for (size_t a = 0; a + 1 < anchors.size(); ++a) {
-      auto [t0, v0] = anchors[a];
-      auto [t1, v1] = anchors[a + 1];
-      if (t1 <= t0) continue;
-      std::vector<double> walk(t1 - t0 + 1, 0);
-      for (int k = t0 + 1; k <= t1; ++k) {
-        double common = z(h("minute-market", day, k));
-        double own = z(h("minute", i, day, k));
-        double shock = s.isIndex() ? common : s.bondType != 0 ? own : 0.6 * common + 0.8 * own;
-        walk[k - t0] = walk[k - t0 - 1] + sigma * shock;
-      }
-      double end = walk.back();
-      for (int k = t0; k <= t1; ++k) {
-        double f = static_cast<double>(k - t0) / (t1 - t0);
-        double logp = std::log(v0) + (std::log(v1) - std::log(v0)) * f + walk[k - t0] - end * f;
-        p->price[k] = roundTo(std::clamp(std::exp(logp), bar.low, bar.high), s.decimals);
-      }
+    std::vector<double> price(last + 1, bar.open);
+    const Bounds bounds = boundsOf(i, day);
+    if (bounds.onePrice) return price;
+    // An index wanders less within the day than its members do.
+    const double sigma =
+        std::max(s.volatility / std::sqrt(static_cast<double>(last)) * (s.isIndex() ? 0.8 : 1.0), 1e-6);
+    std::vector<double> walk(last + 1, 0);
+    for (int k = 1; k <= last; ++k) {
+      double common = z(h("minute-market", day, k));
+      double own = z(h("minute", i, day, k));
+      double shock = s.isIndex() ? common : s.bondType != 0 ? own : 0.6 * common + 0.8 * own;
+      walk[k] = walk[k - 1] + sigma * shock;
     }
+    const double from = std::log(bar.open);
+    const double to = std::log(bar.close);
+    for (int k = 1; k < last; ++k) {
+      double f = static_cast<double>(k) / last;
+      double logp = from + (to - from) * f + walk[k] - walk[last] * f;
+      price[k] = std::clamp(roundTo(std::exp(logp), s.decimals), bounds.low, bounds.high);
+    }
+    price[last] = bar.close;
+    return price;
+  }
+
+  std::shared_ptr<const Path> path(size_t i, int day) const {
+    auto key = std::make_pair(i, day);
+    if (auto it = paths.find(key); it != paths.end()) return it->second;
+    const DemoDay& bar = dayOf(i, day);
+    const int last = sessionOf(universe.securities[i]).points() - 1;
+    auto p = std::make_shared<Path>();
+    p->price = prices(i, day);
+    p->volume.assign(last + 1, 0);
+    shape(i, day, p->price);
 
     // Busy after the open and before the close.
     std::vector<double> weight(last + 1);
@@ -537,7 +567,7 @@ std::vector<DemoFiveDay> DemoMarket::fiveDays(const DemoSecurity& security) cons
   std::vector<DemoFiveDay> out;
   for (int day = std::max(impl_->chain(i).first, last - 4); day <= last; ++day) {
     DemoFiveDay entry;
-    entry.day = impl_->dayOf(i, day);
+    entry.day = impl_->shapedDayOf(i, day);
     entry.points = impl_->points(i, day, day == m.day ? m.point : lastPoint);
     out.push_back(std::move(entry));
   }
@@ -549,7 +579,7 @@ std::vector<DemoBar> DemoMarket::bars(const DemoSecurity& security, DemoPeriod p
   std::lock_guard lock(impl_->mutex);
   size_t i = indexIn(securities(), security);
   int end = impl_->historyEnd();
-  int today = chinaEpochDay(now());
+  int current = impl_->calendar.epochDay(impl_->dayNow());
   auto keyOf = [&](int epochDay) {
     switch (period) {
       case DemoPeriod::Day:
@@ -562,6 +592,7 @@ std::vector<DemoBar> DemoMarket::bars(const DemoSecurity& security, DemoPeriod p
     return epochDay;
   };
   std::vector<DemoBar> all;
+  std::vector<int> firstDays;  // of each bar
   int lastKey = 0;
   for (int day = impl_->chain(i).first; day < end; ++day) {
     const DemoDay& d = impl_->dayOf(i, day);
@@ -569,16 +600,13 @@ std::vector<DemoBar> DemoMarket::bars(const DemoSecurity& security, DemoPeriod p
     if (all.empty() || key != lastKey) {
       DemoBar bar;
       bar.open = d.open;
-      bar.high = d.high;
-      bar.low = d.low;
       all.push_back(bar);
+      firstDays.push_back(day);
       lastKey = key;
     }
     DemoBar& bar = all.back();
     bar.date = d.date;
     bar.close = d.close;
-    bar.high = std::max(bar.high, d.high);
-    bar.low = std::min(bar.low, d.low);
     bar.volume += d.volume;
     bar.amount = roundTo(bar.amount + d.amount, 2);
   }
@@ -595,9 +623,20 @@ std::vector<DemoBar> DemoMarket::bars(const DemoSecurity& security, DemoPeriod p
     all[j].ma20 = average(j, 20);
     all[j].ma30 = average(j, 30);
   }
-  lastInCurrentPeriod = !all.empty() && period != DemoPeriod::Day && lastKey == keyOf(today);
+  lastInCurrentPeriod = !all.empty() && period != DemoPeriod::Day && lastKey == keyOf(current);
   size_t keep = static_cast<size_t>(std::max(count, 0));
-  if (all.size() > keep) all.erase(all.begin(), all.end() - static_cast<long>(keep));
+  size_t from = all.size() > keep ? all.size() - keep : 0;
+  // Highs and lows come from the days' minute paths: made only for the bars
+  // sent.
+  for (size_t j = from; j < all.size(); ++j) {
+    int last = j + 1 < all.size() ? firstDays[j + 1] : end;
+    for (int day = firstDays[j]; day < last; ++day) {
+      const DemoDay& d = impl_->shapedDayOf(i, day);
+      all[j].high = day == firstDays[j] ? d.high : std::max(all[j].high, d.high);
+      all[j].low = day == firstDays[j] ? d.low : std::min(all[j].low, d.low);
+    }
+  }
+  all.erase(all.begin(), all.begin() + static_cast<long>(from));
   return all;
 }
 

@@ -127,9 +127,9 @@ struct DemoSectorQuote {
 // The generated market behind the demo servers: the universe's prices as a
 // seeded random walk. Each security follows the market's move by its beta
 // plus its own noise, pulled back toward its usual level, within its daily
-// price limit; a day's minute path runs from the open through the day's
-// high and low to the close, during the sessions 09:30-11:30 and
-// 13:00-15:00 (Hong Kong to 16:00). Shares pay a dividend most summers.
+// price limit; a day's minute path walks from the open to the close, during
+// the sessions 09:30-11:30 and 13:00-15:00 (Hong Kong to 16:00), and the
+// day's high and low are where it went. Shares pay a dividend most summers.
 // Everything is a function of the seed and the clock: the same seed at the
 // same instant gives the same numbers. Thread-safe.
 class DemoMarket {
@@ -163,9 +163,9 @@ class DemoMarket {
   std::vector<DemoPoint> timeLine(const DemoSecurity& security) const;
   // The last five days with trading, oldest first.
   std::vector<DemoFiveDay> fiveDays(const DemoSecurity& security) const;
-  // The last `count` bars of the days before today, oldest first;
-  // `lastInCurrentPeriod` tells whether the last bar's week or month is
-  // today's.
+  // The last `count` bars of the days before the current trading day,
+  // oldest first; `lastInCurrentPeriod` tells whether the last bar's week or
+  // month is the current trading day's.
   std::vector<DemoBar> bars(const DemoSecurity& security, DemoPeriod period, int count,
                             bool& lastInCurrentPeriod) const;
   std::vector<DemoExRight> exRights(const DemoSecurity& security) const;

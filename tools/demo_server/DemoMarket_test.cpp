@@ -150,6 +150,38 @@ TEST_F(DemoMarketTest, TheTimeLineMakesUpTheQuoteAndTheDayBar) {
   EXPECT_EQ(market.quote(stock).prevClose, closing.price);
 }
 
+// The day's high and low are where the minute path went, not a ceiling and
+// a floor it runs along: away from the daily limits no time line sits at
+// its high or low for long.
+TEST_F(DemoMarketTest, TimeLinesDoNotRunFlatAlongTheirHighOrLow) {
+  const double days[] = {at("2026-03-16 14:05"), at("2026-03-13 15:00"), at("2026-03-12 11:00")};
+  size_t checked = 0;
+  for (double t : days) {
+    clock->set(t);
+    for (const auto& s : market.securities()) {
+      if (s.bondType != 0 || s.listedDaysAgo > 0) continue;
+      auto points = market.timeLine(s);
+      if (points.size() < 60) continue;
+      DemoQuote q = market.quote(s);
+      auto [down, up] = market.limits(s);
+      if (q.high >= up && up > 0) continue;  // held at the limit: a real ceiling
+      if (q.low <= down && down > 0) continue;
+      // A cheap share's moves are a tick or two: it rests on a price anyway.
+      if ((q.high - q.low) * std::pow(10.0, s.decimals) < 20) continue;
+      size_t atHigh = 0, atLow = 0;
+      for (const auto& p : points) {
+        atHigh += p.price == q.high;
+        atLow += p.price == q.low;
+      }
+      SCOPED_TRACE(s.key() + " " + s.name + " " + std::to_string(q.date));
+      EXPECT_LE(atHigh, points.size() / 10);
+      EXPECT_LE(atLow, points.size() / 10);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 500u);
+}
+
 TEST_F(DemoMarketTest, PricesKeepTheirDailyLimits) {
   int day = market.currentDayIndex();
   int limitUps = 0;

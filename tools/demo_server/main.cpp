@@ -11,10 +11,12 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/demo_server/DemoClock.h"
 #include "tools/demo_server/DemoEnvironment.h"
 #include "tools/demo_server/DemoModules.h"
+#include "tools/demo_server/DemoOptions.h"
 
 namespace {
 
@@ -22,62 +24,28 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void onSignal(int) { stopRequested = 1; }
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: juyue_demo_server [--seed N] [--time \"YYYY-MM-DD HH:MM[:SS]\" | --wall-clock]\n"
-               "                         [--port-base PORT] [--hosts-file PATH]\n"
-               "  --seed N          seed of the generated prices (default 1)\n"
-               "  --time T          the fixed China time the market stands at (default %s)\n"
-               "  --wall-clock      follow the real time instead\n"
-               "  --port-base PORT  listen on PORT, PORT+1, ... (default: free ports)\n"
-               "  --hosts-file PATH also write the JUYUE_HOSTS value to PATH\n",
-               demo::DemoClock::kDefaultTime);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t seed = 1;
-  std::string time = demo::DemoClock::kDefaultTime;
-  bool wall = false;
-  int portBase = 0;
-  std::string hostsFile;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        usage();
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (arg == "--seed") {
-      seed = std::strtoull(value().c_str(), nullptr, 10);
-    } else if (arg == "--time") {
-      time = value();
-    } else if (arg == "--wall-clock") {
-      wall = true;
-    } else if (arg == "--port-base") {
-      portBase = std::atoi(value().c_str());
-    } else if (arg == "--hosts-file") {
-      hostsFile = value();
-    } else {
-      usage();
-      return arg == "--help" || arg == "-h" ? 0 : 2;
-    }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(demo::DemoOptions::usage().c_str(), stdout);
+    return 0;
   }
-
-  std::shared_ptr<demo::DemoClock> clock;
-  if (wall) {
-    clock = demo::DemoClock::wall();
-  } else if (auto start = demo::DemoClock::parseChinaTime(time)) {
-    clock = demo::DemoClock::fixed(*start);
-  } else {
-    std::fprintf(stderr, "juyue_demo_server: cannot read the time \"%s\"\n", time.c_str());
+  auto options = demo::DemoOptions::parse(args);
+  if (!options) {
+    std::fputs(demo::DemoOptions::usage().c_str(), stderr);
     return 2;
   }
+  std::shared_ptr<demo::DemoClock> clock = options->clock();
+  if (!clock) {
+    std::fprintf(stderr, "juyue_demo_server: cannot read the time \"%s\"\n", options->time.c_str());
+    return 2;
+  }
+  const uint64_t seed = options->seed;
+  const std::string& hostsFile = options->hostsFile;
 
-  demo::DemoEnvironment environment(seed, clock, portBase);
+  demo::DemoEnvironment environment(seed, clock, options->portBase);
   try {
     demo::startDemoModules(environment);
   } catch (const std::runtime_error& e) {
@@ -86,7 +54,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("juyue demo servers (seed %llu, %s)\n", static_cast<unsigned long long>(seed),
-              wall ? "wall clock" : ("market time " + time + " China time").c_str());
+              options->describe().c_str());
   for (const auto& host : environment.hosts()) {
     std::printf("  %-28s http://%s\n", host.c_str(), environment.findServer(host)->address().c_str());
   }
