@@ -160,7 +160,10 @@ void PriceDetailChain::barsReplied(ChainPeriod period, bool suc, bool handOver) 
     barsFailed_.insert(period);
     return;
   }
-  if ((barsFailed_.erase(period) != 0 && dInfo_) || handOver) handOverBars(period);
+  barsFailed_.erase(period);
+  // With a quote the bars show with their running period at once: a period
+  // chosen while they were on their way must not wait for the next refresh.
+  if (dInfo_ || handOver) handOverBars(period);
 }
 
 void PriceDetailChain::handOverBars(ChainPeriod period) {

@@ -74,8 +74,9 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
     // During the call auction (09:25 to 09:30) a time-line reply also
     // schedules a full reload, one pending at a time.
     bool auctionReload = true;
-    // The month reply hands its bars over at once; otherwise the next
-    // detail reply does, as for the day and week.
+    // The month reply hands its bars over even before the first quote
+    // (without the running month); otherwise the first quote does, as for
+    // the day and week. Bars that come after a quote show at once.
     bool monthBarsOnReply = false;
   };
   static constexpr double kAuctionReloadSeconds = 10.0;
@@ -147,9 +148,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   bool isHongKong() const { return priceInfo_->market() == "HK"; }
   void handOverBars(PriceDetailItems::Period period);
   void askForBars(PriceDetailItems::Period period);
-  // A bar reply came: a failed one is asked again by the next refresh; one
-  // that follows a failure shows at once (no quote reply may come soon), as
-  // does every one with `handOver`.
+  // A bar reply came: a failed one is asked again by the next refresh; a
+  // good one shows at once once there is a quote, or with `handOver`.
   void barsReplied(PriceDetailItems::Period period, bool suc, bool handOver = false);
   void armTimers();
   // A reply failed: said while there is no quote to show.

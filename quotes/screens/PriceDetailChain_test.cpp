@@ -178,7 +178,8 @@ TEST_F(PriceDetailChainTest, FailedBarsAreAskedAgainByTheNextRefreshAndShowWhenT
     const char* name;
     PriceDetailChain::Options options;
   };
-  for (const Case& c : {Case{"portrait", PriceDetailChain::portrait()}, Case{"landscape", PriceDetailChain::landscape()}}) {
+  for (const Case& c :
+       {Case{"portrait", PriceDetailChain::portrait()}, Case{"landscape", PriceDetailChain::landscape()}}) {
     SCOPED_TRACE(c.name);
     *screen = Screen{};
     const std::string count = std::to_string(c.options.barCount);
@@ -260,7 +261,6 @@ TEST_F(PriceDetailChainTest, EveryQuoteBringsTheBarsWithTheRunningDayWeekAndMont
   auto chain = chainFor(stock("SH", "600000"));
   chain->loadAllData();
   ASSERT_TRUE(settle());
-  // The K-lines may arrive after the first quote: the next quote brings them.
   clock->advance(5.0);
   ASSERT_TRUE(settle());
   ASSERT_EQ(screen->bars.size(), 3u);
@@ -273,6 +273,28 @@ TEST_F(PriceDetailChainTest, EveryQuoteBringsTheBarsWithTheRunningDayWeekAndMont
   // The server's own bars stay as they came.
   EXPECT_EQ(chain->serverBars(Period::Day).size(), 50u);
   EXPECT_EQ(chain->serverBars(Period::Day).back().date, "20260313");
+}
+
+// A period chosen early: its bars come after the first quote reply and show
+// as they come, with the running period, not with the next refresh.
+TEST_F(PriceDetailChainTest, BarsThatComeAfterTheFirstQuoteShowAtOnce) {
+  startMarket(detailtest::kAfternoon);
+  for (auto options : {PriceDetailChain::portrait(), PriceDetailChain::landscape()}) {
+    *screen = Screen{};
+    auto chain = chainFor(stock("SH", "600000"), options);
+    chain->loadPersonStockData();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(screen->quote);
+    EXPECT_TRUE(screen->bars.empty());
+    chain->loadNextData();
+    ASSERT_TRUE(settle());
+    for (const char* kind : {"1", "7", "30"}) {
+      SCOPED_TRACE(kind);
+      ASSERT_FALSE(screen->bars[kind].empty());
+      EXPECT_EQ(screen->bars[kind].back().date, "20260316");  // the running period
+    }
+    chain->stop();
+  }
 }
 
 TEST_F(PriceDetailChainTest, TypeFourBarsComeAtATenthOfTheServersPrices) {
