@@ -1,6 +1,7 @@
 #include "info/screens/InfoListViewController.h"
 
 #include "info/screens/InfoScreenVersion.h"
+#include "platform/foundation/Log.h"
 
 void InfoListViewController::setUp(const std::string& code, const std::string& market, const std::string& name) {
   auto me = std::dynamic_pointer_cast<InfoServiceDelegate>(controllerSelf());
@@ -59,12 +60,35 @@ void InfoListViewController::viewWillDisappear(bool) {
 
 void InfoListViewController::returnInfoViewHeight(float height) {
   currentHeight_ = static_cast<int>(height);
+  // The page grows with its list, so its lower rows take touches.
+  if (isViewLoaded()) view()->setFrame({0, view()->frame().y(), view()->bounds().size.width, height});
   if (auto d = delegate()) d->returnInfoViewHeight(height);
 }
 
-void InfoListViewController::showReply(bool success, const NewsList& list) {
+namespace {
+
+// A row a person can use: a headline and the id that opens its article. A
+// broken feed sends rows of "--" or nothing in their place.
+bool isReadable(const InfoNewsBeans& bean) {
+  auto real = [](const std::optional<std::string>& text) { return text && !text->empty() && *text != "--"; };
+  return real(bean.guid) && real(bean.title);
+}
+
+}  // namespace
+
+void InfoListViewController::showReply(bool success, const NewsList& reply) {
   waiting_ = false;
   if (!listView_) return;
+  NewsList list = reply;
+  if (list) {
+    const size_t sent = list->size();
+    std::erase_if(*list, [](const InfoNewsBeans& bean) { return !isReadable(bean); });
+    if (list->size() != sent)
+      pf::log(pf::format("[ERROR] info list: dropped %zu unreadable rows", sent - list->size()));
+    // Nothing but unreadable rows is a malformed reply: said as a failure
+    // and asked again, not shown as a list of "--".
+    if (list->empty() && sent > 0) success = false;
+  }
   if (!success) {
     listView_->receiveTableDatasource(std::nullopt, infoType_, true);
     // "加载失败" stays while the page waits to ask again; rows a load-more
@@ -76,9 +100,26 @@ void InfoListViewController::showReply(bool success, const NewsList& list) {
     return;
   }
   retry_.reset();
+  // The rows shown are the first shownRows() of the reply; more are offered
+  // on a reply longer than a page, whatever was asked.
+  const bool offerMore = list && list->size() > InfoNewsAndNoticeView::kPageRows;
+  if (list && list->size() > shownRows()) list->resize(shownRows());
   // A reply without items shows "暂无数据" rather than loading for good.
   if (list && !list->empty()) dataList_ = *list;
   listView_->receiveTableDatasource(list, infoType_, false);
+  if (offerMore && list->size() <= InfoNewsAndNoticeView::kPageRows) listView_->showMoreDataBut(true);
+  // The button lies under the rows: the list and the page must hold it too,
+  // or no touch reaches it.
+  if (auto more = listView_->moreButton()) {
+    const float extra = more->frame().height();
+    pf::Rect frame = listView_->frame();
+    frame.size.height += extra;
+    listView_->setFrame(frame);
+    pf::Rect table = listView_->table()->frame();
+    table.size.height += extra;
+    listView_->table()->setFrame(table);
+    returnInfoViewHeight(frame.height());
+  }
 }
 
 void InfoNewsViewController::request(int page, int pageSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +70,10 @@ class InfoListViewController : public pf::ViewController,
   virtual void request(int page, int pageSize) = 0;
   void sendRequest(int page, int pageSize);
   // Shows a list reply: the rows, "暂无数据" for a reply without any, or the
-  // failure text.
-  void showReply(bool success, const NewsList& list);
+  // failure text (also for a reply of nothing but unreadable rows).
+  void showReply(bool success, const NewsList& reply);
+  // How many of a reply's rows the page shows.
+  virtual size_t shownRows() const { return SIZE_MAX; }
 
  private:
   void setUp(const std::string& code, const std::string& market, const std::string& name);
@@ -105,6 +108,7 @@ class InfoNewsViewController : public InfoListViewController {
 
  protected:
   void request(int page, int pageSize) override;
+  size_t shownRows() const override { return static_cast<size_t>(rows_); }
 
  private:
   int rows_ = kPageSize;

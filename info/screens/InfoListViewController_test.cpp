@@ -36,16 +36,26 @@ class InfoListTest : public InfoScreensFixture {
   }
 };
 
-TEST_F(InfoListTest, TwentyNewsItemsMakeAThousandPointsWithoutLoadMore) {
+TEST_F(InfoListTest, TheNewsShowsItsFirstTwentyRowsInAThousandPointsAndOffersMore) {
   auto news = show<InfoNewsViewController>(share());
   EXPECT_EQ(prompt(*news), "     加载数据中...");
   EXPECT_TRUE(news->listView()->activityView()->isAnimating());
   ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
-  EXPECT_EQ(news->currentHeight(), 1000);
-  EXPECT_EQ(host->heights, (std::vector<float>{1000}));
+  // The server's first page holds every item: 20 rows show, and more under
+  // them, which the page's height holds so that a touch reaches it; a reply
+  // of just 20 offers none.
+  EXPECT_EQ(news->currentHeight(), 1060);
+  EXPECT_EQ(host->heights, (std::vector<float>{1000, 1060}));
+  EXPECT_EQ(news->view()->frame().height(), 1060);
   EXPECT_FALSE(news->listView()->promptView()->superview());
+  EXPECT_TRUE(news->listView()->moreButton());
+  news->infoNewsInfoListSuc(true, {}, beans(20));
   EXPECT_FALSE(news->listView()->moreButton());
-  EXPECT_EQ(news->listView()->frame(), (pf::Rect{0, 0, 320, 1000}));
+  news->infoNewsInfoListSuc(true, {}, beans(21));
+  EXPECT_TRUE(news->listView()->moreButton());
+  EXPECT_EQ(news->dataList().size(), 20u);
+  EXPECT_EQ(news->listView()->frame(), (pf::Rect{0, 0, 320, 1060}));
+  EXPECT_EQ(news->listView()->table()->frame(), (pf::Rect{0, 0, 320, 1060}));
   auto request = requestsFor(infoServer(), "1002005").front();
   EXPECT_EQ(request.param("type"), "1");
   EXPECT_EQ(request.param("page"), "1");
@@ -92,7 +102,7 @@ TEST_F(InfoListTest, MoreThanTwentyItemsOfferLoadMoreWhichAsksTwentyMoreEachTime
   for (const auto& r : requestsFor(infoServer(), "1002005"))
     sizes.push_back(r.param("page") + "/" + r.param("pageSize"));
   EXPECT_EQ(sizes, (std::vector<std::string>{"1/20", "1/40", "1/60"}));
-  EXPECT_EQ(news->currentHeight(), 50 * static_cast<int>(std::min<size_t>(60, all)));
+  EXPECT_EQ(news->currentHeight(), 50 * static_cast<int>(std::min<size_t>(60, all)) + 60);
 
   // The other pages show the button too, but it does nothing there.
   auto notices = show<InfoNoticeViewController>(share());
@@ -202,6 +212,44 @@ TEST_F(InfoListTest, AFailedListAsksAgainByItselfAndOnTheDetailsRefresh) {
   advance(120);
   pf::RunLoop::main().runOnce();
   EXPECT_EQ(asked(), 4u);
+}
+
+// A reply of nothing but unreadable rows (a broken feed's "--") is a
+// failure: said, and asked again by the detail's refresh, a tab switch or
+// the page's own retry, until real rows come; a reply with some readable
+// rows shows those.
+TEST_F(InfoListTest, ARowsOfGarbageReplyIsAskedAgainLikeAFailedOne) {
+  auto bean = std::make_shared<_HQ_stock_info>();
+  bean->setStkCode(share().code);
+  bean->setStkName(share().name);
+  auto panel = std::make_shared<InfoMainViewController>();
+  panel->initDataAndArray({"新闻", "公告", "点评", "公司简介", "财务数据", "股东状态"}, bean);
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::garbage());
+  pf::ViewController::setRootViewController(window, panel);
+  auto news = panel->infoNewsCtl();
+  auto asked = [&] { return requestsFor(infoServer(), "1002005").size(); };
+  ASSERT_TRUE(waitFor([&] { return prompt(*news) == "加载失败"; }));
+  EXPECT_TRUE(news->dataList().empty());
+  EXPECT_TRUE(news->isRetryScheduled());
+  panel->reloadEmptyPage();
+  ASSERT_TRUE(waitFor([&] { return asked() == 2u && prompt(*news) == "加载失败"; }));
+
+  // The fault clears: a tab switch away and back asks again and fills.
+  infoServer().clearFaults();
+  panel->buttons()[1]->sendActionsForControlEvents(pf::Control::TouchDown);
+  advance(0.31);
+  panel->buttons()[0]->sendActionsForControlEvents(pf::Control::TouchDown);
+  advance(0.31);
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  for (const auto& row : news->dataList()) EXPECT_NE(row.title, "--");
+
+  // Some rows readable: those show, the others are dropped.
+  auto mixed = beans(3);
+  mixed[1].title = "--";
+  mixed[2].guid = std::nullopt;
+  news->infoNewsInfoListSuc(true, {}, mixed);
+  ASSERT_EQ(news->dataList().size(), 1u);
+  EXPECT_EQ(news->dataList()[0].title, "标题0");
 }
 
 TEST_F(InfoListTest, ATouchedRowOpensTheArticleTitledByItsList) {

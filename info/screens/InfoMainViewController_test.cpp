@@ -73,8 +73,9 @@ TEST_F(InfoPanelTest, TouchingATabLoadsItsPageSwitchesAfterTheCrossDissolveAndPa
   EXPECT_TRUE(panel->infoNewsCtl()->isViewLoaded());
   EXPECT_FALSE(panel->infoNoticeCtl()->isViewLoaded());
   ASSERT_TRUE(waitFor([&] { return !host->heights.empty(); }));
-  EXPECT_EQ(host->heights, (std::vector<float>{1000}));  // twenty news rows of 50
-  EXPECT_EQ(panel->containerView()->frame().height(), 1000);
+  // Twenty news rows of 50, then the button for more under them.
+  EXPECT_EQ(host->heights, (std::vector<float>{1000, 1060}));
+  EXPECT_EQ(panel->containerView()->frame().height(), 1060);
   snapshot("panel-news");
 
   auto notice = panel->buttons()[1];

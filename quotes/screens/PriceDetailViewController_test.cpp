@@ -44,8 +44,9 @@ TEST_F(PriceDetailScreenTest, AShareShowsItsTitleAndPanelAndRefreshesWhileShown)
   EXPECT_FALSE(screen->navigationItem()->leftBarButtonItems().empty());
 
   ASSERT_TRUE(settle());
-  // Twenty news rows of 50 under the panel's titles.
-  EXPECT_EQ(screen->scrollContentView()->contentSize().height, 1000 + 544);
+  // Twenty news rows of 50 and the 60-point button for more under the
+  // panel's titles.
+  EXPECT_EQ(screen->scrollContentView()->contentSize().height, 1000 + 60 + 544);
   auto first = takeAsked();
   for (const char* f :
        {"20000", "30007", "30000", "20004:day:50", "20004:week:50", "20004:month:50", "20001", "30002"}) {

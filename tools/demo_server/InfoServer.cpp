@@ -443,7 +443,12 @@ DemoReply InfoServer::articleList(const DemoRequest& r) const {
   if (!s) return servletReply(std::move(rows));
   long long total = listSize(*s, t);
   long long newest = newestSlot(t);
-  for (long long i = (page - 1) * pageSize; i < total && i < page * pageSize; ++i) {
+  // Like the firm's server, the first page of the news holds every item
+  // there is, whatever size was asked: the application shows the first rows
+  // and offers more only on a reply longer than a page of 20.
+  long long from = (page - 1) * pageSize;
+  long long to = t == 1 && page == 1 ? total : page * pageSize;
+  for (long long i = from; i < total && i < to; ++i) {
     Article a = makeArticle(*s, t, newest - i);
     Json row = {{"id", a.id},
                 {"articleid", a.articleId},
