@@ -35,8 +35,11 @@ void PriceSzShGridView::updateItems(std::vector<std::shared_ptr<HQNormalBean>> i
   if (isSuc && !items.empty()) {
     dataList_ = std::move(items);
     initGridTable();
+    // Under the items, a failure said before they came says nothing now.
+    stateLabel_->setHidden(true);
   } else {
     stateLabel_->setText(isSuc ? kEmptyText : kFailedText);
+    stateLabel_->setHidden(false);
     indicator_->stopAnimating();
   }
   indicator_->removeFromSuperview();
