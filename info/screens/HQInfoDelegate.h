@@ -6,4 +6,6 @@ class HQInfoDelegate {
  public:
   virtual ~HQInfoDelegate() = default;
   virtual void returnInfoViewHeight(float /*height*/) {}
+  // The person chose another page of the panel (after its height came).
+  virtual void infoPageSwitched() {}
 };

@@ -132,6 +132,7 @@ void InfoMainViewController::btnChangeCtl(pf::Button& tapped) {
   }
   if (page) changeCtl(page);
   returnInfoViewHeight(height);
+  if (auto d = infoDelegate()) d->infoPageSwitched();
 }
 
 void InfoMainViewController::changeCtl(const std::shared_ptr<pf::ViewController>& page) {

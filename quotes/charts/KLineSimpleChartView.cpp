@@ -268,11 +268,30 @@ void KLineSimpleChartView::showCrossHair() {
 
 void KLineSimpleChartView::pointAt(size_t index) {
   const KLineSimpleItem& bar = _items[index];
+  hintDate_ = bar.date;
   noticeView->updateItemDate(bar.date, bar.startPrice, bar.endPrice, bar.highPrice, bar.lowPrice, bar.vol, bar.pri);
   titleView->updateTitleDateWithma5(bar.ma5, bar.ma10, bar.ma20, bar.ma30);
   const pf::Rect b = bounds();
   noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
   noticeVLine->setCenter({getXbyIndex(static_cast<int32_t>(index)), b.height() / 2});
+}
+
+void KLineSimpleChartView::showTitleOfHintOrLastBar() {
+  // While the hint box is shown, a refresh of the bars keeps it and the
+  // legend on its bar (with that bar's new values); a bar no longer in the
+  // window takes the hint away.
+  if (noticeView->superview() && !hintDate_.empty()) {
+    for (size_t i = 0; i < _items.size(); ++i) {
+      if (_items[i].date == hintDate_) {
+        pointAt(i);
+        return;
+      }
+    }
+    noticeVLine->removeFromSuperview();
+    noticeHLine->removeFromSuperview();
+    noticeView->removeFromSuperview();
+  }
+  showTitleOfLastBar();
 }
 
 void KLineSimpleChartView::showTitleOfLastBar() {
@@ -413,7 +432,7 @@ void KLineSimpleChartView::updateChart() {
   pixPerPrice = yPriceLenth / (maxPrice - minPrice);
   volPerPix = maxVol / yCountLenth;
 
-  showTitleOfLastBar();
+  showTitleOfHintOrLastBar();
   setNeedsDisplay();
 }
 

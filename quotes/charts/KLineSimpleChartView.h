@@ -175,8 +175,11 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   std::shared_ptr<KLineSimpleChartView> selfChart();
   void setWindow(int32_t begin, int32_t end);
   void showCrossHair();
+  // The hint box and the legend on the window's bar `index`.
   void pointAt(size_t index);
   void showTitleOfLastBar();
+  // The hinted bar again while the hint box is shown, else the last bar.
+  void showTitleOfHintOrLastBar();
   void drawMovingAverage(pf::GraphicsContext& ctx, float KLineSimpleItem::*field, const pf::Color& colour);
 
   std::vector<KLineSimpleItem> _items;
@@ -184,4 +187,6 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   std::weak_ptr<KLineSimpleChartDeletate> delegate_;
   std::shared_ptr<pf::Button> changeButton_;
   std::shared_ptr<pf::PinchGestureRecognizer> pinch_;
+  // The trading day of the bar the hint box tells of.
+  std::string hintDate_;
 };

@@ -215,6 +215,44 @@ TEST(KLineChartWindow, ExRightsVariantKeepsThePositionAndSize) {
   EXPECT_EQ(empty->kLineCount, 100);
 }
 
+// A refresh of the bars while the hint box is shown (the detail's timer):
+// the hint and the averages above the chart stay on the hinted day, with
+// its new values; without the hint they read the newest bar's.
+TEST(KLineChartWindow, ARefreshKeepsTheHintAndItsAveragesOnItsBar) {
+  auto chart = landscape(150);
+  chart->doRightMove();
+  ASSERT_EQ(chart->noticeView->date, dateOf(49));
+  const float hinted = kline_test::bar(49).ma5;
+  EXPECT_FLOAT_EQ(chart->titleView->ma5, hinted);
+
+  struct Case {
+    const char* refresh;
+    int count;  // bars in the refreshed series
+  };
+  for (const Case& c : {Case{"same bars", 150}, Case{"a new bar", 151}}) {
+    std::vector<KLineSimpleItem> again = bars(c.count);
+    again[49].ma5 = hinted + 1;  // the day's average as the server now sends it
+    chart->updateRightItems(again);
+    EXPECT_EQ(chart->noticeView->superview().get(), chart.get()) << c.refresh;
+    EXPECT_EQ(chart->noticeView->date, dateOf(49)) << c.refresh;
+    EXPECT_FLOAT_EQ(chart->titleView->ma5, hinted + 1) << c.refresh;
+    EXPECT_FLOAT_EQ(chart->noticeVLine->center().x, chart->getXbyIndex(0)) << c.refresh;
+  }
+
+  // The hinted day no longer in the window: the hint goes, the averages
+  // are the newest bar's.
+  chart->updateItems(bars(150));
+  EXPECT_EQ(chart->noticeView->superview(), nullptr);
+  EXPECT_FLOAT_EQ(chart->titleView->ma5, kline_test::bar(149).ma5);
+
+  // Hidden, a refresh shows the averages of the window's newest bar.
+  auto plain = landscape(150);
+  plain->doRightMove();
+  plain->doHideNoticeView();
+  plain->updateRightItems(bars(150));
+  EXPECT_FLOAT_EQ(plain->titleView->ma5, kline_test::bar(148).ma5);
+}
+
 TEST(KLineChartWindow, LowerPaneOrder) {
   auto chart = KLineSimpleChartView::initWithFrame({0, 0, 320, 175}, bars(50), "", "", 1);
   std::vector<int32_t> forward, back;

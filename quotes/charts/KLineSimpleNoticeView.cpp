@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "widgets/QuoteText.h"
 
 void KLineSimpleNoticeView::updateItemDate(std::string d, float s, float e, float h, float l, float v, float p) {
   date = std::move(d);
@@ -37,15 +38,15 @@ void KLineSimpleNoticeView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /
   // nothing rather than reading before its start.
   const std::string shortDate = pf::text::length(date) > 2 ? pf::text::substr(date, 2) : std::string();
   const std::string change =
-      startP > 0 && endP > 0 ? pf::format("%.2f%%", static_cast<double>((endP - startP) / startP * 100.0f)) : "--";
+      startP > 0 && endP > 0 ? QuoteText::format("%.2f%%", (endP - startP) / startP * 100.0f) : QuoteText::kNoValue;
   const std::array<std::pair<std::string, pf::Color>, 8> values = {{
       {shortDate, black},
-      {StringHelper::formatFloatToShortStr(startP), priceColour},
-      {StringHelper::formatFloatToShortStr(highP), priceColour},
-      {StringHelper::formatFloatToShortStr(lowP), priceColour},
-      {StringHelper::formatFloatToShortStr(endP), priceColour},
-      {StringHelper::formatFloatToShortStr(vol), black},
-      {StringHelper::formatFloatToShortStr(pri), black},
+      {QuoteText::orNoValue(startP, StringHelper::formatFloatToShortStr), priceColour},
+      {QuoteText::orNoValue(highP, StringHelper::formatFloatToShortStr), priceColour},
+      {QuoteText::orNoValue(lowP, StringHelper::formatFloatToShortStr), priceColour},
+      {QuoteText::orNoValue(endP, StringHelper::formatFloatToShortStr), priceColour},
+      {QuoteText::orNoValue(vol, StringHelper::formatFloatToShortStr), black},
+      {QuoteText::orNoValue(pri, StringHelper::formatFloatToShortStr), black},
       {change, priceColour},
   }};
   for (size_t i = 0; i < values.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TextLayout.h"
+#include "widgets/QuoteText.h"
 
 void TimeLineSimpleNoticeView::updateItem(int32_t curMinute, float curPrice, float total, float ave, float volume,
                                           float origin) {
@@ -41,10 +42,10 @@ void TimeLineSimpleNoticeView::drawRect(pf::GraphicsContext& ctx, const pf::Rect
     pf::Color color;
   } values[] = {
       {timeText(curTime), pf::Color::black()},
-      {StringHelper::formatFloatToShortStr(curP), priceColor(curP)},
-      {StringHelper::formatFloatToShortStr(avePrice), priceColor(avePrice)},
-      {pf::format("%.2f", change), priceColor(curP)},
-      {StringHelper::formatFloatToShortStr(vol), pf::Color::black()},
+      {QuoteText::orNoValue(curP, StringHelper::formatFloatToShortStr), priceColor(curP)},
+      {QuoteText::orNoValue(avePrice, StringHelper::formatFloatToShortStr), priceColor(avePrice)},
+      {QuoteText::format("%.2f", change), priceColor(curP)},
+      {QuoteText::orNoValue(vol, StringHelper::formatFloatToShortStr), pf::Color::black()},
   };
   for (int i = 0; i < 5; ++i) {
     const pf::Size size = pf::measureText(values[i].text, font);

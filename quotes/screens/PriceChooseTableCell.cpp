@@ -7,6 +7,7 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceDetailView.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -67,22 +68,28 @@ void PriceChooseTableCell::layoutSubviews() {
   changePercLabBut_->setFrame({0.7f * w + 8, 14, 0.3f * w - 20, 32});
 }
 
+bool PriceChooseTableCell::hasQuote(const _HQ_stock_info& bean) {
+  // A favourite is stored with no price until its first quote comes.
+  return bean.curPri() > 0;
+}
+
 std::string PriceChooseTableCell::priceText(const _HQ_stock_info& bean) {
-  return chooseTwoDecimals(bean.type()) ? StringHelper::formatFloat(bean.curPri())
-                                        : StringHelper::format3DigitFloat(bean.curPri());
+  if (!hasQuote(bean)) return QuoteText::kNoValue;
+  return QuoteText::fixed(bean.curPri(), chooseTwoDecimals(bean.type()) ? 2 : 3);
 }
 
 std::string PriceChooseTableCell::thirdColumnText(const _HQ_stock_info& bean, int32_t changeType) {
+  if (!hasQuote(bean)) return QuoteText::kNoValue;
   const float per = bean.changePer();
   const std::string before = per > 0 ? "+" : "";
   const std::string after = per != 0 ? "%" : "";
   switch (changeType) {
     case 1:
-      return before + StringHelper::formatFloat(bean.change());
+      return QuoteText::has(bean.change()) ? before + QuoteText::fixed(bean.change(), 2) : QuoteText::kNoValue;
     case 2:
       return hasMarketValue(bean) ? StringHelper::formatFloatToShortStr(bean.totalMarketCap()) : "--";
     default:
-      return before + StringHelper::formatFloat(per) + after;
+      return QuoteText::has(per) ? before + QuoteText::fixed(per, 2) + after : QuoteText::kNoValue;
   }
 }
 
@@ -113,7 +120,7 @@ void PriceChooseTableCell::loadStkData(const std::shared_ptr<_HQ_stock_info>& be
   const std::string logo = PriceCellStyle::logoImageName(bean->type());
   stockLogo_->setImage(logo.empty() ? nullptr : ImageHelper::localImage(logo));
   const pf::Color text = textColor(bean->changePer());
-  const bool boxed = changeType != 2 || hasMarketValue(*bean);
+  const bool boxed = hasQuote(*bean) && (changeType != 2 || hasMarketValue(*bean));
   changePercLabBut_->setBackgroundColor(boxed ? fillColor(bean->changePer()) : pf::Color::clear());
   changePercLabBut_->setTintColor(text);
   changePercLabBut_->setTitle(thirdColumnText(*bean, changeType));

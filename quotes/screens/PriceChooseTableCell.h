@@ -28,6 +28,9 @@ class PriceChooseTableCell : public pf::TableViewCell {
                    int32_t changeType);
   void doChangeType();
 
+  // The row's quote came: before it the price and the third column read
+  // "--".
+  static bool hasQuote(const _HQ_stock_info& bean);
   // What a row shows for a bean: the price text, and the third column's
   // text, background and text colour.
   static std::string priceText(const _HQ_stock_info& bean);

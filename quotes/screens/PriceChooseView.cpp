@@ -8,6 +8,7 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceChooseTableCell.h"
 #include "quotes/screens/PriceColumnBar.h"
+#include "widgets/QuoteText.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 std::shared_ptr<PriceChooseView> PriceChooseView::initWithFrame(const pf::Rect& frame) {
@@ -137,13 +138,16 @@ void PriceChooseView::clearViewState() {
 
 void PriceChooseView::updateOrder(pf::Button& button) {
   sortDataList(button);
+  // A sort shows the same quotes again: a failing refresh is still told.
+  const bool failing = refreshFailing();
   if (orderway() == 2) {
     cachList_ = PriceChooseCach::instance()->queryChooseHQ();
     refreshTableView(rowsOf(cachList_));
-    return;
+  } else {
+    sortTag_ = button.tag();
+    refreshTableView(rowsOf(sorted(shownRows())));
   }
-  sortTag_ = button.tag();
-  refreshTableView(rowsOf(sorted(shownRows())));
+  setRefreshFailing(failing);
 }
 
 PriceChooseView::Beans PriceChooseView::sorted(Beans rows) const {
@@ -158,7 +162,7 @@ PriceChooseView::Beans PriceChooseView::sorted(Beans rows) const {
   const bool ascending = isDesc();
   std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
     if (!a || !b) return static_cast<bool>(a) && !b;
-    return ascending ? key(*a) < key(*b) : key(*a) > key(*b);
+    return QuoteText::sortsBefore(key(*a), key(*b), ascending);
   });
   return rows;
 }

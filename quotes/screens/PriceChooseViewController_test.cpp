@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/UserDefaults.h"
@@ -228,6 +230,7 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
     pf::Color text;
   };
   const pf::Color red = PriceCellStyle::color("#FF0000"), green = PriceCellStyle::color("#2AA459");
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"0", 10.5f, 0.12f, 1.23f, 0, 0, "10.50", "+1.23%", "", red},
       {"0", 10.5f, 0.12f, 1.23f, 0, 1, "10.50", "+0.12", "", red},
@@ -242,6 +245,11 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
       // An index has no market value: "--", without a coloured box.
       {"7", 3200.5f, 12, 0.38f, 0, 2, "3200.50", "--", "", red},
       {"15", 10200.5f, -12, -0.12f, 0, 2, "10200.50", "--", "", green},
+      // A row whose quote has not come (stored without a price, or with
+      // one that could not be read): "--", not 0.00, and no box.
+      {"0", 0, 0, 0, 0, 0, "--", "--", "", pf::Color::darkGray()},
+      {"0", 0, 0, 0, 0, 1, "--", "--", "", pf::Color::darkGray()},
+      {"7", kNaN, kNaN, kNaN, kNaN, 0, "--", "--", "", pf::Color::darkGray()},
   };
   auto cell = PriceChooseTableCell::loadFromNib();
   for (const Case& c : cases) {
@@ -310,10 +318,22 @@ TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {
   open();
   awaitQuotes();
   const float price = list().shownRows()[0]->curPri();
+  EXPECT_FALSE(list().refreshFailing());
   page->hqDataServiceSucStksInfoData(false, {}, "timeout");
   EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
   EXPECT_EQ(list().shownRows()[0]->curPri(), price);
   EXPECT_EQ(stored(), (Keys{"SH:600000", "SZ:000001"}));
+  // The old prices are not passed off as fresh: the page says the refresh
+  // failed, in front of the column bar, through a sort, until a good reply.
+  EXPECT_TRUE(list().refreshFailing());
+  auto notice = list().subviews().back();
+  EXPECT_EQ(notice->accessibilityIdentifier(), "price.refreshFailed");
+  EXPECT_EQ(std::dynamic_pointer_cast<pf::Label>(notice)->text(), "数据请求失败");
+  EXPECT_EQ(notice->frame().y(), 0);
+  list().updateOrder(*header(102));
+  EXPECT_TRUE(list().refreshFailing());
+  refresh();
+  EXPECT_FALSE(list().refreshFailing());
 }
 
 TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {

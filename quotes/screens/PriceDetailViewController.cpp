@@ -298,6 +298,18 @@ void PriceDetailViewController::scrollViewDidScroll(pf::ScrollView& scrollView) 
   titles->setFrame(frame);
 }
 
+void PriceDetailViewController::infoPageSwitched() {
+  if (!infoContentView_ || !scrollContentView_) return;
+  const float top = infoContentView_->convertRect(infoContentView_->bounds(), nullptr).y();
+  const float barBottom = isSeven() ? 64 : 44;
+  // Scrolled less far, the page's top is in sight already.
+  if (top >= barBottom) return;
+  pf::Point offset = scrollContentView_->contentOffset();
+  offset.y -= barBottom - top;
+  scrollContentView_->setContentOffset(offset);
+  scrollViewDidScroll(*scrollContentView_);
+}
+
 void PriceDetailViewController::scrollViewLoadWithState(pf::ScrollView& /*scrollView*/, int state) {
   if (state != 1) return;
   showNavLoading(true);

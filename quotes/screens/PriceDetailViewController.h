@@ -85,6 +85,9 @@ class PriceDetailViewController : public PriceBaseViewController,
   static std::string tradeScript(const std::string& flag, const std::string& stockCode);
   // Information panel, scrolling area and pull-down.
   void returnInfoViewHeight(float height) override;
+  // With the panel's tabs pinned under the navigation bar, the chosen page
+  // opens from its top: the panel is scrolled back to where the tabs pin.
+  void infoPageSwitched() override;
   void scrollViewDidScroll(pf::ScrollView& scrollView) override;
   void scrollViewLoadWithState(pf::ScrollView& scrollView, int state) override;
   void PullDownLoadEnd();

@@ -179,6 +179,35 @@ TEST_F(PriceDetailScreenTest, ThePanelHeightSizesTheScrollAreaAndTheTitlesStayIn
   EXPECT_EQ(titles->frame().y(), 0);
 }
 
+// A page chosen while the titles are pinned under the bar opens from its
+// top: the panel is scrolled back to where the titles pin, not left with
+// the new page's heading and first rows under them. Less far down, a
+// switch leaves the scroll alone.
+TEST_F(PriceDetailScreenTest, APageChosenWhileTheTitlesArePinnedOpensFromItsTop) {
+  startScreens(detailtest::kAfternoon);
+  auto screen = open(stock("SH", "600000"));
+  screen->returnInfoViewHeight(1000);
+  auto scroll = screen->scrollContentView();
+  auto titles = screen->infoMainCtl()->titleView();
+  const auto buttons = screen->infoMainCtl()->buttons();
+  ASSERT_EQ(buttons.size(), 6u);
+
+  struct Case {
+    float offset;
+    int page;
+    float after;
+  };
+  for (const Case& c : {Case{900, 5, 386}, Case{700, 0, 386}, Case{300, 5, 300}, Case{386, 0, 386}}) {
+    screen->returnInfoViewHeight(1000);
+    scroll->setContentOffset({0, c.offset});
+    screen->infoMainCtl()->btnChangeCtl(*buttons[static_cast<size_t>(c.page)]);
+    EXPECT_EQ(scroll->contentOffset().y, c.after) << c.offset << " " << c.page;
+    EXPECT_EQ(titles->frame().y(), 0) << c.offset << " " << c.page;
+    clock->advance(1);
+    ASSERT_TRUE(settle());
+  }
+}
+
 TEST_F(PriceDetailScreenTest, ANewsRowOfThePanelOpensTheArticle) {
   startScreens(detailtest::kAfternoon);
   auto screen = open(stock("SH", "600000"));

@@ -2,13 +2,11 @@
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 void PriceExpondsCell::showChangePer(pf::Label& label, float changePer) {
-  std::string text = changePer > 0 ? "+" : "";
-  text += StringHelper::formatFloat(changePer);
-  text += "%";
   label.setTextColor(PriceCellStyle::riseFall(changePer));
-  label.setText(text);
+  label.setText(QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer));
 }
 
 void PriceExpondsCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t /*tableType*/) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 std::shared_ptr<PriceH_NavigationTitleView> PriceH_NavigationTitleView::initWithFrame(
     const pf::Rect& frame, std::shared_ptr<_HQ_stock_info> priceInfo) {
@@ -26,19 +27,19 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
   const bool two = PriceCellStyle::isTwoDecimalType(s.type());
   Texts t;
   if (rate > 0) {
-    t.price = pf::format(two ? "%.2f" : "%.3f", s.curPri());
-    t.change = pf::format(two ? "+%.2f" : "+%.3f", s.change());
-    t.rate = pf::format("+%.2f%%", rate);
+    t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
+    t.change = QuoteText::format(two ? "+%.2f" : "+%.3f", s.change());
+    t.rate = QuoteText::format("+%.2f%%", rate);
     t.color = PriceCellStyle::color("#FF7575");
   } else if (rate < 0) {
-    t.price = pf::format(two ? "%.2f" : "%.3f", s.curPri());
-    t.change = pf::format(two ? "%.2f" : "%.3f", s.change());
-    t.rate = pf::format("%.2f%%", rate);
+    t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
+    t.change = QuoteText::format(two ? "%.2f" : "%.3f", s.change());
+    t.rate = QuoteText::format("%.2f%%", rate);
     t.color = PriceCellStyle::color("#6FFF6F");
   } else {
-    t.price = pf::format("%.2f", s.curPri());
-    t.change = pf::format("%.2f", s.change());
-    t.rate = pf::format("%.3f%%", rate);
+    t.price = QuoteText::format("%.2f", s.curPri());
+    t.change = QuoteText::format("%.2f", s.change());
+    t.rate = QuoteText::format("%.3f%%", rate);
     t.color = pf::Color::black();
   }
   return t;

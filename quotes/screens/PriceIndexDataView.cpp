@@ -8,6 +8,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceDetailView.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void PriceIndexDataView::receivePassDataWithinfo(std::shared_ptr<_HQ_stock_info>
   if (!priceInfo) return;
   priceInfo_ = std::move(priceInfo);
   isHaveData_ = true;
+  quoteCame_ = true;
   setNeedsDisplay();
 }
 
@@ -58,56 +60,61 @@ void PriceIndexDataView::receiveAverageOf30(const std::string& average) {
   setNeedsDisplay();
 }
 
-bool PriceIndexDataView::hasQuote() const { return priceInfo_->curPri() > 0 || priceInfo_->lastEndPri() > 0; }
+bool PriceIndexDataView::hasListPrice() const { return priceInfo_->curPri() > 0; }
 
 pf::Color PriceIndexDataView::changeColor() const { return PriceCellStyle::riseFall(priceInfo_->changePer()); }
 
 void PriceIndexDataView::updateTexts() {
   const _HQ_stock_info& s = *priceInfo_;
   const float rate = s.changePer();
-  if (twoDecimals(s.type())) {
-    curPriLab = pf::format("%.2f", s.curPri());
-    changeLab = pf::format(rate > 0 ? "+%.2f" : "%.2f", s.change());
-  } else {
-    curPriLab = pf::format("%.3f", s.curPri());
-    changeLab = pf::format(rate >= 0 ? "+%.3f" : "%.3f", s.change());
-  }
-  changePercLab = pf::format(rate > 0 ? "+%.2f%%" : "%.2f%%", rate);
-  startPriLab = pf::format("%.2f", s.startPri());
-  lastEndLab = pf::format("%.2f", s.lastEndPri());
-  highLab = pf::format("%.2f", s.highPri());
-  lowLab = pf::format("%.2f", s.lowPri());
-  totalPriLab = StringHelper::formatFloatToShortStr1(s.totalPri());
-  totalCount = StringHelper::formatFloattoSub_two(s.totalCount());
-  numbLab =
-      isIndex_ ? StringHelper::formatFloatToShortStr1(pf::leadingFloat(averageOf30_)) : pf::format("%.2f", s.TTM());
+  const int decimals = twoDecimals(s.type()) ? 2 : 3;
+  curPriLab = QuoteText::fixed(s.curPri(), decimals);
+  // Two-decimal prices sign a rise, three-decimal ones no fall.
+  const bool plus = decimals == 2 ? rate > 0 : rate >= 0;
+  changeLab = QuoteText::fixed(s.change(), decimals);
+  if (plus && QuoteText::has(s.change())) changeLab = "+" + changeLab;
+  changePercLab = QuoteText::format(rate > 0 ? "+%.2f%%" : "%.2f%%", rate);
+  // A Hong Kong share's open, close, high and low sit beside its
+  // three-decimal prices in the grid; the others keep two.
+  const int gridDecimals = isHKStock_ ? decimals : 2;
+  startPriLab = QuoteText::fixed(s.startPri(), gridDecimals);
+  lastEndLab = QuoteText::fixed(s.lastEndPri(), gridDecimals);
+  highLab = QuoteText::fixed(s.highPri(), gridDecimals);
+  lowLab = QuoteText::fixed(s.lowPri(), gridDecimals);
+  totalPriLab = QuoteText::orNoValue(s.totalPri(), StringHelper::formatFloatToShortStr1);
+  totalCount = QuoteText::orNoValue(s.totalCount(), StringHelper::formatFloattoSub_two);
+  numbLab = isIndex_ ? QuoteText::orNoValue(pf::leadingFloat(averageOf30_), StringHelper::formatFloatToShortStr1)
+                     : QuoteText::fixed(s.TTM(), 2);
   // An index has no turnover of its own.
-  turnoverRate = PriceDetailView::isIndexType(s.type()) ? "--" : pf::format("%.2f%%", s.huanshou());
-  swing = pf::format("%.2f%%", s.swingInfo());
-  volumeRatio = pf::format("%.2f", s.volumeRatio());
-  inDisk = StringHelper::formatFloattoSub_two(s.inDisk());
-  outDisk = StringHelper::formatFloattoSub_two(s.outDisk());
-  flowMarketValueLab = StringHelper::formatFloatToShortStr1(s.flowsMarketValue());
-  totalCap = isBond_ ? "100.0" : StringHelper::formatFloatToShortStr1(s.totalMarketCap());
-  if (!hasQuote()) {
-    // A stock handed over without a quote (a search result) shows no
-    // made-up zeros until its quote comes.
-    for (std::string* text :
-         {&curPriLab, &changeLab, &changePercLab, &startPriLab, &lastEndLab, &highLab, &lowLab, &totalPriLab,
-          &totalCount, &turnoverRate, &swing, &volumeRatio, &inDisk, &outDisk, &flowMarketValueLab}) {
-      *text = "--";
-    }
-    if (!isIndex_) numbLab = "--";
-    if (!isBond_) totalCap = "--";
-  }
+  turnoverRate =
+      PriceDetailView::isIndexType(s.type()) ? QuoteText::kNoValue : QuoteText::format("%.2f%%", s.huanshou());
+  swing = QuoteText::format("%.2f%%", s.swingInfo());
+  volumeRatio = QuoteText::fixed(s.volumeRatio(), 2);
+  inDisk = QuoteText::orNoValue(s.inDisk(), StringHelper::formatFloattoSub_two);
+  outDisk = QuoteText::orNoValue(s.outDisk(), StringHelper::formatFloattoSub_two);
+  flowMarketValueLab = QuoteText::orNoValue(s.flowsMarketValue(), StringHelper::formatFloatToShortStr1);
+  totalCap = isBond_ ? "100.0" : QuoteText::orNoValue(s.totalMarketCap(), StringHelper::formatFloatToShortStr1);
   if (isHKStock_) {
     // The first levels and the trade price with the decimals of the price.
-    const int decimals = twoDecimals(s.type()) ? 2 : 3;
-    HKBuy1Lab = pf::format("%.*f", decimals, s.HKBuy1());
-    HKSell1Lab = pf::format("%.*f", decimals, s.HKSell1());
-    HKcurPri = pf::format("%.*f", decimals, s.curPri());
-    perHand = pf::format("%.0f", s.perHand());
-    if (!hasQuote()) HKBuy1Lab = HKSell1Lab = HKcurPri = "--";
+    HKBuy1Lab = QuoteText::fixed(s.HKBuy1(), decimals);
+    HKSell1Lab = QuoteText::fixed(s.HKSell1(), decimals);
+    HKcurPri = QuoteText::fixed(s.curPri(), decimals);
+    // A lot of no shares is one the quote did not give.
+    perHand = s.perHand() > 0 ? QuoteText::fixed(s.perHand(), 0) : QuoteText::kNoValue;
+  }
+  if (!quoteCame_) {
+    // Until the stock's own quote comes, the grid has only what a list
+    // handed over: its price, change and rate (none from a search). The
+    // list's bean carries no open, volume or the like; its zeros there are
+    // no values.
+    for (std::string* text :
+         {&startPriLab, &lastEndLab, &highLab, &lowLab, &totalPriLab, &totalCount, &turnoverRate, &swing, &volumeRatio,
+          &inDisk, &outDisk, &flowMarketValueLab, &HKBuy1Lab, &HKSell1Lab, &perHand}) {
+      *text = QuoteText::kNoValue;
+    }
+    if (!isIndex_) numbLab = QuoteText::kNoValue;
+    if (!isBond_) totalCap = QuoteText::kNoValue;
+    if (!hasListPrice()) curPriLab = changeLab = changePercLab = HKcurPri = QuoteText::kNoValue;
   }
 }
 

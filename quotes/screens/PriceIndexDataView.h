@@ -29,7 +29,7 @@ class PriceIndexDataView : public pf::View {
   PriceIndexDataView(const pf::Rect& frame, bool isIndex, bool isBond, std::shared_ptr<_HQ_stock_info> priceInfo,
                      bool isHKStock);
 
-  // A new quote (null is ignored), then a redraw.
+  // The stock's own quote (null is ignored), then a redraw.
   void receivePassDataWithinfo(std::shared_ptr<_HQ_stock_info> priceInfo);
   // The 30-day average volume as text, then a redraw.
   void receiveAverageOf30(const std::string& average);
@@ -71,8 +71,8 @@ class PriceIndexDataView : public pf::View {
   // value shrinks to before it is cut.
   static constexpr float kValueGap = 4;
   static constexpr float kMinValueFontSize = 8;
-  // The stock shown has a price or a previous close.
-  bool hasQuote() const;
+  // The bean handed over by a list has a price of the list's.
+  bool hasListPrice() const;
   // The value font, shrunk until the value fits `room` (or reaches the
   // smallest size).
   pf::Font fittingFont(const std::string& value, float room) const;
@@ -83,6 +83,8 @@ class PriceIndexDataView : public pf::View {
   bool isBond_;
   bool isHKStock_;
   bool isHaveData_ = false;
+  // The stock's own quote came (the bean given at creation is a list's).
+  bool quoteCame_ = false;
   float cellHeight_;
   float cellWidth_;
   pf::Font textFont_ = pf::Font::systemFont(15);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
 
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
@@ -26,9 +28,23 @@ std::shared_ptr<_HQ_stock_info> quote(const char* type, float price, float chang
   return s;
 }
 
-std::shared_ptr<PriceIndexDataView> grid(std::shared_ptr<_HQ_stock_info> s, bool index = false, bool bond = false) {
+// The grid of a stock handed over by a list; `quoted`: the stock's own
+// quote (the same bean) has come as well.
+std::shared_ptr<PriceIndexDataView> grid(std::shared_ptr<_HQ_stock_info> s, bool index = false, bool bond = false,
+                                         bool quoted = true) {
   const bool hk = s->market() == "HK";
-  return PriceIndexDataView::initWithFrame({0, 0, 320, 160}, index, bond, std::move(s), hk);
+  auto view = PriceIndexDataView::initWithFrame({0, 0, 320, 160}, index, bond, s, hk);
+  if (quoted) view->receivePassDataWithinfo(s);
+  return view;
+}
+
+// The values of the upper right and of the lower grid, by label.
+std::map<std::string, std::string> values(PriceIndexDataView& view) {
+  view.updateTexts();
+  std::map<std::string, std::string> out = {
+      {"今开", view.startPriLab}, {"昨收", view.lastEndLab}, {"成交量", view.totalCount}, {"振幅", view.swing}};
+  for (const auto& cell : view.cells()) out[cell.label] = cell.value;
+  return out;
 }
 
 TEST(PriceIndexDataView, PriceChangeAndRateByTypeAndDirection) {
@@ -118,7 +134,7 @@ TEST(PriceIndexDataView, TwelveCellsForStocksIndexesAndBonds) {
 TEST(PriceIndexDataView, AStockWithoutAQuoteShowsNoMadeUpZeros) {
   auto s = quote("0", 0, 0, 0);
   s->setLastEndPri(0);
-  auto view = grid(s);
+  auto view = grid(s, false, false, false);
   view->updateTexts();
   EXPECT_EQ(view->curPriLab, "--");
   EXPECT_EQ(view->changeLab, "--");
@@ -133,6 +149,78 @@ TEST(PriceIndexDataView, AStockWithoutAQuoteShowsNoMadeUpZeros) {
   view->receivePassDataWithinfo(q);
   view->updateTexts();
   EXPECT_EQ(view->curPriLab, "10.50");
+}
+
+// Opened from a list whose bean has a price (and zeros for all it does
+// not carry) while the stock's first quote fails: the list's price, and
+// "--" for every field only the stock's own quote gives.
+TEST(PriceIndexDataView, AListsPriceBeforeTheFirstQuoteShowsNoZeros) {
+  for (const char* market : {"SH", "HK"}) {
+    const bool hk = std::string(market) == "HK";
+    const char* type = hk ? "3" : "0";
+    auto listed = quote(type, 8.22f, 0.12f, 1.48f, market);
+    listed->setLastEndPri(0);
+    auto view = grid(listed, false, false, false);
+    auto shown = values(*view);
+    EXPECT_EQ(view->curPriLab, hk ? "8.220" : "8.22") << market;
+    EXPECT_EQ(view->changePercLab, "+1.48%") << market;
+    for (const auto& [label, value] : shown) {
+      if (label == "币种" || (label == "每手" && !hk)) continue;
+      if (label == "成交价") {
+        EXPECT_EQ(value, "8.220");  // the price, as the list had it
+        continue;
+      }
+      EXPECT_EQ(value, "--") << market << " " << label;
+    }
+    // The quote comes: its values, a Hong Kong share's prices all with
+    // the three decimals of its price.
+    auto q = quote(type, 8.25f, 0.15f, 1.85f, market);
+    q->setStartPri(8.1f);
+    q->setHighPri(8.3f);
+    q->setPerHand(500);
+    view->receivePassDataWithinfo(q);
+    shown = values(*view);
+    EXPECT_EQ(shown["今开"], hk ? "8.100" : "8.10");
+    EXPECT_EQ(shown["昨收"], hk ? "10.000" : "10.00");
+    EXPECT_EQ(shown["最高"], hk ? "8.300" : "8.30");
+    if (hk) {
+      EXPECT_EQ(shown["每手"], "500");
+    }
+  }
+}
+
+// A quote whose fields the server left unreadable (NaN): "--" for each,
+// never "nan" or a made-up 0.00.
+TEST(PriceIndexDataView, FieldsAQuoteDoesNotHaveShowNoValue) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const char* market : {"SH", "HK"}) {
+    auto q = quote("0", 10.5f, 0.2f, 1.94f, market);
+    q->setStartPri(nan);
+    q->setHighPri(nan);
+    q->setLowPri(nan);
+    q->setTotalPri(nan);
+    q->setTotalCount(nan);
+    q->setTTM(nan);
+    q->setPerHand(nan);
+    auto view = grid(q);
+    auto shown = values(*view);
+    for (const char* label : {"今开", "最高", "最低", "成交额", "成交量"}) {
+      EXPECT_EQ(shown[label], "--") << market << " " << label;
+    }
+    if (std::string(market) == "HK") {
+      EXPECT_EQ(shown["每手"], "--");
+    } else {
+      EXPECT_EQ(shown["市盈"], "--");
+    }
+    EXPECT_EQ(view->curPriLab, "10.50") << market;
+    // Drawn: no "nan" anywhere.
+    pf::RecordingContext ctx;
+    view->drawRect(ctx, view->bounds());
+    for (const pf::DrawOp& op : ctx.ops()) EXPECT_EQ(op.text.find("nan"), std::string::npos) << op.text;
+  }
+  // A Hong Kong quote with a lot of 0 shares: no lot.
+  auto hk = quote("3", 3.2f, 0.1f, 3, "HK");
+  EXPECT_EQ(values(*grid(hk))["每手"], "--");
 }
 
 TEST(PriceIndexDataView, NineCellsForAHongKongStock) {

@@ -10,6 +10,7 @@
 #include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "quotes/screens/PriceStockListViewController.h"
+#include "widgets/QuoteText.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 namespace {
@@ -116,8 +117,9 @@ void PriceNewShareCtl::hqDataServiceSucNewShareHQListData(bool suc, const StockI
     bean->setTotalChange(PriceNewShareCell::riseSinceIssue(bean->curPri(), bean->MarketCurPri()));
   }
   PriceCach::Beans beans(data.begin(), data.end());
-  std::stable_sort(beans.begin(), beans.end(),
-                   [](const auto& a, const auto& b) { return a->totalChange() > b->totalChange(); });
+  std::stable_sort(beans.begin(), beans.end(), [](const auto& a, const auto& b) {
+    return QuoteText::sortsBefore(a->totalChange(), b->totalChange(), false);
+  });
   shareView_->reloadNewShareDataList(beans, kQuotesGroup);
   PriceCach::instance()->cachHQ(std::move(beans), kCacheSelectType, kQuotesGroup);
   showNavLoading(false);

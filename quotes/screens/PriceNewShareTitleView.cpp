@@ -7,6 +7,7 @@
 #include "platform/ui/Touch.h"
 #include "quotes/data/_HQStockPool_.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 std::shared_ptr<PriceNewShareTitleView> PriceNewShareTitleView::initWithFrame(
     const pf::Rect& frame, std::shared_ptr<_NewShareDate_info_> shareInfo,
@@ -112,18 +113,18 @@ void PriceNewShareTitleView::drawByData(pf::GraphicsContext& ctx) {
   const pf::Font bold = pf::Font::boldSystemFont(15);
   const std::string code = info.stkCode();
   ctx.drawText(code, {code_size_.width + 25, c / 2 - pf::measureText(code, bold).height / 2}, bold);
-  const std::string price = pf::format("%.2f", static_cast<double>(info.stkPrice()));
+  const std::string price = QuoteText::fixed(info.stkPrice(), 2);
   ctx.drawText(price, {price_size_.width + 25, c + c / 2 - pf::measureText(price, bold).height / 2 - 12}, bold);
 
   const std::string date = info.stkDate();
   const std::string values[] = {
       date.empty() ? kNoValue : date,
-      info.stkTTM() == 0 ? kNoValue : pf::format("%.2f", static_cast<double>(info.stkTTM())),
-      StringHelper::formatFloatToShortStrGet_int(info.stkIssuevol()),
-      StringHelper::formatFloatToShortStrGet_int(info.stkOnline_vol()),
-      StringHelper::formatFloatToShortStr(info.stkRaise_funds()),
-      StringHelper::formatFloatToShortStrGet_int(info.stkOnline_unit()),
-      StringHelper::formatFloatToShortStrGet_int(info.stkMaxonline()),
+      info.stkTTM() == 0 ? kNoValue : QuoteText::fixed(info.stkTTM(), 2),
+      QuoteText::orNoValue(info.stkIssuevol(), StringHelper::formatFloatToShortStrGet_int),
+      QuoteText::orNoValue(info.stkOnline_vol(), StringHelper::formatFloatToShortStrGet_int),
+      QuoteText::orNoValue(info.stkRaise_funds(), StringHelper::formatFloatToShortStr),
+      QuoteText::orNoValue(info.stkOnline_unit(), StringHelper::formatFloatToShortStrGet_int),
+      QuoteText::orNoValue(info.stkMaxonline(), StringHelper::formatFloatToShortStrGet_int),
   };
   for (int k = 2; k <= 8; ++k) {
     const std::string& text = values[k - 2];

@@ -3,6 +3,7 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 #include "widgets/RKSpacer.h"
 
 std::shared_ptr<pf::Label> PriceNormalCell::makeLabel(float widthShare, float height, float fontSize,
@@ -79,8 +80,7 @@ void PriceNormalCell::fillNameCodeAndPrice(const HQNormalBean& bean, bool twoDec
   stkName()->setText(bean.stkName());
   if (writeCode) stkCode()->setText(bean.stkCode());
   curPri()->setTextColor(PriceCellStyle::riseFall(bean.changePer()));
-  curPri()->setText(twoDecimals ? StringHelper::formatFloat(bean.curPri())
-                                : StringHelper::format3DigitFloat(bean.curPri()));
+  curPri()->setText(QuoteText::fixed(bean.curPri(), twoDecimals ? 2 : 3));
 }
 
 void PriceNormalCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t /*tableType*/) {

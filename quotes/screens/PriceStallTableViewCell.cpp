@@ -4,6 +4,7 @@
 #include "platform/foundation/LeadingNumber.h"
 #include "platform/ui/Button.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void PriceStallTableViewCell::LoginButton() {
 }
 
 std::string PriceStallTableViewCell::priceText(float price, const std::string& type) {
+  if (!QuoteText::has(price)) return QuoteText::kNoValue;
   if (type == "3" || type == "11") return StringHelper::formatFloatToShortStrSub4(price);
   if (PriceCellStyle::isTwoDecimalType(type)) return StringHelper::formatFloatToShortStrSub2(price);
   return StringHelper::formatFloatToShortStrSub3(price);
@@ -63,7 +65,7 @@ void PriceStallTableViewCell::fillPriceAndVolume(float price, float volume, floa
   if (lastEndPri > price) color = PriceCellStyle::color("#2AA459");
   secondlab()->setTextColor(color);
   secondlab()->setText(priceText(price, type));
-  thirdlab()->setText(StringHelper::formatFloatToShortStr1(volume));
+  thirdlab()->setText(QuoteText::orNoValue(volume, StringHelper::formatFloatToShortStr1));
 }
 
 void PriceStallTableViewCell::drawCellWithdata(const PriceStallRow& data, float lastEndPri, const std::string& type) {

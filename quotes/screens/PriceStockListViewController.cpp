@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceStockDetailPush.h"
+#include "widgets/QuoteText.h"
 #include "widgets/UINavigationItemCustomBarButtonItem.h"
 
 namespace {
@@ -271,7 +272,7 @@ void PriceStockListViewController::hqDataServiceSucNewShareHQListData(bool suc, 
   for (const auto& bean : data) bean->setTotalChange(totalChangeOf(bean->curPri(), bean->MarketCurPri()));
   StockInfos sorted = data;
   std::stable_sort(sorted.begin(), sorted.end(), [this](const auto& a, const auto& b) {
-    return isDesc_ ? a->totalChange() < b->totalChange() : a->totalChange() > b->totalChange();
+    return QuoteText::sortsBefore(a->totalChange(), b->totalChange(), isDesc_);
   });
   takeReply(suc, sorted, errorMsg);
 }

@@ -2,6 +2,7 @@
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 void PriceSzShCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t tableType) {
   PriceNormalCell::setDataToAllStockCell(bean, tableType);
@@ -9,22 +10,19 @@ void PriceSzShCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t tabl
     // Turnover is never a fall: positive values stay black.
     const float turnover = bean.huanshou();
     changePer()->setTextColor(turnover < 0 ? PriceCellStyle::color("#2AA459") : pf::Color::black());
-    changePer()->setText(StringHelper::formatFloat(turnover * 100) + "%");
+    changePer()->setText(QuoteText::format("%.2f%%", turnover * 100));
     return;
   }
   const float change = bean.changePer();
   changePer()->setTextColor(PriceCellStyle::riseFall(change));
-  std::string text = change > 0 ? "+" : "";
-  text += StringHelper::formatFloat(change);
-  text += '%';
-  changePer()->setText(text);
+  changePer()->setText(QuoteText::format(change > 0 ? "+%.2f%%" : "%.2f%%", change));
 }
 
 void PriceSzShCell::setDataToFlowsCell(const HQNormalBean& bean, int32_t tableType) {
   stkName()->setText(bean.stkName());
   stkCode()->setText(bean.stkCode());
   curPri()->setTextColor(PriceCellStyle::riseFall(bean.changerPer()));
-  curPri()->setText(StringHelper::formatFloat(bean.curPri()));
+  curPri()->setText(QuoteText::fixed(bean.curPri(), 2));
   const float flow = bean.flowsMoney();
   if (tableType == kOutflowTable) {
     changePer()->setTextColor(flow < 0 ? PriceCellStyle::color("#2AA459") : pf::Color::black());
@@ -33,5 +31,5 @@ void PriceSzShCell::setDataToFlowsCell(const HQNormalBean& bean, int32_t tableTy
   } else {
     return;
   }
-  changePer()->setText(StringHelper::flowFormatFloatToShortStr(flow));
+  changePer()->setText(QuoteText::orNoValue(flow, StringHelper::flowFormatFloatToShortStr));
 }

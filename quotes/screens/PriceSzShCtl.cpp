@@ -157,6 +157,11 @@ void PriceSzShCtl::doPriceDetail(const std::shared_ptr<HQNormalBean>& bean) {
 void PriceSzShCtl::hqDataServiceSucStksInfoData(bool suc, const StockInfos& data, const std::string& /*errorMsg*/) {
   if (!szShView_) return;
   szShView_->SzShGridViewUpdateItems(asBeans(data), suc);
+  if (!suc) {
+    szShView_->refreshError();
+    return;
+  }
+  szShView_->setRefreshFailing(false);
   PriceCach::instance()->cachHQ(asBeans(data), kCacheSelectType, 0);
   loadUpLeadingPlat();
 }
@@ -166,13 +171,20 @@ void PriceSzShCtl::fillRanking(int group, const StockInfos& data) {
   PriceCach::instance()->cachHQ(asBeans(data), kCacheSelectType, group);
 }
 
+void PriceSzShCtl::rankingFailed(int group, const std::string& log) {
+  // The section's rows stay; without rows it says it failed, not that
+  // there is no data.
+  szShView_->refreshError();
+  szShView_->markSectionFailed(group);
+  pf::log(log);
+}
+
 void PriceSzShCtl::hqDataServiceSucUpStockListData(bool suc, const StockInfos& data, const std::string& errorMsg) {
   if (!szShView_) return;
   if (suc) {
     fillRanking(1, data);
   } else {
-    szShView_->refreshError();
-    pf::log("领涨股数据失败:" + errorMsg);
+    rankingFailed(1, "领涨股数据失败:" + errorMsg);
   }
 }
 
@@ -181,7 +193,7 @@ void PriceSzShCtl::hqDataServiceSucDownStockListData(bool suc, const StockInfos&
   if (suc) {
     fillRanking(2, data);
   } else {
-    pf::log("领跌股数据失败:" + errorMsg);
+    rankingFailed(2, "领跌股数据失败:" + errorMsg);
   }
 }
 
@@ -190,6 +202,6 @@ void PriceSzShCtl::hqDataServiceSucStkSortDataHS(bool suc, const StockInfos& dat
   if (suc) {
     fillRanking(3, data);
   } else {
-    pf::log("换手率数据失败:" + errorMsg);
+    rankingFailed(3, "换手率数据失败:" + errorMsg);
   }
 }

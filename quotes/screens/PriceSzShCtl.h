@@ -76,6 +76,8 @@ class PriceSzShCtl : public PriceBaseViewController,
   _HQDataService_& requests();
   // Section and cache group `group` ← a successful ranked reply.
   void fillRanking(int group, const StockInfos& data);
+  // A ranking section's load failed: the page says so, and the section.
+  void rankingFailed(int group, const std::string& log);
 
   std::shared_ptr<_HQDataService_> service_;
   std::shared_ptr<PriceSzShTableView> szShView_;

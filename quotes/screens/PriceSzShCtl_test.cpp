@@ -193,6 +193,8 @@ TEST_F(SzShTest, FailuresKeepRowsGridAndCache) {
   EXPECT_EQ(page->szShView()->SzShGridView()->dataList(), grid);
   EXPECT_EQ(codes(cached(1)), cachedGainers);
   EXPECT_EQ(page->szShView()->SzShGridView()->gridTable()->numberOfItemsInSection(0), 3);
+  // The rows stay, and the page says they are not fresh.
+  EXPECT_TRUE(page->szShView()->refreshFailing());
 }
 
 TEST_F(SzShTest, LoadingAndFailedStates) {
@@ -214,11 +216,22 @@ TEST_F(SzShTest, LoadingAndFailedStates) {
   EXPECT_FALSE(grid->gridTable());
   auto empty = page->szShView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 1));
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->textLabel()->text(), "暂无数据");
+  // Each section that failed says so, under the page's notice.
+  EXPECT_TRUE(page->szShView()->refreshFailing());
+  for (int section = 1; section <= 3; ++section) {
+    auto placeholder = page->szShView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, section));
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->textLabel()->text(), "数据请求失败") << section;
+  }
   snapshot("szsh_failed");
-  // A successful reply without indexes.
+  // A successful reply without indexes: the notice goes.
   page->hqDataServiceSucStksInfoData(true, {}, "");
   EXPECT_EQ(grid->stateLabel()->text(), "暂无数据");
+  EXPECT_FALSE(page->szShView()->refreshFailing());
+  // A ranking that came back empty has no data; it did not fail.
+  page->hqDataServiceSucUpStockListData(true, {}, "");
+  auto none = page->szShView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 1));
+  EXPECT_EQ(none->textLabel()->text(), "暂无数据");
 }
 
 TEST_F(SzShTest, GridItemsShowNameLevelAndChangeOnTheirColour) {

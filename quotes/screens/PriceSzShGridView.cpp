@@ -4,6 +4,7 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Text.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 
 std::shared_ptr<PriceSzShGridView> PriceSzShGridView::initWithFrame(const pf::Rect& frame, int32_t rowNum,
                                                                     std::weak_ptr<PriceSzShGridViewDelegate> delegate) {
@@ -34,8 +35,11 @@ void PriceSzShGridView::updateItems(std::vector<std::shared_ptr<HQNormalBean>> i
   if (isSuc && !items.empty()) {
     dataList_ = std::move(items);
     initGridTable();
+    // Under the items, a failure said before they came says nothing now.
+    stateLabel_->setHidden(true);
   } else {
     stateLabel_->setText(isSuc ? kEmptyText : kFailedText);
+    stateLabel_->setHidden(false);
     indicator_->stopAnimating();
   }
   indicator_->removeFromSuperview();
@@ -77,8 +81,7 @@ void PriceSzShGridView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
 
   const float change = bean.change();
   const float changePer = bean.changePer();
-  std::string pride = change > 0 ? "+" : "";
-  pride += StringHelper::formatFloat(change);
+  std::string pride = QuoteText::format(change > 0 ? "+%.2f" : "%.2f", change);
   cell.pride()->setText(pride);
   cell.pride()->setTextColor(pf::Color::white());
 
@@ -88,15 +91,12 @@ void PriceSzShGridView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
   if (changePer == 0) background = pf::Color::darkGray();
   cell.contentView()->setBackgroundColor(background);
 
-  std::string percent = pride;
-  percent += changePer > 0 ? "(+" : "(";
-  percent += StringHelper::formatFloat(changePer);
-  percent += "%)";
+  const std::string percent = pride + "(" + QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer) + ")";
   cell.percent()->setText(percent);
   cell.percent()->setTextColor(pf::Color::white());
   cell.percent()->setFont(pf::Font::boldSystemFont(12));
 
-  cell.code()->setText(StringHelper::formatFloat(bean.curPri()));
+  cell.code()->setText(QuoteText::fixed(bean.curPri(), 2));
   cell.code()->setTextColor(pf::Color::white());
   cell.code()->setFont(pf::Font::systemFont(18));
   cell.code()->setTextAlignment(pf::TextAlignment::Left);

@@ -52,11 +52,12 @@ std::shared_ptr<pf::TableViewCell> PriceSzShTableView::cellForRowAtIndexPath(pf:
     if (!empty) {
       empty = std::make_shared<pf::TableViewCell>(pf::TableViewCell::Style::Default, kEmptyCell);
       empty->setSelectionStyle(pf::TableViewCell::SelectionStyle::None);
-      empty->textLabel()->setText(kEmptyText);
       empty->textLabel()->setFont(pf::Font::systemFont(16));
       empty->textLabel()->setTextColor(pf::Color::lightGray());
       empty->textLabel()->setTextAlignment(pf::TextAlignment::Center);
     }
+    // A reused row says what its own section's last load did.
+    empty->textLabel()->setText(getSectionDataArray(indexPath.section).failed ? kRefreshFailedText : kEmptyText);
     return empty;
   }
   auto cell = std::dynamic_pointer_cast<PriceSzShCell>(table.dequeueReusableCell(kSzShTableViewRowCell));

@@ -43,6 +43,7 @@ void PriceTableBaseView::initData(std::vector<std::string> sectionTitles) {
 }
 
 void PriceTableBaseView::refreshTableView(const PriceSectionRows& rows) {
+  setRefreshFailing(false);
   for (const auto& [key, datas] : rows) {
     const int64_t section = pf::leadingInteger(key);
     // A reply for a section the table does not have changes nothing.
@@ -61,9 +62,41 @@ void PriceTableBaseView::refreshTableView(const PriceSectionRows& rows) {
 }
 
 void PriceTableBaseView::refreshError() {
+  setRefreshFailing(true);
   if (!touchTableView_) return;
   if (isUpOrDown_ == 1) endPullDown();
   if (isUpOrDown_ == 2) UIScrollViewPullLoad::stopLoadWithState(touchTableView_, 0);
+}
+
+void PriceTableBaseView::setRefreshFailing(bool failing) {
+  if (!failing) {
+    if (refreshNotice_) refreshNotice_->setHidden(true);
+    return;
+  }
+  // At the top of the page, over what lies there (a column bar, a group
+  // bar): the rows keep their places and the person's scroll.
+  const pf::Rect frame{0, 0, bounds().width(), kRefreshNoticeHeight};
+  if (!refreshNotice_) {
+    auto notice = std::make_shared<pf::Label>(frame);
+    notice->setText(kRefreshFailedText);
+    notice->setFont(pf::Font::systemFont(13));
+    notice->setTextColor(PriceCellStyle::color("#B54708"));
+    notice->setTextAlignment(pf::TextAlignment::Center);
+    notice->setBackgroundColor(PriceCellStyle::color("#FFF4D6"));
+    notice->setAccessibilityIdentifier("price.refreshFailed");
+    refreshNotice_ = notice;
+  }
+  refreshNotice_->setFrame(frame);
+  refreshNotice_->setHidden(false);
+  addSubview(refreshNotice_);  // in front of a table made since
+}
+
+void PriceTableBaseView::markSectionFailed(int section) {
+  if (section < 0 || static_cast<size_t>(section) >= dataGroup_.size()) return;
+  PriceTableSection& record = dataGroup_[static_cast<size_t>(section)];
+  if (hasData(record) || record.failed) return;
+  record.failed = true;
+  if (touchTableView_) touchTableView_->reloadData();
 }
 
 void PriceTableBaseView::PullDownLoadEnd() {

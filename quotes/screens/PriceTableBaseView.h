@@ -24,6 +24,8 @@ struct PriceTableSection {
   bool placeholder = false;
   // The section's own state; without it the table's isExpanded() holds.
   std::optional<bool> expanded;
+  // Its last load failed while it had no rows: its placeholder says so.
+  bool failed = false;
 };
 
 // Rows of a reply by section number written as text ("0", "1", ...).
@@ -42,6 +44,7 @@ class PriceTableBaseView : public pf::View,
                            public PriceTouchTableViewDelegate {
  public:
   static constexpr float kGroupBarHeight = 35;
+  static constexpr float kRefreshNoticeHeight = 24;
   static constexpr int kSortButtonTags[3] = {101, 102, 104};
   static constexpr int32_t kFirstPageRows = 20;
 
@@ -68,10 +71,21 @@ class PriceTableBaseView : public pf::View,
   // (a key that is no number reads 0), with their rows; an empty array
   // becomes the placeholder. A section keeps its own collapsed or expanded
   // state. A key naming no section is ignored. Then ends the running pull
-  // or (re)builds the table.
+  // or (re)builds the table. Rows from a reply: the failure notice goes.
   void refreshTableView(const PriceSectionRows& rows);
-  // A failed load: ends the running pull indicator; the rows stay.
+  // A failed load: ends the running pull indicator and shows the failure
+  // notice; the rows stay.
   void refreshError();
+
+  // While refreshes fail, a line over the top of the table says
+  // kRefreshFailedText on every quote page alike; refreshTableView (the
+  // next good reply) takes it away.
+  static constexpr const char* kRefreshFailedText = "数据请求失败";
+  void setRefreshFailing(bool failing);
+  bool refreshFailing() const { return refreshNotice_ && !refreshNotice_->isHidden(); }
+  // A section's load failed: while it has no rows, its placeholder says
+  // so rather than that there is no data. Its next rows clear it.
+  void markSectionFailed(int section);
   void PullDownLoadEnd();
   void PullUpLoadEnd();
   // Reloads the table that is in place, or makes it over the whole view.
@@ -153,6 +167,7 @@ class PriceTableBaseView : public pf::View,
   void endPullDown();
 
   std::shared_ptr<PriceTouchTableView> touchTableView_;
+  std::shared_ptr<pf::View> refreshNotice_;
   bool pullDownEndPending_ = false;
   std::vector<PriceTableSection> dataGroup_;
   std::vector<std::string> sectiontitleList_;

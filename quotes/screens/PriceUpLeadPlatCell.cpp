@@ -2,6 +2,7 @@
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "widgets/QuoteText.h"
 #include "widgets/RKSpacer.h"
 
 namespace {
@@ -33,10 +34,7 @@ pf::Color boxColor(float change) {
 }  // namespace
 
 std::string PriceUpLeadPlatCell::signedPercent(float percent) {
-  std::string text = StringHelper::formatFloat(percent);
-  text.push_back('%');
-  if (percent > 0) text.insert(text.begin(), '+');
-  return text;
+  return QuoteText::format(percent > 0 ? "+%.2f%%" : "%.2f%%", percent);
 }
 
 std::shared_ptr<pf::Label> PriceUpLeadPlatCell::label(std::shared_ptr<pf::Label>& slot, float widthShare, float height,
@@ -104,7 +102,7 @@ void PriceUpLeadPlatCell::drawUpLeadPlatCell(const HQNormalBean& record) {
   stockName()->setText(record.stockName());
   stockBox_->addSubview(stockName());
   const float stockChange = record.stockUpLift() * 100;
-  std::string leaderLine = StringHelper::formatFloat(record.stockPrice());
+  std::string leaderLine = QuoteText::fixed(record.stockPrice(), 2);
   leaderLine.append(" (").append(signedPercent(stockChange)).append(")");
   stockCurPriUpLift()->setText(leaderLine);
   stockBox_->addSubview(stockCurPriUpLift());
@@ -129,7 +127,7 @@ void PriceUpLeadPlatCell::drawPlatStockCell(const HQNormalBean& bean) {
   row->addSubview(names);
 
   const float change = bean.changePer();
-  curPri()->setText(StringHelper::formatFloat(bean.curPri()));
+  curPri()->setText(QuoteText::fixed(bean.curPri(), 2));
   curPri()->setTextColor(PriceCellStyle::riseFall(change));
   row->addSubview(curPri());
   changePer()->setText(signedPercent(change));
