@@ -125,6 +125,13 @@ void CarmeraPlugin::imagePickerController(pf::ImagePickerController& picker, con
   upLoadImage();
 }
 
+void CarmeraPlugin::imagePickerControllerDidCancel(pf::ImagePickerController& picker) {
+  auto keep = shared_from_this();
+  WebShellCameraPlugin::imagePickerControllerDidCancel(picker);
+  // The page hears of it, or it would wait for this photo for good.
+  sendPluginResult(WebShellPluginResult::resultWithStatus(CameraStatus::Error, kCancelledText), currentBackId_);
+}
+
 void CarmeraPlugin::upLoadImage() {
   const std::string path = photoPath();
   std::vector<pf::MultipartPart> parts = {
@@ -158,8 +165,12 @@ void CarmeraPlugin::requestFinished(const pf::HttpResponse& response) {
   const nlohmann::json reply = pf::parseJson(response.text().value_or(response.body));
   const bool success = response.status >= 200 && response.status < 300;
   if (!reply.is_object() && !success) {
-    // An error page is no answer of the servlet.
-    requestFailed({pf::HttpError::Kind::Transport, pf::format("HTTP status %d", response.status)});
+    // An error page is no answer of the servlet, but the server was reached.
+    pf::log(pf::format("照片上传失败【HTTP status %d】", response.status));
+    endWait();
+    tellPage({{"base64", ""},
+              {"error_no", kUploadFailedNo},
+              {"error_info", pf::format("%s（HTTP %d）", kServerFailedInfo, response.status)}});
     return;
   }
   endWait();

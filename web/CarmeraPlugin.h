@@ -17,9 +17,12 @@ class OverlayViewConroller;
 // The file name is made of plain names only; any other answers IO error,
 // as does a file that cannot be written (no upload then). A reply that is a
 // JSON object reaches the page at any status (the servlet's error envelope
-// with it); no connection, a time-out, or a status other than 2xx without
-// such an object give {"base64": "", "error_no": "-10081", ...}. Values go
-// into the page's script as whole string literals.
+// with it); no connection or a time-out give {"base64": "", "error_no":
+// "-10081", "error_info": "连接照片服务器失败"}, a status other than 2xx
+// without such an object the same number with "照片服务器出错（HTTP n）":
+// the server was reached. Values go into the page's script as whole string
+// literals. A cancelled picker answers the call ERROR with kCancelledText,
+// so the page can keep what it showed before.
 class CarmeraPlugin : public WebShellCameraPlugin {
  public:
   static constexpr float kPhotoWidth = 480;
@@ -30,10 +33,13 @@ class CarmeraPlugin : public WebShellCameraPlugin {
   static constexpr const char* kWaitText = "影像上传中，请稍等...";
   static constexpr const char* kUploadFailedNo = "-10081";
   static constexpr const char* kUploadFailedInfo = "连接照片服务器失败";
+  static constexpr const char* kServerFailedInfo = "照片服务器出错";
+  static constexpr const char* kCancelledText = "已取消";
 
   CarmeraPlugin();
 
   void imagePickerController(pf::ImagePickerController& picker, const pf::ImagePickerInfo& info) override;
+  void imagePickerControllerDidCancel(pf::ImagePickerController& picker) override;
   void upLoadImage();
   void beginWait();
   void endWait();

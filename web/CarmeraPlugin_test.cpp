@@ -263,25 +263,28 @@ TEST_F(CarmeraPluginTest, AnUprightPhotoOf480By640PreviewsAt120By160AndTheLaterP
 
 TEST_F(CarmeraPluginTest, FailedUploadsAndErrorEnvelopesReachThePage) {
   const nlohmann::json failed = {{"base64", ""}, {"error_no", "-10081"}, {"error_info", "连接照片服务器失败"}};
+  // The server answered, with no answer of the servlet: not "could not connect".
+  const nlohmann::json serverFailed = {
+      {"base64", ""}, {"error_no", "-10081"}, {"error_info", "照片服务器出错（HTTP 500）"}};
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    bool failedPath;
-    nlohmann::json expected;  // the reply without "base64"
+    const nlohmann::json* failedReply;  // the whole reply, without a preview
+    nlohmann::json expected;            // else the reply without "base64"
   };
   const std::string path = demo::ImageServlet::kPath;
   const std::vector<Case> cases = {
-      {"dropped connection", [&] { server.fault(path, demo::DemoFault::drop().once()); }, true, {}},
-      {"status 500 page", [&] { server.fault(path, demo::DemoFault::serverError().once()); }, true, {}},
-      {"no JSON at 200", [&] { server.fault(path, demo::DemoFault::notJson().once()); }, false,
+      {"dropped connection", [&] { server.fault(path, demo::DemoFault::drop().once()); }, &failed, {}},
+      {"status 500 page", [&] { server.fault(path, demo::DemoFault::serverError().once()); }, &serverFailed, {}},
+      {"no JSON at 200", [&] { server.fault(path, demo::DemoFault::notJson().once()); }, nullptr,
        nlohmann::json::object()},
       {"error envelope",
        [&] { servlet->failNext("-9", "签名 \"错误\" \\ 请重试"); },
-       false,
+       nullptr,
        {{"error_no", "-9"}, {"error_info", "签名 \"错误\" \\ 请重试"}, {"results", nlohmann::json::array()}}},
       {"error envelope at status 500",
        [&] { servlet->failNext("-8", "系统维护", 500); },
-       false,
+       nullptr,
        {{"error_no", "-8"}, {"error_info", "系统维护"}, {"results", nlohmann::json::array()}}},
   };
   for (const Case& c : cases) {
@@ -297,8 +300,8 @@ TEST_F(CarmeraPluginTest, FailedUploadsAndErrorEnvelopesReachThePage) {
     auto calls = imgStates();
     ASSERT_EQ(calls.size(), before + 1);
     EXPECT_EQ(calls.back().photoType, "front \"2\"");
-    if (c.failedPath) {
-      EXPECT_EQ(calls.back().reply, failed);
+    if (c.failedReply) {
+      EXPECT_EQ(calls.back().reply, *c.failedReply);
     } else {
       nlohmann::json reply = calls.back().reply;
       EXPECT_TRUE(previewImage(reply));
@@ -339,15 +342,24 @@ TEST_F(CarmeraPluginTest, APhotoThatCannotBeStoredAnswersIOErrorAndUploadsNothin
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_TRUE(imgStates().empty());
   EXPECT_EQ(waits.back()["kCenterWaitKeyIsShow"], "0");
+}
 
-  // Cancelling takes the picker away and answers nothing.
-  const size_t scripts = page->scripts().size();
-  auto picker = open(args("3", "pai"));
-  ASSERT_TRUE(picker);
-  picker->cancel();
-  settle();
-  EXPECT_EQ(screen->presentedViewController(), nullptr);
-  EXPECT_EQ(page->scripts().size(), scripts);
+TEST_F(CarmeraPluginTest, ACancelledPickerTellsThePageAndUploadsNothing) {
+  for (const char* action : {"pai", "xc"}) {
+    SCOPED_TRACE(action);
+    const size_t scripts = page->scripts().size();
+    auto picker = open(args("3", action));
+    ASSERT_TRUE(picker);
+    picker->cancel();
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    ASSERT_EQ(page->scripts().size(), scripts + 1);
+    EXPECT_EQ(page->scripts().back(),
+              WebShellViewController::callbackScript(
+                  WebShellPluginResult::resultWithStatus(Status::Error, CarmeraPlugin::kCancelledText), "cam1"));
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_TRUE(imgStates().empty());
 }
 
 }  // namespace carmera_plugin_test

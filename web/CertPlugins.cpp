@@ -48,6 +48,8 @@ std::string InitZsPlugin::failure(int32_t code) {
       return "没有证书内容";
     case VXCertLib::kImportNotCertificate:
       return "内容不是证书或证书包";
+    case VXCertLib::kImportNoKey:
+      return "本机没有该证书的私钥，请重新生成证书请求";
     default:
       return "证书链不完整或无法保存";
   }

@@ -117,6 +117,17 @@ TEST_F(CertPlugins, InstallAnswersOKOnlyForAStoredChainAndOtherwiseWhyNot) {
   EXPECT_TRUE(logged("安装证书结果-------2"));
   EXPECT_TRUE(logged("安装证书结果------0"));
   EXPECT_EQ(files::read(file("dave", "cert00.cer")), certtest::pem(leaf.get()));
+
+  // After a clear the key is gone: the same certificate could never sign,
+  // so it is not installed again.
+  run("ClearZs", "clearZsPlugin", {{"userId", "dave"}});
+  EXPECT_EQ(run("InitZs", "initZsPlugin",
+                {{"userId", "dave"},
+                 {"content", certtest::base64(certtest::bundle({leaf.get(), ca.intermediate.get(), ca.root.get()}))}}),
+            answer(withStatus(Status::Error, "本机没有该证书的私钥，请重新生成证书请求")));
+  EXPECT_FALSE(files::exists(file("dave", "cert00.cer")));
+  EXPECT_EQ(run("Sign", "signPlugin", {{"content", "x"}, {"userId", "dave"}}),
+            answer(withStatus(Status::Error, SignPlugin::kNoCertificate)));
 }
 
 TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {

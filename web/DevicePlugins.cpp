@@ -188,18 +188,19 @@ WaitDialogPlugin::WaitDialogPlugin() {
 }
 
 VideoDialogPlugin::VideoDialogPlugin() {
-  action("videoDialogPlugin", [this](const WebShellCommand&) {
+  action("videoDialogPlugin", [this](const WebShellCommand& c) {
     pf::log("开始播放影片");
-    playMovie();
+    playMovie(c.callbackId);
   });
 }
 
 VideoDialogPlugin::~VideoDialogPlugin() { pf::NotificationCenter::defaultCenter().removeObserver(this); }
 
-void VideoDialogPlugin::playMovie() {
+void VideoDialogPlugin::playMovie(const std::string& callbackId) {
   auto screen = viewController();
   if (!screen) return;
   if (player_) myMovieFinishedCallback();  // one clip at a time
+  callbackId_ = callbackId;
   player_ = std::make_shared<pf::MoviePlayer>(pf::Folders::bundlePath("www/video/video.mp4"));
   player_->setControlStyle(pf::MoviePlayer::ControlStyle::Fullscreen);
   player_->view()->setFrame(screen->view()->bounds());
@@ -218,4 +219,5 @@ void VideoDialogPlugin::myMovieFinishedCallback() {
   player_->stop();
   player_->view()->removeFromSuperview();
   player_.reset();
+  sendPluginResult(WebShellPluginResult::resultWithStatus(WebShellPluginResult::Status::OK, kClosedText), callbackId_);
 }

@@ -104,15 +104,20 @@ class WaitDialogPlugin : public WebShellPlugin {
   WaitDialogPlugin();
 };
 
-// Plays "www/video/video.mp4" of the bundle over the shell screen.
+// Plays "www/video/video.mp4" of the bundle over the shell screen. When the
+// player closes (its end, "完成", a clip it cannot play, or a later clip
+// taking its place) the call answers OK with kClosedText: the page's line
+// about the clip is no longer true then.
 class VideoDialogPlugin : public WebShellPlugin {
  public:
+  static constexpr const char* kClosedText = "closed";
   VideoDialogPlugin();
   ~VideoDialogPlugin() override;
   const std::shared_ptr<pf::MoviePlayer>& player() const { return player_; }
 
  private:
-  void playMovie();
+  void playMovie(const std::string& callbackId);
   void myMovieFinishedCallback();
   std::shared_ptr<pf::MoviePlayer> player_;
+  std::string callbackId_;
 };

@@ -1,5 +1,6 @@
 #include "web/GetLocationInfoPlugin.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "web/MMLocationManager.h"
 #include "web/shell/ScriptLiteral.h"
@@ -19,8 +20,12 @@ struct LocationInfo {
 std::string GetLocationInfoPlugin::failureText(const pf::LocationError& error) {
   if (error.domain == pf::LocationError::kDomain && error.code == pf::LocationError::kDenied)
     return "定位服务未开启或未获授权";
-  if (error.domain == pf::LocationError::kDomain && error.code == pf::LocationError::kLocationUnknown)
-    return "暂时无法确定您的位置";
+  if (error.domain == pf::LocationError::kDomain && error.code == pf::LocationError::kLocationUnknown) {
+    // The person can only act on why: nothing here gives a location at all,
+    // or it gave none in time.
+    return pf::files::exists(pf::LocationSource::routeFilePath()) ? std::string(kUnknownText) + "：" + kNoFixText
+                                                                  : std::string(kUnknownText) + "：" + kNoSourceText;
+  }
   return error.description.empty() ? error.domain + " " + std::to_string(error.code) : error.description;
 }
 

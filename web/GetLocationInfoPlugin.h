@@ -14,7 +14,12 @@
 // answers ERROR with why (failureText).
 class GetLocationInfoPlugin : public WebShellPlugin {
  public:
+  static constexpr const char* kUnknownText = "暂时无法确定您的位置";
+  static constexpr const char* kNoSourceText = "本机没有位置来源";
+  static constexpr const char* kNoFixText = "没有收到定位信号";
+
   GetLocationInfoPlugin();
-  // Why locating failed, in words.
+  // Why locating failed, in words: for an unknown location, whether the
+  // device has a location source at all.
   static std::string failureText(const pf::LocationError& error);
 };

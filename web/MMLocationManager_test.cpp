@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "web/GetLocationInfoPlugin.h"
 #include "web/WebTestKit.h"
@@ -178,8 +179,24 @@ TEST_F(Location, WithoutARouteThePageHearsTheLocationIsUnknownAfterTheWait) {
   clock->advance(0.5);
   const auto scripts = page->scripts();
   ASSERT_EQ(scripts.size(), before + 1);
-  EXPECT_EQ(scripts.back(), answer(withStatus(Status::Error, "暂时无法确定您的位置")));
+  // Why: this device has no location source.
+  EXPECT_EQ(scripts.back(), answer(withStatus(Status::Error, "暂时无法确定您的位置：本机没有位置来源")));
   EXPECT_TRUE(locationCalls(*page).empty());
+}
+
+TEST_F(Location, ALocationSourceWithoutAFixInTimeSaysSo) {
+  // A route file that gives no fix: there is a source, it just found nothing.
+  const std::string route = pf::LocationSource::routeFilePath();
+  ASSERT_TRUE(pf::files::makeDirs(route.substr(0, route.rfind('/'))));
+  ASSERT_TRUE(pf::files::atomicWrite(pf::LocationSource::routeFilePath(), R"({"interval": 5, "fixes": []})"));
+  pf::LocationSource::reset();
+  auto clock = pf::installManualClock(1700000000);
+  ask();
+  const size_t before = page->scripts().size();
+  clock->advance(pf::LocationService::kFirstFixSeconds);
+  const auto scripts = page->scripts();
+  ASSERT_EQ(scripts.size(), before + 1);
+  EXPECT_EQ(scripts.back(), answer(withStatus(Status::Error, "暂时无法确定您的位置：没有收到定位信号")));
 }
 
 }  // namespace mm_location_manager_test

@@ -8,7 +8,9 @@
 #include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/testing/LoopbackServer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/Window.h"
 #include "store/StorageUtil.h"
 #include "web/DevicePlugins.h"
@@ -340,10 +342,34 @@ TEST_F(ShellPlugins, TheVideoPlaysOverTheScreenForItsLengthThenGoes) {
   EXPECT_NE(movie->snapshot()->pixels(), first->pixels()) << "the picture a second later";
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + length - 1.5);
   EXPECT_EQ(movie->superview(), screen->view());
+  const size_t playing = page->scripts().size();
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
   EXPECT_EQ(movie->superview(), nullptr);
   EXPECT_FALSE(plugin->player());
+  // The page hears that the clip is over.
+  EXPECT_EQ(callbackSince(playing), answer(ok(VideoDialogPlugin::kClosedText)));
   EXPECT_TRUE(logged("开始播放影片"));
+}
+
+TEST_F(ShellPlugins, ThePageHearsWhenTheVideoIsClosedOrReplaced) {
+  auto clock = pf::installManualClock(1700000000);
+  run("VideoDialog", "videoDialogPlugin");
+  auto plugin = std::dynamic_pointer_cast<VideoDialogPlugin>(screen->getCommandInstance("VideoDialog"));
+  ASSERT_TRUE(plugin->player());
+  // A second clip takes the first one's place: the first call is answered.
+  size_t before = page->scripts().size();
+  EXPECT_EQ(run("VideoDialog", "videoDialogPlugin"), answer(ok(VideoDialogPlugin::kClosedText)));
+  ASSERT_TRUE(plugin->player());
+  EXPECT_EQ(page->scripts().size(), before + 1) << "the second clip still plays";
+
+  // "完成" closes it.
+  before = page->scripts().size();
+  auto done = std::dynamic_pointer_cast<pf::Button>(
+      pf::ScriptedSession::findIdentifier(plugin->player()->view(), "movie.back"));
+  ASSERT_TRUE(done);
+  done->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_FALSE(plugin->player());
+  EXPECT_EQ(callbackSince(before), answer(ok(VideoDialogPlugin::kClosedText)));
 }
 
 TEST_F(ShellPlugins, ThePublicAddressArrivesLaterWithoutBlockingTheScreen) {

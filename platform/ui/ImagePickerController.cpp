@@ -197,6 +197,15 @@ void ImagePickerController::showPreview() {
   content_->addSubview(bar);
   const float side = (b.width() - 5 * 4) / 4;
   auto photos = pictures();
+  if (photos.empty()) {
+    // An empty grid would leave the person a black screen with no why.
+    auto empty = std::make_shared<Label>(Rect{20, 64 + 40, b.width() - 40, 44});
+    empty->setText(kNoPhotosText);
+    empty->setAccessibilityIdentifier("imagePicker.empty");
+    empty->setTextColor(Color::white(0.8f, 1));
+    empty->setTextAlignment(TextAlignment::Center);
+    content_->addSubview(empty);
+  }
   for (size_t i = 0; i < photos.size(); ++i) {
     const float x = 4 + static_cast<float>(i % 4) * (side + 4);
     const float y = 68 + static_cast<float>(i / 4) * (side + 4);

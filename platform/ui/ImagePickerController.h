@@ -43,12 +43,14 @@ class ImagePickerControllerDelegate {
 // overlay above it and a bar of 60 pt at the bottom with the shutter
 // ("imagePicker.shutter") and the cancel button ("imagePicker.cancel");
 // the library screen a grid of the photos ("imagePicker.photo.N") under a
-// bar with its cancel button.
+// bar with its cancel button, or kNoPhotosText ("imagePicker.empty") when
+// the library holds none.
 class ImagePickerController : public ViewController {
  public:
   enum class SourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
   enum class CameraDevice { Rear = 0, Front = 1 };
   static constexpr float kControlBarHeight = 60;
+  static constexpr const char* kNoPhotosText = "相册中没有照片";
 
   static bool isSourceTypeAvailable(SourceType type);
   static std::string cameraFolder(CameraDevice device);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Files.h"
+#include "platform/ui/Label.h"
 
 namespace image_picker_controller_test {
 
@@ -72,6 +73,27 @@ TEST(ImagePickerController, CamerasTakeTheirFolderInTurnAndTheLibraryPicksByInde
   EXPECT_EQ(picks->picked.back().editedImage, picks->picked.back().originalImage);
   library->cancel();
   EXPECT_EQ(picks->cancels, 1);
+}
+
+// The label under the view showing the text, depth first.
+std::shared_ptr<pf::Label> labelIn(const std::shared_ptr<pf::View>& view, const std::string& text) {
+  if (auto label = std::dynamic_pointer_cast<pf::Label>(view); label && label->text() == text) return label;
+  for (const auto& sub : view->subviews()) {
+    if (auto label = labelIn(sub, text)) return label;
+  }
+  return nullptr;
+}
+
+TEST(ImagePickerController, AnEmptyLibrarySaysSoAndAFullOneDoesNot) {
+  auto library = std::make_shared<ImagePickerController>();
+  auto empty = labelIn(library->view(), ImagePickerController::kNoPhotosText);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->accessibilityIdentifier(), "imagePicker.empty");
+  EXPECT_FALSE(library->pickPicture(0));
+
+  writePng(ImagePickerController::photoLibraryFolder(), "p.png", {5, 5});
+  auto filled = std::make_shared<ImagePickerController>();
+  EXPECT_FALSE(labelIn(filled->view(), ImagePickerController::kNoPhotosText));
 }
 
 }  // namespace image_picker_controller_test

@@ -100,7 +100,7 @@ TEST_F(BundlePagesInEngineAccount, TheLocationStepShowsThePlaceTheHelperFoundOrW
   click(web, "获取位置");
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return helper->mapView() != nullptr; }, kBound));
   pf::RunLoop::main().advanceManualClock(*clock, clock->now() + pf::LocationService::kFirstFixSeconds);
-  EXPECT_EQ(waitForAnswer(web, "获取位置"), "定位失败：暂时无法确定您的位置");
+  EXPECT_EQ(waitForAnswer(web, "获取位置"), "定位失败：暂时无法确定您的位置：本机没有位置来源");
   EXPECT_EQ(script(web, answerLineScript("获取位置") + ".className"), "answer bad");
   MMLocationManager::resetShared();
   pf::LocationSource::reset();
@@ -229,11 +229,12 @@ TEST_F(BundlePagesInEngineAccount, ThePhotoSectionTakesUploadsAndPreviewsTheFace
   EXPECT_EQ(answerText(web, "拍摄头像"), "请拍摄");
   tapId("imagePicker.shutter");
   EXPECT_EQ(waitForAnswer(web, "拍摄头像"), "上传成功");
+  // The preview stands in the answer of the photo it shows.
+  const std::string preview = "var i=" + answerLineScript("拍摄头像") + ".querySelector('img.photo');";
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
-      [&] { return script(web, "var i=document.getElementById('photo');i.complete&&i.naturalWidth>0") == "true"; },
-      kBound));
-  EXPECT_EQ(script(web, "document.getElementById('photo').src.indexOf('data:image/jpg;base64,')"), "0");
-  EXPECT_EQ(script(web, "var i=document.getElementById('photo');i.naturalWidth+'x'+i.naturalHeight"), "120x160");
+      [&] { return script(web, preview + "i.complete&&i.naturalWidth>0") == "true"; }, kBound));
+  EXPECT_EQ(script(web, preview + "i.src.indexOf('data:image/jpg;base64,')"), "0");
+  EXPECT_EQ(script(web, preview + "i.naturalWidth+'x'+i.naturalHeight"), "120x160");
 
   ASSERT_EQ(servlet->uploads().size(), 1u);
   const auto upload = servlet->uploads().front();

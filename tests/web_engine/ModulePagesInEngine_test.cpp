@@ -139,9 +139,16 @@ TEST_F(BundlePagesInEngineModules, TheUserCentreLogsInBindsAndAnswersInWords) {
   ASSERT_TRUE(web);
   EXPECT_EQ(script(web, "document.getElementById('who').textContent"), "登录后可查看资产、购买理财和办理业务。");
 
-  // The login form has the screen to itself, the tab bar hidden.
+  // The login form has the screen to itself, the tab bar hidden; leaving
+  // it brings the bar back.
+  engine->messages.clear();
   script(web, "document.getElementById('login').click()");
   EXPECT_TRUE(sent(Message{"", "", "1002", "close"}));
+  script(web, "document.getElementById('back').click()");
+  EXPECT_TRUE(sent(Message{"", "", "1002", "open"}));
+  script(web, "document.getElementById('login').click()");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] { return script(web, "document.getElementById('title').textContent") == "账户登录"; }, kBound));
   EXPECT_EQ(script(web, "document.getElementById('title').textContent"), "账户登录");
   fill(web, "account", "12ab");
   EXPECT_EQ(clickAndRead(web, "enter", "loginAnswer"), "请输入 6 至 12 位数字的资金账号。");
@@ -152,6 +159,12 @@ TEST_F(BundlePagesInEngineModules, TheUserCentreLogsInBindsAndAnswersInWords) {
       [&] { return script(web, "document.getElementById('title').textContent") == "我的聚岳"; }, kBound));
   EXPECT_EQ(script(web, "document.getElementById('who').textContent"), "您好，资金账号 ****6001 已登录。");
   EXPECT_EQ(script(web, "document.getElementById('accountAnswer').textContent"), "登录成功，欢迎回来。");
+  // Logged in, the page left the form: the bar is back.
+  EXPECT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        return std::count(engine->messages.begin(), engine->messages.end(), Message{"", "", "1002", "open"}) == 2;
+      },
+      kBound));
   // Kept for every page and for the hub (which then opens Hong Kong connect).
   EXPECT_EQ(loginState(), "1");
 

@@ -189,15 +189,33 @@ bool writeCertificate(X509* cert, const std::string& userID, int index) {
   return true;
 }
 
+// Whether the user's private key (made with the request) belongs to the
+// certificate. A certificate without it could never sign: after a clear, or
+// a new request, the old certificate is of no use.
+bool userKeyMatches(X509* cert, const std::string& userID) {
+  auto keyPem = pf::files::read(userFile(userID, "pri.key"));
+  if (!keyPem) {
+    pf::log("--importCert() no pri.key for the certificate");
+    return false;
+  }
+  auto keyBio = ossl::memoryReader(*keyPem);
+  ossl::Pkey key(keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr) : nullptr);
+  const bool matches = key && X509_check_private_key(cert, key.get()) == 1;
+  ERR_clear_error();
+  if (!matches) pf::log("--importCert() pri.key is not the certificate's key");
+  return matches;
+}
+
 // Verifies the certificate against the bundle and, when the chain it builds
-// takes in the whole bundle (the user's certificate is its end), writes the
-// chain in order. The verification outcome is only reported: an expired
-// certificate is still stored. True when every file of a chain was written.
-bool verifyAndSave(X509_STORE* store, X509* cert, int count, const std::string& userID) {
+// takes in the whole bundle (the user's certificate is its end) and the
+// user holds that certificate's key, writes the chain in order. The
+// verification outcome is only reported: an expired certificate is still
+// stored. kImportOK when every file of a chain was written.
+int32_t verifyAndSave(X509_STORE* store, X509* cert, int count, const std::string& userID) {
   ossl::X509StoreCtx ctx(X509_STORE_CTX_new());
   if (!ctx || X509_STORE_CTX_init(ctx.get(), store, cert, nullptr) != 1) {
     pf::log("X509_STORE_CTX_init err");
-    return false;
+    return VXCertLib::kImportNotStored;
   }
   if (X509_verify_cert(ctx.get()) == 1) {
     pf::log("verify cer OK");
@@ -206,11 +224,12 @@ bool verifyAndSave(X509_STORE* store, X509* cert, int count, const std::string& 
     pf::log(pf::format("verify error= %d,info:%s", error, X509_verify_cert_error_string(error)));
   }
   STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(ctx.get());
-  if (!chain || sk_X509_num(chain) != count) return false;
+  if (!chain || sk_X509_num(chain) != count) return VXCertLib::kImportNotStored;
+  if (!userKeyMatches(sk_X509_value(chain, 0), userID)) return VXCertLib::kImportNoKey;
   bool written = true;
   for (int i = 0; i < count; ++i) written = writeCertificate(sk_X509_value(chain, i), userID, i) && written;
   pf::log(" Create cer and found UserCer OK");
-  return written;
+  return written ? VXCertLib::kImportOK : VXCertLib::kImportNotStored;
 }
 
 int32_t importBundle(PKCS7* p7, const std::string& userID) {
@@ -231,8 +250,14 @@ int32_t importBundle(PKCS7* p7, const std::string& userID) {
   if (!store) return VXCertLib::kImportNotStored;
   for (int i = 0; i < count; ++i) X509_STORE_add_cert(store.get(), sk_X509_value(certs, i));
   bool stored = false;
-  for (int i = 0; i < count; ++i) stored = verifyAndSave(store.get(), sk_X509_value(certs, i), count, userID) || stored;
-  return stored ? VXCertLib::kImportOK : VXCertLib::kImportNotStored;
+  bool withoutKey = false;
+  for (int i = 0; i < count; ++i) {
+    const int32_t result = verifyAndSave(store.get(), sk_X509_value(certs, i), count, userID);
+    stored = result == VXCertLib::kImportOK || stored;
+    withoutKey = result == VXCertLib::kImportNoKey || withoutKey;
+  }
+  if (stored) return VXCertLib::kImportOK;
+  return withoutKey ? VXCertLib::kImportNoKey : VXCertLib::kImportNotStored;
 }
 
 }  // namespace
@@ -335,7 +360,11 @@ int32_t VXCertLib::importCert(const std::optional<std::string>& content, const s
       return kImportNotCertificate;
     }
     pf::log("---get single Cert");
-    result = writeCertificate(cert.get(), user, 0) ? kImportOK : kImportNotStored;
+    if (!userKeyMatches(cert.get(), user)) {
+      result = kImportNoKey;
+    } else {
+      result = writeCertificate(cert.get(), user, 0) ? kImportOK : kImportNotStored;
+    }
   }
   ERR_clear_error();
   pf::log(pf::format("--importCert() PrasePKCS7 result=%d", result));

@@ -29,6 +29,7 @@ class VXCertLib {
   static constexpr int32_t kImportOK = 0;
   static constexpr int32_t kImportNotCertificate = -1;  // neither a signed PKCS#7 nor a certificate
   static constexpr int32_t kImportNotStored = -2;       // no full chain written, or a refused user id
+  static constexpr int32_t kImportNoKey = -3;           // the user holds no private key of the certificate
   static constexpr int32_t kImportNoContent = 99;
 
   // The single instance, made on first use.
@@ -40,7 +41,10 @@ class VXCertLib {
   int32_t createPKCS10(std::string& pkcs10, const std::string& pwd, const std::string& userID);
 
   // Imports the Base64 of a DER PKCS#7 signed bundle or of one DER
-  // certificate; nothing (no content) gives kImportNoContent.
+  // certificate; nothing (no content) gives kImportNoContent. The user's
+  // certificate is stored only with its private key in the user's folder
+  // (made with the request): one without it could never sign, so it is
+  // refused with kImportNoKey and nothing is written.
   int32_t importCert(const std::optional<std::string>& content, const std::string& userID);
 
   // The Base64 (no line breaks) of a DER detached PKCS#7 signature over the

@@ -43,6 +43,13 @@ class VXCertLibTest : public ::testing::Test {
     }
     return names;
   }
+  // The user's private key, as a request would have left it.
+  void giveKey(EVP_PKEY* key, const std::string& user = "alice") {
+    ossl::Bio keyPem(BIO_new(BIO_s_mem()));
+    ASSERT_EQ(PEM_write_bio_PrivateKey(keyPem.get(), key, nullptr, nullptr, 0, nullptr, nullptr), 1);
+    ASSERT_TRUE(files::makeDirs(folder(user)));
+    ASSERT_TRUE(files::atomicWrite(file("pri.key", user), ossl::memoryContents(keyPem.get())));
+  }
   bool logged(const std::string& text) const {
     for (const auto& line : logs_) {
       if (line.find(text) != std::string::npos) return true;
@@ -221,6 +228,7 @@ TEST_F(VXCertLibTest, ImportWritesTheBundleAsAChainInOrder) {
   std::string content = base64(bundle({ca.root.get(), leaf.get(), ca.intermediate.get()}));
   // Line breaks and blanks as a page may send them, in the content and the id.
   for (size_t i = 64; i < content.size(); i += 66) content.insert(i, "\r\n");
+  giveKey(key.get());
 
   ASSERT_EQ(lib_->importCert(" " + content + "\n", " alice\n"), VXCertLib::kImportOK);
   EXPECT_EQ(certFiles(), (std::vector<std::string>{"cert00.cer", "cert01.cer", "cert02.cer"}));
@@ -234,6 +242,7 @@ TEST_F(VXCertLibTest, ImportStoresAnExpiredCertificateAndReportsIt) {
   TestCA ca;
   ossl::Pkey key = makeKey();
   ossl::X509Ptr leaf = ca.leaf(key.get(), {-400L * 24 * 3600, -24L * 3600});
+  giveKey(key.get());
 
   ASSERT_EQ(lib_->importCert(base64(bundle({leaf.get(), ca.intermediate.get(), ca.root.get()})), "alice"),
             VXCertLib::kImportOK);
@@ -256,10 +265,44 @@ TEST_F(VXCertLibTest, ImportOfABrokenChainWritesNothingAndFails) {
   EXPECT_TRUE(certFiles().empty());
 }
 
+TEST_F(VXCertLibTest, ImportWithoutTheCertificatesKeyWritesNothingAndSaysSo) {
+  TestCA ca;
+  ossl::Pkey key = makeKey();
+  ossl::X509Ptr leaf = ca.leaf(key.get());
+  const std::string chain = base64(bundle({leaf.get(), ca.intermediate.get(), ca.root.get()}));
+  const std::string single = base64(der(leaf.get()));
+  ossl::Pkey otherKey = makeKey();
+  struct Case {
+    const char* name;
+    EVP_PKEY* key;  // the user's key on file, none when null
+    const std::string* content;
+  };
+  const Case cases[] = {
+      {"no key, a bundle", nullptr, &chain},
+      {"no key, one certificate", nullptr, &single},
+      {"another pair's key, a bundle", otherKey.get(), &chain},
+      {"another pair's key, one certificate", otherKey.get(), &single},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files::remove(file("pri.key"));
+    if (c.key) giveKey(c.key);
+    EXPECT_EQ(lib_->importCert(*c.content, "alice"), VXCertLib::kImportNoKey);
+    EXPECT_TRUE(certFiles().empty());
+  }
+  // A cleared user has no key: the certificate it had comes back no more.
+  giveKey(key.get());
+  ASSERT_EQ(lib_->importCert(chain, "alice"), VXCertLib::kImportOK);
+  lib_->clearAllCer("alice");
+  EXPECT_EQ(lib_->importCert(chain, "alice"), VXCertLib::kImportNoKey);
+  EXPECT_TRUE(certFiles().empty());
+}
+
 TEST_F(VXCertLibTest, ImportOfOneCertificateWritesOnlyTheFirstFile) {
   TestCA ca;
   ossl::Pkey key = makeKey();
   ossl::X509Ptr leaf = ca.leaf(key.get());
+  giveKey(key.get());
 
   ASSERT_EQ(lib_->importCert(base64(der(leaf.get())), "alice"), VXCertLib::kImportOK);
   EXPECT_EQ(certFiles(), std::vector<std::string>{"cert00.cer"});
@@ -293,6 +336,7 @@ TEST_F(VXCertLibTest, ImportOfWhatIsNoCertificateGivesItsCode) {
 
 TEST_F(VXCertLibTest, ImportOfAnUnsignedPkcs7DoesNotReuseAnEarlierBundle) {
   TestCA ca;
+  giveKey(ca.intermediateKey.get());
   ASSERT_EQ(lib_->importCert(base64(bundle({ca.intermediate.get(), ca.root.get()})), "alice"), VXCertLib::kImportOK);
 
   ossl::Pkcs7 data(PKCS7_new());
@@ -316,6 +360,7 @@ TEST_F(VXCertLibTest, ImportsABundleLargerThan4096Bytes) {
   ossl::X509Ptr leaf = ca.leaf(key.get(), {}, comment);
   std::string bytes = bundle({leaf.get(), ca.intermediate.get(), ca.root.get()});
   ASSERT_GT(bytes.size(), 4096u);
+  giveKey(key.get());
 
   ASSERT_EQ(lib_->importCert(base64(bytes), "alice"), VXCertLib::kImportOK);
   EXPECT_EQ(files::read(file("cert00.cer")), pem(leaf.get()));
@@ -372,11 +417,13 @@ TEST_F(VXCertLibTest, SigningWithoutUsableFilesFailsExplicitly) {
   EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
   EXPECT_TRUE(logged("打开证书失败"));
 
-  // A certificate but no key.
+  // A certificate but no key (removed after the install).
   TestCA ca;
   ossl::Pkey key = makeKey("RSA");
   ossl::X509Ptr leaf = ca.leaf(key.get());
+  giveKey(key.get());
   ASSERT_EQ(lib_->importCert(base64(der(leaf.get())), "alice"), VXCertLib::kImportOK);
+  ASSERT_TRUE(files::remove(file("pri.key")));
   EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
   EXPECT_TRUE(logged("Open pri.key failed"));
 
