@@ -107,6 +107,21 @@ TEST_F(HQDatabaseRecoveryTest, FavouritesTheOldFileStillYieldsAreKeptAsTheyWere)
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey));
 }
 
+// User defaults found damaged start again empty: the favourites' copy is
+// written back from the store at the next launch, in the store's order.
+TEST_F(HQDatabaseRecoveryTest, ACopyLostWithDamagedUserDefaultsIsWrittenBackFromTheStore) {
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  favourites({entry("SZ", "000001", "平安银行"), entry("SH", "600000", "浦发银行")});
+  auto& defaults = pf::UserDefaults::standard();
+  ASSERT_TRUE(pf::files::atomicWrite(defaults.path(), "{\"kStkPoolChoose\": \"SH:60"));
+  defaults.reload();
+  ASSERT_FALSE(defaults.contains(HQStockFocus::kStkPoolChoose));
+
+  reset();
+  HQDatabaseRecovery::install();
+  EXPECT_EQ(defaults.string(HQStockFocus::kStkPoolChoose), "SZ:000001,SH:600000");
+}
+
 TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseIsLeftForTheStartUpToSeed) {
   HQDatabaseRecovery::install();
   EXPECT_FALSE(pf::files::exists(path())) << "the start-up copies the seed when there is none";
