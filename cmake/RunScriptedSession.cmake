@@ -21,8 +21,11 @@
 #                        passed, to check what it left in ${HOME}
 # A script's lines "#home STEP PATH [BYTES]" (comments to the program) prepare
 # the home before that launch, PATH relative to the home: "read-only" (no
-# write reaches it, also as root), "writable" (undoes it) and "truncate"
-# (the file cut to BYTES). The home is made writable again at the end. A step
+# write reaches it, also as root), "writable" (undoes it), "truncate"
+# (the file cut to BYTES) and "full" (the folder on storage
+# with no room left: a small file system of its own, mounted by root,
+# holding what the folder held and filled to the last block). The home is
+# made writable again, and such storage unmounted, at the end. A step
 # this machine cannot take prints "home step not possible here" (a test can
 # skip on it).
 # Snapshots go to ${HOME}/snapshots.
@@ -42,6 +45,8 @@ endif()
 # A home a failed run left read-only can be removed.
 set(writable [=[
 [ -d "$1" ] || exit 0
+# Storage a "full" step mounted in it, the innermost first.
+grep -o " $1/[^ ]*" /proc/mounts 2>/dev/null | sort -r | while read -r m; do umount "$m"; done
 if [ "$(id -u)" = 0 ]; then chattr -R -i "$1" 2>/dev/null; fi
 chmod -R u+w "$1"
 ]=])
@@ -86,6 +91,15 @@ prepare() {
       if [ "$(id -u)" = 0 ]; then chattr -R -i "$home/$2" || return 1; fi
       chmod -R u+w "$home/$2" ;;
     truncate) truncate -s "$3" "$home/$2" ;;
+    full)
+      [ "$(id -u)" = 0 ] || { echo "home step not possible here: no mount for a full disk"; return 1; }
+      mkdir -p "$home/$2" && held=$(mktemp -d) && cp -a "$home/$2/." "$held/" || return 1
+      mount -t tmpfs -o size=4m tmpfs "$home/$2" ||
+        { rm -rf "$held"; echo "home step not possible here: no mount for a full disk"; return 1; }
+      cp -a "$held/." "$home/$2/" && rm -rf "$held" || return 1
+      # Every block taken: what is there can be read, nothing more written.
+      dd if=/dev/zero of="$home/$2/.filler" bs=4096 2>/dev/null
+      [ "$(df -P "$home/$2" | awk 'NR == 2 { print $4 }')" = 0 ] ;;
     *) echo "unknown home step: $1" >&2; return 1 ;;
   esac
 }
@@ -105,6 +119,7 @@ for script in "$@"; do
 done
 if [ -n "$pid" ]; then kill -TERM $pid; wait $pid; fi
 if [ "$(id -u)" = 0 ]; then chattr -R -i "$home" 2>/dev/null; fi
+grep -o " $home/[^ ]*" /proc/mounts | sort -r | while read -r m; do umount "$m"; done
 chmod -R u+w "$home"
 exit $status
 ]=] ${JUYUE} ${SERVER} ${HOME} ${WEB_ENGINE} ${SERVER_TIME} ${scripts}

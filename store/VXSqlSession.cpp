@@ -80,6 +80,14 @@ bool isSound(sqlite3* db, std::string* why) {
   return primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT;
 }
 
+// The number of pages of the main database; -1 when it cannot be read.
+int pageCount(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr) != SQLITE_OK) return -1;
+  Statement statement(raw);
+  return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : -1;
+}
+
 // Whether the connection can read the file at all.
 bool canRead(sqlite3* db) {
   sqlite3_stmt* raw = nullptr;
@@ -224,8 +232,15 @@ bool VXSqlSession::isDBOpen() {
   return isDBOpen_ && db_;
 }
 
-bool VXSqlSession::openLocked() {
+bool VXSqlSession::openLocked(bool rebuilt) {
   if (isDBOpen_ && db_) return true;
+  // A database the bundle seeds began as a copy of the seed, so a file of
+  // it that holds no page (cut to nothing, or left empty by a copy that
+  // failed) has lost what it held, though SQLite reads it as a new one.
+  // Only a file there before this open counts: one SQLite creates now is
+  // new, and the file just rebuilt is what there is.
+  const bool seededFile =
+      !rebuilt && pf::files::exists(pf::Folders::bundlePath(dbName_ + ".sqlite")) && pf::files::exists(dbPath());
   sqlite3* raw = nullptr;
   // The session's lock serialises every use of the connection, so SQLite's
   // own per-connection mutex is not needed (multi-thread mode).
@@ -254,9 +269,16 @@ bool VXSqlSession::openLocked() {
     pf::log(pf::format("database %s is on storage that takes no write; reading it as it stands", dbPath().c_str()));
   }
   std::string why;
-  if (!isSound(db_.get(), &why)) {
+  bool sound = isSound(db_.get(), &why);
+  if (sound && seededFile && pageCount(db_.get()) == 0) {
+    sound = false;
+    why = "an empty file";
+  }
+  if (!sound) {
     db_.reset();
-    if (!rebuildDamaged(why) || !openLocked()) return false;
+    // A rebuilt file found damaged again (a damaged seed) is not rebuilt
+    // once more.
+    if (rebuilt || !rebuildDamaged(why) || !openLocked(true)) return false;
     if (RebuildHook hook = rebuildHookOf(dbName_)) hook(*this);
     return true;
   }

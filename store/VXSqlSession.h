@@ -24,12 +24,13 @@ struct VXSqlStatement;
 // threads; a transaction holds that lock from begin to commit or rollback,
 // so statements of other threads never slip into it.
 //
-// A file that is no database or fails SQLite's quick check when it opens is
-// moved aside as "<name>.sqlite.corrupt" and replaced by the bundle's seed of
-// the same name (or an empty database), keeping what the old file still
-// yields of the tables the seed lacks; a log line says so. A file on storage
-// that takes no write (a read-only folder) is read as it stands, and every
-// write to it reports SQLite's failure.
+// A file that is no database or fails SQLite's quick check when it opens,
+// or an empty file of a database the bundle seeds, is moved aside as
+// "<name>.sqlite.corrupt" and replaced by the bundle's seed of the same name
+// (or an empty database), keeping what the old file still yields of the
+// tables the seed lacks; a log line says so. A file on storage that takes no
+// write (a read-only folder) is read as it stands, and every write to it
+// reports SQLite's failure.
 //
 // Queries answer their empty result (0, "", nothing) when the SQL is empty or
 // the database cannot be opened or the statement fails; operations that
@@ -129,7 +130,8 @@ class VXSqlSession {
   };
   using Reader = std::function<void(sqlite3_stmt*)>;
 
-  bool openLocked();
+  // `rebuilt`: the file was just put in place of a damaged one.
+  bool openLocked(bool rebuilt = false);
   // Moves a damaged database file aside and starts a new one; false when
   // that fails.
   bool rebuildDamaged(const std::string& why);

@@ -330,4 +330,55 @@ TEST(VXSqlSessionRebuildTest, TheDatabasesHookRunsOnceOnTheNewFileBeforeTheState
   VXSqlSession::clearRebuildHooks();
 }
 
+// A database the bundle seeds began as a copy of the seed, so an empty file
+// of it has lost what it held and is rebuilt like a damaged one; an empty
+// file of a database without a seed, or one SQLite creates, is new.
+TEST(VXSqlSessionRebuildTest, AnEmptyFileOfASeededDatabaseIsDamaged) {
+  const std::string bundle = pf::Folders::bundle();
+  const std::string ownBundle = pf::files::join(pf::Folders::tmp(), "seeds");
+  ASSERT_TRUE(pf::files::makeDirs(ownBundle));
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(pf::files::join(ownBundle, "Seeded.sqlite").c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> seed(raw, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(raw, "create table seeded (what TEXT); insert into seeded values ('seed')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+  }
+  pf::Folders::setBundle(ownBundle);
+  struct Case {
+    const char* name;
+    bool emptyFileThere;
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {"Seeded", true, true},
+      {"Seeded", false, false},  // no file: SQLite makes a new one (the start-up copies the seed)
+      {"Unseeded", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.emptyFileThere ? " empty file" : " no file"));
+    const std::string path = pf::files::join(pf::Folders::documents(), std::string(c.name) + ".sqlite");
+    for (const char* suffix : {"", ".corrupt"}) pf::files::remove(path + suffix);
+    if (c.emptyFileThere) {
+      ASSERT_TRUE(pf::files::atomicWrite(path, ""));
+    }
+    int hooked = 0;
+    VXSqlSession::setRebuildHook(c.name, [&hooked](VXSqlSession&) { ++hooked; });
+    {
+      VXSqlSession session(c.name);
+      EXPECT_EQ(session.isTableExists("seeded"), c.rebuilt);
+      EXPECT_EQ(session.queryString("select what from seeded"), c.rebuilt ? "seed" : "");
+      EXPECT_TRUE(session.updateSql("create table if not exists mine (a)"));
+    }
+    EXPECT_EQ(hooked, c.rebuilt ? 1 : 0);
+    EXPECT_EQ(pf::files::exists(path + ".corrupt"), c.rebuilt);
+    VXSqlSession again(c.name);  // a file that holds a table now is sound
+    EXPECT_TRUE(again.isTableExists("mine"));
+    EXPECT_EQ(hooked, c.rebuilt ? 1 : 0);
+    VXSqlSession::clearRebuildHooks();
+  }
+  pf::Folders::setBundle(bundle);
+}
+
 }  // namespace vx_sql_session_test

@@ -60,7 +60,17 @@ TEST(InfoTablePageView, ColumnsOnA320PointPageAndValuesAsSent) {
 
   EXPECT_EQ(company.drawListView()->matrix()->columnWidths(), (std::vector<float>{100, 220}));
   EXPECT_EQ(finance.drawListView()->matrix()->columnWidths(), (std::vector<float>{200, 120}));
-  EXPECT_EQ(holders.drawListView()->matrix()->columnWidths(), (std::vector<float>{40, 120, 80, 80}));
+  // The holders' headings read on one line each (a row of one line is the
+  // least height); the names column gives up the room and the table keeps
+  // the page's width.
+  const std::vector<float> widths = holders.drawListView()->matrix()->columnWidths();
+  ASSERT_EQ(widths.size(), 4u);
+  EXPECT_EQ(holders.drawListView()->matrix()->rowHeight(0), pf::LabelsMatrix::kMinimumRowHeight);
+  EXPECT_GE(widths[0], 40);
+  EXPECT_GE(widths[2], 80);
+  EXPECT_GE(widths[3], 80);
+  EXPECT_GE(widths[1], 80);
+  EXPECT_FLOAT_EQ(widths[0] + widths[1] + widths[2] + widths[3], 320);
   EXPECT_EQ(company.drawListView()->matrix()->rowCount(), 14u);
   EXPECT_EQ(finance.drawListView()->matrix()->rowCount(), 15u);
   EXPECT_EQ(holders.drawListView()->matrix()->rowCount(), 2u);  // headings and the one holder
@@ -142,13 +152,12 @@ TEST_F(InfoTablePageTest, APageReportsTheHeightOfWhatItShowsWhileOnShow) {
   holder.HOLDSUM = "5120.00";
   holder.PCTOFTOTALSHARES = "1.25";
   holders->infoHolderStateSuc(true, std::vector<InfoHolderStateBeans>(10, holder), std::nullopt);
-  // The headings (wrapped to two lines in the narrow columns) and ten
-  // one-line rows of 30 points, each overlapping the one before by a
-  // point.
+  // The headings and ten holders, each a one-line row of 30 points
+  // overlapping the one before by a point.
   auto page = holders->_stockHolderView();
   auto matrix = page->drawListView()->matrix();
   const float headings = matrix->rowHeight(0);
-  EXPECT_GT(headings, 30);
+  EXPECT_EQ(headings, 30);
   const float table = headings - 1 + 10 * 29;
   EXPECT_EQ(host->heights, (std::vector<float>{table}));
   EXPECT_EQ(page->frame().height(), table);

@@ -1,6 +1,10 @@
 #include "info/screens/InfoTablePageView.h"
 
+#include <cmath>
+
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
+#include "platform/ui/LabelsMatrix.h"
+#include "platform/ui/TextLayout.h"
 
 InfoTablePageView::InfoTablePageView(const pf::Rect& frame) : pf::View(frame) { drawView(); }
 
@@ -109,7 +113,22 @@ InfoTablePageView::Rows StockHolderView::rowsOf(const std::vector<InfoHolderStat
   return rows;
 }
 
+std::vector<float> StockHolderView::columnWidths(float pageWidth) {
+  // Each heading reads on one line: a column too narrow for its heading
+  // and the cell's insets widens, and the names column, whose long names
+  // wrap anyway, gives up the room.
+  std::vector<float> widths{40, 120, 80, pageWidth - 240};
+  const std::vector<std::string> headings = rowsOf({}).front();
+  const pf::Font font = pf::LabelsMatrix::cellFont();
+  for (size_t c : {0, 2, 3}) {
+    const float needed = std::ceil(pf::measureText(headings[c], font).width) + 2 * pf::LabelsMatrix::kInset + 1;
+    if (widths[c] >= needed) continue;
+    widths[1] -= needed - widths[c];
+    widths[c] = needed;
+  }
+  return widths;
+}
+
 void StockHolderView::drawViewWithData(const std::vector<InfoHolderStateBeans>& list, bool success) {
-  const float w = pageWidth();
-  showTable(success, list.empty() ? std::nullopt : std::optional(rowsOf(list)), 100, {40, 120, 80, w - 240});
+  showTable(success, list.empty() ? std::nullopt : std::optional(rowsOf(list)), 100, columnWidths(pageWidth()));
 }

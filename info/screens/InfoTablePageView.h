@@ -79,4 +79,6 @@ class StockHolderView : public InfoTablePageView {
   using InfoTablePageView::InfoTablePageView;
   void drawViewWithData(const std::vector<InfoHolderStateBeans>& list, bool success);
   static Rows rowsOf(const std::vector<InfoHolderStateBeans>& list);
+  // Rank, names, shares held and share of the total on a page this wide.
+  static std::vector<float> columnWidths(float pageWidth);
 };

@@ -165,6 +165,9 @@ void TimeLineChartBase::drawTextCentredOn(pf::GraphicsContext& ctx, const std::s
 
 namespace {
 
+// Points kept free over and under a previous close's label.
+constexpr float kCloseLabelClearance = 3;
+
 // The segments of the polyline that reach into the rectangle.
 int closeLabelCrossings(const pf::Rect& r, const std::vector<pf::Point>& line) {
   int n = 0;
@@ -185,20 +188,27 @@ int closeLabelCrossings(const pf::Rect& r, const std::vector<pf::Point>& line) {
 }  // namespace
 
 pf::Point TimeLineChartBase::closeLabelPlace(pf::Point at, pf::Size size, float step,
-                                             const std::vector<pf::Point>& line) const {
+                                             const std::vector<pf::Point>& line, const pf::Rect& taken) const {
   const float h = size.height;
   const float yClose = at.y;
   const float paneTop = pointZeroP.y - yPriceLenth;
   const float tops[] = {yClose - h / 2, yClose - h - 1, yClose + 1, yClose - 2 * h - 2, yClose + h + 2};
   pf::Point best{at.x, tops[0]};
   int fewest = -1;
-  for (int shift = 0; shift < 3; ++shift) {
+  // A line flat for hours beside the close can cross every place near the
+  // axis' end: the search goes on along the whole axis.
+  const int shifts = step != 0 ? static_cast<int>(xLength / std::abs(step)) + 1 : 1;
+  for (int shift = 0; shift < shifts; ++shift) {
     const float left = at.x + step * static_cast<float>(shift);
     if (left < kLeftCap - 1 || left + size.width > kLeftCap + xLength + 1) continue;
     for (float top : tops) {
       if (top < paneTop || top + h > pointZeroP.y) continue;
-      // Half the line's width around the text.
-      const int n = closeLabelCrossings({left - 1, top - 1, size.width + 2, h + 2}, line);
+      if (!taken.isNull() && taken.intersects({left, top, size.width, h})) continue;
+      // Half the line's width beside the text, and a few points over and
+      // under it: a text standing right on a flat stretch of the line reads
+      // as lying on it.
+      const int n = closeLabelCrossings(
+          {left - 1, top - kCloseLabelClearance, size.width + 2, h + 2 * kCloseLabelClearance}, line);
       if (n == 0) return {left, top};
       if (fewest < 0 || n < fewest) best = {left, top}, fewest = n;
     }
@@ -228,14 +238,17 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
   // The previous close's labels lie inside the axis, where the price line
   // runs: each keeps clear of it.
   const std::vector<pf::Point> line = priceLine();
+  // The first close label's box: the second keeps off it.
+  pf::Rect taken = pf::Rect::null();
   auto putClose = [&](const std::string& text, float x, Anchor anchor) {
     const pf::Size size = pf::measureText(text, font);
     const bool fromLeft = anchor == Anchor::Left;
     // Moving along the axis, away from its end: by the label's width.
     const float step = (size.width + 4) * (fromLeft ? 1 : -1);
-    const pf::Point place = closeLabelPlace({fromLeft ? x : x - size.width, yClose}, size, step, line);
+    const pf::Point place = closeLabelPlace({fromLeft ? x : x - size.width, yClose}, size, step, line, taken);
     ctx.setFillColor(_conf->middleTextColor);
     ctx.drawText(text, place, font);
+    taken = {place.x - 2, place.y, size.width + 4, size.height};
   };
 
   if (placement == LabelPlacement::Inside) {

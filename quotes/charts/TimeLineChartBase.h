@@ -123,9 +123,10 @@ class TimeLineChartBase : public pf::View {
   // line where the price line does not cross the label there, else just
   // above or below it (a step further at most), within the price pane;
   // where the line crosses all of these, the same `step` further along the
-  // axis (at most twice); where it crosses every place, the one it crosses
-  // least.
-  pf::Point closeLabelPlace(pf::Point at, pf::Size size, float step, const std::vector<pf::Point>& line) const;
+  // axis, as far as the axis goes; where it crosses every place, the one it
+  // crosses least. A place over `taken` (another label) is no place.
+  pf::Point closeLabelPlace(pf::Point at, pf::Size size, float step, const std::vector<pf::Point>& line,
+                            const pf::Rect& taken = pf::Rect::null()) const;
   void drawTitle(pf::GraphicsContext& ctx) const;
   // Where the first time label under the price pane (`text`) starts: 1 point
   // inside the axis or, where the volume scale's top figure ends just left of

@@ -142,6 +142,7 @@ void TimeLineSimpleChart::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dir
   ctx.setColor(_conf->scaleLineColor);
   drawScale(ctx);
   drawVolume(ctx);
+  drawTimes(ctx);
   drawPrice(ctx);
   drawAverage(ctx);
   drawLabels(ctx, labelPlacement(), "％");
@@ -151,17 +152,35 @@ void TimeLineSimpleChart::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dir
 void TimeLineSimpleChart::drawScale(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   drawPanes(ctx);
+  ctx.restoreState();
+}
+
+void TimeLineSimpleChart::drawTimes(pf::GraphicsContext& ctx) const {
+  ctx.saveState();
   const pf::Font& font = _conf->textFont;
   const float top = pointZeroP.y;
   const float end = kLeftCap + xLength - 1;
-  ctx.setFillColor(_conf->middleTextColor);
-  drawTextAnchored(ctx, "9:30", font, firstTimeLabelLeft(labelPlacement(), "9:30"), Anchor::Left, top);
+  // Drawn after the volume bars: where the gap between the panes is lower
+  // than a label, the labels lie in the volume pane, and the opening
+  // minutes' tall bars would cover "9:30". There each label stands on the
+  // chart's background.
+  auto put = [&](const char* text, float x, Anchor anchor) {
+    const pf::Size size = pf::measureText(text, font);
+    const float left = anchor == Anchor::Left ? x : anchor == Anchor::Right ? x - size.width : x - size.width / 2;
+    if (top + size.height > pointZeroC.y) {
+      ctx.setFillColor(_conf->backgroundColor);
+      ctx.fillRect({left - 1, top, size.width + 2, size.height});
+    }
+    ctx.setFillColor(_conf->middleTextColor);
+    ctx.drawText(text, pf::Point{left, top}, font);
+  };
+  put("9:30", firstTimeLabelLeft(labelPlacement(), "9:30"), Anchor::Left);
   if (isHongKongDay()) {
-    drawTextAnchored(ctx, "12:00/13:00", font, kLeftCap + xLength * 15 / 33, Anchor::Center, top);
-    drawTextAnchored(ctx, "16:00", font, end, Anchor::Right, top);
+    put("12:00/13:00", kLeftCap + xLength * 15 / 33, Anchor::Center);
+    put("16:00", end, Anchor::Right);
   } else {
-    drawTextAnchored(ctx, "11:30/13:00", font, kLeftCap + xLength / 2, Anchor::Center, top);
-    drawTextAnchored(ctx, "15:00", font, end, Anchor::Right, top);
+    put("11:30/13:00", kLeftCap + xLength / 2, Anchor::Center);
+    put("15:00", end, Anchor::Right);
   }
   ctx.restoreState();
 }

@@ -81,6 +81,7 @@ class TimeLineSimpleChart : public TimeLineChartBase {
   }
   void drawScale(pf::GraphicsContext& ctx) const;
   void drawVolume(pf::GraphicsContext& ctx) const;
+  void drawTimes(pf::GraphicsContext& ctx) const;
   void drawPrice(pf::GraphicsContext& ctx) const;
   void drawAverage(pf::GraphicsContext& ctx) const;
 

@@ -525,8 +525,14 @@ TEST(TimeLineSimpleChart, ThePreviousCloseLabelsKeepClearOfThePriceLine) {
     const float away = i < 40 || i > 200 ? 0.0f : 0.4f;
     hovering.push_back(at(minute, 10.0f + away + (i % 2 ? 0.01f : -0.01f)));
   }
+  // Swinging across the close all morning, then flat just above it all
+  // afternoon: no clear place within three label widths of either end.
+  std::vector<Item> swingThenFlat;
+  for (int32_t minute = 570; minute <= 690; ++minute) swingThenFlat.push_back(at(minute, minute % 2 ? 10.15f : 9.85f));
+  for (int32_t minute = 780; minute <= 900; ++minute) swingThenFlat.push_back(at(minute, 10.1f));
   const Case cases[] = {
       {"along the close", hovering},
+      {"swinging, then flat beside it", swingThenFlat},
       // A gap down at the open, back above the close within ten minutes.
       {"crossing it near the open", {at(570, 9.9f), at(580, 10.05f), at(600, 10.15f), at(700, 10.2f)}},
       {"crossing it near the end", {at(600, 10.2f), at(880, 10.1f), at(890, 9.95f), at(900, 9.9f)}},
@@ -542,11 +548,49 @@ TEST(TimeLineSimpleChart, ThePreviousCloseLabelsKeepClearOfThePriceLine) {
         const DrawOp* op = ctx->findText(label);
         ASSERT_NE(op, nullptr) << label;
         const pf::Rect drawn{op->textRect.origin, op->textSize};
-        EXPECT_FALSE(chart_test::lineRunsThrough(line, drawn)) << label;
+        // Nor lying on it: a couple of points free over and under.
+        EXPECT_FALSE(chart_test::lineRunsThrough(line, drawn, 2.5f)) << label;
         // Still beside the close's line, within a label's height or two.
         EXPECT_LT(std::abs(centreOf(op) - view->getYfromPrice(10)), 2.5f * op->textSize.height) << label;
       }
+      const DrawOp* price = ctx->findText("10.00");
+      const DrawOp* percent = ctx->findText("0.00％");
+      EXPECT_FALSE(pf::Rect(price->textRect.origin, price->textSize)
+                       .intersects(pf::Rect(percent->textRect.origin, percent->textSize)))
+          << "the two labels apart";
     }
+  }
+}
+
+// Where the gap between the panes is lower than a label, the time labels
+// lie in the volume pane: the opening minutes' tall bars do not cover
+// "9:30", which comes after the bars, on the chart's background.
+TEST(TimeLineSimpleChart, TimeLabelsInTheVolumePaneStayOverTheBars) {
+  std::vector<Item> items;
+  for (int i = 0; i < 30; ++i) items.push_back(at(570 + i, 10, i < 10 ? 5000 : 100));
+  for (int32_t layout : {1, 4}) {
+    SCOPED_TRACE(layout);
+    auto view = chart(items, layout, 10, {0, 0, 320, 175});
+    auto ctx = draw(*view);
+    const std::vector<DrawOp>& ops = ctx->ops();
+    const DrawOp* open = ctx->findText("9:30");
+    ASSERT_NE(open, nullptr);
+    const pf::Rect box{open->textRect.origin, open->textSize};
+    ASSERT_GT(box.maxY(), view->pointZeroC.y) << "in the volume pane";
+    const size_t openAt = static_cast<size_t>(open - ops.data());
+    size_t lastBar = 0;
+    bool backed = false;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const DrawOp& op = ops[i];
+      if (op.kind != DrawOp::Kind::Fill) continue;
+      if (sameColor(op.color(), view->_conf->upColor) || sameColor(op.color(), view->_conf->lowColor)) {
+        lastBar = std::max(lastBar, i);
+      } else if (i < openAt && sameColor(op.color(), view->_conf->backgroundColor) && op.bounds().contains(box)) {
+        backed = i > lastBar;
+      }
+    }
+    EXPECT_LT(lastBar, openAt) << "no bar painted over the label";
+    EXPECT_TRUE(backed);
   }
 }
 

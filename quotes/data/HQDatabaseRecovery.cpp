@@ -18,7 +18,14 @@ void HQDatabaseRecovery::install() {
   VXSqlSession::setRebuildHook(kQuoteDatabase, &HQDatabaseRecovery::recover);
   // A missing file is left to the start-up, which copies the seed.
   auto session = HQPoolDB::session();
-  if (session && pf::files::exists(session->dbPath())) session->openDB();
+  if (!session || !pf::files::exists(session->dbPath())) return;
+  session->openDB();
+  // User defaults found damaged start again empty, losing the favourites'
+  // copy while the store still holds the list: it is written back, so the
+  // copy is there should the quote database be damaged later.
+  if (!pf::UserDefaults::standard().contains(HQStockFocus::kStkPoolChoose) && !HQStockFocus::getChoooseStks().empty()) {
+    HQStockFocus::copyFromStore();
+  }
 }
 
 void HQDatabaseRecovery::recover(VXSqlSession& session) {

@@ -13,7 +13,9 @@ class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at
   // once, so a damaged file is found and put right before the start-up
-  // reads the pool's stamps. Call at launch; calling again does no harm.
+  // reads the pool's stamps; a copy of the favourites that user defaults
+  // lost (found damaged and started again) is written back from the store.
+  // Call at launch; calling again does no harm.
   static void install();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);

@@ -36,11 +36,12 @@ class HQDatabaseRecoveryTest : public testing::Test {
     pf::UserDefaults::standard().setDate(_HQStockPool_::kLastUpdateKey, pf::now());
     pf::UserDefaults::standard().setDate(_HQStockPool_::kBKBaseLastUpdateKey, pf::now());
   }
-  // A file whose pages nothing can be read from any more.
-  static void damage() {
+  // The file replaced by `bytes`: pages nothing can be read from any more,
+  // or nothing at all.
+  static void damage(const std::string& bytes = std::string(8192, '\x5A')) {
     reset();
     ASSERT_TRUE(pf::files::remove(path()));
-    ASSERT_TRUE(pf::files::atomicWrite(path(), std::string(8192, '\x5A')));
+    ASSERT_TRUE(pf::files::atomicWrite(path(), bytes));
   }
   static _HQ_stock_base entry(const std::string& market, const std::string& code, const std::string& name) {
     _HQ_stock_base e;
@@ -58,10 +59,16 @@ class HQDatabaseRecoveryTest : public testing::Test {
   }
 };
 
-TEST_F(HQDatabaseRecoveryTest, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavouritesFromTheCopy) {
+// A file of garbage, and an empty one (which SQLite alone would open as a
+// new, empty database), are both damaged.
+class HQDamagedDatabase : public HQDatabaseRecoveryTest, public testing::WithParamInterface<size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(GarbageOrEmpty, HQDamagedDatabase, testing::Values(8192, 0));
+
+TEST_P(HQDamagedDatabase, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavouritesFromTheCopy) {
   ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
   favourites({entry("SZ", "000001", "平安银行"), entry("SH", "600008", "首创环保"), entry("HK", "00700", "腾讯控股")});
-  damage();
+  damage(std::string(GetParam(), '\x5A'));
 
   hqtest::LogCapture log;
   HQDatabaseRecovery::install();
@@ -98,6 +105,21 @@ TEST_F(HQDatabaseRecoveryTest, FavouritesTheOldFileStillYieldsAreKeptAsTheyWere)
   HQDatabaseRecovery::install();
   EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600000 浦发银行 2"}));
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey));
+}
+
+// User defaults found damaged start again empty: the favourites' copy is
+// written back from the store at the next launch, in the store's order.
+TEST_F(HQDatabaseRecoveryTest, ACopyLostWithDamagedUserDefaultsIsWrittenBackFromTheStore) {
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  favourites({entry("SZ", "000001", "平安银行"), entry("SH", "600000", "浦发银行")});
+  auto& defaults = pf::UserDefaults::standard();
+  ASSERT_TRUE(pf::files::atomicWrite(defaults.path(), "{\"kStkPoolChoose\": \"SH:60"));
+  defaults.reload();
+  ASSERT_FALSE(defaults.contains(HQStockFocus::kStkPoolChoose));
+
+  reset();
+  HQDatabaseRecovery::install();
+  EXPECT_EQ(defaults.string(HQStockFocus::kStkPoolChoose), "SZ:000001,SH:600000");
 }
 
 TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseIsLeftForTheStartUpToSeed) {
