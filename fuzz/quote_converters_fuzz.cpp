@@ -2,8 +2,10 @@
 // text into a flat document) and as the tree the rest of the system parses:
 // both readings must give every converter the same error, beans field by
 // field and log lines. Nothing may throw or crash, every row of a list of
-// results is either a bean or one logged line, and a reply that says
-// success keeps it only with a bean to show.
+// results is either a bean or one logged line (rows that have no place in a
+// time line are logged once with their count), and a reply that says
+// success keeps it only with a bean to show. A text that is no JSON is a
+// data error, never the network's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +60,19 @@ const Bean& beanOf(const std::shared_ptr<Bean>& bean) {
   return *bean;
 }
 
+// Rows the log lines tell of: one a line, but a time line's rows without a
+// place are told by their first and a line with their count.
+size_t loggedRows() {
+  size_t rows = logged.size();
+  static constexpr std::string_view kCount = "共";
+  for (const std::string& line : logged) {
+    size_t at = line.find(kCount);
+    if (at == std::string::npos || line.find("行超出范围,已丢弃", at) == std::string::npos) continue;
+    rows += std::strtoul(line.c_str() + at + kCount.size(), nullptr, 10) - 2;
+  }
+  return rows;
+}
+
 template <class Bean>
 std::string run(const HQReply& reply, void (*convert)(const HQReply&, _HQData_<Bean>&), long rows) {
   _HQData_<Bean> data;
@@ -70,7 +85,7 @@ std::string run(const HQReply& reply, void (*convert)(const HQReply&, _HQData_<B
   if (envelopeLogged && (data.errorNo != -9999 || data.errorInfo != "行情数据解析异常!请重试")) std::abort();
   if (rows >= 0) {
     bool unreadable = envelopeLogged && data.data.empty() && logged.size() == 1;
-    if (!unreadable && data.data.size() + logged.size() != static_cast<size_t>(rows)) std::abort();
+    if (!unreadable && data.data.size() + loggedRows() != static_cast<size_t>(rows)) std::abort();
     if (!data.isFail() && rows > 0 && data.data.empty()) std::abort();
   } else if (!data.data.empty()) {
     std::abort();
@@ -85,6 +100,17 @@ std::string run(const HQReply& reply, void (*convert)(const HQReply&, _HQData_<B
 
 template <class Bean>
 void check(const HQReply& tree, const HQReply& text, long rows, void (*convert)(const HQReply&, _HQData_<Bean>&)) {
+  if (!tree.present()) {
+    // The tree has nothing to say of a text that is no JSON; the document
+    // tells it as a data error (or, with no text at all, no connection).
+    _HQData_<Bean> data;
+    logged.clear();
+    convert(text, data);
+    const bool empty = text.textSize() == 0;
+    if (!data.data.empty() || data.errorNo != (empty ? -1 : -9999)) std::abort();
+    if (!empty && data.errorInfo != "行情数据解析异常!请重试") std::abort();
+    return;
+  }
   if (run(tree, convert, rows) != run(text, convert, rows)) std::abort();
 }
 }  // namespace
@@ -96,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }();
   (void)quiet;
   static HQReplyDocument reader;
+  logged.clear();
   std::string_view text(reinterpret_cast<const char*>(bytes), size);
   // The tree as the request queue parses a reply of type 2; the text as the
   // quote service reads it.
@@ -114,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   check(tree, document, rows, &C::convUpLeadPlat);
   check(tree, document, rows, &C::convDetailInfo);
   check(tree, document, rows, &C::convTimeData);
+  check(tree, document, rows, &C::convFiveDayTimeData);
   check(tree, document, rows, &C::convKData);
   check(tree, document, rows, &C::convEx_rightData);
   check(tree, document, rows, &C::convTradeHis);
@@ -131,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   C::StockInfoList fromTree, fromText;
   C::convServerSelStockInfo(tree, fromTree);
   C::convServerSelStockInfo(document, fromText);
+  if (!tree.present()) fromTree.errorNo = fromText.errorNo;  // told apart above
   if (fromTree.errorNo != fromText.errorNo || fromTree.data.size() != fromText.data.size()) std::abort();
   for (size_t i = 0; i < fromTree.data.size(); ++i) {
     Digest a, b;

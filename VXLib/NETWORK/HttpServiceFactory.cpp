@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 #include "Classes/AppEgine/Core/Other/ValueText.h"
 #include "VXLib/NETWORK/HttpCache.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TextEncoding.h"
 
 using Json = nlohmann::json;
 
@@ -45,6 +45,13 @@ bool forcesUtf8(const Json& userInfo) {
   return it != userInfo.end() && it->is_string() && it->get_ref<const std::string&>() == "UTF8";
 }
 
+// The reply as text. A byte that is not valid in the reply's charset is
+// read as U+FFFD: one odd byte in a stock name must not cost the other rows
+// of the reply (nor be taken for a network failure).
+std::string replyText(const pf::HttpResponse& response, const Json& userInfo) {
+  return pf::decodeReplyTextReplacing(response.body, response.contentType(), forcesUtf8(userInfo));
+}
+
 }  // namespace
 
 std::shared_ptr<HttpServiceFactory> HttpServiceFactory::shareInstance() {
@@ -68,8 +75,9 @@ void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const
       if (auto item = HttpCache::share()->getCacheByUrl(url)) {
         auto keep = weak_from_this().lock();  // a callback may release the single queue
         bool accepted = true;
-        if (delegate && backType == kReplyJson) accepted = deliver(*delegate, parseReply(item->data), name, userInfo);
-        if (delegate && backType == kReplyText) accepted = deliver(*delegate, item->data, name, userInfo);
+        if (delegate && backType == kReplyJson)
+          accepted = deliver(*delegate, parseReply(item->data), name, userInfo, 200);
+        if (delegate && backType == kReplyText) accepted = deliver(*delegate, item->data, name, userInfo, 200);
         if (!accepted) HttpCache::share()->removeCacheByUrl(url);
         return;
       }
@@ -162,57 +170,60 @@ void HttpServiceFactory::requestFinished(const std::shared_ptr<Request>& request
   // parses is stored after the delegate has seen it, unless it said the
   // reply is no good.
   bool good = response.status >= 200 && response.status < 300;
-  std::optional<std::string> cacheable;
+  bool cacheable = false;
+  std::string parsedText;  // the text of a reply of type 2, kept to be cached
   Json result;
   switch (request->backType) {
-    case kReplyText: {
-      auto text = response.text(forcesUtf8(request->userInfo));
-      if (text) {
-        if (request->cacheType != 0 && good) cacheable = *text;
-        result = std::move(*text);
-      }
+    case kReplyText:
+      // The text is cached from the result itself: a reply of many
+      // megabytes is not copied for a cache that would refuse it anyway.
+      result = replyText(response, request->userInfo);
+      cacheable = request->cacheType != 0 && good;
       break;
-    }
     case kReplyBytes:
       result = Json::binary(std::vector<uint8_t>(response.body.begin(), response.body.end()));
       break;
     case kReplyJson: {
-      auto text = response.text(forcesUtf8(request->userInfo));
-      if (text) {
-        result = parseReply(*text);
-        if (request->cacheType != 0 && good && !result.is_null()) cacheable = std::move(*text);
-      }
+      std::string text = replyText(response, request->userInfo);
+      result = parseReply(text);
+      cacheable = request->cacheType != 0 && good && !result.is_null();
+      if (cacheable) parsedText = std::move(text);
       break;
     }
     default:
       return;  // a reply type nobody asked for: no callback
   }
-  bool accepted = delegate ? deliver(*delegate, result, request->name, request->userInfo) : true;
-  if (cacheable && accepted) HttpCache::share()->updateCacheData(*cacheable, request->url, request->cacheType);
+  bool accepted = delegate ? deliver(*delegate, result, request->name, request->userInfo, response.status) : true;
+  if (cacheable && accepted) {
+    const std::string& text = request->backType == kReplyText ? result.get_ref<const std::string&>() : parsedText;
+    HttpCache::share()->updateCacheData(text, request->url, request->cacheType);
+  }
 }
 
 bool HttpServiceFactory::deliver(HttpServiceDataBackDelegate& delegate, const Json& data, const std::string& name,
-                                 const Json& userInfo) {
-  rejected_.push_back(false);
-  const size_t depth = rejected_.size();
+                                 const Json& userInfo, int status) {
+  deliveries_.push_back(Delivery{false, status});
+  const size_t depth = deliveries_.size();
   struct Pop {
-    std::vector<bool>& flags;
+    std::vector<Delivery>& deliveries;
     size_t depth;
-    ~Pop() { flags.resize(depth - 1); }
-  } pop{rejected_, depth};
+    ~Pop() { deliveries.resize(depth - 1); }
+  } pop{deliveries_, depth};
   delegate.httpServiceDataDidBack(data, name, userInfo);
-  return !rejected_[depth - 1];
+  return !deliveries_[depth - 1].rejected;
 }
 
 void HttpServiceFactory::rejectDeliveredReply() {
-  if (!rejected_.empty()) rejected_.back() = true;
+  if (!deliveries_.empty()) deliveries_.back().rejected = true;
 }
+
+int HttpServiceFactory::deliveredStatus() const { return deliveries_.empty() ? 0 : deliveries_.back().status; }
 
 void HttpServiceFactory::requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error) {
   if (!finish(request)) return;
   auto delegate = std::move(request->delegate);
   pf::log("async request fail : " + error.message);
-  if (delegate) deliver(*delegate, nullptr, request->name, request->userInfo);
+  if (delegate) deliver(*delegate, nullptr, request->name, request->userInfo, 0);
 }
 
 template <class Pred>

@@ -62,6 +62,12 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   // cache, and a cached copy being served is dropped, so the next request
   // asks the server again. Outside a callback it does nothing.
   void rejectDeliveredReply();
+  // Called by a back delegate from inside its httpServiceDataDidBack: the
+  // HTTP status the reply came with (200 for one served from the reply
+  // cache), 0 when the request failed without an answer (no connection,
+  // time-out) or outside a callback. Tells "the server answered with an
+  // error" from "the network failed".
+  int deliveredStatus() const;
 
   void cancelRequestByName(const std::string& name);
   void cancelRequestByNameForDataBackService(const std::string& name, const HttpServiceDataBackDelegate* delegate);
@@ -84,11 +90,15 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   void requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error);
   // Calls the delegate; false when it rejected the reply.
   bool deliver(HttpServiceDataBackDelegate& delegate, const nlohmann::json& data, const std::string& name,
-               const nlohmann::json& userInfo);
+               const nlohmann::json& userInfo, int status);
 
   std::deque<std::shared_ptr<Request>> waiting_;
   std::vector<std::shared_ptr<Request>> running_;
-  // One flag per callback under way, innermost last (a cached reply can be
+  // One entry per callback under way, innermost last (a cached reply can be
   // served from inside another reply's callback).
-  std::vector<bool> rejected_;
+  struct Delivery {
+    bool rejected = false;
+    int status = 0;
+  };
+  std::vector<Delivery> deliveries_;
 };

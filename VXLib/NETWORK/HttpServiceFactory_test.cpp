@@ -436,14 +436,62 @@ TEST_F(HttpServiceFactoryTest, ReplyCharsetLatin1UnlessUtf8IsForced) {
   EXPECT_EQ(byName["gbk"], "新");
 }
 
-TEST_F(HttpServiceFactoryTest, ForcedUtf8ThatIsNotUtf8GivesNothingAndIsNotCached) {
-  server_.on("/bad", LoopbackReply::text("\xFF\xFE", "text/plain"));
+// One byte that is not UTF-8 (a stock name cut mid-character, a body in
+// GBK) used to fail the whole reply as if nothing had come.
+TEST_F(HttpServiceFactoryTest, BytesThatAreNotUtf8AreReadAsReplacementsAndTheRestIsKept) {
+  const std::string name = "\xFF\xE6\xBE\x84\xE5\xB7\x9D";  // a stray byte, then 澄川
+  server_.on("/bad",
+             LoopbackReply::text(R"({"errorNo":0,"results":[[")" + name + R"(","600008",8.22]]})", "application/json"));
+  server_.on("/gbk", LoopbackReply::text("\xB3\xCE\xB4\xA8", "text/plain"));  // 澄川 in GBK
   auto d = std::make_shared<Recorder>();
   Json info = {{"kResponseEncodeKey", "UTF8"}};
-  add(d, server_.url("/bad"), "t", 0, 1, nullptr, info);
+  add(d, server_.url("/bad"), "text", 0, 1, nullptr, info);
+  add(d, server_.url("/bad"), "json", 2, 0, nullptr, info);
+  add(d, server_.url("/gbk"), "gbk", 0, 0, nullptr, info);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 3; }));
+  std::map<std::string, Json> byName;
+  for (const auto& c : d->calls) byName[c.name] = c.data;
+  const std::string repaired = "\xEF\xBF\xBD澄川";
+  EXPECT_EQ(byName["text"], R"({"errorNo":0,"results":[[")" + repaired + R"(","600008",8.22]]})");
+  EXPECT_EQ(byName["json"], Json({{"errorNo", 0}, {"results", {{repaired, "600008", 8.22}}}}));
+  // Read as UTF-8 byte by byte: CE B4 happens to be a character (δ).
+  EXPECT_EQ(byName["gbk"], "\xEF\xBF\xBD\xCE\xB4\xEF\xBF\xBD");
+  EXPECT_EQ(HttpCache::share()->count(), 1u) << "a reply read this way is a reply";
+}
+
+// Asks the queue, inside its callback, for the status the reply came with.
+class StatusRecorder : public Recorder {
+ public:
+  explicit StatusRecorder(std::shared_ptr<HttpServiceFactory> factory) : factory_(std::move(factory)) {}
+  void httpServiceDataDidBack(const Json& data, const std::string& name, const Json& userInfo) override {
+    Recorder::httpServiceDataDidBack(data, name, userInfo);
+    statuses.push_back(factory_->deliveredStatus());
+  }
+  std::vector<int> statuses;
+
+ private:
+  std::shared_ptr<HttpServiceFactory> factory_;
+};
+
+TEST_F(HttpServiceFactoryTest, ADelegateLearnsTheStatusItsReplyCameWith) {
+  server_.on("/error", LoopbackReply::withStatus(500, "<html>Internal Server Error</html>", "text/html"));
+  int deadPort = 0;
+  {
+    LoopbackServer gone;
+    deadPort = gone.port();
+    waitUntilListening(gone);
+  }
+  auto d = std::make_shared<StatusRecorder>(factory_);
+  add(d, server_.url("/json"), "ok", 0, 1);
   ASSERT_TRUE(waitFor([&] { return d->calls.size() == 1; }));
-  EXPECT_TRUE(d->calls[0].data.is_null());
-  EXPECT_EQ(HttpCache::share()->count(), 0u);
+  add(d, server_.url("/error"), "error", 0);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 2; }));
+  add(d, pf::format("http://127.0.0.1:%d/x", deadPort), "dead", 0);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 3; }));
+  add(d, server_.url("/json"), "cached", 0, 1);  // answered inside the add
+  ASSERT_EQ(d->calls.size(), 4u);
+  EXPECT_EQ(d->statuses, (std::vector<int>{200, 500, 0, 200}));
+  EXPECT_EQ(factory_->deliveredStatus(), 0) << "outside a callback";
 }
 
 TEST_F(HttpServiceFactoryTest, OnlyGoodRepliesAreCached) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/foundation/Text.h"
+
 namespace pf {
 namespace {
 
@@ -14,6 +16,9 @@ struct IconvCloser {
   void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 using Iconv = std::unique_ptr<void, IconvCloser>;
+
+// U+FFFD in UTF-8, without a terminating zero.
+constexpr char kReplacement[] = {'\xEF', '\xBF', '\xBD'};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -48,9 +53,14 @@ Iconv openToUtf8(std::string_view charset) {
 
 // Converts all of `bytes`; iconv answers E2BIG when the output is full, so
 // the output grows until everything fits, then the shift state is flushed.
-std::optional<std::string> convert(void* cd, std::string_view bytes) {
+// With `replace`, a byte that is not valid in the charset (or a sequence cut
+// short at the end) is written as U+FFFD and skipped; otherwise it fails the
+// whole text.
+std::optional<std::string> convert(void* cd, std::string_view bytes, bool replace = false) {
   auto* handle = static_cast<iconv_t>(cd);
-  std::string out(bytes.size() * 2 + 16, '\0');
+  // Room for GBK's two bytes becoming UTF-8's three; more is added when a
+  // text needs it. A reply of many megabytes is not given twice its size.
+  std::string out(bytes.size() + bytes.size() / 2 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
   size_t used = 0;
@@ -63,8 +73,17 @@ std::optional<std::string> convert(void* cd, std::string_view bytes) {
     int err = errno;
     used = out.size() - outLeft;
     if (rc == static_cast<size_t>(-1)) {
-      if (err != E2BIG) return std::nullopt;  // EILSEQ, or EINVAL for a truncated sequence
-      out.resize(out.size() * 2);
+      if (err == E2BIG || (replace && !flushing && outLeft < sizeof kReplacement)) {
+        out.resize(out.size() * 2);
+      } else if (replace && !flushing && inLeft > 0) {  // EILSEQ, or EINVAL for a truncated sequence
+        std::copy_n(kReplacement, sizeof kReplacement, out.data() + used);
+        used += sizeof kReplacement;
+        ++in;
+        --inLeft;
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+      } else {
+        return std::nullopt;
+      }
     } else if (!flushing) {
       flushing = true;
     } else {
@@ -118,13 +137,28 @@ std::string charsetOfContentType(std::string_view contentType) {
   return {};
 }
 
-std::optional<std::string> decodeReplyText(std::string_view body, std::string_view contentType, bool forceUtf8) {
-  if (forceUtf8) return decodeText(body, "utf-8");
-  std::string charset = charsetOfContentType(contentType);
+namespace {
+
+std::optional<std::string> replyText(std::string_view body, std::string_view contentType, bool forceUtf8,
+                                     bool replace) {
+  std::string charset = forceUtf8 ? std::string("utf-8") : charsetOfContentType(contentType);
+  // UTF-8 that is valid is the text itself: one copy, not a conversion into
+  // a buffer half as large again (a reply may be many megabytes).
+  if ((charset == "utf-8" || charset == "utf8") && text::isValidUtf8(body)) return std::string(body);
   if (!charset.empty() && !isLatin1(charset)) {
-    if (Iconv cd = openToUtf8(charset)) return convert(cd.get(), body);
+    if (Iconv cd = openToUtf8(charset)) return convert(cd.get(), body, replace);
   }
   return latin1ToUtf8(body);
+}
+
+}  // namespace
+
+std::optional<std::string> decodeReplyText(std::string_view body, std::string_view contentType, bool forceUtf8) {
+  return replyText(body, contentType, forceUtf8, false);
+}
+
+std::string decodeReplyTextReplacing(std::string_view body, std::string_view contentType, bool forceUtf8) {
+  return replyText(body, contentType, forceUtf8, true).value_or(std::string());
 }
 
 }  // namespace pf

@@ -22,4 +22,9 @@ std::string charsetOfContentType(std::string_view contentType);
 // when the bytes are not valid in the chosen charset (ISO-8859-1 always is).
 std::optional<std::string> decodeReplyText(std::string_view body, std::string_view contentType, bool forceUtf8 = false);
 
+// The same text, where every byte that is not valid in the chosen charset
+// (one stray byte in a name, a GBK body read as UTF-8) is read as U+FFFD and
+// the rest is kept: one bad byte does not cost the whole reply.
+std::string decodeReplyTextReplacing(std::string_view body, std::string_view contentType, bool forceUtf8 = false);
+
 }  // namespace pf

@@ -44,6 +44,34 @@ TEST(TextEncodingTest, ReplyTextFollowsForcedUtf8ThenContentTypeThenLatin1) {
   for (const auto& c : cases) EXPECT_EQ(decodeReplyText(c.body, c.contentType, c.forceUtf8), c.text) << c.what;
 }
 
+TEST(TextEncodingTest, ReplacingReadsEachBadByteAsOneReplacementAndKeepsTheRest) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string body, contentType;
+    bool forceUtf8;
+    std::string text;
+  } cases[] = {
+      {"one stray byte", "caf\xE9 ok", "text/plain", true, "caf" + r + " ok"},
+      {"bytes at both ends", "\xFF" + kUtf8Cafe + "\xC3", "text/plain", true, r + "café" + r},
+      {"valid text is unchanged", kUtf8Cafe, "text/plain", true, "café"},
+      {"truncated GBK", "\xD6\xD0\xCE", "text/plain; charset=gbk", false, "中" + r},
+      {"a bad pair in GBK", kGbkZhongWen + "\xFF" + kGbkZhongWen, "text/plain; charset=gbk", false,
+       "中文" + r + "中文"},
+      {"ISO-8859-1 has no bad bytes", "caf\xE9", "text/plain", false, "café"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeReplyTextReplacing(c.body, c.contentType, c.forceUtf8), c.text) << c.what;
+  // Long texts grow the output while replacing.
+  std::string body, expected;
+  for (int i = 0; i < 20000; ++i) {
+    body +=
+        "\xFF\xFE"
+        "a";
+    expected += r + r + "a";
+  }
+  EXPECT_EQ(decodeReplyTextReplacing(body, "", true), expected);
+}
+
 TEST(TextEncodingTest, DecodeTextConvertsLongTextsAndRejectsUnknownCharsets) {
   std::string gbk, utf8;
   for (int i = 0; i < 20000; ++i) {

@@ -5,12 +5,41 @@
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
 
-void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
+namespace {
+
+// The trading sessions a time-line minute (minute of the day) may fall in:
+// 09:30-12:00 and 13:00-16:00, which hold both the A-share day (to 11:30
+// and 15:00) and the Hong Kong day.
+constexpr int32_t kSessionOpen = 570;
+constexpr int32_t kMorningClose = 720;
+constexpr int32_t kAfternoonOpen = 780;
+constexpr int32_t kSessionClose = 960;
+
+bool inSession(int32_t minute) {
+  return (minute >= kSessionOpen && minute <= kMorningClose) || (minute >= kAfternoonOpen && minute <= kSessionClose);
+}
+
+// The time line of `days` trading days: within a day the minutes rise, one
+// point per minute inside the sessions; a later date (or, in rows without a
+// date, a minute that goes back) starts the next day. Rows out of order,
+// outside the session or past the last day have no place on the chart (a
+// line drawn back and forth, or made up to the close) and would let one
+// reply grow the list without bound: they are dropped, so a day holds at
+// most its session's minutes.
+void convTimeLine(const HQReply& reply, _HQData_<_HQ_stock_time>& data, int32_t days) {
+  struct Day {
+    int32_t count = 0;  // days begun
+    bool dated = false;
+    int32_t date = 0;
+    int32_t minute = 0;
+  } day;
   hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]",
-                [](const HQRowValue& entries, _HQ_stock_time& bean) {
+                [&day, days](const HQRowValue& entries, _HQ_stock_time& bean) {
                   HQRow row(entries);
+                  bool dated = true;
                   switch (row.size()) {
                     case 4:
+                      dated = false;
                       bean.minute = row.integer(0);
                       bean.curPri = row.number(1);
                       bean.avePri = row.number(2);
@@ -35,7 +64,31 @@ void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time
                       // A point at minute 0 and price 0 would be drawn: drop the row.
                       throw HQBadRow("time-line row of unexpected length");
                   }
+                  if (!inSession(bean.minute)) throw HQSurplusRow("time-line minute outside the session");
+                  bool newDay = day.count == 0;
+                  if (!newDay && dated && day.dated) {
+                    if (bean.date < day.date) throw HQSurplusRow("time-line date goes back");
+                    newDay = bean.date > day.date;
+                  } else if (!newDay && !dated) {
+                    newDay = bean.minute <= day.minute;
+                  }
+                  if (newDay && day.count == days) throw HQSurplusRow("time-line row past the last day");
+                  if (!newDay && bean.minute <= day.minute) throw HQSurplusRow("time-line minute out of order");
+                  if (newDay) ++day.count;
+                  day.dated = dated;
+                  day.date = bean.date;
+                  day.minute = bean.minute;
                 });
+}
+
+}  // namespace
+
+void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
+  convTimeLine(reply, data, 1);
+}
+
+void _HQDataConvert_::convFiveDayTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
+  convTimeLine(reply, data, 5);
 }
 
 void _HQDataConvert_::convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data) {

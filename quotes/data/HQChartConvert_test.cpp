@@ -43,6 +43,91 @@ TEST(HQChartConvert, TimeLineRowsByLength) {
   EXPECT_EQ(log.lines[0], "[ERROR]分时数据结构化数据出现异常:[[934,10.5,10.5]]");
 }
 
+namespace {
+
+// One A-share day's time line: a point a minute, 09:30-11:30 and 13:00-15:00.
+Json aShareDay(int32_t date) {
+  Json rows = Json::array();
+  for (int32_t minute = 570; minute <= 900; ++minute) {
+    if (minute > 690 && minute < 780) continue;
+    rows.push_back({date, 10.0, minute, 10.0 + minute / 1000.0, 10.1, 100});
+  }
+  return rows;
+}
+
+Json repeated(const Json& rows, int copies) {
+  Json all = Json::array();
+  for (int i = 0; i < copies; ++i) {
+    for (const Json& row : rows) all.push_back(row);
+  }
+  return all;
+}
+
+}  // namespace
+
+// A reply holding the same day many times over used to be drawn point by
+// point (minutes going back were made into a line up to the close), and
+// grew the list without bound.
+TEST(HQChartConvert, ATimeLineHoldsAtMostItsDaysMinutes) {
+  const Json day = aShareDay(20260316);
+  const size_t minutes = day.size();
+  ASSERT_EQ(minutes, 242u);
+  struct Case {
+    const char* what;
+    Json rows;
+    size_t oneDay;
+    size_t fiveDays;
+  } cases[] = {
+      {"one day", day, minutes, minutes},
+      {"the same day 200 times", repeated(day, 200), minutes, minutes},
+      {"seven days",
+       [] {
+         Json rows = Json::array();
+         for (int32_t date = 20260306; date <= 20260316; ++date) {
+           if (date == 20260307 || date == 20260308 || date == 20260314 || date == 20260315) continue;
+           for (const Json& row : aShareDay(date)) rows.push_back(row);
+         }
+         return rows;
+       }(),
+       minutes, 5 * minutes},
+      {"a date going back",
+       [&] {
+         Json rows = aShareDay(20260316);
+         for (const Json& row : aShareDay(20260313)) rows.push_back(row);
+         return rows;
+       }(),
+       minutes, minutes},
+      {"minutes outside the session",
+       Json::array({{20260316, 10, 569, 10, 10, 1},
+                    {20260316, 10, 570, 10, 10, 1},
+                    {20260316, 10, 740, 10, 10, 1},
+                    {20260316, 10, 960, 10, 10, 1},
+                    {20260316, 10, 961, 10, 10, 1},
+                    {20260316, 10, 1500, 10, 10, 1}}),
+       2, 2},
+      // Without dates a minute going back starts the next day.
+      {"undated rows going back", Json::array({{570, 10, 10, 1}, {571, 10, 10, 1}, {570, 10, 10, 1}, {575, 10, 10, 1}}),
+       3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = {{"errorNo", 0}, {"results", c.rows}};
+    hqtest::LogCapture log;
+    _HQData_<_HQ_stock_time> one;
+    _HQDataConvert_::convTimeData(reply, one);
+    _HQData_<_HQ_stock_time> five;
+    _HQDataConvert_::convFiveDayTimeData(reply, five);
+    EXPECT_FALSE(one.isFail());
+    EXPECT_EQ(one.data.size(), c.oneDay);
+    EXPECT_EQ(five.data.size(), c.fiveDays);
+    for (size_t i = 1; i < one.data.size(); ++i) ASSERT_GT(one.data[i].minute, one.data[i - 1].minute);
+    // Dropped rows are told, but once per reply however many there are.
+    const size_t droppedLines = (c.rows.size() > c.oneDay) + (c.rows.size() > c.oneDay + 1) +
+                                (c.rows.size() > c.fiveDays) + (c.rows.size() > c.fiveDays + 1);
+    EXPECT_EQ(log.count("[ERROR]分时数据结构化数据出现异常:["), droppedLines);
+  }
+}
+
 TEST(HQChartConvert, KLineBarsArePricedInCents) {
   _HQData_<_HQ_stock_his> data;
   _HQDataConvert_::convKData(hqtest::fixture("k_line.json"), data);

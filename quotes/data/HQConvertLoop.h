@@ -24,8 +24,20 @@
 // Writes the log line with the value's printed form in place of "%@".
 void hqLogWithValue(std::string_view logLine, const nlohmann::json& value);
 
+// Writes the log line with "共<count>行超出范围,已丢弃" (the rows dropped as
+// having no place in the list) in place of "%@".
+void hqLogSurplusRows(std::string_view logLine, size_t count);
+
 // Error -9999, "行情数据解析异常!请重试".
 void hqMarkUnreadable(HQDataHead& data);
+
+// Thrown by a fill for a row that reads well but has no place in the list
+// (a time-line minute out of order, outside the session or past the last
+// day): dropped like an unreadable row, but logged once per reply with the
+// first such row and their count, so a flood of them cannot flood the log.
+struct HQSurplusRow : HQBadRow {
+  using HQBadRow::HQBadRow;
+};
 
 namespace hqloop {
 
@@ -55,16 +67,23 @@ void hqConvertRows(const HQReply& reply, _HQData_<Bean>& data, std::string_view 
   std::vector<Bean> result;
   if (rows && rows->kind == HQCell::Kind::Array) {
     result.reserve(rows->size);
+    size_t surplus = 0;
     reply.forEachRow(*rows, [&](const HQRowValue& row) {
       // Made in place; a row that does not fit takes its bean back out.
       const size_t before = result.size();
       try {
         fill(row, Maker::add(result));
+      } catch (const HQSurplusRow&) {
+        if (result.size() > before) result.pop_back();
+        if (surplus++ == 0) hqLogWithValue(logLine, row.self.tree());
       } catch (const std::exception&) {
         if (result.size() > before) result.pop_back();
         hqLogWithValue(logLine, row.self.tree());
       }
     });
+    if (surplus > 1) hqLogSurplusRows(logLine, surplus);
+    // A reserve for a list that was mostly dropped is given back.
+    if (result.capacity() > 2 * result.size() + 64) result.shrink_to_fit();
   } else if (rows && !rows->isNull()) {
     // "results" that is no list of rows: nothing to convert.
     hqLogWithValue(logLine, rows->tree());

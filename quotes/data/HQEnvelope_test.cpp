@@ -1,6 +1,7 @@
 // The reply envelope every converter reads first.
 #include <gtest/gtest.h>
 
+#include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -33,6 +34,78 @@ TEST(HQEnvelope, NoReplyIsTheNetworkFailure) {
   EXPECT_EQ(data.errorInfo, kEnvelopeNoNetwork);
   EXPECT_TRUE(data.data.empty());
   EXPECT_TRUE(log.lines.empty());
+}
+
+// What came instead of a reply is told as what it was: an error page used
+// to read as "no reply" and blame the network, whatever the server said.
+TEST(HQEnvelope, NoConnectionAServerErrorAndAnUnreadableTextAreToldApart) {
+  const std::string html = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+  const std::string envelope = R"({"errorNo":-7,"errorInfo":"系统繁忙","results":[]})";
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    int32_t errorNo;
+    std::string errorInfo;
+    const char* logPrefix;  // nullptr: nothing logged
+  } cases[] = {
+      {"no connection", "", 0, -1, kEnvelopeNoNetwork, nullptr},
+      {"an error page with 500", html, 500, -2, "行情服务器出错(HTTP 500)，请稍后再试",
+       "[ERROR]行情服务器返回错误状态[500]"},
+      {"nothing with 502", "", 502, -2, "行情服务器出错(HTTP 502)，请稍后再试", "[ERROR]行情服务器返回错误状态[502]"},
+      {"an envelope with 503", envelope, 503, -7, "系统繁忙", nullptr},
+      {"an error page with 200", "<html><body>系统维护中</body></html>", 200, -9999, kParseError,
+       "[ERROR]行情数据包不是JSON"},
+      {"nothing with 200", "", 200, -9999, kParseError, "[ERROR]行情数据包不是JSON"},
+      {"a text read without a status", "not json", 0, -9999, kParseError, "[ERROR]行情数据包不是JSON"},
+  };
+  HQReplyDocument document;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hqtest::LogCapture log;
+    document.read(c.text);
+    _HQDataConvert_::StockInfoList data;
+    _HQDataConvert_::convStockInfo(HQReply(document, c.status), data);
+    EXPECT_EQ(data.errorNo, c.errorNo);
+    EXPECT_EQ(data.errorInfo, c.errorInfo);
+    EXPECT_TRUE(data.data.empty());
+    if (c.logPrefix) {
+      EXPECT_EQ(log.count(c.logPrefix), 1u);
+      EXPECT_EQ(log.lines.size(), 1u);
+    } else {
+      EXPECT_TRUE(log.lines.empty());
+    }
+  }
+}
+
+// A reply far larger than any real one (a time line 2,000 days long) is
+// refused whole and unread: it would hold memory and reach the screens.
+TEST(HQEnvelope, AReplyFarLargerThanAnyRealOneIsRefusedWhole) {
+  Json rows = Json::array();
+  const Json row = {20260316, 10.0, 571, 10.25, 10.1, 1000};
+  std::string text;
+  while (text.size() <= HQReplyDocument::kMaxReplyBytes) {
+    for (int i = 0; i < 20000; ++i) rows.push_back(row);
+    text = Json{{"errorNo", 0}, {"results", rows}}.dump();
+  }
+  hqtest::LogCapture log;
+  HQReplyDocument document;
+  document.read(text);
+  _HQData_<_HQ_stock_time> data;
+  _HQDataConvert_::convTimeData(HQReply(document, 200), data);
+  EXPECT_EQ(data.errorNo, -9999);
+  EXPECT_EQ(data.errorInfo, kParseError);
+  EXPECT_TRUE(data.data.empty());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "[ERROR]行情数据包过大[" + std::to_string(text.size()) + "]字节,不予处理");
+
+  // Just within the bound it is read (the time line keeps its one point).
+  text = Json{{"errorNo", 0}, {"results", {row}}}.dump();
+  text.append(HQReplyDocument::kMaxReplyBytes - text.size(), ' ');
+  document.read(text);
+  _HQDataConvert_::convTimeData(HQReply(document, 200), data);
+  EXPECT_EQ(data.errorNo, 0);
+  EXPECT_EQ(data.data.size(), 1u);
 }
 
 TEST(HQEnvelope, ServerErrorStillConvertsTheRows) {
@@ -121,9 +194,10 @@ TEST(HQEnvelope, ResultsThatAreNoListGiveNoBeans) {
   EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 3u);
 }
 
-// Texts where numbers belong ("--", "N/A", "") are no prices of 0.00: the
-// row goes, and a reply none of whose rows could be read is a failure that
-// callers do not take for an empty or garbled truth.
+// A reply none of whose rows could be read is a failure that callers do not
+// take for an empty or garbled truth. Texts where numbers belong ("--",
+// "N/A", "") are values the server has not got: the row stays, its price
+// missing (shown as "--", never 0.00).
 TEST(HQEnvelope, AReplyWhoseRowsNoneCanBeReadIsAFailure) {
   auto garbled = [](const char* code, const Json& price) {
     Json row = goodRow(code);
@@ -139,14 +213,23 @@ TEST(HQEnvelope, AReplyWhoseRowsNoneCanBeReadIsAFailure) {
   } cases[] = {
       {"every price a dash",
        {{"errorNo", 0}, {"results", {garbled("600000", "--"), garbled("600001", "N/A")}}},
+       0,
+       "",
+       2},
+      {"an empty text", {{"errorNo", 0}, {"results", {garbled("600000", "")}}}, 0, "", 1},
+      {"every price unreadable",
+       {{"errorNo", 0}, {"results", {garbled("600000", Json::array()), garbled("600001", Json::object())}}},
        -9999,
        kParseError,
        0},
-      {"an empty text", {{"errorNo", 0}, {"results", {garbled("600000", "")}}}, -9999, kParseError, 0},
-      {"one row readable", {{"errorNo", 0}, {"results", {garbled("600000", "--"), goodRow("600001")}}}, 0, "", 1},
+      {"one row readable",
+       {{"errorNo", 0}, {"results", {garbled("600000", Json::array()), goodRow("600001")}}},
+       0,
+       "",
+       1},
       {"numbers as texts", {{"errorNo", 0}, {"results", {garbled("600000", " 10.50")}}}, 0, "", 1},
       {"the server's own error stays",
-       {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", {garbled("600000", "--")}}},
+       {{"errorNo", 7}, {"errorInfo", "停牌"}, {"results", {garbled("600000", Json::array())}}},
        7,
        "停牌",
        0},

@@ -1,6 +1,8 @@
 // Keyed rows of the money-flow and new-share servlet.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -55,13 +57,14 @@ TEST(HQKeyedConvert, NewShareCalendarRows) {
   EXPECT_FLOAT_EQ(m.stkMaxonline(), 0.0f);
 }
 
-TEST(HQKeyedConvert, RowsThatAreNoObjectsOrHoldNullNumbersAreDropped) {
+TEST(HQKeyedConvert, RowsThatAreNoObjectsAreDroppedAndNullNumbersAreMissing) {
   hqtest::LogCapture log;
   _HQData_<std::shared_ptr<_HQ_Flows_info_>> data;
   Json reply = {{"errorNo", 0},
                 {"results", {Json::array({"600519"}), {{"now", nullptr}}, {{"stockname", nullptr}, {"now", 1}}}}};
   _HQDataConvert_::convFlowsInfo(reply, data);
-  ASSERT_EQ(data.data.size(), 1u);
-  EXPECT_EQ(data.data[0]->stkName(), "");
-  EXPECT_EQ(log.count("[ERROR]资金流向结构化数据出现异常:["), 2u);
+  ASSERT_EQ(data.data.size(), 2u);
+  EXPECT_TRUE(std::isnan(data.data[0]->curPri()));
+  EXPECT_EQ(data.data[1]->stkName(), "");
+  EXPECT_EQ(log.count("[ERROR]资金流向结构化数据出现异常:["), 1u);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@
 // keyed by lower-case column names becomes a bean through setDictionary().
 // Float fields are stored as numbers and read through their text form, so
 // converter-made values and cached texts such as "12.500000" read alike; an
-// absent key reads 0 or "".
+// absent key reads 0 or "", a NaN stored as NaN.
 //
 // The ten accessors that _HQ_stock_info keeps in members are virtual.
 // Seven float fields are members here and never reach the dictionary (nor
@@ -21,12 +23,23 @@ class HQNormalBean : public DynModel {
 #define HQ_TEXT(getter, setter, key)                           \
   std::string getter() const { return getStringWithKey(key); } \
   void setter(std::string_view value) { setString(Json(value), key); }
-#define HQ_FLOAT(getter, setter, key)                   \
-  float getter() const { return getFloatWithKey(key); } \
+#define HQ_FLOAT(getter, setter, key)           \
+  float getter() const { return floatOf(key); } \
   void setter(float value) { setFloat(value, key); }
-#define HQ_FLOAT_VIRTUAL(getter, setter, key)                   \
-  virtual float getter() const { return getFloatWithKey(key); } \
+#define HQ_FLOAT_VIRTUAL(getter, setter, key)           \
+  virtual float getter() const { return floatOf(key); } \
   virtual void setter(float value) { setFloat(value, key); }
+
+  // A float field; a value the quote did not have (NaN, which the screens
+  // show as "--") reads back as NaN, not as the 0 of its text "nan".
+  float floatOf(const char* key) const {
+    const Json& fields = dictionary();
+    auto it = fields.find(key);
+    if (it != fields.end() && it->is_number_float() && std::isnan(it->get<double>())) {
+      return std::numeric_limits<float>::quiet_NaN();
+    }
+    return getFloatWithKey(key);
+  }
 
   HQ_TEXT(stkCode, setStkCode, "stkcode")
   HQ_TEXT(stkName, setStkName, "stkname")

@@ -1,5 +1,6 @@
 #include "quotes/data/HQPoolBeans.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "Classes/AppEgine/Core/Other/NumberText.h"
@@ -37,8 +38,9 @@ const std::string& _HQ_bk_base::createTableSQL() {
 }
 
 _HQ_bk_base::Row _HQ_bk_base::toRow() const {
+  // A price the server did not have (NaN) is stored as no text, not "nan".
   Row row = {{"bk_name", bkName},   {"bk_code", bkCode},
-             {"bk_type", bkType},   {"last_pri", NumberText::shortest(lastPri)},
+             {"bk_type", bkType},   {"last_pri", std::isnan(lastPri) ? std::string() : NumberText::shortest(lastPri)},
              {"stk_list", stkList}, {"on_focus", onFocus}};
   if (rowid > 0) row["rowid"] = std::to_string(rowid);
   return row;

@@ -1,6 +1,8 @@
 // Quote lists, stock details and leading sectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -10,7 +12,7 @@ TEST(HQQuoteListConvert, StockInfoRowsOfEveryFieldList) {
   hqtest::LogCapture log;
   _HQDataConvert_::StockInfoList data;
   _HQDataConvert_::convStockInfo(hqtest::fixture("stock_info.json"), data);
-  ASSERT_EQ(data.data.size(), 5u);
+  ASSERT_EQ(data.data.size(), 6u);
 
   // 13 entries.
   const _HQ_stock_info& a = *data.data[0];
@@ -53,10 +55,13 @@ TEST(HQQuoteListConvert, StockInfoRowsOfEveryFieldList) {
   EXPECT_FLOAT_EQ(d.MarketCurPri(), 0.0f);
   EXPECT_FLOAT_EQ(d.huanshou(), 3.25f);
 
-  // The 12-entry row and the row with a null price are dropped; the row
-  // after them is kept.
-  EXPECT_EQ(data.data[4]->stkCode(), "600003");
-  EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 2u);
+  // The 12-entry row is dropped; the row with a null price is kept with
+  // its price missing (not 0), and the row after them is kept.
+  EXPECT_EQ(data.data[4]->stkCode(), "600002");
+  EXPECT_TRUE(std::isnan(data.data[4]->curPri()));
+  EXPECT_FLOAT_EQ(data.data[4]->highPri(), 2.0f);
+  EXPECT_EQ(data.data[5]->stkCode(), "600003");
+  EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 1u);
   EXPECT_NE(log.lines[0].find("\"short\""), std::string::npos);
 }
 

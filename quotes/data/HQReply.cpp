@@ -28,19 +28,33 @@ void readEntries(const Json& value, std::vector<HQCell>& cells, std::vector<std:
 
 HQReply::HQReply(const Json& parsed) { readTree(parsed); }
 
-HQReply::HQReply(const HQReplyDocument& document) {
+HQReply::HQReply(const HQReplyDocument& document, int httpStatus)
+    : httpStatus_(httpStatus), textSize_(document.textSize()) {
   if (const Json* tree = document.tree()) {
     readTree(*tree);
     return;
   }
   present_ = document.present();
-  if (!present_) return;
+  if (!present_) {
+    // An envelope sent with an error status is read as any other; an error
+    // page (or nothing) with one is the server failing, not the network.
+    const bool statusFailed = httpStatus != 0 && (httpStatus < 200 || httpStatus >= 300);
+    if (statusFailed) {
+      failure_ = Failure::ServerStatus;
+    } else if (document.absence() == HQReplyDocument::Absence::NoText && httpStatus == 0) {
+      failure_ = Failure::NoConnection;
+    } else {
+      failure_ = Failure::Unreadable;
+    }
+    return;
+  }
   document_ = &document;
   top_ = document.top();
 }
 
 void HQReply::readTree(const Json& parsed) {
   present_ = !parsed.is_null();
+  failure_ = present_ ? Failure::None : Failure::NoConnection;
   top_.self = hqCell(parsed);
   readEntries(parsed, cells_, keys_);
   top_.entries = cells_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
@@ -17,11 +18,20 @@ class HQReplyDocument;
 class HQReply {
  public:
   HQReply(const nlohmann::json& parsed);  // NOLINT: a parsed tree reads as a reply
-  explicit HQReply(const HQReplyDocument& document);
+  // `httpStatus`: the status the server answered with, 0 when not known.
+  explicit HQReply(const HQReplyDocument& document, int httpStatus = 0);
   HQReply(const HQReply&) = delete;
   HQReply& operator=(const HQReply&) = delete;
 
   bool present() const { return present_; }
+  // Why there is no reply: nothing came (no connection), the server
+  // answered with an error status, or its text could not be read (no JSON,
+  // or far too large). Each is told in its own words.
+  enum class Failure { None, NoConnection, ServerStatus, Unreadable };
+  Failure failure() const { return failure_; }
+  int httpStatus() const { return httpStatus_; }
+  // The length of the reply text, when it was read from one.
+  size_t textSize() const { return textSize_; }
   // The reply itself; an object's members are its entries.
   const HQRowValue& top() const { return top_; }
   // The member `key` of an object reply (its last value when sent twice),
@@ -44,6 +54,9 @@ class HQReply {
 
   const HQReplyDocument* document_ = nullptr;
   bool present_ = false;
+  Failure failure_ = Failure::None;
+  int httpStatus_ = 0;
+  size_t textSize_ = 0;
   std::vector<HQCell> cells_;
   std::vector<std::string_view> keys_;
   HQRowValue top_;

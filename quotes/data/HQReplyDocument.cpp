@@ -148,6 +148,8 @@ struct HQReplyDocument::Impl {
   dom::parser parser;
   dom::element root;
   bool present = false;
+  Absence absence = Absence::NoText;
+  size_t textSize = 0;
   std::optional<Json> tree;
   Level top;
   HQRowValue topValue;
@@ -163,11 +165,16 @@ HQReplyDocument::~HQReplyDocument() = default;
 void HQReplyDocument::read(std::string_view text) {
   Impl& d = *impl_;
   d.present = false;
+  d.absence = Absence::NoText;
+  d.textSize = text.size();
   d.tree.reset();
   d.top.clear();
   d.topValue = HQRowValue{};
   // No text (no reply) is no JSON; simdjson must not be handed a null buffer.
   if (text.empty()) return;
+  d.absence = Absence::TooLarge;
+  if (text.size() > kMaxReplyBytes) return;
+  d.absence = Absence::NotJson;
   if (text.size() > d.parser.capacity() || d.parser.max_depth() != pf::kMaxJsonDepth) {
     if (d.parser.allocate(std::max(text.size(), d.parser.capacity()), pf::kMaxJsonDepth) != simdjson::SUCCESS) {
       return;
@@ -180,16 +187,22 @@ void HQReplyDocument::read(std::string_view text) {
     if (parsed.is_object() || parsed.is_array()) {
       d.tree = std::move(parsed);
       d.present = true;
+      d.absence = Absence::None;
     }
     return;
   }
   if (d.root.type() != dom::element_type::ARRAY && d.root.type() != dom::element_type::OBJECT) return;
   d.present = true;
+  d.absence = Absence::None;
   d.top.read(d.root);
   d.topValue = HQRowValue{cellOf(d.root), d.top.cells, d.top.keys};
 }
 
 bool HQReplyDocument::present() const { return impl_->present; }
+
+HQReplyDocument::Absence HQReplyDocument::absence() const { return impl_->absence; }
+
+size_t HQReplyDocument::textSize() const { return impl_->textSize; }
 
 const Json* HQReplyDocument::tree() const { return impl_->tree ? &*impl_->tree : nullptr; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -23,12 +24,29 @@ class HQReplyDocument {
   HQReplyDocument(const HQReplyDocument&) = delete;
   HQReplyDocument& operator=(const HQReplyDocument&) = delete;
 
+  // No real reply comes near this size (the whole stock pool is well under
+  // 1 MB); a larger text is refused unread, so one odd reply can neither
+  // hold the memory of a parsed copy nor reach the screens as a list of
+  // hundreds of thousands of rows.
+  static constexpr size_t kMaxReplyBytes = size_t{4} << 20;
+
+  // Why a read left no reply.
+  enum class Absence {
+    None,      // a reply is present
+    NoText,    // nothing came (the request failed)
+    NotJson,   // a text that is no JSON object or list (an error page)
+    TooLarge,  // a text beyond kMaxReplyBytes, not read
+  };
+
   // Reads a reply text. A text that is no JSON object or list is no reply.
   void read(std::string_view text);
 
   // What HQReply reads: no reply, the tree the text was parsed into when the
   // flat parser refused it, or the document's top value and its rows.
   bool present() const;
+  Absence absence() const;
+  // The length of the text last read.
+  size_t textSize() const;
   const nlohmann::json* tree() const;
   const HQRowValue& top() const;
   void forEachRow(const HQCell& list, void (*visit)(void* context, const HQRowValue& row), void* context) const;

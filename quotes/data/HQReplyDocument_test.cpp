@@ -50,6 +50,7 @@ const std::vector<std::pair<const char*, Outcome>>& converters() {
       {"convUpLeadPlat", outcome(&C::convUpLeadPlat)},
       {"convDetailInfo", outcome(&C::convDetailInfo)},
       {"convTimeData", outcome(&C::convTimeData)},
+      {"convFiveDayTimeData", outcome(&C::convFiveDayTimeData)},
       {"convKData", outcome(&C::convKData)},
       {"convEx_rightData", outcome(&C::convEx_rightData)},
       {"convTradeHis", outcome(&C::convTradeHis)},
@@ -73,8 +74,14 @@ Json parsedTree(const std::string& text) {
   return parsed.is_object() || parsed.is_array() ? parsed : Json();
 }
 
+// Outcomes compared as text: a missing value (NaN) equals no number, itself
+// included, in a tree.
+std::string printed(const Json& outcome) { return outcome.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 // Every converter, both readings; `flat` says whether the document must
-// have read the text itself rather than through a tree.
+// have read the text itself rather than through a tree. A text that is no
+// JSON reply is no tree at all, and the document tells it as a data error
+// (-9999, logged), or, with no text at all, as no connection.
 void expectSameReadings(const std::string& text, bool flat = false) {
   Json tree = parsedTree(text);
   HQReplyDocument document;
@@ -87,7 +94,14 @@ void expectSameReadings(const std::string& text, bool flat = false) {
     SCOPED_TRACE(name);
     Json fromTree = convert(HQReply(tree));
     Json fromText = convert(HQReply(document));
-    EXPECT_EQ(fromText, fromTree);
+    if (tree.is_null() && !text.empty()) {
+      EXPECT_FALSE(document.present());
+      fromTree["errorNo"] = -9999;
+      fromTree["errorInfo"] = "行情数据解析异常!请重试";
+      fromTree["log"].insert(fromTree["log"].begin(),
+                             "[ERROR]行情数据包不是JSON,长度[" + std::to_string(text.size()) + "]字节");
+    }
+    EXPECT_EQ(printed(fromText), printed(fromTree));
   }
 }
 
@@ -202,12 +216,13 @@ TEST(HQReplyDocument, OneReaderServesReplyAfterReply) {
   ASSERT_EQ(bars.data.size(), 1u);
   EXPECT_EQ(bars.data[0].date, "20240102");
   EXPECT_FLOAT_EQ(bars.data[0].MA30, 10.0f);
-  // Text that is no JSON, and no text at all (no reply came), are no reply.
-  for (std::string_view text : {std::string_view("not json"), std::string_view()}) {
+  // Text that is no JSON is an unreadable reply, no text at all (the
+  // request failed) none; neither leaves the earlier rows behind.
+  for (auto [text, errorNo] : {std::pair{std::string_view("not json"), -9999}, std::pair{std::string_view(), -1}}) {
     _HQData_<_HQ_stock_his> none;
     document.read(text);
     C::convKData(HQReply(document), none);
-    EXPECT_EQ(none.errorNo, -1);
+    EXPECT_EQ(none.errorNo, errorNo);
     EXPECT_TRUE(none.data.empty());
   }
 }

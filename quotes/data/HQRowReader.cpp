@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "Classes/AppEgine/Core/Other/NumberText.h"
 #include "platform/foundation/LeadingNumber.h"
@@ -12,13 +13,15 @@ using Kind = HQCell::Kind;
 
 namespace {
 
-// A text in a numeric place must begin with a number: "--" or "N/A" would
-// otherwise read as a price of 0.
+// An integer text must begin with a number: "--" or "N/A" would otherwise
+// read as minute or date 0.
 std::string_view numericText(const HQCell& value) {
   if (!pf::hasLeadingNumber(value.string)) throw HQBadRow("not a number");
   return value.string;
 }
 
+// A value the server has not got ("--", "", "N/A", null) is no number, and
+// must not become a price of 0.00: it reads as NaN, shown as "--".
 double asDouble(const HQCell& value) {
   switch (value.kind) {
     case Kind::Int:
@@ -28,21 +31,27 @@ double asDouble(const HQCell& value) {
     case Kind::Float:
       return value.real;
     case Kind::String:
-      return NSMutableDictionaryDataRow::doubleValue(numericText(value));
+      if (!pf::hasLeadingNumber(value.string)) return std::numeric_limits<double>::quiet_NaN();
+      return NSMutableDictionaryDataRow::doubleValue(value.string);
     case Kind::Bool:
       return value.flag ? 1.0 : 0.0;
+    case Kind::Null:
+      return std::numeric_limits<double>::quiet_NaN();
     default:
       throw HQBadRow("not a number");
   }
 }
 
+// NaN passes (a missing value stays missing); a number beyond the float
+// range would reach the screens as an infinite price.
 float toFloat(double value) {
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
   if (!(std::fabs(value) <= FLT_MAX)) throw HQBadRow("beyond the float range");
   return static_cast<float>(value);
 }
 
-float finite(float value) {
-  if (!std::isfinite(value)) throw HQBadRow("beyond the float range");
+float notInfinite(float value) {
+  if (std::isinf(value)) throw HQBadRow("beyond the float range");
   return value;
 }
 
@@ -155,6 +164,8 @@ int32_t integer(const HQCell& value) {
       if (whole < INT32_MIN || whole > INT32_MAX) throw HQBadRow("beyond the integer range");
       return static_cast<int32_t>(whole);
     }
+    case Kind::Null:
+      throw HQBadRow("not a number");
     default: {
       double cut = std::trunc(asDouble(value));
       if (!(cut >= INT32_MIN && cut <= INT32_MAX)) throw HQBadRow("beyond the integer range");
@@ -163,7 +174,7 @@ int32_t integer(const HQCell& value) {
   }
 }
 
-float x100(const HQCell& value) { return finite(number(value) * 100.0f); }
+float x100(const HQCell& value) { return notInfinite(number(value) * 100.0f); }
 
 float per100(const HQCell& value) { return number(value) / 100.0f; }
 

@@ -14,12 +14,14 @@
 //  - text: a JSON string as it is, a number as its plain text, a flag "1"
 //    or "0", a null as ""; a list or an object is not a text;
 //  - float: a number, or the leading number of a string, as a 32-bit float;
-//    a string that begins with no number ("", "--", "N/A"), null, lists and
-//    objects are not numbers (they would reach the screens and the stored
-//    favourites as prices of 0.00), nor is a value beyond the float range
-//    (it would reach the screens as an infinite price);
-//  - int: a number cut toward zero, or the leading digits of a string that
-//    begins with a number, within the 32-bit range.
+//    a string that begins with no number ("", "--", "N/A") and null are a
+//    value the server has not got: a quiet NaN, which the screens show as
+//    "--" and the stores never write as a number, and the row is kept;
+//    lists and objects are not numbers, nor is a value beyond the float
+//    range (it would reach the screens as an infinite price);
+//  - int (the keys of a row: minute, date, counts): a number cut toward
+//    zero, or the leading digits of a string that begins with a number,
+//    within the 32-bit range; anything else is unreadable.
 struct HQBadRow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -104,7 +106,8 @@ class HQRow {
   std::span<const HQCell> entries_;
 };
 
-// One keyed row: a JSON object read by key; an absent key reads as "" or 0.
+// One keyed row: a JSON object read by key; an absent key reads as "" or 0,
+// a present one as above.
 // A key sent twice reads as its last value.
 class HQKeyedRow {
  public:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 using Json = nlohmann::json;
@@ -18,6 +20,8 @@ auto readOrNothing(F read) -> std::optional<decltype(read())> {
   }
 }
 
+constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+
 TEST(HQRowReader, NumbersFromNumbersAndTextsThatBeginWithOne) {
   struct Case {
     Json value;
@@ -30,14 +34,16 @@ TEST(HQRowReader, NumbersFromNumbersAndTextsThatBeginWithOne) {
       {"10.500000", 10.5f, 10},
       {"  3.5abc", 3.5f, 3},
       {".5", 0.5f, 0},
-      // Texts that begin with no number are no numbers, not zeros.
-      {"abc", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
-      {"--", std::nullopt, std::nullopt},
-      {" -", std::nullopt, std::nullopt},
+      // Texts that begin with no number are values the server has not got:
+      // missing (NaN, shown as "--"), not zeros; no minute or date either.
+      {"abc", kMissing, std::nullopt},
+      {"", kMissing, std::nullopt},
+      {"--", kMissing, std::nullopt},
+      {"N/A", kMissing, std::nullopt},
+      {" -", kMissing, std::nullopt},
       {"1e3", 1000.0f, 1},
       {true, 1.0f, 1},
-      {Json(), std::nullopt, std::nullopt},
+      {Json(), kMissing, std::nullopt},
       {Json::array({1}), std::nullopt, std::nullopt},
       {Json::object(), std::nullopt, std::nullopt},
       // Beyond the ranges: unreadable rather than infinite or wrapped.
@@ -53,7 +59,9 @@ TEST(HQRowReader, NumbersFromNumbersAndTextsThatBeginWithOne) {
     SCOPED_TRACE(c.value.dump());
     std::optional<float> f = readOrNothing([&] { return hqread::number(c.value); });
     ASSERT_EQ(f.has_value(), c.asFloat.has_value());
-    if (f) {
+    if (f && std::isnan(*c.asFloat)) {
+      EXPECT_TRUE(std::isnan(*f)) << *f;
+    } else if (f) {
       EXPECT_FLOAT_EQ(*f, *c.asFloat);
     }
     EXPECT_EQ(readOrNothing([&] { return hqread::integer(c.value); }), c.asInt);
@@ -69,10 +77,12 @@ TEST(HQRowReader, TextsAsTheyCame) {
   EXPECT_THROW(hqread::text(Json::object()), HQBadRow);
 }
 
-TEST(HQRowReader, ScalingInFloatStaysFinite) {
+TEST(HQRowReader, ScalingInFloatStaysFiniteAndMissingStaysMissing) {
   EXPECT_FLOAT_EQ(hqread::x100(0.0123), 1.23f);
   EXPECT_FLOAT_EQ(hqread::per100(1234), 12.34f);
   EXPECT_THROW(hqread::x100(FLT_MAX / 10), HQBadRow);
+  EXPECT_TRUE(std::isnan(hqread::x100("--")));
+  EXPECT_TRUE(std::isnan(hqread::per100(Json())));
 }
 
 TEST(HQRowReader, RowsAreListsReadWithinTheirLength) {
@@ -84,11 +94,12 @@ TEST(HQRowReader, RowsAreListsReadWithinTheirLength) {
   EXPECT_THROW(HQRow(Json::object()), HQBadRow);
   EXPECT_THROW(HQRow(Json("1,2")), HQBadRow);
 
-  Json object = {{"now", "9.5"}, {"bad", nullptr}};
+  Json object = {{"now", "9.5"}, {"missing", nullptr}, {"bad", Json::array()}};
   HQKeyedRow keyed(object);
   EXPECT_FLOAT_EQ(keyed.number("now"), 9.5f);
   EXPECT_FLOAT_EQ(keyed.number("absent"), 0.0f);
   EXPECT_EQ(keyed.text("absent"), "");
+  EXPECT_TRUE(std::isnan(keyed.number("missing")));
   EXPECT_THROW(keyed.number("bad"), HQBadRow);
   EXPECT_THROW(HQKeyedRow(Json::array()), HQBadRow);
 }

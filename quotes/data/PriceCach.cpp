@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DateTime.h"
@@ -38,8 +39,6 @@ const char* const kTextColumns[] = {
     "groupPosition",  "updateDate",     "updateTime",
 };
 
-std::string number(float value) { return pf::format("%f", static_cast<double>(value)); }
-
 // Collects a row as parallel column and value lists.
 struct RowBuilder {
   std::vector<std::string> columns;
@@ -48,6 +47,10 @@ struct RowBuilder {
     columns.emplace_back(column);
     values.push_back(std::move(value));
     return *this;
+  }
+  // A value the quote did not have (NaN) is stored as absent, not as "nan".
+  RowBuilder& number(const char* column, float value) {
+    return std::isnan(value) ? *this : add(column, pf::format("%f", static_cast<double>(value)));
   }
 };
 
@@ -182,25 +185,25 @@ VXSqlStatus PriceCach::cachSzShModuleSql(const VXSqlTemplate& sql, const HQNorma
     row.add("stkCode", bean.stkCode())
         .add("stkName", bean.stkName())
         .add("market", bean.market())
-        .add("lastEndPri", number(bean.lastEndPri()))
+        .number("lastEndPri", bean.lastEndPri())
         .add("type", bean.type())
-        .add("curPri", number(bean.curPri()))
-        .add("change", number(bean.change()))
-        .add("changePer", number(bean.changePer()))
-        .add("huanshou", number(bean.huanshou()))
-        .add("_upaccumulativetotal", number(bean._upaccumulativetotal()))
+        .number("curPri", bean.curPri())
+        .number("change", bean.change())
+        .number("changePer", bean.changePer())
+        .number("huanshou", bean.huanshou())
+        .number("_upaccumulativetotal", bean._upaccumulativetotal())
         .add("selectType", "0")
         .add("groupPosition", std::to_string(groupPosition));
   } else if (groupPosition == 4) {
     row.add("BKName", bean.BKName())
         .add("BKCode", bean.BKCode())
         .add("marketType", bean.marketType())
-        .add("lastEndPri", number(bean.lastEndPri()))
-        .add("upLift", number(bean.upLift()))
+        .number("lastEndPri", bean.lastEndPri())
+        .number("upLift", bean.upLift())
         .add("stockName", bean.stockName())
         .add("stockCode", bean.stockCode())
-        .add("stockUpLift", number(bean.stockUpLift()))
-        .add("stockPrice", number(bean.stockPrice()))
+        .number("stockUpLift", bean.stockUpLift())
+        .number("stockPrice", bean.stockPrice())
         .add("selectType", "0")
         .add("groupPosition", "4");
   } else {
@@ -218,13 +221,13 @@ VXSqlStatus PriceCach::cachNewShareModuleSql(const VXSqlTemplate& sql, const HQN
         .add("stkName", bean.stkName())
         .add("market", bean.market())
         .add("stkMarket", bean.stkMarket())
-        .add("lastEndPri", number(bean.lastEndPri()))
+        .number("lastEndPri", bean.lastEndPri())
         .add("stkFlag", bean.stkFlag())
         .add("type", bean.type())
-        .add("curPri", number(bean.curPri()))
-        .add("change", number(bean.change()))
-        .add("changePer", number(bean.changePer()))
-        .add("_upaccumulativetotal", number(bean._upaccumulativetotal()))
+        .number("curPri", bean.curPri())
+        .number("change", bean.change())
+        .number("changePer", bean.changePer())
+        .number("_upaccumulativetotal", bean._upaccumulativetotal())
         .add("selectType", "1")
         .add("groupPosition", "1");
   } else if (groupPosition == 0) {
@@ -233,13 +236,13 @@ VXSqlStatus PriceCach::cachNewShareModuleSql(const VXSqlTemplate& sql, const HQN
         .add("market", bean.market())
         .add("stkFlag", bean.stkFlag())
         .add("stkDate", bean.stkDate())
-        .add("stkPrice", number(bean.stkPrice()))
-        .add("stkTTM", number(bean.stkTTM()))
-        .add("stkIssuevol", number(bean.stkIssuevol()))
-        .add("stkOnline_vol", number(bean.stkOnline_vol()))
-        .add("stkRaise_funds", number(bean.stkRaise_funds()))
-        .add("stkOnline_unit", number(bean.stkOnline_unit()))
-        .add("stkMaxonline", number(bean.stkMaxonline()))
+        .number("stkPrice", bean.stkPrice())
+        .number("stkTTM", bean.stkTTM())
+        .number("stkIssuevol", bean.stkIssuevol())
+        .number("stkOnline_vol", bean.stkOnline_vol())
+        .number("stkRaise_funds", bean.stkRaise_funds())
+        .number("stkOnline_unit", bean.stkOnline_unit())
+        .number("stkMaxonline", bean.stkMaxonline())
         .add("selectType", "1")
         .add("groupPosition", "0");
   } else {
@@ -255,11 +258,11 @@ VXSqlStatus PriceCach::cachBondModuleSql(const VXSqlTemplate& sql, const HQNorma
   row.add("stkCode", bean.stkCode())
       .add("stkName", bean.stkName())
       .add("market", bean.market())
-      .add("lastEndPri", number(bean.lastEndPri()))
+      .number("lastEndPri", bean.lastEndPri())
       .add("type", bean.type())
-      .add("curPri", number(bean.curPri()))
-      .add("change", number(bean.change()))
-      .add("changePer", number(bean.changePer()))
+      .number("curPri", bean.curPri())
+      .number("change", bean.change())
+      .number("changePer", bean.changePer())
       .add("selectType", "2")
       .add("groupPosition", std::to_string(groupPosition))
       .add("updateDate", updateDate())

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -42,14 +44,18 @@ bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_
 std::string PriceChooseCach::createTableSQL() { return createSql(kTableName); }
 
 Json PriceChooseCach::rowOf(const _HQ_stock_info& bean) {
-  return Json{{"stkCode", bean.stkCode()},
-              {"stkName", bean.stkName()},
-              {"type", bean.type()},
-              {"curPri", chooseNumber(bean.curPri())},
-              {"change", chooseNumber(bean.change())},
-              {"changePer", chooseNumber(bean.changePer())},
-              {"totalMarketCap", chooseNumber(bean.totalMarketCap())},
-              {"market", bean.market()}};
+  Json row =
+      Json{{"stkCode", bean.stkCode()}, {"stkName", bean.stkName()}, {"type", bean.type()}, {"market", bean.market()}};
+  // A value the quote did not have (NaN) is stored as none (an empty text),
+  // never as "nan" or 0, and reads back as missing (shown as "--").
+  auto number = [&row](const char* column, float value) {
+    row[column] = std::isnan(value) ? std::string() : chooseNumber(value);
+  };
+  number("curPri", bean.curPri());
+  number("change", bean.change());
+  number("changePer", bean.changePer());
+  number("totalMarketCap", bean.totalMarketCap());
+  return row;
 }
 
 std::shared_ptr<PriceChooseCach> PriceChooseCach::instance() {
@@ -140,9 +146,19 @@ PriceChooseCach::Beans PriceChooseCach::beansOf(const std::string& sql, const VX
   Beans beans;
   auto rows = sqliteUtil_->query(sql, args);
   if (!rows) return beans;
+  constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+  auto stored = [](const VXSqlRow& row, const char* column) {
+    auto it = row.find(column);
+    return it != row.end() && !it->second.empty();
+  };
   for (const auto& row : *rows) {
     auto bean = std::make_shared<_HQ_stock_info>();
     bean->setDictionary(Json(row));
+    // A number stored as none is missing, not 0.
+    if (!stored(row, "curpri")) bean->setCurPri(kMissing);
+    if (!stored(row, "change")) bean->setChange(kMissing);
+    if (!stored(row, "changeper")) bean->setChangePer(kMissing);
+    if (!stored(row, "totalmarketcap")) bean->setTotalMarketCap(kMissing);
     beans.push_back(std::move(bean));
   }
   return beans;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -147,6 +149,38 @@ TEST_F(PriceChooseCachTest, UpdatesFollowARenameAndNeverInsert) {
   EXPECT_EQ(names(), (std::vector<std::string>{"平安银行"}));
   ASSERT_TRUE(store->deleteChooseCacheMarketCode("SH", "000001")) << "same code, other market: kept";
   EXPECT_EQ(names(), (std::vector<std::string>{"平安银行"}));
+}
+
+// A quote without a price (NaN, shown as "--") must not be written as the
+// text "nan" nor as 0: the price is stored as none and reads back missing.
+TEST_F(PriceChooseCachTest, AMissingPriceIsNeverStoredAsANumber) {
+  const float missing = std::numeric_limits<float>::quiet_NaN();
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->insertCachChooseHQList(
+      {stock("SH", "600000", "浦发银行", 8.25f), stock("SZ", "000001", "平安银行", missing)}));
+  auto quoted = stock("SH", "600000", "浦发银行", missing);
+  quoted->setChange(missing);
+  quoted->setChangePer(0.5f);
+  ASSERT_TRUE(store->cachChooseHQList({quoted}));
+  auto rows =
+      store->sqliteUtil()->query("SELECT * FROM " + std::string(PriceChooseCach::kTableName) + " ORDER BY rowid");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  for (const auto& row : *rows) {
+    for (const auto& [column, value] : row) {
+      EXPECT_EQ(value.find("nan"), std::string::npos) << column;
+    }
+    EXPECT_EQ(row.at("curpri"), "") << row.at("stkcode");
+  }
+  EXPECT_EQ(rows->at(0).at("changeper"), "0.500000") << "the values the quote had are written";
+
+  auto beans = store->queryChooseHQ();
+  ASSERT_EQ(beans.size(), 2u);
+  for (const auto& bean : beans) EXPECT_TRUE(std::isnan(bean->curPri())) << bean->stkCode();
+  EXPECT_TRUE(std::isnan(beans[0]->change()));
+  EXPECT_FLOAT_EQ(beans[0]->changePer(), 0.5f);
+  ASSERT_TRUE(store->cachChooseHQList({stock("SH", "600000", "浦发银行", 8.3f)}));
+  EXPECT_FLOAT_EQ(store->queryChooseHQ().front()->curPri(), 8.3f) << "a price that comes is stored again";
 }
 
 TEST_F(PriceChooseCachTest, MigratesATableKeyedByCodeAndName) {

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "quotes/data/HQConvertLoop.h"
+#include "quotes/data/HQReplyDocument.h"
 #include "store/NSMutableDictionaryDataRow.h"
 
 using Json = nlohmann::json;
@@ -19,6 +20,10 @@ void hqLogWithValue(std::string_view logLine, const Json& value) {
   size_t at = line.find("%@");
   if (at != std::string::npos) line.replace(at, 2, printed);
   pf::log(line);
+}
+
+void hqLogSurplusRows(std::string_view logLine, size_t count) {
+  hqLogWithValue(logLine, pf::format("共%zu行超出范围,已丢弃", count));
 }
 
 void hqMarkUnreadable(HQDataHead& data) {
@@ -47,10 +52,27 @@ int32_t readErrorNo(const HQCell& value) {
 }  // namespace
 
 const HQCell* hqReadEnvelope(HQDataHead& data, const HQReply& reply) {
-  if (!reply.present()) {
-    data.errorNo = -1;
-    data.errorInfo = "网络不可用，请检查您的网络！";
-    return nullptr;
+  switch (reply.failure()) {
+    case HQReply::Failure::None:
+      break;
+    case HQReply::Failure::NoConnection:
+      data.errorNo = -1;
+      data.errorInfo = "网络不可用，请检查您的网络！";
+      return nullptr;
+    case HQReply::Failure::ServerStatus:
+      // The server answered: the network is fine, the server is not.
+      data.errorNo = -2;
+      data.errorInfo = pf::format("行情服务器出错(HTTP %d)，请稍后再试", reply.httpStatus());
+      pf::log(pf::format("[ERROR]行情服务器返回错误状态[%d]", reply.httpStatus()));
+      return nullptr;
+    case HQReply::Failure::Unreadable:
+      hqMarkUnreadable(data);
+      if (reply.textSize() > HQReplyDocument::kMaxReplyBytes) {
+        pf::log(pf::format("[ERROR]行情数据包过大[%zu]字节,不予处理", reply.textSize()));
+      } else {
+        pf::log(pf::format("[ERROR]行情数据包不是JSON,长度[%zu]字节", reply.textSize()));
+      }
+      return nullptr;
   }
   try {
     if (reply.top().self.kind != HQCell::Kind::Object) throw HQBadRow("reply is no envelope");

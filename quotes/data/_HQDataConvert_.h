@@ -24,9 +24,12 @@ class _HQDataConvert_ {
   using Json = nlohmann::json;
   using StockInfoList = _HQData_<std::shared_ptr<_HQ_stock_info>>;
 
-  // The envelope: no reply gives -1 "网络不可用，请检查您的网络！"; a reply
-  // that is no envelope object, or whose "errorNo" is no number or numeric
-  // text, gives -9999 "行情数据解析异常!请重试".
+  // The envelope: no reply (no connection) gives -1 "网络不可用，请检查您的
+  // 网络！"; an error status with no envelope gives -2 "行情服务器出错(HTTP
+  // <status>)，请稍后再试"; a text that is no JSON (an error page, or far
+  // larger than any real reply), a reply that is no envelope object, or
+  // whose "errorNo" is no number or numeric text, gives -9999
+  // "行情数据解析异常!请重试".
   static void convHeadtoData(HQDataHead& data, const HQReply& reply);
 
   // Quote lists and details.
@@ -39,7 +42,11 @@ class _HQDataConvert_ {
   static void convDetailInfo(const HQReply& reply, _HQData_<_HQ_detail_info>& data);
 
   // Charts, trade details and the order book.
+  // One trading day's time line, and the five-day one: minutes that rise
+  // within each day inside the sessions (09:30-12:00, 13:00-16:00); rows out
+  // of order, outside them or past the last day are dropped and logged.
   static void convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
+  static void convFiveDayTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
   static void convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data);
   static void convEx_rightData(const HQReply& reply, _HQData_<_HQ_stock_Ex_right>& data);
   static void convTradeHis(const HQReply& reply, _HQData_<_HQ_trade_his>& data);

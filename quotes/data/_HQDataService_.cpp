@@ -72,7 +72,7 @@ void deliverPeriod(_HQDataService_& service, const HQReply& reply) {
 // others are read at once.
 struct Route {
   using Read = void (*)(_HQDataService_&, const HQReply&);
-  using Queue = void (*)(_HQDataService_&, const Json&);
+  using Queue = void (*)(_HQDataService_&, const Json&, int httpStatus);
   Route(Read read) : read(read) {}  // NOLINT: most routes only read
   Route(std::nullptr_t, Queue queue) : queue(queue) {}
   Read read = nullptr;
@@ -121,13 +121,13 @@ void _HQDataService_::send(const std::string& base, const std::string& query, co
 }
 
 template <class Bean, class Convert, class Call>
-void _HQDataService_::deliverOnQueue(const Json& reply, Convert convert, Call call) {
+void _HQDataService_::deliverOnQueue(const Json& reply, int httpStatus, Convert convert, Call call) {
   // The task holds the service, so its queue lives until the task is done.
-  queue_->barrierAsync([self = shared_from_this(), reply, convert, call] {
+  queue_->barrierAsync([self = shared_from_this(), reply, httpStatus, convert, call] {
     _HQData_<Bean> data;
     HQReplyDocument& reader = *self->queueReader_;
     reader.read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
-    convert(HQReply(reader), data);
+    convert(HQReply(reader, httpStatus), data);
     if (auto delegate = self->delegate().lock()) call(*delegate, !data.isFail(), data.data, data.errorInfo);
   });
 }
@@ -144,25 +144,28 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"HQMODEL.STOCK_ORDER_DATA_ZHF", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucStkSortDataZHF>},
       {"HQMODEL.STOCK_INFO_DATA", &deliver<SI, &C::convStockInfo, &D::hqDataServiceSucStksInfoData>},
       {"HQMODEL.K_DATA_DAY", &deliver<_HQ_stock_his, &C::convKData, &D::hqDataServiceSucKData>},
-      {"HQMODEL.K_FIVEDATA_TIME", &deliver<_HQ_stock_time, &C::convTimeData, &D::hqDataServiceSucTFData>},
+      {"HQMODEL.K_FIVEDATA_TIME", &deliver<_HQ_stock_time, &C::convFiveDayTimeData, &D::hqDataServiceSucTFData>},
       {"HQMODEL.K_DATA_WEEK", &deliverPeriod<&D::hqDataServiceSucKDataWeek>},
       {"HQMODEL.K_DATA_MONTH", &deliverPeriod<&D::hqDataServiceSucKDataMonth>},
       {"HQMODEL.TIME_DATA", &deliver<_HQ_stock_time, &C::convTimeData, &D::hqDataServiceSucTimeData>},
       {"HQMODEL_EX_RIGHT", &deliver<_HQ_stock_Ex_right, &C::convEx_rightData, &D::hqDataServiceSucEx_rightsData>},
       {"HQMODEL.STOCK_POOL",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply) {
-          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
+        [](_HQDataService_& s, const Json& reply, int httpStatus) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, &C::convStockBase,
+                                           std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.HKSTOCK_POOL",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply) {
-          s.deliverOnQueue<_HQ_stock_base>(reply, &C::convHKStockBase, std::mem_fn(&D::hqDataServiceSucPoolData));
+        [](_HQDataService_& s, const Json& reply, int httpStatus) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, &C::convHKStockBase,
+                                           std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.STOCK_BK_BASE",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply) {
-          s.deliverOnQueue<_HQ_bk_base>(reply, &C::convBKBaseInfo, std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
+        [](_HQDataService_& s, const Json& reply, int httpStatus) {
+          s.deliverOnQueue<_HQ_bk_base>(reply, httpStatus, &C::convBKBaseInfo,
+                                        std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
         }}},
       {"HQMODEL.TRADE_HIS", &deliver<_HQ_trade_his, &C::convTradeHis, &D::hqDataServiceSucTradeHisData>},
       {"HQMODEL.TRADE_INFO", &deliver<_HQ_trade_info, &C::convTradeInfo, &D::hqDataServiceSucTradeInfoData>},
@@ -206,15 +209,17 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
   };
   auto it = kDispatch.find(name);
   if (it == kDispatch.end()) return;
+  // The status tells a server that answered with an error from no answer.
+  const int httpStatus = HttpServiceFactory::shareInstance()->deliveredStatus();
   if (it->second.queue) {
-    it->second.queue(*this, data);
+    it->second.queue(*this, data, httpStatus);
   } else {
-    readReply(data, [&](const HQReply& reply) { it->second.read(*this, reply); });
+    readReply(data, httpStatus, [&](const HQReply& reply) { it->second.read(*this, reply); });
   }
 }
 
 template <class Use>
-void _HQDataService_::readReply(const Json& reply, Use&& use) {
+void _HQDataService_::readReply(const Json& reply, int httpStatus, Use&& use) {
   std::unique_ptr<HQReplyDocument> own;
   HQReplyDocument* reader = mainReader_.get();
   if (mainReaderBusy_) {
@@ -228,7 +233,7 @@ void _HQDataService_::readReply(const Json& reply, Use&& use) {
   } lease{mainReaderBusy_, mainReaderBusy_};
   mainReaderBusy_ = true;
   reader->read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
-  use(HQReply(*reader));
+  use(HQReply(*reader, httpStatus));
 }
 
 // ---- Charts ----

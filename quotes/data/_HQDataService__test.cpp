@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
 #include "VXLib/NETWORK/HttpServiceFactory.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/LoopbackServer.h"
 #include "quotes/data/HQDataServiceRecorder.h"
 #include "quotes/data/HQTestSupport.h"
 
@@ -274,6 +277,71 @@ TEST_F(HQDataServiceTest, ADelegateThatIsGoneIsNotCalled) {
   sendReply(*service, reply, "HQMODEL.TIME_DATA", {});
   sendReply(*service, reply, "HQMODEL.STOCK_BK_BASE", {});
   EXPECT_EQ(alive, 1);
+}
+
+// Through the request queue from a loopback server: an error page used to
+// read as "no reply" and be blamed on the network, one byte that is not
+// UTF-8 failed the whole reply, and a row with "--" for a price vanished.
+TEST_F(HQDataServiceTest, EachReplyIsToldAsWhatCameAndReadWhereItCan) {
+  pf::testing::LoopbackServer server;
+  const std::string row = R"(["澄川证券","600008",8.22,8.4,8.1,8.2,8.2,1e8,2e6,"SH","0",0.1,0.0123,0.5])";
+  const std::string dashes = R"(["澄川证券","600008","--",8.4,8.1,8.2,8.2,1e8,2e6,"SH","0","--","",0.5])";
+  server.on("/error", pf::testing::LoopbackReply::withStatus(500, "<html><h1>500</h1></html>", "text/html"));
+  server.on("/page", pf::testing::LoopbackReply::text("<html><body>系统维护中</body></html>", "text/html"));
+  server.on("/badbyte",
+            pf::testing::LoopbackReply::text(
+                R"({"errorNo":0,"results":[[")" + std::string("\xFF") +
+                    R"(澄川证券","600008",8.22,8.4,8.1,8.2,8.2,1e8,2e6,"SH","0",0.1,0.0123,0.5],)" + row + "]}",
+                "application/json"));
+  server.on("/dashes",
+            pf::testing::LoopbackReply::text(R"({"errorNo":0,"results":[)" + dashes + "]}", "application/json"));
+  int deadPort = 0;
+  {
+    pf::testing::LoopbackServer gone;
+    deadPort = gone.port();
+  }
+  struct Case {
+    std::string base;
+    bool suc;
+    std::string error;
+    size_t beans;
+  } cases[] = {
+      {server.url("/error?"), false, "行情服务器出错(HTTP 500)，请稍后再试", 0},
+      {server.url("/page?"), false, "行情数据解析异常!请重试", 0},
+      {pf::format("http://127.0.0.1:%d/market/json?", deadPort), false, kNoNetwork, 0},
+      {server.url("/badbyte?"), true, "", 2},
+      {server.url("/dashes?"), true, "", 1},
+  };
+  size_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    service->setHqServer(c.base);
+    service->getStocksInfoByStkList("SH:600008");
+    ASSERT_TRUE(waitForCalls(++n));
+    EXPECT_EQ(recorder->last().operation, "StksInfoData");
+    EXPECT_EQ(recorder->last().suc, c.suc);
+    EXPECT_EQ(recorder->last().errorMsg, c.error);
+    EXPECT_EQ(recorder->last().count, c.beans);
+  }
+  // The bad byte (read as U+FFFD) and its reply's other rows.
+  service->setHqServer(server.url("/badbyte?"));
+  service->getStocksInfoByStkList("SH:600008");
+  ASSERT_TRUE(waitForCalls(++n));
+  auto beans = recorder->lastData<_HQDataService_delegate::StockInfos>();
+  ASSERT_EQ(beans.size(), 2u);
+  EXPECT_EQ(beans[0]->stkName(), "\xEF\xBF\xBD澄川证券");
+  EXPECT_FLOAT_EQ(beans[0]->curPri(), 8.22f);
+  EXPECT_EQ(beans[1]->stkName(), "澄川证券");
+  // The row with "--" kept, its missing values missing and the others read.
+  service->setHqServer(server.url("/dashes?"));
+  service->getStocksInfoByStkList("SH:600008");
+  ASSERT_TRUE(waitForCalls(++n));
+  beans = recorder->lastData<_HQDataService_delegate::StockInfos>();
+  ASSERT_EQ(beans.size(), 1u);
+  EXPECT_TRUE(std::isnan(beans[0]->curPri()));
+  EXPECT_TRUE(std::isnan(beans[0]->change()));
+  EXPECT_TRUE(std::isnan(beans[0]->changePer()));
+  EXPECT_FLOAT_EQ(beans[0]->highPri(), 8.4f);
 }
 
 TEST_F(HQDataServiceTest, AServiceNotOwnedBySharedPointerDropsRequestsWithALogLine) {

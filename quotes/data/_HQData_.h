@@ -5,7 +5,8 @@
 #include <vector>
 
 // What the envelope of a quote reply says: the error number and text. 0 is
-// success; -1 means no reply, -9999 an unreadable one.
+// success; -1 means no reply (no connection), -2 an error status from the
+// server without an envelope, -9999 an unreadable reply.
 struct HQDataHead {
   int32_t errorNo = 0;
   std::string errorInfo;

@@ -243,7 +243,7 @@ bool storeSectorReply(const std::vector<_HQ_bk_base>& received) {
         if (!rows->empty()) {
           target = _HQ_bk_base::fromRow(rows->front());
           target.stkList = entry.stkList;
-          target.lastPri = entry.lastPri;
+          if (!std::isnan(entry.lastPri)) target.lastPri = entry.lastPri;  // a missing price keeps the stored one
           target.bkName = entry.bkName;
           target.bkType = entry.bkType;
         }

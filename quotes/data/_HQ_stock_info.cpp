@@ -34,17 +34,21 @@ void _HQ_stock_info::encodeWithCoder(Json& coder) const {
   coder["stkCode"] = stkCode();
   coder["stkName"] = stkName();
   coder["market"] = market();
-  coder["change"] = change();
-  coder["changePer"] = changePer();
-  coder["curPri"] = curPri();
-  coder["highPri"] = highPri();
-  coder["lowPri"] = lowPri();
-  coder["startPri"] = startPri();
-  coder["lastEndPri"] = lastEndPri();
-  coder["totalCount"] = totalCount();
-  coder["totalPri"] = totalPri();
+  // A value the quote did not have (NaN) is left out, not archived as a number.
+  auto number = [&coder](const char* key, float value) {
+    if (!std::isnan(value)) coder[key] = value;
+  };
+  number("change", change());
+  number("changePer", changePer());
+  number("curPri", curPri());
+  number("highPri", highPri());
+  number("lowPri", lowPri());
+  number("startPri", startPri());
+  number("lastEndPri", lastEndPri());
+  number("totalCount", totalCount());
+  number("totalPri", totalPri());
   coder["type"] = type();
-  coder["totalMarketCap"] = totalMarketCap();
+  number("totalMarketCap", totalMarketCap());
 }
 
 std::shared_ptr<_HQ_stock_info> _HQ_stock_info::initWithCoder(const Json& coder) {

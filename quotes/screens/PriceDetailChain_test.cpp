@@ -133,10 +133,12 @@ TEST_F(PriceDetailChainTest, AFailedFirstQuoteIsSaidAndTheChainGoesOnUntilAQuote
     const char* said;
   };
   const Case cases[] = {
-      {"an error page", "20000", stock("SH", "600000"), demo::DemoFault::serverError(), "网络不可用，请检查您的网络！"},
-      {"no JSON", "20000", stock("SZ", "000001"), demo::DemoFault::notJson(), "网络不可用，请检查您的网络！"},
+      {"an error page", "20000", stock("SH", "600000"), demo::DemoFault::serverError(),
+       "行情服务器出错(HTTP 500)，请稍后再试"},
+      {"no JSON", "20000", stock("SZ", "000001"), demo::DemoFault::notJson(), "行情数据解析异常!请重试"},
       {"a dropped reply", "20000", stock("SH", "600000"), demo::DemoFault::drop(), "网络不可用，请检查您的网络！"},
-      {"a Hong Kong quote", "50000", hongKongStock(), demo::DemoFault::serverError(), "网络不可用，请检查您的网络！"},
+      {"a Hong Kong quote", "50000", hongKongStock(), demo::DemoFault::serverError(),
+       "行情服务器出错(HTTP 500)，请稍后再试"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "VXLib/NETWORK/HttpCache.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
@@ -666,21 +667,23 @@ TEST_F(QuoteServiceTest, AScreenThatIsGoneIsNotCalled) {
   EXPECT_EQ(calls->load(), 0);
 }
 
-TEST_F(QuoteServiceTest, AFailedTransferReportsTheNetworkText) {
-  const std::pair<const char*, demo::DemoFault> faults[] = {
-      {"dropped connection", demo::DemoFault::drop()},
-      {"status 500", demo::DemoFault::serverError()},
-      {"not JSON", demo::DemoFault::notJson()},
+// Only a transfer that failed is the network's fault; a server that
+// answered with an error status, or with a text that is no JSON, is told so.
+TEST_F(QuoteServiceTest, AFailedTransferReportsItsOwnText) {
+  const std::tuple<const char*, demo::DemoFault, const char*> faults[] = {
+      {"dropped connection", demo::DemoFault::drop(), kNoNetwork},
+      {"status 500", demo::DemoFault::serverError(), "行情服务器出错(HTTP 500)，请稍后再试"},
+      {"not JSON", demo::DemoFault::notJson(), "行情数据解析异常!请重试"},
   };
   size_t n = 0;
-  for (const auto& [title, fault] : faults) {
+  for (const auto& [title, fault, said] : faults) {
     SCOPED_TRACE(title);
     quotes->fault(QuoteServer::kPath, "20000", fault);
     service->getStocksInfoByStkList("SH:600000");
     ASSERT_TRUE(waitForCalls(*recorder, ++n));
     EXPECT_EQ(recorder->last().operation, "StksInfoData");
     EXPECT_FALSE(recorder->last().suc);
-    EXPECT_EQ(recorder->last().errorMsg, kNoNetwork);
+    EXPECT_EQ(recorder->last().errorMsg, said);
     EXPECT_EQ(recorder->last().count, 0u);
   }
   // Faults of one function leave the others alone.

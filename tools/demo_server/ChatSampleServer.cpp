@@ -130,8 +130,16 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     fault = DemoFault::errorCode();
   } else if (kind == "garbage") {
     fault = DemoFault::garbage();
+  } else if (kind == "dashes") {
+    fault = DemoFault::dashes();
+  } else if (kind == "badbyte") {
+    fault = DemoFault::badByte();
+  } else if (kind == "oversized") {
+    fault = DemoFault::oversized();
   } else {
-    return DemoReply::json({{"error", "kind is one of error, notjson, drop, delay, hold, errorcode, garbage"}});
+    return DemoReply::json({{"error",
+                             "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, badbyte, "
+                             "oversized"}});
   }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});

@@ -17,8 +17,10 @@ namespace demo {
 // ("path", on the host "host", www.example.com unless given; with "funcno"
 // only the requests of that function number): "kind" is "error" (500 with
 // a page), "notjson", "drop", "delay" (with "seconds"), "hold", "errorcode"
-// (200 with an error envelope) or "garbage" (every value of the reply's
-// rows turned into the text "--"), for "times" requests (1 unless given; -1
+// (200 with an error envelope), "garbage" (every value of the reply's
+// rows turned into the text "--"), "dashes" (only its numbers so),
+// "badbyte" (a byte 0xFF before the first text of its rows) or "oversized"
+// (its rows repeated 2,000 times), for "times" requests (1 unless given; -1
 // until cleared); "release" lets held replies go (with "held", once that
 // many are held, waiting "seconds", 20 unless given, else 504) and "clear"
 // takes every fault of the host away.

@@ -133,6 +133,24 @@ DemoFault DemoFault::garbage() {
   return f;
 }
 
+DemoFault DemoFault::dashes() {
+  DemoFault f;
+  f.kind = Kind::Dashes;
+  return f;
+}
+
+DemoFault DemoFault::badByte() {
+  DemoFault f;
+  f.kind = Kind::BadByte;
+  return f;
+}
+
+DemoFault DemoFault::oversized() {
+  DemoFault f;
+  f.kind = Kind::Oversized;
+  return f;
+}
+
 DemoFault DemoFault::once() const {
   DemoFault f = *this;
   f.times = 1;
@@ -185,11 +203,62 @@ void garble(nlohmann::json& value) {
   }
 }
 
-std::string garbled(const std::string& body) {
+// Only the numbers under "results" become "--".
+void dash(nlohmann::json& value) {
+  if (value.is_array() || value.is_object()) {
+    for (auto& element : value) dash(element);
+  } else if (value.is_number()) {
+    value = "--";
+  }
+}
+
+// Marks the first text under "results"; true once marked.
+constexpr const char* kBadByteMark = "@@demo-bad-byte@@";
+bool markFirstText(nlohmann::json& value) {
+  if (value.is_string()) {
+    value = kBadByteMark + value.get<std::string>();
+    return true;
+  }
+  if (value.is_array() || value.is_object()) {
+    for (auto& element : value) {
+      if (markFirstText(element)) return true;
+    }
+  }
+  return false;
+}
+
+// The body with the rows under "results" changed by `kind`; a body that is
+// no JSON envelope stays as it is.
+std::string faulted(const std::string& body, DemoFault::Kind kind) {
+  using Kind = DemoFault::Kind;
+  if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized) return body;
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
   if (!reply.is_object() || !reply.contains("results")) return body;
-  garble(reply["results"]);
-  return reply.dump();
+  nlohmann::json& results = reply["results"];
+  switch (kind) {
+    case DemoFault::Kind::Garbage:
+      garble(results);
+      return reply.dump();
+    case DemoFault::Kind::Dashes:
+      dash(results);
+      return reply.dump();
+    case DemoFault::Kind::BadByte: {
+      if (!markFirstText(results)) return body;
+      std::string text = reply.dump();
+      text.replace(text.find(kBadByteMark), std::string_view(kBadByteMark).size(), "\xFF");
+      return text;
+    }
+    case DemoFault::Kind::Oversized: {
+      if (!results.is_array()) return body;
+      const nlohmann::json rows = results;
+      for (int copy = 1; copy < DemoFault::kOversizedCopies; ++copy) {
+        for (const auto& row : rows) results.push_back(row);
+      }
+      return reply.dump();
+    }
+    default:
+      return body;
+  }
 }
 
 }  // namespace
@@ -340,7 +409,7 @@ struct DemoHttpServer::Impl {
       }
     }
     if (reply.drop) return dropReply();
-    if (fault && fault->kind == DemoFault::Kind::Garbage) reply.body = garbled(reply.body);
+    if (fault) reply.body = faulted(reply.body, fault->kind);
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType);
   }

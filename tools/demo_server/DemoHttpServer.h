@@ -73,7 +73,14 @@ struct DemoFault {
     ErrorCode,    // status 200, an envelope with "errorNo" -1 and no rows
     Garbage,      // the handler's JSON reply with every value in
                   // "results" replaced by the text "--"
+    Dashes,       // the same with only the numbers in "results" replaced
+                  // by "--" (a feed without prices; names and codes stay)
+    BadByte,      // the handler's reply with a byte that is no UTF-8 (0xFF)
+                  // before the first text in "results"
+    Oversized,    // the handler's reply with its "results" rows repeated
+                  // kOversizedCopies times (a time line of 2,000 days)
   };
+  static constexpr int kOversizedCopies = 2000;
   Kind kind = Kind::ServerError;
   double seconds = 0;
   // How many requests it applies to; negative: until cleared.
@@ -86,6 +93,9 @@ struct DemoFault {
   static DemoFault hold();
   static DemoFault errorCode();
   static DemoFault garbage();
+  static DemoFault dashes();
+  static DemoFault badByte();
+  static DemoFault oversized();
   DemoFault once() const;
 };
 

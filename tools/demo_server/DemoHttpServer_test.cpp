@@ -145,6 +145,28 @@ TEST_F(DemoHttpServerTest, ErrorCodedAndGarbledRepliesComeWithStatus200) {
   EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20004").response.body)["results"][0][0], 20260310);
 }
 
+TEST_F(DemoHttpServerTest, DashedBadByteAndOversizedRepliesChangeOnlyTheRows) {
+  server.function("/market/json", "20001", [](const DemoRequest&) {
+    return DemoReply::json(
+        {{"errorNo", 0}, {"errorInfo", ""}, {"results", {{20260310, 571, "浦发银行", 9.5, nullptr}}}});
+  });
+  server.fault("/market/json", "20001", DemoFault::dashes().once());
+  EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20001").response.body)["results"],
+            (nlohmann::json{{"--", "--", "浦发银行", "--", nullptr}}))
+      << "numbers only; texts and nulls stay";
+
+  server.fault("/market/json", "20001", DemoFault::badByte().once());
+  const std::string body = get(server, "/market/json?funcno=20001").response.body;
+  EXPECT_NE(body.find("\"\xFF浦发银行\""), std::string::npos) << body;
+  EXPECT_TRUE(nlohmann::json::parse(body, nullptr, false).is_discarded()) << "no UTF-8 any more";
+
+  server.fault("/market/json", "20001", DemoFault::oversized().once());
+  auto oversized = nlohmann::json::parse(get(server, "/market/json?funcno=20001").response.body);
+  EXPECT_EQ(oversized["results"].size(), static_cast<size_t>(DemoFault::kOversizedCopies));
+  EXPECT_EQ(oversized["results"].back()[1], 571);
+  EXPECT_EQ(oversized["errorNo"], 0);
+}
+
 TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
   server.fault("/ping", DemoFault::hold());
   std::optional<pf::HttpResult> first, second;
