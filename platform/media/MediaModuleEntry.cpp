@@ -1,0 +1,47 @@
+#include <gst/gst.h>
+
+#include <mutex>
+
+#include "platform/media/GstMedia.h"
+#include "platform/media/MediaModule.h"
+
+namespace pf::gst {
+
+bool start(std::string& why) {
+  static std::once_flag once;
+  static std::string failure;
+  std::call_once(once, [] {
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+      failure = error ? error->message : "GStreamer did not start";
+      if (error) g_error_free(error);
+    }
+  });
+  why = failure;
+  return failure.empty();
+}
+
+}  // namespace pf::gst
+
+namespace {
+
+class GstMediaModule final : public pf::MediaModule {
+ public:
+  std::unique_ptr<pf::ClipDecoder> openClip(const std::string& path, pf::ClipDecoder::Callbacks callbacks,
+                                            std::string& why) override {
+    if (!pf::gst::start(why)) return nullptr;
+    return pf::gst::openClip(path, std::move(callbacks), why);
+  }
+  bool writeClip(const std::string& path, const std::vector<pf::ClipFrame>& pictures, int framesPerSecond,
+                 std::string& why) override {
+    if (!pf::gst::start(why)) return false;
+    return pf::gst::writeClip(path, pictures, framesPerSecond, why);
+  }
+};
+
+}  // namespace
+
+extern "C" pf::MediaModule* juyue_media_module() {
+  static GstMediaModule module;
+  return &module;
+}
