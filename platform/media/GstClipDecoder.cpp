@@ -3,6 +3,7 @@
 #include <gst/video/video.h>
 
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "platform/media/GstMedia.h"
@@ -11,16 +12,21 @@ namespace pf::gst {
 
 namespace {
 
-// playbin's flag for the video stream alone: no sound, no subtitles.
-constexpr guint kPlayVideoOnly = 0x1;
 // A picture larger than this is taken for a damaged stream.
 constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
 
 double seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
 
-// playbin with an app sink for its pictures, which the sink hands over as
-// the pipeline's clock reaches them. The bus is not watched by any main
-// context: its sync handler only wakes the owner, who pops the messages.
+// The file through the MP4 demuxer, whose video stream alone goes on
+// through a decoder and a converter into an app sink, which hands each
+// picture over when the pipeline's clock reaches it; other streams (the
+// sound) stay unlinked. The demuxer is linked by hand rather than
+// autoplugged: a decoding bin that is still trying the demuxer swallows the
+// demuxer's error on a damaged file, and the pipeline would wait for ever.
+// No main context watches the bus: its
+// sync handler keeps the news and wakes the owner. (The handler runs before
+// a message is queued, so an owner popping the bus when woken could miss
+// it.)
 class GstClipDecoder final : public ClipDecoder {
  public:
   GstClipDecoder(GstElement* pipeline, ClipDecoder::Callbacks callbacks)
@@ -35,7 +41,20 @@ class GstClipDecoder final : public ClipDecoder {
     gst_object_unref(pipeline_);
   }
 
-  void start(GstElement* sink) {
+  void start(GstElement* demuxer, GstElement* decoder, GstElement* converter, GstElement* sink) {
+    decoder_ = decoder;
+    converter_ = converter;
+    g_signal_connect(demuxer, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer self) {
+                       static_cast<GstClipDecoder*>(self)->demuxed(pad);
+                     }),
+                     this);
+    g_signal_connect(demuxer, "no-more-pads",
+                     G_CALLBACK(+[](GstElement*, gpointer self) { static_cast<GstClipDecoder*>(self)->allDemuxed(); }),
+                     this);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer self) {
+                       static_cast<GstClipDecoder*>(self)->decoded(pad);
+                     }),
+                     this);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
       return static_cast<GstClipDecoder*>(self)->handOver(gst_app_sink_pull_preroll(s));
@@ -46,14 +65,16 @@ class GstClipDecoder final : public ClipDecoder {
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     gst_bus_set_sync_handler(
         bus_,
-        [](GstBus*, GstMessage*, gpointer self) {
-          static_cast<GstClipDecoder*>(self)->callbacks_.wake();
-          return GST_BUS_PASS;
-        },
+        [](GstBus*, GstMessage* message, gpointer self) { return static_cast<GstClipDecoder*>(self)->keep(message); },
         this, nullptr);
-    // A file that cannot be read fails here or on the bus; either way it
-    // reaches news().
-    if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) callbacks_.wake();
+    if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+      // The element that failed has posted why, as a rule.
+      {
+        std::lock_guard lock(mutex_);
+        if (pending_.failure.empty()) pending_.failure = "the pipeline did not start";
+      }
+      callbacks_.wake();
+    }
   }
 
   void play() override { gst_element_set_state(pipeline_, GST_STATE_PLAYING); }
@@ -73,30 +94,63 @@ class GstClipDecoder final : public ClipDecoder {
   }
 
   ClipNews news() override {
-    ClipNews news;
-    const auto kinds = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ASYNC_DONE);
-    while (GstMessage* message = gst_bus_pop_filtered(bus_, kinds)) {
+    std::lock_guard lock(mutex_);
+    return std::exchange(pending_, ClipNews{});
+  }
+
+ private:
+  // On a streaming thread: the first video stream goes to the decoder.
+  void demuxed(GstPad* pad) {
+    gchar* name = gst_pad_get_name(pad);
+    const bool video = g_str_has_prefix(name, "video_");
+    g_free(name);
+    GstPad* input = gst_element_get_static_pad(decoder_, "sink");
+    if (video && !gst_pad_is_linked(input)) gst_pad_link(pad, input);
+    gst_object_unref(input);
+  }
+  void allDemuxed() {
+    GstPad* input = gst_element_get_static_pad(decoder_, "sink");
+    const bool linked = gst_pad_is_linked(input);
+    gst_object_unref(input);
+    if (linked) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (pending_.failure.empty()) pending_.failure = "the file has no video stream";
+    }
+    callbacks_.wake();
+  }
+  void decoded(GstPad* pad) {
+    GstPad* input = gst_element_get_static_pad(converter_, "sink");
+    if (!gst_pad_is_linked(input)) gst_pad_link(pad, input);
+    gst_object_unref(input);
+  }
+
+  // On the thread that posts the message.
+  GstBusSyncReply keep(GstMessage* message) {
+    {
+      std::lock_guard lock(mutex_);
       switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR: {
           GError* error = nullptr;
           gst_message_parse_error(message, &error, nullptr);
-          if (news.failure.empty()) news.failure = error && error->message ? error->message : "unknown error";
+          if (pending_.failure.empty()) pending_.failure = error && error->message ? error->message : "unknown error";
           if (error) g_error_free(error);
           break;
         }
         case GST_MESSAGE_EOS:
-          news.ended = true;
+          pending_.ended = true;
+          break;
+        case GST_MESSAGE_ASYNC_DONE:
+          pending_.ready = true;
           break;
         default:
-          news.ready = true;
-          break;
+          return GST_BUS_DROP;
       }
-      gst_message_unref(message);
     }
-    return news;
+    callbacks_.wake();
+    return GST_BUS_DROP;
   }
 
- private:
   GstFlowReturn handOver(GstSample* sample) {
     if (!sample) return GST_FLOW_OK;
     GstVideoInfo info;
@@ -130,39 +184,46 @@ class GstClipDecoder final : public ClipDecoder {
   }
 
   GstElement* pipeline_;
+  GstElement* decoder_ = nullptr;
+  GstElement* converter_ = nullptr;
   GstBus* bus_;
   ClipDecoder::Callbacks callbacks_;
+  std::mutex mutex_;
+  ClipNews pending_;
 };
 
 }  // namespace
 
 std::unique_ptr<ClipDecoder> openClip(const std::string& path, ClipDecoder::Callbacks callbacks, std::string& why) {
-  GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* source = gst_element_factory_make("filesrc", nullptr);
+  GstElement* demuxer = gst_element_factory_make("qtdemux", nullptr);
+  GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+  GstElement* converter = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  if (!pipeline || !sink) {
-    why = "GStreamer has no playbin or appsink (its base plug-ins)";
-    if (pipeline) gst_object_unref(pipeline);
-    if (sink) gst_object_unref(sink);
-    return nullptr;
+  for (GstElement* element : {source, demuxer, decoder, converter, sink}) {
+    if (element) gst_bin_add(GST_BIN(pipeline), element);
   }
-  GError* error = nullptr;
-  gchar* uri = gst_filename_to_uri(path.c_str(), &error);
-  if (!uri) {
-    why = error ? error->message : "no URI for " + path;
-    if (error) g_error_free(error);
+  if (!source || !demuxer || !decoder || !converter || !sink) {
+    why =
+        "GStreamer lacks the file source, MP4 demuxer, decoding bin, converter or app sink (its base and good "
+        "plug-ins)";
     gst_object_unref(pipeline);
-    gst_object_unref(sink);
     return nullptr;
   }
+  g_object_set(source, "location", path.c_str(), nullptr);
   GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
   // Two pictures queued at most; the sink keeps no last one.
   g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
-  g_object_set(pipeline, "uri", uri, "flags", kPlayVideoOnly, "video-sink", sink, nullptr);
-  g_free(uri);
-  auto decoder = std::make_unique<GstClipDecoder>(pipeline, std::move(callbacks));
-  decoder->start(sink);
-  return decoder;
+  if (!gst_element_link(source, demuxer) || !gst_element_link(converter, sink)) {
+    why = "the pipeline's elements do not link";
+    gst_object_unref(pipeline);
+    return nullptr;
+  }
+  auto clip = std::make_unique<GstClipDecoder>(pipeline, std::move(callbacks));
+  clip->start(demuxer, decoder, converter, sink);
+  return clip;
 }
 
 }  // namespace pf::gst
