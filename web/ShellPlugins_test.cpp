@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/media/MediaModule.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebPage.h"
@@ -325,7 +326,7 @@ TEST_F(ShellPlugins, CloseAppEndsTheProcessAndAnswersNothing) {
 }
 
 TEST_F(ShellPlugins, TheVideoPlaysOverTheScreenForItsLengthThenGoes) {
-  auto clock = pf::installManualClock(1700000000);
+  pf::MediaModule::useBuiltIn(juyue_media_module());
   EXPECT_EQ(run("VideoDialog", "videoDialogPlugin"), "");
   auto plugin = std::dynamic_pointer_cast<VideoDialogPlugin>(screen->getCommandInstance("VideoDialog"));
   ASSERT_TRUE(plugin->player());
@@ -333,19 +334,19 @@ TEST_F(ShellPlugins, TheVideoPlaysOverTheScreenForItsLengthThenGoes) {
   EXPECT_EQ(movie->superview(), screen->view());
   EXPECT_EQ(movie->frame(), screen->view()->bounds());
   EXPECT_EQ(plugin->player()->contentPath(), pf::Folders::bundlePath("www/video/video.mp4"));
-  // The bundle's clip, written at build time, plays for its own length,
-  // its pictures moving on.
-  const double length = plugin->player()->duration();
-  ASSERT_GT(length, 1) << "the bundle's clip";
-  const pf::ImagePtr first = movie->snapshot();
-  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
-  EXPECT_NE(movie->snapshot()->pixels(), first->pixels()) << "the picture a second later";
-  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + length - 1.5);
+  // The bundle's clip, written at build time, plays in real time for its
+  // own length, its pictures moving on; the test waits for what it shows.
+  auto& loop = pf::RunLoop::main();
+  ASSERT_TRUE(loop.runUntil([&] { return plugin->player()->currentPlaybackTime() > 0.5; }, 20));
+  const pf::ImagePtr early = movie->snapshot();
+  ASSERT_TRUE(loop.runUntil([&] { return !plugin->player() || plugin->player()->currentPlaybackTime() > 1.5; }, 20));
+  ASSERT_TRUE(plugin->player()) << "not over after 1.5 s";
+  EXPECT_GT(plugin->player()->duration(), 1) << "the bundle's clip";
+  EXPECT_NE(movie->snapshot()->pixels(), early->pixels()) << "the picture a second later";
   EXPECT_EQ(movie->superview(), screen->view());
   const size_t playing = page->scripts().size();
-  pf::RunLoop::main().advanceManualClock(*clock, clock->now() + 1);
+  ASSERT_TRUE(loop.runUntil([&] { return !plugin->player(); }, 20));
   EXPECT_EQ(movie->superview(), nullptr);
-  EXPECT_FALSE(plugin->player());
   // The page hears that the clip is over.
   EXPECT_EQ(callbackSince(playing), answer(ok(VideoDialogPlugin::kClosedText)));
   EXPECT_TRUE(logged("开始播放影片"));

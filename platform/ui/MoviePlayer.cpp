@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaModule.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -16,8 +20,6 @@ namespace pf {
 
 namespace {
 
-// How often the picture and the times move on while the clip plays.
-constexpr double kTick = 0.1;
 constexpr float kTopBar = 44;
 constexpr float kBottomBar = 54;
 
@@ -43,21 +45,21 @@ std::shared_ptr<View> bar() {
 
 }  // namespace
 
-// Black, with the picture of the moment (or the clip's name) under the
+// Black, with the picture of the moment (or why there is none) under the
 // controls.
 class MoviePlayer::Screen : public View {
  public:
-  Screen(MoviePlayer* player, const std::string& name, bool hasPictures) : player_(player) {
+  explicit Screen(MoviePlayer* player) : player_(player) {
     setBackgroundColor(Color::black());
     picture_ = std::make_shared<ImageView>();
     picture_->setContentMode(ContentMode::ScaleAspectFit);
     addSubview(picture_);
-    name_ = std::make_shared<Label>();
-    name_->setText(name);
-    name_->setTextColor(Color::white());
-    name_->setTextAlignment(TextAlignment::Center);
-    name_->setHidden(hasPictures);
-    addSubview(name_);
+    failure_ = std::make_shared<Label>();
+    failure_->setText(kCannotPlay);
+    failure_->setTextColor(Color::white());
+    failure_->setTextAlignment(TextAlignment::Center);
+    failure_->setHidden(true);
+    addSubview(failure_);
 
     top_ = bar();
     done_ = Button::make(Button::Type::Custom);
@@ -113,7 +115,7 @@ class MoviePlayer::Screen : public View {
     // The full screen's top bar starts below the status bar.
     const float below = StatusBar::height();
     picture_->setFrame(b);
-    name_->setFrame({0, b.height() / 2 - 20, w, 40});
+    failure_->setFrame({0, b.height() / 2 - 20, w, 40});
     top_->setFrame({0, 0, w, below + kTopBar});
     bottom_->setFrame({0, b.height() - kBottomBar, w, kBottomBar});
     done_->setFrame({6, below + 7, 52, 30});
@@ -130,8 +132,8 @@ class MoviePlayer::Screen : public View {
     }
   }
 
-  void show(ImagePtr picture, double at, double length, bool playing) {
-    if (picture) picture_->setImage(std::move(picture));
+  void show(double at, double length, bool playing, bool failed) {
+    failure_->setHidden(!failed);
     played_->setText(clock(at));
     left_->setText(clock(std::ceil(std::max(0.0, length - at) - 1e-6), "-"));
     progress_->setProgress(length > 0 ? static_cast<float>(at / length) : 0);
@@ -141,7 +143,7 @@ class MoviePlayer::Screen : public View {
   // The player owns the view, which may outlive it: it lets go first.
   MoviePlayer* player_;
   std::shared_ptr<ImageView> picture_;
-  std::shared_ptr<Label> name_;
+  std::shared_ptr<Label> failure_;
   std::shared_ptr<View> top_;
   std::shared_ptr<View> bottom_;
   std::shared_ptr<Button> done_;
@@ -150,35 +152,113 @@ class MoviePlayer::Screen : public View {
   std::shared_ptr<Label> left_;
   std::shared_ptr<ProgressView> progress_;
   ControlStyle style_ = ControlStyle::Default;
-  std::optional<size_t> shownFrame_;
 };
 
-std::optional<double> MoviePlayer::clipDuration(const std::string& path) {
-  auto file = MovieFile::read(path);
-  if (!file) return std::nullopt;
-  return file->duration();
-}
+// Between the pipeline's threads and the main thread: the newest picture
+// not yet shown (older ones are dropped when the main thread falls
+// behind), and the player while it lives.
+struct MoviePlayer::Relay {
+  // Main thread only; null once the player is gone.
+  MoviePlayer* player = nullptr;
+  std::mutex mutex;
+  std::optional<ClipFrame> frame;
+  bool framePosted = false;
 
-MoviePlayer::MoviePlayer(std::string path) : path_(std::move(path)), file_(MovieFile::read(path_)) {
-  duration_ = file_ ? file_->duration() : 0;
-  const size_t slash = path_.find_last_of('/');
-  auto screen = std::make_shared<Screen>(this, slash == std::string::npos ? path_ : path_.substr(slash + 1),
-                                         file_ && !file_->frames().empty());
+  void clearFrame() {
+    std::lock_guard lock(mutex);
+    frame.reset();
+  }
+};
+
+MoviePlayer::MoviePlayer(std::string path) : path_(std::move(path)) {
+  auto screen = std::make_shared<Screen>(this);
   view_ = screen;
   screen->setStyle(style_);
+  // Quitting while a clip plays stops its threads before what they post to
+  // goes away.
+  NotificationCenter::defaultCenter().addObserver(this, Application::kWillTerminateNotification, nullptr,
+                                                  [this](const Notification&) {
+                                                    decoder_.reset();
+                                                    playing_ = false;
+                                                  });
+  open();
   show();
 }
 
 MoviePlayer::~MoviePlayer() {
+  NotificationCenter::defaultCenter().removeObserver(this);
   static_cast<Screen&>(*view_).player_ = nullptr;
-  cancelTimers();
+  relay_->player = nullptr;
+  decoder_.reset();
+  if (close_) close_->invalidate();
 }
 
-void MoviePlayer::cancelTimers() {
-  if (end_) end_->invalidate();
-  if (tick_) tick_->invalidate();
-  end_.reset();
-  tick_.reset();
+void MoviePlayer::open() {
+  relay_ = std::make_shared<Relay>();
+  relay_->player = this;
+  ClipDecoder::Callbacks callbacks;
+  callbacks.frame = [relay = relay_](ClipFrame frame) {
+    {
+      std::lock_guard lock(relay->mutex);
+      relay->frame = std::move(frame);
+      if (relay->framePosted) return;
+      relay->framePosted = true;
+    }
+    RunLoop::main().post([relay] {
+      std::optional<ClipFrame> due;
+      {
+        std::lock_guard lock(relay->mutex);
+        due.swap(relay->frame);
+        relay->framePosted = false;
+      }
+      if (relay->player && due) relay->player->showFrame(std::move(*due));
+    });
+  };
+  callbacks.wake = [relay = relay_] {
+    RunLoop::main().post([relay] {
+      if (relay->player) relay->player->readNews();
+    });
+  };
+  std::string why;
+  if (MediaModule* media = MediaModule::load(why)) decoder_ = media->openClip(path_, std::move(callbacks), why);
+  if (!decoder_) fail(why);
+}
+
+void MoviePlayer::readNews() {
+  if (!decoder_) return;
+  auto keep = weak_from_this().lock();  // an observer of the end may let the player go
+  const ClipNews news = decoder_->news();
+  if (!news.failure.empty()) {
+    fail(news.failure);
+    return;
+  }
+  if (news.ready) {
+    const double length = decoder_->duration();
+    if (length >= 0) duration_ = length;
+    show();
+  }
+  if (news.ended && playing_) finish();
+}
+
+void MoviePlayer::showFrame(ClipFrame frame) {
+  if (!decoder_) return;
+  if (auto picture = Image::fromPixels(frame.width, frame.height, std::move(frame.pixels)))
+    static_cast<Screen&>(*view_).picture_->setImage(std::move(picture));
+  position_ = std::max(0.0, frame.at);
+  if (duration_ > 0) position_ = std::min(position_, duration_);
+  show();
+}
+
+void MoviePlayer::fail(std::string why) {
+  log(format("movie player: %s cannot be played: %s", path_.c_str(), why.c_str()));
+  failure_ = why.empty() ? "unknown error" : std::move(why);
+  const bool wasPlaying = playing_;
+  decoder_.reset();
+  playing_ = false;
+  duration_ = 0;
+  position_ = 0;
+  show();
+  if (wasPlaying) play();  // says so for a moment, then ends
 }
 
 void MoviePlayer::setControlStyle(ControlStyle style) {
@@ -189,45 +269,61 @@ void MoviePlayer::setControlStyle(ControlStyle style) {
 
 void MoviePlayer::setInitialPlaybackTime(double seconds) {
   initial_ = std::max(0.0, seconds);
-  if (!isPlaying() && position_ == 0) {
+  if (!playing_ && position_ == 0 && decoder_) {
+    decoder_->seek(initial_);
+    relay_->clearFrame();
     position_ = initial_;
     show();
   }
 }
 
-double MoviePlayer::currentPlaybackTime() const {
-  if (!isPlaying()) return position_;
-  return std::min(duration_, startedFrom_ + (now() - startedAt_));
-}
-
 void MoviePlayer::play() {
-  if (isPlaying()) return;
-  if (position_ >= duration_) position_ = std::min(initial_, duration_);
-  startedFrom_ = position_;
-  startedAt_ = now();
-  end_ = RunLoop::main().scheduleTimer(duration_ - position_, false, shared_from_this(),
-                                       std::function<void(MoviePlayer&)>([](MoviePlayer& p) { p.finish(); }));
-  tick_ = RunLoop::main().scheduleTimer(kTick, true, shared_from_this(),
-                                        std::function<void(MoviePlayer&)>([](MoviePlayer& p) { p.show(); }));
+  if (failed()) {
+    if (!close_ || !close_->isValid())
+      close_ = RunLoop::main().scheduleTimer(kFailureShownFor, false, shared_from_this(),
+                                             std::function<void(MoviePlayer&)>([](MoviePlayer& p) { p.finish(); }));
+    return;
+  }
+  if (playing_ || !decoder_) return;
+  if (atEnd_) {
+    decoder_->seek(initial_);
+    relay_->clearFrame();
+    position_ = initial_;
+    atEnd_ = false;
+  }
+  playing_ = true;
+  decoder_->play();
   show();
 }
 
 void MoviePlayer::pause() {
-  if (!isPlaying()) return;
-  position_ = currentPlaybackTime();
-  cancelTimers();
+  if (!playing_) return;
+  playing_ = false;
+  if (decoder_) decoder_->pause();
   show();
 }
 
 void MoviePlayer::stop() {
-  cancelTimers();
-  position_ = std::min(initial_, duration_);
+  if (close_) close_->invalidate();
+  playing_ = false;
+  atEnd_ = false;
+  if (decoder_) {
+    decoder_->pause();
+    decoder_->seek(initial_);
+    relay_->clearFrame();
+    position_ = initial_;
+  }
   show();
 }
 
 void MoviePlayer::finish() {
-  cancelTimers();
-  position_ = duration_;
+  if (close_) close_->invalidate();
+  playing_ = false;
+  if (decoder_) {
+    decoder_->pause();
+    atEnd_ = true;
+    position_ = duration_;
+  }
   show();
   auto keep = weak_from_this().lock();  // an observer may let the player go
   NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, this);
@@ -239,18 +335,6 @@ void MoviePlayer::done() {
   NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, this);
 }
 
-void MoviePlayer::show() {
-  auto& screen = static_cast<Screen&>(*view_);
-  const double at = currentPlaybackTime();
-  ImagePtr picture;
-  if (file_) {
-    auto index = file_->frameIndexAt(at);
-    if (index && index != screen.shownFrame_) {
-      picture = file_->picture(*index);
-      screen.shownFrame_ = index;
-    }
-  }
-  screen.show(std::move(picture), at, duration_, isPlaying());
-}
+void MoviePlayer::show() { static_cast<Screen&>(*view_).show(position_, duration_, playing_, failed()); }
 
 }  // namespace pf

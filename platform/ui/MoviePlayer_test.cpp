@@ -8,50 +8,31 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaModule.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MovieFile.h"
 
 namespace pf {
 namespace movie_player_test {
 
-std::string be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-std::string box(const std::string& type, const std::string& body) { return be32(8 + body.size()) + type + body; }
+// The pipeline plays in real time: the tests wait for what it shows, for at
+// most this long.
+constexpr double kPatience = 20;
 
-// An MP4 file of just the boxes that give its length.
-std::string clip(uint32_t timescale, uint32_t duration) {
-  std::string mvhd =
-      std::string(4, '\0') + be32(0) + be32(0) + be32(timescale) + be32(duration) + std::string(80, '\0');
-  return box("ftyp", "isom" + be32(512) + "isomiso2") + box("moov", box("mvhd", mvhd));
-}
+bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, kPatience); }
 
-TEST(MoviePlayers, PlayForTheClipsLengthOnTheRunLoopClockThenSayTheyFinished) {
-  auto clock = installManualClock(1000);
+// Red, green and blue, a third of a second each, as an H.264 MP4 file.
+std::string writeClip() {
+  MediaModule::useBuiltIn(juyue_media_module());
+  std::vector<ClipFrame> pictures;
+  for (uint32_t argb : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+    for (int i = 0; i < 3; ++i) pictures.push_back({64, 48, std::vector<uint32_t>(64 * 48, argb), 0});
+  }
   const std::string path = files::join(Folders::tmp(), "video.mp4");
-  ASSERT_TRUE(files::atomicWrite(path, clip(1000, 3500)));
-  EXPECT_EQ(MoviePlayer::clipDuration(path), 3.5);
-
-  auto player = std::make_shared<MoviePlayer>(path);
-  int finished = 0;
-  NotificationCenter::defaultCenter().addObserver(this, MoviePlayer::kPlaybackDidFinishNotification, player.get(),
-                                                  [&](const Notification&) { ++finished; });
-  player->setControlStyle(MoviePlayer::ControlStyle::Fullscreen);
-  player->play();
-  EXPECT_TRUE(player->isPlaying());
-  RunLoop::main().advanceManualClock(*clock, 1003.4);
-  EXPECT_EQ(finished, 0);
-  RunLoop::main().advanceManualClock(*clock, 1003.6);
-  EXPECT_EQ(finished, 1);
-  EXPECT_FALSE(player->isPlaying());
-
-  // Stopped early: no notification.
-  player->play();
-  player->stop();
-  RunLoop::main().advanceManualClock(*clock, 1010);
-  EXPECT_EQ(finished, 1);
-  NotificationCenter::defaultCenter().removeObserver(this);
+  std::string why;
+  EXPECT_TRUE(juyue_media_module()->writeClip(path, pictures, 9, why)) << why;
+  return path;
 }
 
 std::shared_ptr<View> byId(const std::shared_ptr<View>& root, const std::string& id) {
@@ -74,83 +55,89 @@ void tap(const std::shared_ptr<View>& control) {
   std::static_pointer_cast<Control>(control)->sendActionsForControlEvents(Control::TouchUpInside);
 }
 
-// Red, green and blue, a second each.
 class ClipPlayers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock = installManualClock(1000);
-    std::vector<std::string> pictures;
-    for (const Color& c : {Color::red(), Color::green(), Color::blue()})
-      pictures.push_back(Image::filled(c, {32, 18})->jpegData(0.9f));
-    path = files::join(Folders::tmp(), "video.mp4");
-    ASSERT_TRUE(files::atomicWrite(path, MovieFile::write(pictures, {32, 18}, 1)));
-    player = std::make_shared<MoviePlayer>(path);
+  void SetUp() override { path = writeClip(); }
+  void TearDown() override { NotificationCenter::defaultCenter().removeObserver(this); }
+
+  std::shared_ptr<MoviePlayer> open(const std::string& file) {
+    auto player = std::make_shared<MoviePlayer>(file);
     player->setControlStyle(MoviePlayer::ControlStyle::Fullscreen);
     player->view()->setFrame({0, 0, 320, 480});
     NotificationCenter::defaultCenter().addObserver(this, MoviePlayer::kPlaybackDidFinishNotification, player.get(),
                                                     [&](const Notification&) { ++finished; });
+    return player;
   }
-  void TearDown() override { NotificationCenter::defaultCenter().removeObserver(this); }
-
   // The colour in the middle of the picture.
-  Color middle() {
-    ImagePtr shot = player->view()->snapshot();
+  static Color middle(const MoviePlayer& player) {
+    ImagePtr shot = player.view()->snapshot();
     return shot->pixelAt(shot->pixelWidth() / 2, shot->pixelHeight() / 2);
   }
-  std::vector<std::string> texts() {
+  static std::vector<std::string> texts(const MoviePlayer& player) {
     std::vector<std::string> out;
-    shownTexts(player->view(), out);
+    shownTexts(player.view(), out);
     return out;
   }
+  static bool shows(const MoviePlayer& player, const std::string& text) {
+    const auto shown = texts(player);
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
+  }
+  static std::string playTitle(const MoviePlayer& player) {
+    return std::static_pointer_cast<Button>(byId(player.view(), "movie.play"))
+        ->titleForState(Control::Normal)
+        .value_or("");
+  }
 
-  std::shared_ptr<ManualClock> clock;
   std::string path;
-  std::shared_ptr<MoviePlayer> player;
   int finished = 0;
 };
 
-TEST_F(ClipPlayers, ShowThePictureOfTheMomentWithTheTimesPlayedAndLeft) {
-  EXPECT_DOUBLE_EQ(player->duration(), 3);
-  EXPECT_GT(middle().r, 0.8f) << "the first picture before playing";
+TEST_F(ClipPlayers, ShowEachPictureAsThePipelinePlaysItThenSayTheyFinished) {
+  auto player = open(path);
+  ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && middle(*player).r > 0.7f; }))
+      << "the first picture before playing";
+  EXPECT_NEAR(player->duration(), 1, 0.05);
+  EXPECT_EQ(player->currentPlaybackTime(), 0);
+  EXPECT_TRUE(shows(*player, "-0:01"));
   player->play();
-  RunLoop::main().advanceManualClock(*clock, 1001.5);
-  EXPECT_GT(middle().g, 0.8f);
-  const auto shown = texts();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "0:01"), shown.end());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "-0:02"), shown.end());
-  EXPECT_EQ(std::static_pointer_cast<Button>(byId(player->view(), "movie.play"))->titleForState(Control::Normal),
-            "暂停");
-  RunLoop::main().advanceManualClock(*clock, 1002.5);
-  EXPECT_GT(middle().b, 0.8f);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_EQ(playTitle(*player), "暂停");
+  ASSERT_TRUE(waitFor([&] { return middle(*player).g > 0.7f; }));
+  EXPECT_GT(player->currentPlaybackTime(), 0.2);
+  ASSERT_TRUE(waitFor([&] { return middle(*player).b > 0.7f; }));
   player->view()->snapshot()->writePng("movie_player_fullscreen.png");
-  RunLoop::main().advanceManualClock(*clock, 1003.1);
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(finished, 0);
+  ASSERT_TRUE(waitFor([&] { return finished == 1; }));
   EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->currentPlaybackTime(), player->duration());
+  EXPECT_EQ(playTitle(*player), "播放");
+
+  // Played again after its end: from the start, to its end once more.
+  player->play();
+  ASSERT_TRUE(waitFor([&] { return finished == 2; }));
 }
 
-TEST_F(ClipPlayers, PauseHoldsThePictureAndDoneEndsTheClip) {
+TEST_F(ClipPlayers, PauseHoldsTheClipAndDoneEndsIt) {
+  auto player = open(path);
   player->play();
-  RunLoop::main().advanceManualClock(*clock, 1000.5);
+  ASSERT_TRUE(waitFor([&] { return middle(*player).g > 0.7f; }));
   tap(byId(player->view(), "movie.play"));
   EXPECT_FALSE(player->isPlaying());
-  EXPECT_EQ(std::static_pointer_cast<Button>(byId(player->view(), "movie.play"))->titleForState(Control::Normal),
-            "播放");
-  RunLoop::main().advanceManualClock(*clock, 1010);
-  EXPECT_GT(middle().r, 0.8f) << "paused on the first picture";
-  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(playTitle(*player), "播放");
   tap(byId(player->view(), "movie.play"));
-  RunLoop::main().advanceManualClock(*clock, 1011);
-  EXPECT_GT(middle().g, 0.8f) << "on again from where it stood";
-  EXPECT_NEAR(player->currentPlaybackTime(), 1.5, 1e-9);
+  EXPECT_TRUE(player->isPlaying());
+  ASSERT_TRUE(waitFor([&] { return middle(*player).b > 0.7f; }));
 
   tap(byId(player->view(), "movie.back"));
   EXPECT_EQ(finished, 1) << "done ends the clip as its end does";
   EXPECT_FALSE(player->isPlaying());
-  RunLoop::main().advanceManualClock(*clock, 1020);
+  EXPECT_EQ(player->currentPlaybackTime(), 0);
+  EXPECT_TRUE(waitFor([&] { return middle(*player).r > 0.7f; })) << "back on the first picture";
   EXPECT_EQ(finished, 1);
 }
 
 TEST_F(ClipPlayers, ShowOnlyTheControlsOfTheirStyle) {
+  auto player = open(path);
   struct Case {
     MoviePlayer::ControlStyle style;
     bool done, play;
@@ -170,22 +157,60 @@ TEST_F(ClipPlayers, ShowOnlyTheControlsOfTheirStyle) {
   }
 }
 
-TEST(MoviePlayers, FilesWithoutAMovieHeaderHaveNoLength) {
+// A damaged or unknown file says it cannot be played and, asked to play,
+// ends a moment later as a clip's end does.
+TEST_F(ClipPlayers, ThatCannotPlayTheirFileSaySoAndClose) {
+  auto clock = installManualClock(1000);
+  const std::string clip = *files::read(path);
   const std::string dir = Folders::tmp();
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"empty.mp4", ""},
-      {"text.mp4", "not a movie at all"},
-      {"short.mp4", box("moov", box("mvhd", std::string(6, '\0')))},
-      {"zero.mp4", clip(0, 10)},
-      {"huge.mp4", be32(0xFFFFFFF0) + "moov"},
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"truncated.mp4", clip.substr(0, clip.size() / 2)},
+      {"text.mp4", std::string("not a movie at all")},
+      {"empty.mp4", std::string()},
+      {"missing.mp4", std::nullopt},
   };
-  for (const auto& [name, bytes] : files) {
-    const std::string path = files::join(dir, name);
-    ASSERT_TRUE(files::atomicWrite(path, bytes));
-    EXPECT_FALSE(MoviePlayer::clipDuration(path)) << name;
-    EXPECT_EQ(std::make_shared<MoviePlayer>(path)->duration(), 0) << name;
+  double at = 1000;
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string file = files::join(dir, name);
+    if (bytes) {
+      ASSERT_TRUE(files::atomicWrite(file, *bytes));
+    }
+    finished = 0;
+    auto player = open(file);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->failed(); }));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(shows(*player, MoviePlayer::kCannotPlay));
+    if (name == "truncated.mp4") player->view()->snapshot()->writePng("movie_player_cannot_play.png");
+    RunLoop::main().advanceManualClock(*clock, at += MoviePlayer::kFailureShownFor - 0.1);
+    EXPECT_EQ(finished, 0);
+    RunLoop::main().advanceManualClock(*clock, at += 0.2);
+    EXPECT_EQ(finished, 1);
+    NotificationCenter::defaultCenter().removeObserver(this);
   }
-  EXPECT_FALSE(MoviePlayer::clipDuration(files::join(dir, "missing.mp4")));
+  // The clip itself plays.
+  auto playable = open(path);
+  EXPECT_TRUE(waitFor([&] { return playable->duration() > 0; }));
+  EXPECT_FALSE(playable->failed());
+}
+
+// The pipeline's threads stop when the player goes or the application
+// terminates, also while pictures are on their way to the main thread.
+TEST_F(ClipPlayers, StopTheirPipelineWhenTheyGoOrTheApplicationTerminates) {
+  auto player = open(path);
+  player->play();
+  ASSERT_TRUE(waitFor([&] { return middle(*player).g > 0.7f; }));
+  NotificationCenter::defaultCenter().post(Application::kWillTerminateNotification, nullptr);
+  EXPECT_FALSE(player->isPlaying());
+  RunLoop::main().drain();
+
+  auto other = open(path);
+  other->play();
+  ASSERT_TRUE(waitFor([&] { return middle(*other).g > 0.7f; }));
+  other.reset();
+  RunLoop::main().drain();
+  EXPECT_EQ(finished, 0);
 }
 
 }  // namespace movie_player_test

@@ -4,17 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/media/MediaModule.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/DrawOp.h"
 #include "platform/ui/ImageContext.h"
-#include "platform/ui/MovieFile.h"
 
 namespace bundle_clip {
 
 namespace {
 
 constexpr float kScale = 2;
-constexpr float kJpegQuality = 0.8f;
 // The line crosses the picture in the whole clip.
 constexpr double kLineSeconds = kSeconds;
 
@@ -86,12 +85,14 @@ pf::ImagePtr picture(double seconds) {
   return ctx.takeImage();
 }
 
-std::string clip() {
-  std::vector<std::string> pictures;
+bool write(const std::string& path, std::string& why) {
+  std::vector<pf::ClipFrame> pictures;
   const int frames = static_cast<int>(kSeconds * kFramesPerSecond);
-  for (int i = 0; i < frames; ++i)
-    pictures.push_back(picture(static_cast<double>(i) / kFramesPerSecond)->jpegData(kJpegQuality));
-  return pf::MovieFile::write(pictures, {kWidth * kScale, kHeight * kScale}, kFramesPerSecond);
+  for (int i = 0; i < frames; ++i) {
+    pf::ImagePtr shown = picture(static_cast<double>(i) / kFramesPerSecond);
+    pictures.push_back({shown->pixelWidth(), shown->pixelHeight(), shown->pixels(), 0});
+  }
+  return juyue_media_module()->writeClip(path, pictures, kFramesPerSecond, why);
 }
 
 }  // namespace bundle_clip

@@ -17,7 +17,7 @@ inline constexpr float kHeight = 180;
 
 // The picture at that time of the clip.
 pf::ImagePtr picture(double seconds);
-// The whole clip as an MP4 file (pf::MovieFile).
-std::string clip();
+// Writes the whole clip as an H.264 MP4 file; false with why.
+bool write(const std::string& path, std::string& why);
 
 }  // namespace bundle_clip

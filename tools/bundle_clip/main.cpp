@@ -1,6 +1,6 @@
 // juyue_bundle_clip --out FILE
-// Writes the application's introduction clip; run by the build for the
-// bundle ("www/video/video.mp4").
+// Writes the application's introduction clip (H.264 in MP4, through
+// GStreamer); run by the build for the bundle ("www/video/video.mp4").
 #include <cstdio>
 #include <string>
 
@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "juyue_bundle_clip: cannot make the folder of %s\n", out.c_str());
     return 1;
   }
-  if (!pf::files::atomicWrite(out, bundle_clip::clip())) {
-    std::fprintf(stderr, "juyue_bundle_clip: cannot write %s\n", out.c_str());
+  std::string why;
+  if (!bundle_clip::write(out, why)) {
+    std::fprintf(stderr, "juyue_bundle_clip: cannot write %s: %s\n", out.c_str(), why.c_str());
     return 1;
   }
   return 0;
