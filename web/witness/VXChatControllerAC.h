@@ -71,6 +71,9 @@ class VXChatControllerAC : public pf::ViewController,
   void clearServerMsg();
   void doEndBut();
   void doChangeCam();
+  // The application ends: the call is left and the kit released (no
+  // result; the page goes too).
+  void endForTermination();
 
   // ChatWaitDelegate
   void chatWaitDelegateDoConn() override { begin(); }
