@@ -32,6 +32,11 @@ const char* rejectionMessage(const std::string& code) {
 
 int32_t VXChatControllerAC::agentUserId() { return agentId; }
 
+std::string VXChatControllerAC::reasonOf(const std::string& result) {
+  const char* message = rejectionMessage(result);
+  return message ? message : result;
+}
+
 std::shared_ptr<VXChatControllerAC> VXChatControllerAC::initChatWithDelegate(
     std::weak_ptr<VXChatResultDelegate> delegate, std::string hostUrl, std::string userId, std::string nickName,
     std::string orgId, std::string level, std::string origin, std::string phoneModel) {

@@ -126,6 +126,9 @@ class VXChatControllerAC : public pf::ViewController,
   const std::shared_ptr<pf::Button>& endBut() const { return endBut_; }
   // The agent's kit user id (process-wide, as the kit numbers users).
   static int32_t agentUserId();
+  // Why a call ended, in words for the customer: a rejection code's
+  // message, else the result itself (a reason text already).
+  static std::string reasonOf(const std::string& result);
 
  private:
   void showAlert(int tag, const std::string& message, std::vector<std::string> others = {});
