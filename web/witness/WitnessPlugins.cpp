@@ -51,9 +51,13 @@ WitnessCallPlugin::Opened WitnessCallPlugin::openCall(
 }
 
 void WitnessCallPlugin::endCall(bool passed, const std::string& result, std::function<void()> then) {
-  // The screen that said why goes: the page keeps the reason.
+  // The screen that said why goes: the page keeps the reason. A server's
+  // text that is no UTF-8 must not throw here.
   std::string script = passed ? std::string("videoSuccess();")
-                              : "videoFail(" + nlohmann::json(VXChatControllerAC::reasonOf(result)).dump() + ");";
+                              : "videoFail(" +
+                                    nlohmann::json(VXChatControllerAC::reasonOf(result))
+                                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                    ");";
   if (!presenting_) return close(script, then);
   pendingEnd_ = [this, script = std::move(script), then = std::move(then)] { close(script, then); };
 }

@@ -254,6 +254,7 @@ TEST_F(WitnessPluginTest, ResultsThePluginsTakeForPassed) {
       // A reason with quotes and a line break stays one string of the script.
       {"VideoWitness", "获取见证资源失败[\"房间\"\n已满]", false,
        "videoFail(\"获取见证资源失败[\\\"房间\\\"\\n已满]\");", ""},
+      {"VideoWitness", "检查排队失败:[\xff]", false, "videoFail(\"检查排队失败:[\xEF\xBF\xBD]\");", ""},
       {"ToAccount", "10000", true, "videoSuccess();", "[完成]1600-10000"},
       {"ToAccount", "10003", true, "videoFail(\"10003\");", "[完成]1600-10003"},
       {"ToAccount", "客户主动退出", false, "videoFail(\"客户主动退出\");", "[消息]1600-客户主动退出"},
