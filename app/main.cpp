@@ -28,6 +28,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedSession.h"
@@ -207,6 +208,9 @@ int main(int argc, char** argv) {
   // Background work still storing (the quote table, the price cache) ends
   // before the statics it writes through are destroyed.
   pf::DispatchQueue::finishAll();
+  // The shared HTTP client is never destroyed: its thread, which posts
+  // replies to the main loop, ends here rather than running past main.
+  pf::HttpClient::shared().shutDown();
   pf::log("juyue: stopped");
   return status;
 }

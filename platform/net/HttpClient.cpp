@@ -275,6 +275,8 @@ HttpClient::HttpClient() : core_(std::make_shared<HttpClientCore>()) {
 
 HttpClient::~HttpClient() { core_->stop(); }
 
+void HttpClient::shutDown() { core_->stop(); }
+
 std::shared_ptr<HttpTask> HttpClient::makeTask(HttpRequest request) {
   std::shared_ptr<HttpTask> task(new HttpTask());
   task->url_ = escapeUrl(HostTable::shared().rewrite(request.url));

@@ -103,6 +103,11 @@ class HttpClient {
   // Cancels every request sent so far (tests end with this, so no reply
   // reaches the next test).
   void cancelAll();
+  // Cancels every request without callbacks and stops the client's thread,
+  // which has ended when this returns; later requests fail with a Shutdown
+  // error. The process's end does this to the shared client, which is
+  // never destroyed.
+  void shutDown();
 
   // Name and value of each cookie the store would send to the URL.
   std::vector<std::pair<std::string, std::string>> cookiesFor(const std::string& url) const;

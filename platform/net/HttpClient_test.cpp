@@ -518,5 +518,29 @@ TEST_F(HttpClientTest, DestroyingAClientDropsItsRequestsWithoutCallbacks) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(HttpClientTest, AShutDownClientHasStoppedItsThreadAndRefusesLaterRequests) {
+  server.on("/held", LoopbackReply::text("held").delayed(0.2));
+  int calls = 0;
+  HttpClient own;
+  own.send(HttpRequest::get(server.url("/held")), [&](const HttpResult&) { ++calls; });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requestCount() == 1; }, kWait));
+  own.shutDown();
+  own.shutDown();  // twice is once
+
+  std::optional<HttpResult> late;
+  own.send(HttpRequest::get(server.url("/held")), [&](const HttpResult& r) { late = r; });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.has_value(); }, kWait));
+  ASSERT_TRUE(late->error);
+  EXPECT_EQ(late->error->kind, HttpError::Kind::Shutdown);
+  HttpResult blocking = own.sendBlocking(HttpRequest::get(server.url("/held")));
+  ASSERT_TRUE(blocking.error);
+  EXPECT_EQ(blocking.error->kind, HttpError::Kind::Shutdown);
+  // The held reply comes to nobody, and nothing more was sent.
+  EXPECT_TRUE(fetch(HttpRequest::get(server.url("/held"))).finished());
+  RunLoop::main().drain();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(server.requestCount(), 2);
+}
+
 }  // namespace http_client_test
 }  // namespace pf

@@ -44,7 +44,7 @@ struct HttpError {
     Timeout,         // no whole reply within the request's time-out
     TooLarge,        // the reply outgrew the request's size cap
     Transport,       // no connection, TLS failure, connection dropped, ...
-    Shutdown,        // the client was destroyed before the reply came
+    Shutdown,        // the client was destroyed or shut down before the reply came
   };
   Kind kind = Kind::Transport;
   std::string message;

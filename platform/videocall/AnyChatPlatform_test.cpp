@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopEventSource.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/videocall/RoomVideoCallKit.h"
 #include "platform/videocall/VideoCaptureDevice.h"
@@ -245,6 +249,62 @@ TEST_F(KitTest, ProcessWideOptionsReachTheLiveKitInOrder) {
             (std::vector<std::string>{"option 25 0", "option 25 1"}));
   EXPECT_EQ(pf::AnyChatPlatform::sdkOptionInt(25), 1);
   EXPECT_EQ(pf::AnyChatPlatform::recordedOptions().size(), 2u);
+}
+
+// Another loop the main one wakes on every post, as the browser engine's
+// is. It also counts into memory the test frees once the application has
+// ended, as the process frees the engine's after main.
+class EngineLoop : public pf::RunLoopEventSource {
+ public:
+  explicit EngineLoop(std::atomic<int>* outside) : outside_(outside) {}
+  void dispatchReady() override {}
+  void wait(double seconds) override {
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return pending_; });
+    pending_ = false;
+  }
+  void wake() override {
+    ++*outside_;
+    std::lock_guard lock(mutex_);
+    ++wakes_;
+    pending_ = true;
+    woken_.notify_all();
+  }
+  // Real time: the kit's thread posts on its own.
+  bool waitForWakes(int count, double seconds) {
+    std::unique_lock lock(mutex_);
+    return woken_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return wakes_ >= count; });
+  }
+
+ private:
+  std::atomic<int>* outside_;
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  int wakes_ = 0;
+  bool pending_ = false;
+};
+
+// The kit's holder is not released (a page's plug-in the engine keeps to
+// the end): the application's end alone must stop the kit's thread, which
+// is posting the agent's frames, before terminate() returns.
+TEST_F(KitTest, TheApplicationsEndStopsACallsThreadBeforeWhatItPostsToGoesAway) {
+  server.setScript("vx10", AgentScript::joinsAtOnce());
+  enter("vx10");
+  auto agentView = std::make_shared<pf::ImageView>(pf::Rect{0, 0, 320, 240});
+  kit->SetVideoPos(VideoRoomServer::kAgentId, std::weak_ptr<pf::ImageView>(agentView), 0, 0, 0, 0);
+  kit->UserCameraControl(VideoRoomServer::kAgentId, 1);
+  ASSERT_TRUE(waitFor([&] { return agentView->image() != nullptr; }));
+
+  auto outside = std::make_unique<std::atomic<int>>(0);
+  auto engine = std::make_shared<EngineLoop>(outside.get());
+  pf::setMainRunLoopEventSource(engine);
+  ASSERT_TRUE(engine->waitForWakes(3, 10)) << "the agent's frames keep the kit's thread posting";
+
+  pf::Application::shared().terminate();
+  outside.reset();  // gone, as after main: a post from here on touches freed memory
+  EXPECT_TRUE(server.waitForLine("vx10", "closed", 5)) << "the link closes at the end";
+  pf::setMainRunLoopEventSource(nullptr);
+  pf::Application::shared().reset();
 }
 
 }  // namespace any_chat_platform_test

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/videocall/VideoCaptureDevice.h"
@@ -104,6 +105,16 @@ void RoomVideoCallKit::connect(const std::string& address, int32_t port) {
     std::lock_guard lock(mutex_);
     state_ = LinkState::Connecting;
     pending_.clear();
+  }
+  // Whoever holds the kit may outlive main (a page's plug-in the web engine
+  // keeps): the thread must not, since what it posts to goes away then.
+  if (!observingTermination_) {
+    observingTermination_ = true;
+    std::weak_ptr<RoomVideoCallKit> weak = weak_from_this();
+    NotificationCenter::defaultCenter().addObserver(weak_from_this(), Application::kWillTerminateNotification, nullptr,
+                                                    [weak](const Notification&) {
+                                                      if (auto kit = weak.lock()) kit->release();
+                                                    });
   }
   thread_ = std::thread([this, address, port] { run(address, port); });
 }

@@ -26,6 +26,10 @@ class Image;
 // Operations sent before the connection is up wait for it; those sent with
 // no connection asked for, or after it closed, are dropped, as a kit does
 // that is not connected. Cameras are generated (VideoCaptureDevice).
+//
+// When the application terminates, a kit that has connected releases
+// itself: its link closes and its thread is joined before terminate()
+// returns, whoever still holds the kit.
 class RoomVideoCallKit : public VideoCallKit, public std::enable_shared_from_this<RoomVideoCallKit> {
  public:
   // Error code of a link the server closed; other codes are errno values.
@@ -75,6 +79,7 @@ class RoomVideoCallKit : public VideoCallKit, public std::enable_shared_from_thi
 
   // Main thread.
   bool inited_ = false;
+  bool observingTermination_ = false;
   std::vector<int32_t> users_;
   std::map<int32_t, std::string> names_;
   std::string selectedCamera_;

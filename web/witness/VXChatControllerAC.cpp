@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/videocall/CameraPreviewView.h"
@@ -30,6 +31,11 @@ const char* rejectionMessage(const std::string& code) {
 }  // namespace
 
 int32_t VXChatControllerAC::agentUserId() { return agentId; }
+
+std::string VXChatControllerAC::reasonOf(const std::string& result) {
+  const char* message = rejectionMessage(result);
+  return message ? message : result;
+}
 
 std::shared_ptr<VXChatControllerAC> VXChatControllerAC::initChatWithDelegate(
     std::weak_ptr<VXChatResultDelegate> delegate, std::string hostUrl, std::string userId, std::string nickName,
@@ -119,6 +125,13 @@ void VXChatControllerAC::viewDidLoad() {
                                                         if (c && c->anychat_)
                                                           c->anychat_->OnRecvAnyChatNotify(n.userInfo);
                                                       });
+
+  // A call running when the application ends is left and logged out of,
+  // and its kit stopped, before the process goes.
+  pf::NotificationCenter::defaultCenter().addObserver(
+      std::weak_ptr<void>(self), pf::Application::kWillTerminateNotification, nullptr, [weak](const pf::Notification&) {
+        if (auto c = weak.lock()) c->endForTermination();
+      });
 
   anychat_ = std::make_unique<pf::AnyChatPlatform>();
   anychat_->setNotifyMsgDelegate(std::weak_ptr<pf::AnyChatNotifyMessageDelegate>(self));
@@ -430,6 +443,11 @@ void VXChatControllerAC::endVideo() {
   anychat_->UserCameraControl(agentId, 0);
   anychat_->LeaveRoom(-1);
   anychat_->Logout();
+}
+
+void VXChatControllerAC::endForTermination() {
+  endVideo();
+  if (anychat_) anychat_->Release();
 }
 
 void VXChatControllerAC::doChangeCam() {

@@ -71,6 +71,9 @@ class VXChatControllerAC : public pf::ViewController,
   void clearServerMsg();
   void doEndBut();
   void doChangeCam();
+  // The application ends: the call is left and the kit released (no
+  // result; the page goes too).
+  void endForTermination();
 
   // ChatWaitDelegate
   void chatWaitDelegateDoConn() override { begin(); }
@@ -123,6 +126,9 @@ class VXChatControllerAC : public pf::ViewController,
   const std::shared_ptr<pf::Button>& endBut() const { return endBut_; }
   // The agent's kit user id (process-wide, as the kit numbers users).
   static int32_t agentUserId();
+  // Why a call ended, in words for the customer: a rejection code's
+  // message, else the result itself (a reason text already).
+  static std::string reasonOf(const std::string& result);
 
  private:
   void showAlert(int tag, const std::string& message, std::vector<std::string> others = {});

@@ -1,5 +1,6 @@
 #include "web/witness/VXChatControllerAC.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/StatusBar.h"
 #include "web/witness/WitnessTestKit.h"
 
@@ -350,6 +351,36 @@ TEST_F(CallScreenTest, ARefusedKitLoginLeavesTheHangUpButtonToTheUser) {
   topAlert()->tapButton(0);
   ASSERT_EQ(recorder->results.size(), 1u);
   EXPECT_EQ(recorder->results[0].result, "用户断开");
+}
+
+TEST_F(CallScreenTest, TheApplicationsEndLeavesARunningCallAndStopsTheKit) {
+  struct Case {
+    const char* name;
+    const char* user;
+    bool hangUpAsked;
+  };
+  for (const Case& c : {Case{"in the video", "1800", false}, Case{"with the hang-up alert up", "1801", true}}) {
+    SCOPED_TRACE(c.name);
+    recorder->results.clear();
+    auto s = openInVideo(c.user);
+    if (c.hangUpAsked) {
+      s->endBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+      ASSERT_TRUE(topAlert());
+    }
+    pf::Application::shared().terminate();
+    const std::string room = std::string("vx") + c.user;
+    ASSERT_TRUE(this->room.waitForLine(room, "closed", 10));
+    auto lines = this->room.record(room);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"leave -1", "logout", "closed"}));
+    EXPECT_FALSE(s->countingDown());
+    // The page goes with the application: no result for it.
+    pf::RunLoop::main().drain();
+    EXPECT_TRUE(recorder->results.empty());
+    for (const auto& alert : pf::AlertView::shownAlerts()) alert->dismissWithClickedButtonIndex(-1, false);
+    pf::Application::shared().reset();
+  }
 }
 
 }  // namespace vx_chat_controller_ac_test

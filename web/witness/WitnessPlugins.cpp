@@ -1,5 +1,6 @@
 #include "web/witness/WitnessPlugins.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
@@ -49,17 +50,24 @@ WitnessCallPlugin::Opened WitnessCallPlugin::openCall(
   return Opened::Refused;
 }
 
-void WitnessCallPlugin::endCall(bool passed, std::function<void()> then) {
-  if (!presenting_) return close(passed, then);
-  pendingEnd_ = [this, passed, then = std::move(then)] { close(passed, then); };
+void WitnessCallPlugin::endCall(bool passed, const std::string& result, std::function<void()> then) {
+  // The screen that said why goes: the page keeps the reason. A server's
+  // text that is no UTF-8 must not throw here.
+  std::string script = passed ? std::string("videoSuccess();")
+                              : "videoFail(" +
+                                    nlohmann::json(VXChatControllerAC::reasonOf(result))
+                                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                    ");";
+  if (!presenting_) return close(script, then);
+  pendingEnd_ = [this, script = std::move(script), then = std::move(then)] { close(script, then); };
 }
 
-void WitnessCallPlugin::close(bool passed, const std::function<void()>& then) {
+void WitnessCallPlugin::close(const std::string& script, const std::function<void()>& then) {
   running_ = false;
   if (mainCtl_) {
     if (auto presenter = mainCtl_->presentingViewController()) presenter->dismissViewController(true);
   }
-  evaluate(passed ? "videoSuccess();" : "videoFail();");
+  evaluate(script);
   if (then) then();
 }
 
@@ -103,7 +111,8 @@ std::string VideoWitnessPlugin::phoneModel() {
 }
 
 void VideoWitnessPlugin::vxChatDelegateResult(const std::string& result, const std::string&, bool) {
-  endCall(result == "10000" || result == "10003", [] { pf::Application::shared().setIdleTimerDisabled(false); });
+  endCall(result == "10000" || result == "10003", result,
+          [] { pf::Application::shared().setIdleTimerDisabled(false); });
 }
 
 ToAccountPlugin::ToAccountPlugin() {
@@ -128,6 +137,6 @@ ToAccountPlugin::ToAccountPlugin() {
 }
 
 void ToAccountPlugin::vxChatDelegateResult(const std::string& result, const std::string& userId, bool isDone) {
-  endCall(result == "10000");
+  endCall(result == "10000", result);
   pf::log(pf::format("[%s]%s-%s", isDone ? "完成" : "消息", userId.c_str(), result.c_str()));
 }

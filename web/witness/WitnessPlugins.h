@@ -15,7 +15,8 @@
 // over the page. Each keeps the call screen it opened last (a new call
 // replaces it once the previous one has ended) and, when the screen
 // reports how the witness ended, closes it and runs "videoSuccess();" or
-// "videoFail();" in the shell's page.
+// "videoFail(REASON);" in the shell's page, REASON the words of why it did
+// not pass (VXChatControllerAC::reasonOf) as a script string.
 
 // What both do with their call screen. One call at a time: a page asking
 // again while its screen is up opens nothing. Every end closes the screen
@@ -36,10 +37,10 @@ class WitnessCallPlugin : public WebShellPlugin, public VXChatResultDelegate {
   // gone); Refused: the shell did not present it.
   Opened openCall(const std::function<std::shared_ptr<VXChatControllerAC>()>& makeScreen);
   // Closes the screen (once it is in) and tells the page; `then` runs after.
-  void endCall(bool passed, std::function<void()> then = {});
+  void endCall(bool passed, const std::string& result, std::function<void()> then = {});
 
  private:
-  void close(bool passed, const std::function<void()>& then);
+  void close(const std::string& script, const std::function<void()>& then);
 
   std::shared_ptr<VXChatControllerAC> mainCtl_;
   bool running_ = false;     // a call opened and not ended

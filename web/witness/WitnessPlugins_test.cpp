@@ -176,21 +176,23 @@ TEST_F(WitnessPluginTest, EveryEndClosesTheScreenOnceItIsInAndThePageHearsOnce) 
     std::string result;
   };
   const std::vector<Case> cases = {
-      {"the join dropped", false, [](const Screen&) {}, "videoFail();", "请求排队失败[网络连接失败,请检查网络后重试]"},
-      {"back in the queue", false, [&](const Screen& s) { tap(s->waitCtl()->backBut()); }, "videoFail();", "用户断开"},
+      {"the join dropped", false, [](const Screen&) {}, "videoFail(\"请求排队失败[网络连接失败,请检查网络后重试]\");",
+       "请求排队失败[网络连接失败,请检查网络后重试]"},
+      {"back in the queue", false, [&](const Screen& s) { tap(s->waitCtl()->backBut()); }, "videoFail(\"用户断开\");",
+       "用户断开"},
       {"hang-up", true,
        [&](const Screen& s) {
          tap(s->endBut());
          confirmAlert();
        },
-       "videoFail();", "用户断开"},
+       "videoFail(\"用户断开\");", "用户断开"},
       {"passed", true, [&](const Screen& s) { room.sendCode(s->roomId(), "SYS:10000"); }, "videoSuccess();", "10000"},
       {"rejected", true,
        [&](const Screen& s) {
          room.sendCode(s->roomId(), "SYS:10001");
          confirmAlert();
        },
-       "videoFail();", "10001"},
+       "videoFail(\"见证被驳回，请重新开始视频见证\");", "10001"},
   };
   int user = 1800;
   for (const auto& c : cases) {
@@ -247,11 +249,15 @@ TEST_F(WitnessPluginTest, ResultsThePluginsTakeForPassed) {
   const std::vector<Case> cases = {
       {"VideoWitness", "10000", true, "videoSuccess();", ""},
       {"VideoWitness", "10003", true, "videoSuccess();", ""},
-      {"VideoWitness", "10001", true, "videoFail();", ""},
-      {"VideoWitness", "用户断开", false, "videoFail();", ""},
+      {"VideoWitness", "10008", true, "videoFail(\"视频录制异常，你可以选择QQ视频预约完成验证服务\");", ""},
+      {"VideoWitness", "用户断开", false, "videoFail(\"用户断开\");", ""},
+      // A reason with quotes and a line break stays one string of the script.
+      {"VideoWitness", "获取见证资源失败[\"房间\"\n已满]", false,
+       "videoFail(\"获取见证资源失败[\\\"房间\\\"\\n已满]\");", ""},
+      {"VideoWitness", "检查排队失败:[\xff]", false, "videoFail(\"检查排队失败:[\xEF\xBF\xBD]\");", ""},
       {"ToAccount", "10000", true, "videoSuccess();", "[完成]1600-10000"},
-      {"ToAccount", "10003", true, "videoFail();", "[完成]1600-10003"},
-      {"ToAccount", "客户主动退出", false, "videoFail();", "[消息]1600-客户主动退出"},
+      {"ToAccount", "10003", true, "videoFail(\"10003\");", "[完成]1600-10003"},
+      {"ToAccount", "客户主动退出", false, "videoFail(\"客户主动退出\");", "[消息]1600-客户主动退出"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.service + " " + c.result);
