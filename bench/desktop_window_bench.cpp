@@ -8,16 +8,17 @@
 //  - BM_MoveToPresentedFrame: the same from the touch on, in process: the
 //    finger's move and the frame drawn for the window (no X round trip).
 // The drag goes up and down by 40 points, so every frame differs.
-//  - BM_DragRightAfterStart/engine:0|1: the same list over three web views
-//    loading the bundle's module pages, the way juyue starts: the window
+//  - BM_DragRightAfterStart/engine:0|1/scripts:0|1: the same list over
+//    three web views loading pages, the way juyue starts: the window
 //    shows, then (engine:1) the browser engine starts and the pages load
 //    in it, while a person drags the list through the X server for 3 s
 //    (a move every 20 ms) and then flicks it six times, each released
 //    25 ms after its last motion. `max_gap_ms` is the longest time between
 //    two frames shown during the drag; `coast_drawn` the share of flicks
 //    whose coast showed in 3 frames or more within 300 ms of the release.
-//    One iteration: the engine starts once per process (engine:0 runs
-//    first, with the recording stand-in pages).
+//    The pages grow all the while (a line every 250 ms), by themselves or
+//    (scripts:1) by the application's scripts. One iteration: the engine starts once per
+//    process (engine:0 runs first, with the recording stand-in pages).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/WebView.h"
@@ -211,7 +211,7 @@ void BM_DragRightAfterStart(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  const bool engine = state.range(0) != 0;
+  const bool engine = state.range(0) != 0, scripts = state.range(1) != 0;
   for (auto _ : state) {
     if (engine) pf::WebView::setDefaultPageFactory([] { return pf::DeferredEngineWebPage::create(); });
     Scene scene;
@@ -219,19 +219,38 @@ void BM_DragRightAfterStart(benchmark::State& state) {
       state.SkipWithError("no window");
       break;
     }
-    // Under the list, as the shell keeps its module screens.
+    // Under the list, as the shell keeps its module screens: pages that
+    // grow as they fill in (a line every 250 ms, as answers and pictures
+    // come in), each change reported, measured and drawn again; the page
+    // adds its lines itself, or (scripts:1) the application's scripts add
+    // them, as its plug-ins and bridges run scripts in their pages.
+    std::string page = "<body style='font:16px sans-serif;margin:8px'><h1 id='back'>‹ 首页</h1>";
+    for (int i = 0; i < 40; ++i) page += "<p>澄川证券 · 理财商城 · 第 " + std::to_string(i) + " 行</p>";
+    if (!scripts) {
+      page +=
+          "<script>setInterval(function(){document.body.appendChild(document.createElement('p')).append('…');},"
+          "250);</script>";
+    }
     std::vector<std::shared_ptr<pf::WebView>> webs;
-    for (const char* module : {"index", "mall", "xdt"}) {
+    for (int i = 0; i < 3; ++i) {
       auto web = std::make_shared<pf::WebView>(pf::Rect{0, 0, 320, 480});
       scene.window->insertSubview(web, 0);
-      web->loadRequest(
-          pf::HttpRequest::get("file://" + pf::Folders::bundlePath(std::string("www/plat/") + module + "/index.html")));
+      web->loadHTMLString(page, "");
       webs.push_back(web);
     }
     scene.shownAfter(0);
     if (engine && !pf::DeferredEngineWebPage::start(&why)) {
       state.SkipWithError(why.c_str());
       break;
+    }
+    pf::TimerRef grow;
+    if (scripts) {
+      grow = pf::RunLoop::main().scheduleTimer(0.25, true, [&webs] {
+        for (auto& web : webs) {
+          web->stringByEvaluatingJavaScriptFromString(
+              "document.body&&document.body.appendChild(document.createElement('p')).append('…')");
+        }
+      });
     }
     Gestures gestures;
     std::thread hand(person, scene.desktop->nativeId(), std::ref(gestures));
@@ -245,6 +264,7 @@ void BM_DragRightAfterStart(benchmark::State& state) {
       }
     }
     hand.join();
+    if (grow) grow->invalidate();
     if (!gestures.failure.empty()) {
       state.SkipWithError(gestures.failure.c_str());
       break;
@@ -270,9 +290,11 @@ void BM_DragRightAfterStart(benchmark::State& state) {
   pf::setLogSink(previous);
 }
 BENCHMARK(BM_DragRightAfterStart)
-    ->ArgName("engine")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"engine", "scripts"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
