@@ -323,6 +323,9 @@ int main(int argc, char** argv) {
   // At once, while the web engine starts and its pages load: clicks on the
   // tab bar's labels, quotes and home in turn, then 我的聚岳, each taken
   // (the tab bar shows each choice, however late).
+  // (The alert's dimming goes first: a click while it fades is the
+  // alert's.)
+  settle();
   const pf::Rect tabBar{0, 436, 320, 44};
   const pf::Point quotesTab{160, 472}, homeTab{53, 460}, userTab{267, 465};
   int clicks = 0;
