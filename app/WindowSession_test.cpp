@@ -32,13 +32,23 @@
 //            F5; then Escape, which leaves the chart by its own back
 //   ready-10 Escape, which leaves the stock detail by its own back
 //   ready-11 Escape, which leaves the search by its 取消
-//   ready-12 a flick of the wheel released 20 ms after its last motion: the
+//   ready-1  (also) right after Escape, while the web engine starts and
+//            its pages load: clicks on the tab bar's labels, each taken,
+//            ending on 我的聚岳
+//   ready-usercentre five wheel notches down the user centre's page and
+//            five up, each taken; five down again, then Escape, which takes
+//            the page's way back to the first screen
+//   ready-12 on the mall's page, wheel notches that scroll it to its end
+//            (its way back out of the window), then Escape, which takes
+//            the page's way back to the first screen
+//   ready-13 a flick of the wheel released 20 ms after its last motion: the
 //            X server's pictures show its coast frame by frame; then the
 //            close button at the end of a drag (what a window manager sends)
 // juyue must then end with status 0. Then, without a script and with the
 // firm's servers out of reach, 20 launches of `juyue --window` each closed
 // in the middle or at the end of a wheel drag (with its fling playing) must
-// each end the process. The pictures stay in HOME/snapshots: the
+// each end the process, and so must 8 launches each closed 0.3 s after a
+// click on "我的聚岳" (the user centre's web module loading). The pictures stay in HOME/snapshots: the
 // script's, window-N.png (F5), and the X server's x-*.png.
 #include <fcntl.h>
 #include <signal.h>
@@ -272,28 +282,31 @@ int main(int argc, char** argv) {
       stop("the window did not come to rest");
     }
   };
-  const auto ready = [&](int step) {
-    const std::string mark = pf::files::join(snapshots, "ready-" + std::to_string(step) + ".png");
-    if (!within(90, [&] { return pf::files::exists(mark); }))
-      stop("the session never reached ready-" + std::to_string(step));
+  const auto readyAt = [&](const std::string& step) {
+    const std::string mark = pf::files::join(snapshots, "ready-" + step + ".png");
+    if (!within(90, [&] { return pf::files::exists(mark); })) stop("the session never reached ready-" + step);
     settle();
   };
+  const auto ready = [&](int step) { readyAt(std::to_string(step)); };
   const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
     if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
   };
 
-  // The window appears with its first frame (its time is printed, not
-  // bounded: the machine may be busy); the web engine starts after it.
+  // The window appears with its first frame, never black, however busy
+  // the machine (the time to a picture that is not black is printed); the
+  // web engine starts after it.
   const auto firstPictures = [&](const std::string& output) -> double {
     Clock::time_point appeared;
     pf::ImagePtr picture;
     if (!within(60, [&] { return (picture = person->grab()) != nullptr; })) return -1;
     appeared = Clock::now();
+    const bool black = mostlyBlack(*picture);
     while (mostlyBlack(*picture) && Clock::now() - appeared < std::chrono::seconds(5)) {
       if (auto next = person->grab()) picture = next;
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - appeared).count();
-    if (mostlyBlack(*picture)) return -1;
+    if (black) std::cout << "the window appeared black; its first frame came " << ms << " ms later" << std::endl;
+    if (black || mostlyBlack(*picture)) return -1;
     const std::string out = pf::files::read(output).value_or("");
     const auto shown = out.find("window: shown with its first frame"), engine = out.find("the web engine started");
     if (engine != std::string::npos && (shown == std::string::npos || engine < shown)) return -1;
@@ -307,6 +320,52 @@ int main(int argc, char** argv) {
   ready(1);
   person->focus();
   if (!person->press("Escape")) stop("no Escape key");
+  // At once, while the web engine starts and its pages load: clicks on the
+  // tab bar's labels, quotes and home in turn, then 我的聚岳, each taken
+  // (the tab bar shows each choice, however late).
+  // (The alert's dimming goes first: a click while it fades is the
+  // alert's.)
+  settle();
+  const pf::Rect tabBar{0, 436, 320, 44};
+  const pf::Point quotesTab{160, 472}, homeTab{53, 460}, userTab{267, 465};
+  int clicks = 0;
+  for (pf::Point tab : {quotesTab, homeTab, quotesTab, homeTab, quotesTab, homeTab, userTab}) {
+    auto before = person->grab(tabBar);
+    click(*person, tab);
+    ++clicks;
+    if (!within(30, [&] {
+          auto now = person->grab(tabBar);
+          return now && !sameImage(now, before);
+        })) {
+      stop("click " + std::to_string(clicks) + " on the tab bar after the alert was not taken");
+    }
+  }
+  // Five wheel notches down the user centre's page as it comes, and five
+  // up: each is taken.
+  readyAt("usercentre");
+  {
+    const pf::Rect pageArea{0, 60, 320, 360};
+    auto atTop = person->grab(pageArea);
+    person->moveTo({160, 300});
+    pause(0.05);
+    person->wheel(-5);
+    settle();
+    auto down = person->grab(pageArea);
+    keep(person->grab(), "x-usercentre-scrolled");
+    person->wheel(5);
+    settle();
+    auto up = person->grab(pageArea);
+    const double moved = atTop && down ? pf::testing::differingShare(*atTop, *down) : 0;
+    const double returned = atTop && up ? pf::testing::differingShare(*atTop, *up) : 1;
+    std::cout << "wheel over the user centre right after the alert: " << moved * 100 << "% of its pixels changed, "
+              << returned * 100 << "% differ once back" << std::endl;
+    if (moved < 0.1 || returned > 0.02) stop("wheel notches right after the alert were not each taken");
+    // Down again, its way back out of the window: Escape takes it (the
+    // script waits for the first screen).
+    person->wheel(-5);
+    settle();
+    if (!person->press("Escape")) stop("no Escape key");
+  }
 
   // The X server shows what the window's own snapshot holds.
   ready(2);
@@ -417,9 +476,28 @@ int main(int argc, char** argv) {
   ready(11);
   if (!person->press("Escape")) stop("no Escape key");
 
+  // The mall's page scrolled to its end by the wheel, its way back out of
+  // the window with it: Escape takes the page's way back to the first
+  // screen (the script waits for it).
+  ready(12);
+  {
+    const pf::Rect pageArea{0, 20, 320, 400};
+    auto top = person->grab(pageArea);
+    person->moveTo({160, 300});
+    pause(0.05);
+    person->wheel(-20);
+    settle();
+    auto end = person->grab(pageArea);
+    keep(person->grab(), "x-mall-scrolled");
+    const double moved = top && end ? pf::testing::differingShare(*top, *end) : 0;
+    std::cout << "wheel over the mall's page: " << moved * 100 << "% of its pixels changed" << std::endl;
+    if (moved < 0.1) stop("the wheel did not scroll the mall's page");
+    if (!person->press("Escape")) stop("no Escape key");
+  }
+  ready(13);
+
   // A flick released 20 ms after its last motion, once that motion shows:
   // the ring coasts on, frame after frame.
-  ready(12);
   const double start = M_PI - 0.9;
   person->moveTo(aroundWheel(start, 140));
   pause(0.05);
@@ -534,6 +612,38 @@ int main(int argc, char** argv) {
   std::cout << "20 closes ended juyue; its windows showed their first frames";
   for (double ms : firstFrames) std::cout << " " << ms;
   std::cout << " ms after they appeared" << std::endl;
+
+  // 8 launches, each closed 0.3 s after a click on "我的聚岳", while the
+  // user centre's web module loads: every close ends the process.
+  for (int round = 1; round <= 8; ++round) {
+    const std::string closeLog = pf::files::join(home, "close-loading-" + std::to_string(round) + ".log");
+    app = spawn({juyue, "--home", home, "--window"}, closeLog);
+    const auto stopRound = [&](const std::string& message) {
+      kill(app, SIGTERM);
+      waitFor(app, 30);
+      fail("close while loading " + std::to_string(round) + ": " + message + " (juyue's output: " + closeLog + ")");
+    };
+    person = windowOf(closeLog, scale);
+    if (!person) stopRound("juyue --window did not say which window it opened");
+    if (firstPictures(closeLog) < 0) stopRound("the window did not appear with its first frame");
+    pf::ImagePtr last;
+    if (!within(60, [&] {
+          auto now = person->grab(kWheelArea);
+          const bool same = sameImage(last, now);
+          last = now;
+          pause(0.1);
+          return same;
+        })) {
+      stopRound("the first screen did not come to rest");
+    }
+    click(*person, {267, 465});
+    pause(0.3);
+    person->close();
+    const int ended = waitFor(app, 30);
+    person.reset();
+    if (ended != 0) stopRound(ended < 0 ? "the close was ignored" : "juyue ended with " + std::to_string(ended));
+  }
+  std::cout << "8 closes while the user centre loaded ended juyue" << std::endl;
   std::cout << "pictures in " << snapshots << std::endl;
   return 0;
 }

@@ -8,13 +8,32 @@
 //  - BM_MoveToPresentedFrame: the same from the touch on, in process: the
 //    finger's move and the frame drawn for the window (no X round trip).
 // The drag goes up and down by 40 points, so every frame differs.
+//  - BM_DragRightAfterStart/engine:0|1/scripts:0|1: the same list over
+//    three web views loading pages, the way juyue starts: the window
+//    shows, then (engine:1) the browser engine starts and the pages load
+//    in it, while a person drags the list through the X server for 3 s
+//    (a move every 20 ms) and then flicks it six times, each released
+//    25 ms after its last motion. `max_gap_ms` is the longest time between
+//    two frames shown during the drag; `coast_drawn` the share of flicks
+//    whose coast showed in 3 frames or more within 300 ms of the release.
+//    The pages grow all the while (a line every 250 ms), by themselves or
+//    (scripts:1) by the application's scripts. One iteration: the engine starts once per
+//    process (engine:0 runs first, with the recording stand-in pages).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/webengine/DeferredEngineWebPage.h"
 #include "platform/window/DesktopWindow.h"
 #include "platform/window/testing/XTestInput.h"
 #include "quotes/data/_HQ_stock_info.h"
@@ -120,6 +139,165 @@ void BM_MoveToPresentedFrame(benchmark::State& state) {
   pf::setLogSink(previous);
 }
 BENCHMARK(BM_MoveToPresentedFrame)->Unit(benchmark::kMillisecond);
+
+using SteadyClock = std::chrono::steady_clock;
+
+double msBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// What the person did, as the person's thread saw it.
+struct Gestures {
+  std::mutex mutex;
+  SteadyClock::time_point dragStart, dragEnd;
+  std::vector<SteadyClock::time_point> releases;
+  std::atomic<bool> done{false};
+  std::string failure;
+};
+
+// A person at the window: a 3 s drag of the list (a move every 20 ms), then
+// six flicks, each released 25 ms after its last motion.
+void person(unsigned long windowId, Gestures& out) {
+  std::string why;
+  auto hand = pf::testing::XTestInput::open(windowId, 2, why);
+  if (!hand) {
+    std::lock_guard lock(out.mutex);
+    out.failure = why;
+    out.done = true;
+    return;
+  }
+  const auto sleep = [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); };
+  hand->moveTo({160, 400});
+  hand->button(true);
+  {
+    std::lock_guard lock(out.mutex);
+    out.dragStart = SteadyClock::now();
+  }
+  for (int i = 0; i < 150; ++i) {
+    sleep(20);
+    const int phase = i % 20;
+    hand->moveTo({160, 400.0f - 10.0f * static_cast<float>(phase < 10 ? phase : 20 - phase)});
+  }
+  {
+    std::lock_guard lock(out.mutex);
+    out.dragEnd = SteadyClock::now();
+  }
+  hand->button(false);
+  sleep(600);
+  for (int flick = 0; flick < 6; ++flick) {
+    const float from = flick % 2 ? 150 : 400, way = flick % 2 ? 30 : -30;
+    hand->moveTo({160, from});
+    sleep(30);
+    hand->button(true);
+    for (int i = 1; i <= 6; ++i) {
+      sleep(16);
+      hand->moveTo({160, from + way * static_cast<float>(i)});
+    }
+    sleep(25);
+    hand->button(false);
+    {
+      std::lock_guard lock(out.mutex);
+      out.releases.push_back(SteadyClock::now());
+    }
+    sleep(900);
+  }
+  out.done = true;
+}
+
+void BM_DragRightAfterStart(benchmark::State& state) {
+  auto previous = pf::setLogSink([](std::string_view) {});
+  std::string why;
+  if (!pf::testing::ensurePrivateDisplay(why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const bool engine = state.range(0) != 0, scripts = state.range(1) != 0;
+  for (auto _ : state) {
+    if (engine) pf::WebView::setDefaultPageFactory([] { return pf::DeferredEngineWebPage::create(); });
+    Scene scene;
+    if (!scene.desktop) {
+      state.SkipWithError("no window");
+      break;
+    }
+    // Under the list, as the shell keeps its module screens: pages that
+    // grow as they fill in (a line every 250 ms, as answers and pictures
+    // come in), each change reported, measured and drawn again; the page
+    // adds its lines itself, or (scripts:1) the application's scripts add
+    // them, as its plug-ins and bridges run scripts in their pages.
+    std::string page = "<body style='font:16px sans-serif;margin:8px'><h1 id='back'>‹ 首页</h1>";
+    for (int i = 0; i < 40; ++i) page += "<p>澄川证券 · 理财商城 · 第 " + std::to_string(i) + " 行</p>";
+    if (!scripts) {
+      page +=
+          "<script>setInterval(function(){document.body.appendChild(document.createElement('p')).append('…');},"
+          "250);</script>";
+    }
+    std::vector<std::shared_ptr<pf::WebView>> webs;
+    for (int i = 0; i < 3; ++i) {
+      auto web = std::make_shared<pf::WebView>(pf::Rect{0, 0, 320, 480});
+      scene.window->insertSubview(web, 0);
+      web->loadHTMLString(page, "");
+      webs.push_back(web);
+    }
+    scene.shownAfter(0);
+    if (engine && !pf::DeferredEngineWebPage::start(&why)) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    pf::TimerRef grow;
+    if (scripts) {
+      grow = pf::RunLoop::main().scheduleTimer(0.25, true, [&webs] {
+        for (auto& web : webs) {
+          web->stringByEvaluatingJavaScriptFromString(
+              "document.body&&document.body.appendChild(document.createElement('p')).append('…')");
+        }
+      });
+    }
+    Gestures gestures;
+    std::thread hand(person, scene.desktop->nativeId(), std::ref(gestures));
+    std::vector<SteadyClock::time_point> frames;
+    uint64_t seen = scene.desktop->framesPresented();
+    while (!gestures.done) {
+      pf::RunLoop::main().runOnce(0.002);
+      if (scene.desktop->framesPresented() != seen) {
+        seen = scene.desktop->framesPresented();
+        frames.push_back(SteadyClock::now());
+      }
+    }
+    hand.join();
+    if (grow) grow->invalidate();
+    if (!gestures.failure.empty()) {
+      state.SkipWithError(gestures.failure.c_str());
+      break;
+    }
+    double maxGap = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      if (frames[i] < gestures.dragStart || frames[i - 1] > gestures.dragEnd) continue;
+      maxGap = std::max(maxGap, msBetween(std::max(frames[i - 1], gestures.dragStart), frames[i]));
+    }
+    int drawn = 0;
+    for (auto release : gestures.releases) {
+      const auto shown = std::count_if(frames.begin(), frames.end(), [&](SteadyClock::time_point t) {
+        return t > release && msBetween(release, t) <= 300;
+      });
+      drawn += shown >= 3;
+    }
+    state.counters["max_gap_ms"] = maxGap;
+    state.counters["coast_drawn"] = gestures.releases.empty() ? 0 : double(drawn) / double(gestures.releases.size());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    for (auto& web : webs) web->removeFromSuperview();
+    pf::WebView::setDefaultPageFactory(nullptr);
+  }
+  pf::setLogSink(previous);
+}
+BENCHMARK(BM_DragRightAfterStart)
+    ->ArgNames({"engine", "scripts"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -20,6 +20,14 @@ GLibWaitBound::~GLibWaitBound() {
   g_source_unref(source_);
 }
 
+namespace {
+int nestedWaits = 0;  // main thread only
+}  // namespace
+
+GLibNestedWait::GLibNestedWait() { ++nestedWaits; }
+GLibNestedWait::~GLibNestedWait() { --nestedWaits; }
+bool GLibNestedWait::underWay() { return nestedWaits > 0; }
+
 void GLibEventSource::dispatchReady() {
   // Bounded, so a source that is always ready cannot starve the loop.
   for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {

@@ -34,4 +34,19 @@ class GLibWaitBound {
   GSource* source_;
 };
 
+// Marks the main thread as iterating GLib's default context from inside
+// other work (a nested wait for the browser engine) for as long as it
+// lives. Handlers of the context's events that must not run in the middle
+// of that work (a person's input) keep what they got and act on it, in
+// order, once no nested wait is under way. Main thread only.
+class GLibNestedWait {
+ public:
+  GLibNestedWait();
+  ~GLibNestedWait();
+  GLibNestedWait(const GLibNestedWait&) = delete;
+  GLibNestedWait& operator=(const GLibNestedWait&) = delete;
+  // Whether one lives now.
+  static bool underWay();
+};
+
 }  // namespace pf

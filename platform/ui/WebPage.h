@@ -40,6 +40,9 @@ class WebPageHost {
   // The document's height changed after it was measured (its script added
   // to it, a picture came in): the web view measures it again.
   virtual void pageContentSizeDidChange() = 0;
+  // A new picture of the document came (a page that draws later than it
+  // is asked to): the web view draws again.
+  virtual void pageNeedsDisplay() {}
   // The page wants another document (a link, a script setting the
   // location, a frame): the web view asks its delegate and loads it. Here
   // and in pageFetch the web view sets the request's
@@ -88,6 +91,9 @@ class WebPage {
   // co-ordinates; none when it has no such element shown or the page
   // cannot tell.
   virtual std::optional<Rect> rectOfElement(const std::string& /*id*/) { return std::nullopt; }
+  // Where the document's way back (its element "back") stands, as the page
+  // knows it already: asked while laying out, so it must not wait.
+  virtual std::optional<Rect> wayBackRect() { return rectOfElement("back"); }
 };
 
 }  // namespace pf

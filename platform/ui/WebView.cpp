@@ -51,6 +51,9 @@ class WebView::Host : public WebPageHost {
   void pageContentSizeDidChange() override {
     if (view_) view_->contentSizeChanged();
   }
+  void pageNeedsDisplay() override {
+    if (view_) view_->canvas_->setNeedsDisplay();
+  }
   void pageNavigate(const HttpRequest& request, NavigationType type) override {
     if (!view_) return;
     HttpRequest asked = request;
@@ -130,8 +133,18 @@ std::shared_ptr<View> WebView::pageBackControl() const {
   return pageBack_ && pageBack_->superview() ? pageBack_ : nullptr;
 }
 
+bool WebView::tapPageBack() {
+  std::optional<Rect> rect = page_ ? page_->wayBackRect() : std::nullopt;
+  if (!rect || rect->isEmpty()) return false;
+  std::shared_ptr<View> keep = self();
+  // The page's own tap reaches the element however far it is scrolled.
+  page_->tap(rect->center());
+  canvas_->setNeedsDisplay();
+  return true;
+}
+
 void WebView::placePageBack() {
-  std::optional<Rect> rect = page_ ? page_->rectOfElement("back") : std::nullopt;
+  std::optional<Rect> rect = page_ ? page_->wayBackRect() : std::nullopt;
   if (!rect || rect->isEmpty()) {
     if (pageBack_) pageBack_->removeFromSuperview();
     return;

@@ -55,6 +55,10 @@ class WebViewDelegate {
 // page and answers its result; called from another thread it runs on the
 // main thread while the caller waits.
 //
+// The page's height and picture come from the page when it has them
+// (WebPage::contentHeight answers at once; pageNeedsDisplay brings a new
+// picture): laying out and drawing a web view never waits for its page.
+//
 // A document's element with the id "back" is its way back: once the
 // document loaded, and whenever it changed in height, the web view puts a
 // clear view of its own over that element (in the scrolled content),
@@ -110,6 +114,9 @@ class WebView : public View {
   std::optional<Rect> rectOfText(const std::string& text);
   // The view over the document's way back, while it has one (see above).
   std::shared_ptr<View> pageBackControl() const;
+  // Taps the document's way back, however far it is scrolled (out of view
+  // included); false when it has none.
+  bool tapPageBack();
 
  private:
   class Host;

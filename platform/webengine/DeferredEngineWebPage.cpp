@@ -110,4 +110,6 @@ std::optional<Rect> DeferredEngineWebPage::rectOfElement(const std::string& id) 
   return page_ ? page_->rectOfElement(id) : std::nullopt;
 }
 
+std::optional<Rect> DeferredEngineWebPage::wayBackRect() { return page_ ? page_->wayBackRect() : std::nullopt; }
+
 }  // namespace pf

@@ -43,6 +43,7 @@ class DeferredEngineWebPage : public WebPage {
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
   std::optional<Rect> rectOfElement(const std::string& id) override;
+  std::optional<Rect> wayBackRect() override;
 
  private:
   DeferredEngineWebPage() = default;

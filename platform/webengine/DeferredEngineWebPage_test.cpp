@@ -70,10 +70,15 @@ TEST(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceItS
   EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(first.page->page()));
   EXPECT_EQ(first.view->stringByEvaluatingJavaScriptFromString("document.title"), "first");
   EXPECT_EQ(second.view->stringByEvaluatingJavaScriptFromString("document.title"), "second");
-  EXPECT_GT(first.page->contentHeight(320), 0);
+  // The document reports its height as it comes (the page does not wait
+  // for it).
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return first.page->contentHeight(320) > 0; }, kBound));
   // The page's way back is found through the waiting page as through the
   // engine's (the desktop window's Escape looks for it).
   EXPECT_TRUE(first.page->rectOfElement("back"));
+  // The document reports where it stands itself, so laying out never asks.
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return first.page->wayBackRect().has_value(); }, kBound));
+  EXPECT_EQ(first.page->wayBackRect(), first.page->rectOfElement("back"));
   // A page made now has its engine page at once.
   EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(DeferredEngineWebPage::create()->page()));
   first.view->setPage(nullptr);

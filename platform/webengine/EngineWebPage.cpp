@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,6 @@ namespace {
 constexpr const char* kPageKey = "pf-engine-page";
 constexpr int kViewportWidth = 320;
 constexpr int kViewportHeight = 480;
-constexpr double kSnapshotTimeout = 5;
 constexpr int kCannotConnectToHost = -1004;
 constexpr int kUnknownError = -1;
 
@@ -34,18 +34,27 @@ constexpr const char* kSizeWorld = "pf-engine-page";
 // kSizeScript posts to the handler by its name.
 constexpr const char* kSizeHandler = "contentHeight";
 constexpr const char* kSizeSignal = "script-message-received::contentHeight";
-// Posts the document's height whenever it changes after the document is
-// parsed: its boxes resized, its tree or attributes changed, or something
-// in it (a picture, a frame) loaded.
+// Posts the document's height, with where its way back (the element
+// "back") stands, whenever either changes after the document is parsed:
+// its boxes resized, its tree or attributes changed, or something in it (a
+// picture, a frame) loaded. "height" or "height x y width height", in
+// document points.
 constexpr const char* kSizeScript = R"js((function () {
-  var last = -1;
+  var last = '';
+  function wayBack() {
+    var e = document.getElementById('back');
+    if (!e) return '';
+    var r = e.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0 || getComputedStyle(e).visibility === 'hidden') return '';
+    return ' ' + [r.left + scrollX, r.top + scrollY, r.width, r.height].join(' ');
+  }
   function check() {
     var root = document.documentElement;
     if (!root) return;
-    var height = root.scrollHeight;
-    if (height === last) return;
-    last = height;
-    window.webkit.messageHandlers.contentHeight.postMessage(height);
+    var text = root.scrollHeight + wayBack();
+    if (text === last) return;
+    last = text;
+    window.webkit.messageHandlers.contentHeight.postMessage(text);
   }
   if (window.ResizeObserver) {
     var boxes = new ResizeObserver(check);
@@ -57,6 +66,8 @@ constexpr const char* kSizeScript = R"js((function () {
   window.addEventListener("resize", check);
   check();
 })();)js";
+// A picture the engine has not delivered by then is asked for again.
+constexpr double kSnapshotTimeout = 5;
 
 NavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
@@ -199,8 +210,17 @@ struct EngineWebPage::Impl {
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
   double scriptTimeout = 10;
+  // The document's picture: the last one the engine delivered, drawn until
+  // the next one comes; `dirty` once the document may have changed since
+  // the one shown (or asked for) was taken.
   bool dirty = true;
   ImagePtr snapshot;
+  GCancellable* pictureAsked = nullptr;  // the request under way
+  std::chrono::steady_clock::time_point pictureAskedAt;
+  // What the document reported last: its height (-1 before any report)
+  // and where its way back stands.
+  float height = -1;
+  std::optional<Rect> wayBack;
   int viewportWidth = kViewportWidth;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
@@ -221,6 +241,7 @@ struct EngineWebPage::Impl {
     doc.load = load;
     doc.trusted = load.kind == WebLoad::Kind::Request && schemeOf(load.request.url) == "file";
     dirty = true;
+    wayBack.reset();  // the next document tells its own
   }
 
   // A document that started and has not ended fails as cancelled.
@@ -257,11 +278,63 @@ struct EngineWebPage::Impl {
     post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
   }
 
-  // The document's height changed (the page grew or shrank after it
-  // loaded): the host measures again.
-  void contentSizeChanged() {
+  // The document reported its height and way back ("height" or "height x
+  // y width height"): the host measures again.
+  void contentSizeChanged(const std::string& report) {
+    float reported = 0, x = 0, y = 0, w = 0, h = 0;
+    const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
+    if (read < 1 || !std::isfinite(reported)) return;
+    height = std::max(0.0f, reported);
+    wayBack.reset();
+    if (read == 5 && std::isfinite(x) && std::isfinite(y) && w > 0 && h > 0) wayBack = Rect{x, y, w, h};
     dirty = true;
     post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
+  }
+
+  // Asks the engine for a new picture of the document unless one is on its
+  // way; it arrives as an event (pictureArrived). Never waits.
+  void askForPicture() {
+    const auto now = std::chrono::steady_clock::now();
+    if (pictureAsked) {
+      // An engine that never answers (its process hung) is asked again.
+      if (now - pictureAskedAt < std::chrono::duration<double>(kSnapshotTimeout)) return;
+      g_cancellable_cancel(pictureAsked);
+      g_object_unref(pictureAsked);
+    }
+    dirty = false;
+    pictureAsked = g_cancellable_new();
+    pictureAskedAt = now;
+    struct Request {
+      std::weak_ptr<int> alive;
+      Impl* impl;
+      GCancellable* cancel;
+    };
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Request> request(static_cast<Request*>(data));
+          GError* error = nullptr;
+          cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          ImagePtr image;
+          if (surface) {
+            image = imageOf(surface, gtk_widget_get_scale_factor(GTK_WIDGET(source)));
+            cairo_surface_destroy(surface);
+          }
+          if (error) g_error_free(error);
+          // Only the page's latest request counts (the page may be gone).
+          const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
+          g_object_unref(request->cancel);
+          if (latest) request->impl->pictureArrived(std::move(image));
+        },
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked))});
+  }
+
+  void pictureArrived(ImagePtr image) {
+    g_object_unref(pictureAsked);
+    pictureAsked = nullptr;
+    if (!image) return;  // the last picture stays
+    snapshot = std::move(image);
+    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
   }
 
   void releaseHeld(bool use) {
@@ -402,32 +475,6 @@ struct EngineWebPage::Impl {
     dirty = true;
     return pending->done ? pending->result : "";
   }
-
-  ImagePtr takeSnapshot() {
-    struct Pending {
-      bool done = false;
-      ImagePtr image;
-    };
-    auto pending = std::make_shared<Pending>();
-    GCancellable* cancel = g_cancellable_new();
-    webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancel,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Pending>> pending(static_cast<std::shared_ptr<Pending>*>(data));
-          GError* error = nullptr;
-          cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          if (surface) {
-            (*pending)->image = imageOf(surface, gtk_widget_get_scale_factor(GTK_WIDGET(source)));
-            cairo_surface_destroy(surface);
-          }
-          if (error) g_error_free(error);
-          (*pending)->done = true;
-        },
-        new std::shared_ptr<Pending>(pending));
-    if (!engine->waitFor([&] { return pending->done; }, kSnapshotTimeout)) g_cancellable_cancel(cancel);
-    g_object_unref(cancel);
-    return pending->image;
-  }
 };
 
 namespace {
@@ -453,8 +500,11 @@ void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer d
   impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
 }
 
-void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
-  static_cast<EngineWebPage::Impl*>(data)->contentSizeChanged();
+void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* text = value ? jsc_value_to_string(value) : nullptr;
+  static_cast<EngineWebPage::Impl*>(data)->contentSizeChanged(text ? text : "");
+  g_free(text);
 }
 
 }  // namespace
@@ -510,6 +560,10 @@ EngineWebPage::~EngineWebPage() {
   Impl& impl = *impl_;
   impl.alive.reset();
   impl.releaseHeld(false);
+  if (impl.pictureAsked) {
+    g_cancellable_cancel(impl.pictureAsked);
+    g_object_unref(impl.pictureAsked);
+  }
   if (impl.view) {
     g_signal_handlers_disconnect_by_data(impl.view, &impl);
     g_object_set_data(G_OBJECT(impl.view), kPageKey, nullptr);
@@ -548,17 +602,16 @@ std::string EngineWebPage::documentURL() const { return impl_->currentURL(); }
 
 bool EngineWebPage::mayUseAppSchemes() const { return impl_->mayUseAppSchemes(); }
 
-ImagePtr EngineWebPage::snapshot() {
-  if (impl_->dirty || !impl_->snapshot) {
-    impl_->dirty = false;
-    if (auto image = impl_->takeSnapshot()) impl_->snapshot = std::move(image);
-  }
-  return impl_->snapshot;
+ImagePtr EngineWebPage::snapshot() const { return impl_->snapshot; }
+
+bool EngineWebPage::pictureIsCurrent() const {
+  return impl_->nextDocument == 0 || (!impl_->dirty && !impl_->pictureAsked);
 }
 
 void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->nextDocument == 0) return;  // nothing loaded yet
-  if (auto image = snapshot()) ctx.drawImage(image, Point{bounds.x(), bounds.y()});
+  if (impl_->dirty) impl_->askForPicture();
+  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
 }
 
 float EngineWebPage::contentHeight(float width) {
@@ -569,9 +622,13 @@ float EngineWebPage::contentHeight(float width) {
     impl_->dirty = true;
   }
   if (impl_->nextDocument == 0) return 0;
-  auto image = snapshot();
-  return image ? image->size().height : 0;
+  // As the document reported it; before its first report, as its last
+  // picture shows it.
+  if (impl_->height >= 0) return impl_->height;
+  return impl_->snapshot ? impl_->snapshot->size().height : 0;
 }
+
+std::optional<Rect> EngineWebPage::wayBackRect() { return impl_->wayBack; }
 
 bool EngineWebPage::tap(Point p) {
   // A click as a finger's tap gives it: on the element under the point,

@@ -36,14 +36,19 @@ namespace pf {
 // file URLs (the bundle's pages) only: documents from the network, and
 // text or bytes given with any base URL, are refused, whatever their base.
 //
-// The document's height is the height of its snapshot; whenever it changes
-// after the document was parsed (its script adds to it, a picture comes
-// in), the host is told (pageContentSizeDidChange) and measures again.
+// The document reports its height and where its way back (the element
+// "back") stands once it is parsed and whenever they change (its script
+// adds to it, a picture comes in); the host is told
+// (pageContentSizeDidChange) and measures again. render draws the last
+// picture the engine delivered and, when the document may have changed
+// since, asks for a new one, which arrives later (pageNeedsDisplay): the
+// layout and draw path never waits for the engine.
 //
 // Every report and navigation question reaches the host on the main run
-// loop. evaluateScript and the snapshot behind render wait for the engine
-// on the main thread, within a bound; meanwhile only the engine's own
-// events run (the run loop's tasks and timers wait).
+// loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
+// run scripts) waits for the engine on the main thread, within a bound;
+// meanwhile only the engine's own events run (the run loop's tasks and
+// timers wait).
 class EngineWebPage : public WebPage {
  public:
   // A page, or null when the engine cannot start (no display), with the
@@ -61,6 +66,7 @@ class EngineWebPage : public WebPage {
   std::string evaluateScript(const std::string& script) override;
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
+  std::optional<Rect> wayBackRect() override;
 
   void setScriptTimeout(double seconds);
   double scriptTimeout() const;
@@ -69,8 +75,12 @@ class EngineWebPage : public WebPage {
   std::string documentURL() const;
   // Whether the document shown may use the application's URL schemes.
   bool mayUseAppSchemes() const;
-  // The document as drawn last, taken again when it may have changed since.
-  ImagePtr snapshot();
+  // The last picture of the document the engine delivered (null before
+  // one).
+  ImagePtr snapshot() const;
+  // Whether that picture shows the document as it is: no new one is to be
+  // asked for or under way (true before any document).
+  bool pictureIsCurrent() const;
 
   // A person's finger and keyboard on the page: a click at a point of the
   // document (points from its top left), and text typed into what has the

@@ -439,17 +439,36 @@ TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
       "<div id='second' style='height:200px'>second</div></body>",
       "");
   waitForEnd(1);
-  RunLoop::main().drain();
-  auto before = window->snapshotWindow();
+  // The picture is asked for as the view draws and comes later.
+  const auto settled = [&] {
+    ImagePtr shot;
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] {
+          window->layoutIfNeeded();
+          shot = window->snapshotWindow();
+          return page_->pictureIsCurrent();
+        },
+        kBound));
+    return shot;
+  };
+  auto before = settled();
   ASSERT_TRUE(before);
   Color top = before->pixelAt(static_cast<int>(before->pixelWidth() - 5), 100);
   EXPECT_GT(top.b, 0.9f);
   EXPECT_LT(top.r, 0.1f);
+  const auto secondOf = [](const ImagePtr& shot) {
+    return shot->pixelAt(static_cast<int>(shot->pixelWidth() - 5), shot->pixelHeight() * 300 / 480);
+  };
   script("document.getElementById('second').style.background='rgb(255,0,0)'");
-  auto after = window->snapshotWindow();
-  Color second = after->pixelAt(static_cast<int>(after->pixelWidth() - 5), after->pixelHeight() * 300 / 480);
-  EXPECT_GT(second.r, 0.9f);
-  EXPECT_LT(second.b, 0.1f);
+  // Drawing never waits for the engine: until the new picture comes, the
+  // last one shows (white there), and the height is the one reported.
+  auto stale = window->snapshotWindow();
+  EXPECT_FALSE(page_->pictureIsCurrent());
+  EXPECT_GT(secondOf(stale).b, 0.9f);
+  EXPECT_GE(page_->contentHeight(320), 400.0f);
+  auto after = settled();
+  EXPECT_GT(secondOf(after).r, 0.9f);
+  EXPECT_LT(secondOf(after).b, 0.1f);
   EXPECT_GE(page_->contentHeight(320), 400.0f);
   const std::string png = ::testing::TempDir() + "engine-page.png";
   ASSERT_TRUE(window->writeWindowSnapshot(png));

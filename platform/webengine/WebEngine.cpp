@@ -124,6 +124,8 @@ void WebEngine::registerSchemes() {
 
 bool WebEngine::waitFor(const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // A person's input that comes meanwhile waits until this returns.
+  GLibNestedWait nested;
   while (!done()) {
     const double left = secondsOf(deadline - std::chrono::steady_clock::now());
     if (left <= 0) return done();

@@ -112,8 +112,18 @@ std::shared_ptr<View> barBackItem(const NavigationBar& bar) {
   return nullptr;
 }
 
+// The web view whose page's way back `view` stands over, if it is one.
+std::shared_ptr<WebView> pageBackOwner(const std::shared_ptr<View>& view) {
+  for (auto p = view->superview(); p; p = p->superview()) {
+    if (auto web = std::dynamic_pointer_cast<WebView>(p)) return web->pageBackControl() == view ? web : nullptr;
+  }
+  return nullptr;
+}
+
 // The front-most shown view under `root` that `pick` offers (from the view
-// it is asked about) and a finger would reach.
+// it is asked about) and a finger would reach. A page's way back scrolls
+// with the page, out of view too: it counts while its web view is within
+// reach.
 std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& window,
                                 const std::function<std::shared_ptr<View>(const std::shared_ptr<View>&)>& pick) {
   if (root->isHidden() || root->alpha() < 0.01f) return nullptr;
@@ -124,7 +134,8 @@ std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& windo
   auto candidate = pick(root);
   if (!candidate || !shown(*candidate)) return nullptr;
   if (auto control = std::dynamic_pointer_cast<Control>(candidate); control && !control->isEnabled()) return nullptr;
-  return reachable(candidate, window) ? candidate : nullptr;
+  auto owner = pageBackOwner(candidate);
+  return reachable(owner ? std::static_pointer_cast<View>(owner) : candidate, window) ? candidate : nullptr;
 }
 
 // What Escape taps: an alert's cancel button, a navigation bar's back
@@ -289,6 +300,8 @@ bool DesktopInput::back() {
   if (!window) return false;
   auto control = frontMost(window, *window, backOrCancel);
   if (!control) return false;
+  // The page takes the tap on its way back wherever the page is scrolled.
+  if (auto web = pageBackOwner(control)) return web->tapPageBack();
   tapView(control, kKeyFinger);
   return true;
 }

@@ -37,7 +37,8 @@ class Window;
 //   "<screen>.cancel" (a screen's own back button or its right-hand
 //   cancel, inside a navigation bar or not), a navigation bar's back
 //   button, or on a screen pushed onto another that screen's first left
-//   item. Return taps a shown alert's default button (its first button
+//   item. A web page's way back counts however far the page is scrolled
+//   (out of view too): the page takes the tap on it. Return taps a shown alert's default button (its first button
 //   other than cancel, else its cancel button); with no alert it is the
 //   return key. The snapshot key writes the key window as "window-N.png"
 //   (the next free N) into the snapshot folder.

@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -18,12 +19,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -573,6 +576,49 @@ TEST(DesktopInput, ALandscapeScreenTakesClicksWhereItShowsThem) {
   d.input.buttonDown({280, 350});
   d.input.buttonUp({280, 350});
   EXPECT_EQ(taps, 1);
+}
+
+// A web page's way back scrolls with the page, out of the window too:
+// Escape still takes it (the page gets the tap on it), unless something
+// covers the web view.
+TEST(DesktopInput, EscapeTakesAWebPagesWayBackHoweverFarItIsScrolled) {
+  struct PageWithBack : RecordingWebPage {
+    std::vector<Point> taps;
+    bool tap(Point p) override {
+      taps.push_back(p);
+      return false;
+    }
+  };
+  Desk d;
+  auto page = std::make_shared<PageWithBack>();
+  page->setElementRect("back", Rect{8, 10, 60, 30});  // at the document's top
+  auto web = std::make_shared<WebView>(Rect{0, 20, 320, 460});
+  web->setAccessibilityIdentifier("web.mall");
+  web->setPage(page);
+  d.view->addSubview(web);
+  web->loadHTMLString("<a id='back'>返回</a><div style='height:3000px'></div>", "");
+  RunLoop::main().drain();
+  ASSERT_TRUE(web->pageBackControl());
+  struct Case {
+    const char* name;
+    float offset;
+  };
+  // Tall enough to scroll that far: the recording page is as tall as the
+  // view, so the content is made taller by hand.
+  for (const Case& c : {Case{"at the top", 0}, Case{"a notch down", 30}, Case{"at its end", 2540}}) {
+    SCOPED_TRACE(c.name);
+    web->layoutIfNeeded();
+    web->scrollView()->setContentSize({320, 3000});
+    web->scrollView()->setContentOffset({0, c.offset});
+    page->taps.clear();
+    EXPECT_TRUE(d.input.back());
+    EXPECT_EQ(page->taps, (std::vector<Point>{{38, 25}}));
+  }
+  auto cover = std::make_shared<View>(Screen::bounds());
+  d.window->addSubview(cover);
+  page->taps.clear();
+  EXPECT_FALSE(d.input.back());
+  EXPECT_TRUE(page->taps.empty());
 }
 
 }  // namespace desktop_input_test

@@ -11,12 +11,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/glib/GtkStart.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 // Last: Xlib's macros (None, Status) would clash with the platform's names.
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 
 namespace pf {
@@ -50,6 +52,40 @@ bool openGtk(std::string& why) {
   return false;
 }
 
+// The X server paints a window's background itself in the moment it maps
+// the window, before any client draws: with the first frame as the
+// background, the window never shows black while that frame's paint is on
+// its way (a 2.4 MB upload, longer on a busy machine). True when set.
+bool showOnMap(GtkWidget* window, const Image& frame) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  const ::Window xid = GDK_WINDOW_XID(gdk);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xid, &attributes)) return false;
+  // The frame's rows are 32-bit xRGB words (opaque where drawn).
+  const Visual* visual = attributes.visual;
+  if (attributes.depth < 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
+      visual->blue_mask != 0xff) {
+    return false;
+  }
+  const int width = frame.pixelWidth(), height = frame.pixelHeight();
+  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(frame.pixels().data())),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+  if (!image) return false;
+  const Pixmap pixmap = XCreatePixmap(display, xid, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                      static_cast<unsigned>(attributes.depth));
+  GC gc = XCreateGC(display, pixmap, 0, nullptr);
+  XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFreeGC(display, gc);
+  image->data = nullptr;  // the frame's pixels stay the frame's
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(display, xid, pixmap);
+  XFreePixmap(display, pixmap);  // the window keeps it while it needs it
+  return true;
+}
+
 }  // namespace
 
 // The GTK signal handlers, with the window as their data.
@@ -65,7 +101,8 @@ struct DesktopWindow::Signals {
     // down once already.
     if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
     self->mouseDown_ = true;
-    self->input_.buttonDown(self->toPoints(event->x, event->y));
+    const Point p = self->toPoints(event->x, event->y);
+    self->deliver([self, p] { self->input_.buttonDown(p); });
     return TRUE;
   }
 
@@ -73,14 +110,16 @@ struct DesktopWindow::Signals {
     auto* self = static_cast<DesktopWindow*>(data);
     if (event->button != 1 || !self->mouseDown_) return FALSE;
     self->mouseDown_ = false;
-    self->input_.buttonUp(self->toPoints(event->x, event->y));
+    const Point p = self->toPoints(event->x, event->y);
+    self->deliver([self, p] { self->input_.buttonUp(p); });
     return TRUE;
   }
 
   static gboolean motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
     if (!self->mouseDown_) return FALSE;
-    self->input_.pointerMoved(self->toPoints(event->x, event->y));
+    const Point p = self->toPoints(event->x, event->y);
+    self->deliver([self, p] { self->input_.pointerMoved(p); });
     return TRUE;
   }
 
@@ -88,7 +127,7 @@ struct DesktopWindow::Signals {
     auto* self = static_cast<DesktopWindow*>(data);
     if (self->mouseDown_) {
       self->mouseDown_ = false;
-      self->input_.cancelButton();
+      self->deliver([self] { self->input_.cancelButton(); });
     }
     return FALSE;
   }
@@ -119,9 +158,9 @@ struct DesktopWindow::Signals {
     }
     const Point p = self->toPoints(event->x, event->y);
     if (event->state & GDK_CONTROL_MASK) {
-      self->input_.zoomWheel(p, -down);  // away from the person zooms in
+      self->deliver([self, p, down] { self->input_.zoomWheel(p, -down); });  // away from the person zooms in
     } else {
-      self->input_.scrollWheel(p, right, down);
+      self->deliver([self, p, right, down] { self->input_.scrollWheel(p, right, down); });
     }
     return TRUE;
   }
@@ -131,18 +170,20 @@ struct DesktopWindow::Signals {
     auto* self = static_cast<DesktopWindow*>(data);
     if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
     const GdkEventTouchpadPinch& pinch = event->touchpad_pinch;
+    const Point p = self->toPoints(pinch.x, pinch.y);
+    const double scale = pinch.scale;
     switch (pinch.phase) {
       case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
-        self->input_.pinchBegin(self->toPoints(pinch.x, pinch.y));
+        self->deliver([self, p] { self->input_.pinchBegin(p); });
         break;
       case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
-        self->input_.pinchUpdate(pinch.scale);
+        self->deliver([self, scale] { self->input_.pinchUpdate(scale); });
         break;
       case GDK_TOUCHPAD_GESTURE_PHASE_END:
-        self->input_.pinchEnd(false);
+        self->deliver([self] { self->input_.pinchEnd(false); });
         break;
       case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL:
-        self->input_.pinchEnd(true);
+        self->deliver([self] { self->input_.pinchEnd(true); });
         break;
     }
     return TRUE;
@@ -150,20 +191,19 @@ struct DesktopWindow::Signals {
 
   static gboolean keyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
-    DesktopInput& input = self->input_;
     switch (event->keyval) {
       case GDK_KEY_Escape:
-        input.back();
+        self->deliver([self] { self->input_.back(); });
         return TRUE;
       case GDK_KEY_F5:
-        input.snapshot();
+        self->deliver([self] { self->input_.snapshot(); });
         return TRUE;
       case GDK_KEY_BackSpace:
-        input.backspace();
+        self->deliver([self] { self->input_.backspace(); });
         return TRUE;
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter:
-        input.returnKey();
+        self->deliver([self] { self->input_.returnKey(); });
         return TRUE;
       default:
         break;
@@ -173,18 +213,20 @@ struct DesktopWindow::Signals {
     if (c < 0x20 || c == 0x7f) return FALSE;
     char utf8[8] = {};
     g_unichar_to_utf8(c, utf8);
-    input.typeText(utf8);
+    self->deliver([self, text = std::string(utf8)] { self->input_.typeText(text); });
     return TRUE;
   }
 
   static gboolean keyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
-    if (event->keyval == GDK_KEY_Control_L || event->keyval == GDK_KEY_Control_R) self->input_.modifierReleased();
+    if (event->keyval == GDK_KEY_Control_L || event->keyval == GDK_KEY_Control_R)
+      self->deliver([self] { self->input_.modifierReleased(); });
     return FALSE;
   }
 
   static gboolean deleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<DesktopWindow*>(data)->close();
+    auto* self = static_cast<DesktopWindow*>(data);
+    self->deliver([self] { self->close(); });
     return TRUE;  // the window goes when its owner lets it go
   }
 
@@ -311,6 +353,7 @@ bool DesktopWindow::showFrame(ImagePtr image) {
   }
   frame_ = std::move(image);
   if (++frames_ == 1) {
+    showOnMap(window_, *frame_);
     gtk_widget_show(window_);
     log(format("window: shown with its first frame %.0f ms after it was made", (steadySeconds() - madeAt_) * 1000));
   }
@@ -331,6 +374,31 @@ bool DesktopWindow::showFrame(ImagePtr image) {
   // Whatever changed it may go on changing: look once more a frame later.
   lookAgain();
   return true;
+}
+
+void DesktopWindow::deliver(std::function<void()> event) {
+  held_.push_back(std::move(event));
+  handleHeld();
+}
+
+void DesktopWindow::handleHeld() {
+  // In order, and only outside a wait for the engine (an event may come in
+  // the middle of a script or of a handler's own wait): held ones go on in
+  // a later turn of the run loop, once the wait is over.
+  while (!held_.empty() && !GLibNestedWait::underWay()) {
+    auto event = std::move(held_.front());
+    held_.pop_front();
+    event();
+  }
+  if (!held_.empty() && !drainPosted_) {
+    drainPosted_ = true;
+    std::weak_ptr<int> token = alive_;
+    RunLoop::main().post([this, token] {
+      if (token.expired()) return;
+      drainPosted_ = false;
+      handleHeld();
+    });
+  }
 }
 
 void DesktopWindow::whenSettled(std::function<void()> then) { whenSettled_.push_back(std::move(then)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ namespace pf {
 // frame. The run loop's clock is left alone. Landscape screens turn their
 // own root view, so the window keeps its size and shows them turned, as the
 // phone does.
+//
+// Input that comes while the application waits for the browser engine in
+// a nested loop (a page's script) is held and handled once the wait is
+// over, in order: none is dropped or handled in the middle of other work.
 //
 // The title is the bundle's display name. Closing the window quits the
 // application as the phone does: it resigns, enters the background and
@@ -70,6 +75,9 @@ class DesktopWindow {
   unsigned long nativeId() const;
 
   DesktopInput& input() { return input_; }
+  // Input events taken and not yet handled (a wait for the engine is under
+  // way).
+  size_t inputHeld() const { return held_.size(); }
   // The bundle's display name, or "juyue".
   static std::string applicationName();
 
@@ -87,7 +95,16 @@ class DesktopWindow {
   // Paints the frame (black where it has none) at GTK's scale factor.
   void paint(cairo_t* cr, int factor);
 
+  // Hands an input event to input_ now, or, while the application waits
+  // for the engine in a nested loop, once that wait is over: in order,
+  // none dropped.
+  void deliver(std::function<void()> event);
+  void handleHeld();
+
   DesktopInput input_;
+  std::deque<std::function<void()>> held_;
+  bool drainPosted_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::string title_;
   GtkWidget* window_ = nullptr;
   GtkWidget* area_ = nullptr;

@@ -1,7 +1,9 @@
 #include "platform/window/DesktopWindow.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -248,6 +251,64 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
   auto image = Image::fromFile(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), desktop_->pixelWidth());
+  field->resignFirstResponder();
+}
+
+// While the application waits for the engine in a nested loop (a page's
+// script), the X server's clicks, wheel notches, keys and the close come in
+// that loop: none is handled in the middle of the wait, none is lost, and
+// once it is over they are handled in the order they came.
+TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
+  struct Delegate : ApplicationDelegate {
+    void applicationWillTerminate(Application&) override { calls.emplace_back("terminate"); }
+    std::vector<std::string>& calls;
+    explicit Delegate(std::vector<std::string>& c) : calls(c) {}
+  };
+  std::vector<std::string> calls;
+  bool waiting = false;
+  auto delegate = std::make_shared<Delegate>(calls);
+  Application::shared().launch(delegate);
+  auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
+  tapMe->addAction([&](Control&) { calls.emplace_back(waiting ? "tap during the wait" : "tap"); },
+                   Control::TouchUpInside);
+  window_->addSubview(tapMe);
+  auto list = std::make_shared<ScrollView>(Rect{200, 340, 100, 120});
+  list->setContentSize({100, 600});
+  window_->addSubview(list);
+  auto field = std::make_shared<TextField>(Rect{20, 340, 150, 30});
+  window_->addSubview(field);
+  open();
+  ASSERT_TRUE(field->becomeFirstResponder());
+
+  {
+    GLibNestedWait nested;
+    waiting = true;
+    for (int i = 0; i < 3; ++i) {
+      person_->moveTo({80, 70});
+      person_->button(true);
+      person_->button(false);
+    }
+    person_->moveTo({250, 400});
+    person_->wheel(-2);
+    ASSERT_TRUE(person_->press("7"));
+    person_->close();
+    // The nested loop runs GTK's events until the window has them all.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (desktop_->inputHeld() < 10 && std::chrono::steady_clock::now() < end) {
+      GLibWaitBound bound(0.05);
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    EXPECT_GE(desktop_->inputHeld(), 10u);  // 3 × (down, up), the notches, a key, the close
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_EQ(field->text(), "");
+    waiting = false;
+  }
+  ASSERT_TRUE(until([&] { return Application::shared().isTerminated(); }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"tap", "tap", "tap", "terminate"}));
+  EXPECT_GT(list->contentOffset().y, 1.5f * std::pow(120.0f, 2.0f / 3));
+  EXPECT_EQ(field->text(), "7");
+  EXPECT_EQ(desktop_->inputHeld(), 0u);
   field->resignFirstResponder();
 }
 

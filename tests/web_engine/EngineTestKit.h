@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/ScriptedSession.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/webengine/EngineWebPage.h"
 #include "platform/webengine/WebEngine.h"
@@ -141,7 +143,30 @@ class BundlePagesInEngine : public webtest::WebFixture {
     const float limit = std::max(0.f, scroll->contentSize().height - scroll->bounds().height());
     scroll->setContentOffset({0, std::clamp(std::stof(top.empty() ? "0" : top) - 40, 0.f, limit)});
   }
+  // Draws the window until every shown engine page's picture shows its
+  // document as it is (pictures come some time after they are asked for).
+  void settlePictures() {
+    const std::function<bool(const std::shared_ptr<pf::View>&)> current = [&](const std::shared_ptr<pf::View>& view) {
+      if (view->isHidden()) return true;
+      if (auto web = std::dynamic_pointer_cast<pf::WebView>(view)) {
+        auto page = std::dynamic_pointer_cast<pf::EngineWebPage>(web->page());
+        if (page && !page->pictureIsCurrent()) return false;
+      }
+      for (const auto& sub : view->subviews()) {
+        if (!current(sub)) return false;
+      }
+      return true;
+    };
+    pf::RunLoop::main().runUntil(
+        [&] {
+          window->layoutIfNeeded();
+          window->snapshotWindow();
+          return current(window);
+        },
+        kBound);
+  }
   void snapshot(const std::string& name) {
+    settlePictures();
     window->layoutIfNeeded();
     const std::string path = "snapshots/" + name + ".png";
     ASSERT_TRUE(window->writeWindowSnapshot(path));
