@@ -1,25 +1,10 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "platform/desktop/DesktopModule.h"
+#include "platform/foundation/ModuleLibrary.h"
 
 namespace pf {
-
-namespace {
-
-std::string executableFolder() {
-  std::string path(4096, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-}  // namespace
 
 bool DesktopModule::displayAvailable() {
   const char* display = std::getenv("DISPLAY");
@@ -33,18 +18,8 @@ DesktopModule* DesktopModule::load(std::string& why) {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    std::string path = executableFolder() + "/" + kFileName;
-    // RTLD_NOW: a symbol the executable lacks fails here, in one line,
-    // rather than later in the middle of a call.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* error = ::dlerror();
-      failure = error ? error : "cannot load " + path;
-    } else if (auto entry = reinterpret_cast<DesktopModule* (*)()>(::dlsym(handle, "juyue_desktop_module"))) {
-      module = entry();
-    } else {
-      failure = path + " has no juyue_desktop_module";
-    }
+    if (void* entry = loadModuleEntry(kFileName, "juyue_desktop_module", failure))
+      module = reinterpret_cast<DesktopModule* (*)()>(entry)();
   }
   if (!module) why = failure;
   return module;

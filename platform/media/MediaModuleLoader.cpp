@@ -1,9 +1,7 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/ModuleLibrary.h"
 #include "platform/media/MediaModule.h"
 
 namespace pf {
@@ -11,15 +9,6 @@ namespace pf {
 namespace {
 
 MediaModule* builtIn = nullptr;
-
-std::string folderOfExecutable() {
-  std::string path(4096, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -32,16 +21,8 @@ MediaModule* MediaModule::load(std::string& why) {
   static std::string failure;
   static std::once_flag tried;
   std::call_once(tried, [] {
-    const std::string path = folderOfExecutable() + "/" + kFileName;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* error = ::dlerror();
-      failure = error ? error : "cannot load " + path;
-    } else if (auto entry = reinterpret_cast<MediaModule* (*)()>(::dlsym(handle, "juyue_media_module"))) {
-      module = entry();
-    } else {
-      failure = path + " has no juyue_media_module";
-    }
+    if (void* entry = loadModuleEntry(kFileName, "juyue_media_module", failure))
+      module = reinterpret_cast<MediaModule* (*)()>(entry)();
   });
   if (!module) why = failure;
   return module;
