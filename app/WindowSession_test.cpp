@@ -339,6 +339,10 @@ int main(int argc, char** argv) {
         })) {
       stop("click " + std::to_string(clicks) + " on the tab bar after the alert was not taken");
     }
+    // The next click is judged against the bar at rest: on a loaded
+    // machine the change seen may be the dimming's last frame, with this
+    // click's choice drawn only after it.
+    settle();
   }
   // Five wheel notches down the user centre's page as it comes, and five
   // up: each is taken.
