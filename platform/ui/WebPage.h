@@ -43,6 +43,11 @@ class WebPageHost {
   // A new picture of the document came (a page that draws later than it
   // is asked to): the web view draws again.
   virtual void pageNeedsDisplay() {}
+  // The document asked for a part of it (in document points) to be shown,
+  // as an element's scrollIntoView does: at the top of the view (`toTop`)
+  // or scrolled just far enough. The web view scrolls, since the document
+  // is drawn whole and its own scrolling moves nothing a person sees.
+  virtual void pageAsksToReveal(const Rect& /*documentRect*/, bool /*toTop*/) {}
   // The page wants another document (a link, a script setting the
   // location, a frame): the web view asks its delegate and loads it. Here
   // and in pageFetch the web view sets the request's

@@ -54,6 +54,9 @@ class WebView::Host : public WebPageHost {
   void pageNeedsDisplay() override {
     if (view_) view_->canvas_->setNeedsDisplay();
   }
+  void pageAsksToReveal(const Rect& documentRect, bool toTop) override {
+    if (view_) view_->reveal(documentRect, toTop);
+  }
   void pageNavigate(const HttpRequest& request, NavigationType type) override {
     if (!view_) return;
     HttpRequest asked = request;
@@ -299,6 +302,24 @@ void WebView::contentSizeChanged() {
   setNeedsLayout();
   canvas_->setNeedsDisplay();
   placePageBack();
+}
+
+void WebView::reveal(const Rect& documentRect, bool toTop) {
+  std::shared_ptr<View> keep = self();
+  // The document may have grown with what it asks to show.
+  layoutIfNeeded();
+  const float visible = scrollView_->bounds().size.height;
+  const float top = documentRect.origin.y, bottom = top + documentRect.size.height;
+  float y = scrollView_->contentOffset().y;
+  if (toTop || bottom - top > visible) {
+    y = top;
+  } else if (bottom > y + visible) {
+    y = bottom - visible;
+  } else if (top < y) {
+    y = top;
+  }
+  y = std::clamp(y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+  if (y != scrollView_->contentOffset().y) scrollView_->setContentOffset({scrollView_->contentOffset().x, y});
 }
 
 void WebView::didFail(const WebError& error) {

@@ -128,6 +128,7 @@ class WebView : public View {
   void didFinish();
   void didFail(const WebError& error);
   void contentSizeChanged();
+  void reveal(const Rect& documentRect, bool toTop);
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
   void tapped(GestureRecognizer& recognizer);
   void placePageBack();

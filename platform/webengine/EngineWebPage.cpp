@@ -61,10 +61,34 @@ constexpr const char* kSizeScript = R"js((function () {
     boxes.observe(document.documentElement);
     if (document.body) boxes.observe(document.body);
   }
+  // A request of the document's to show an element (kRevealScript) goes
+  // to the web view, which scrolls the document drawn whole.
+  function revealed(block) {
+    return function (event) {
+      check();
+      var r = event.target.getBoundingClientRect();
+      window.webkit.messageHandlers.contentHeight.postMessage(
+          'reveal ' + [r.left + scrollX, r.top + scrollY, r.width, r.height].join(' ') + ' ' + block);
+    };
+  }
+  document.addEventListener('juyue-reveal-start', revealed('start'), true);
+  document.addEventListener('juyue-reveal-nearest', revealed('nearest'), true);
   new MutationObserver(check).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
   document.addEventListener("load", check, true);
   window.addEventListener("resize", check);
   check();
+})();)js";
+// In the documents' own world: an element's scrollIntoView also tells the
+// size script (in its world, which sees the same DOM events) what to show
+// and how ("start" or "nearest").
+constexpr const char* kRevealScript = R"js((function () {
+  var original = Element.prototype.scrollIntoView;
+  Element.prototype.scrollIntoView = function (how) {
+    var toTop = how === undefined || how === true ||
+        (how !== null && typeof how === 'object' && (how.block === undefined || how.block === 'start'));
+    this.dispatchEvent(new Event(toTop ? 'juyue-reveal-start' : 'juyue-reveal-nearest', {bubbles: true}));
+    return original.apply(this, arguments);
+  };
 })();)js";
 // A picture the engine has not delivered by then is asked for again.
 constexpr double kSnapshotTimeout = 5;
@@ -278,9 +302,23 @@ struct EngineWebPage::Impl {
     post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
   }
 
+  // The document asked for a part of it to be shown ("reveal x y width
+  // height start|nearest").
+  void revealAsked(const std::string& report) {
+    float x = 0, y = 0, w = 0, h = 0;
+    char block[8] = {};
+    if (std::sscanf(report.c_str(), "reveal %f %f %f %f %7s", &x, &y, &w, &h, block) != 5) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
+    const bool toTop = std::string(block) == "start";
+    post([rect = Rect{x, y, std::max(0.0f, w), std::max(0.0f, h)}, toTop](WebPageHost& host) {
+      host.pageAsksToReveal(rect, toTop);
+    });
+  }
+
   // The document reported its height and way back ("height" or "height x
   // y width height"): the host measures again.
   void contentSizeChanged(const std::string& report) {
+    if (report.rfind("reveal ", 0) == 0) return revealAsked(report);
     float reported = 0, x = 0, y = 0, w = 0, h = 0;
     const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
     if (read < 1 || !std::isfinite(reported)) return;
@@ -534,6 +572,10 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kSizeWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(impl.content, size);
   webkit_user_script_unref(size);
+  WebKitUserScript* reveal = webkit_user_script_new(kRevealScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(impl.content, reveal);
+  webkit_user_script_unref(reveal);
   impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings,
                                            "user-content-manager", impl.content, nullptr));
   g_object_unref(settings);

@@ -105,4 +105,33 @@ TEST_F(BundlePagesInEngineGrowingPage, APageThatGrowsAfterItLoadedScrollsToItsNe
   snapshot("engine_grown_page_end");
 }
 
+// An answer that a script writes at the bottom of the view and brings into
+// view (scrollIntoView, as the account page does with each answer) is
+// shown whole: the web view scrolls, as the document is drawn whole and its
+// own scrolling moves nothing a person sees.
+TEST_F(BundlePagesInEngineGrowingPage, AnElementThePageBringsIntoViewIsScrolledToWhole) {
+  web->loadRequest(pf::HttpRequest::get(page));
+  waitForLoad(web, "typeof grow==='function'&&document.readyState==='complete'");
+  ASSERT_EQ(script(web, "grow()"), "asked");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return scrollLimit() > 600; }, kBound));
+  EXPECT_EQ(web->scrollView()->contentOffset().y, 0);
+
+  // Just far enough for "nearest": the end line at the view's bottom.
+  script(web, "document.getElementById('end').scrollIntoView({block: 'nearest'}), 'ok'");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return web->scrollView()->contentOffset().y > 0; }, kBound));
+  auto end = web->rectOfText("页尾");
+  ASSERT_TRUE(end);
+  EXPECT_NEAR(end->maxY(), web->bounds().height(), 1);
+
+  // To the top for "start"; the offset stays within what the view scrolls.
+  script(web, "document.getElementById('more').scrollIntoView(true), 'ok'");
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        auto more = web->rectOfText("更多内容");
+        return more && more->minY() < 5;
+      },
+      kBound));
+  EXPECT_LE(web->scrollView()->contentOffset().y, scrollLimit());
+}
+
 }  // namespace growing_page_in_engine_test
