@@ -569,22 +569,20 @@ int main(int argc, char** argv) {
   }
   stopServers();
   setenv("JUYUE_HOSTS", closedTable.c_str(), 1);
-  std::vector<double> firstFrames;
-  for (int round = 1; round <= 20; ++round) {
-    const std::string closeLog = pf::files::join(home, "close-" + std::to_string(round) + ".log");
+  // A launch of the close rounds: juyue with its window, which appears with
+  // its first frame, the first screen's opening turn at rest. Returns how
+  // long after the window appeared its first frame showed.
+  const auto failRound = [&](const std::string& name, const std::string& closeLog, const std::string& message) {
+    kill(app, SIGTERM);
+    waitFor(app, 30);
+    fail(name + ": " + message + " (juyue's output: " + closeLog + ")");
+  };
+  const auto launchAtRest = [&](const std::string& name, const std::string& closeLog) {
     app = spawn({juyue, "--home", home, "--window"}, closeLog);
-    const auto stopRound = [&](const std::string& message) {
-      kill(app, SIGTERM);
-      waitFor(app, 30);
-      fail("close " + std::to_string(round) + ": " + message + " (juyue's output: " + closeLog + ")");
-    };
     person = windowOf(closeLog, scale);
-    if (!person) stopRound("juyue --window did not say which window it opened");
-    // The window appears with the first screen; then the wheel's opening
-    // turn comes to rest.
+    if (!person) failRound(name, closeLog, "juyue --window did not say which window it opened");
     const double firstFrame = firstPictures(closeLog);
-    if (firstFrame < 0) stopRound("the window did not appear with its first frame");
-    firstFrames.push_back(firstFrame);
+    if (firstFrame < 0) failRound(name, closeLog, "the window did not appear with its first frame");
     pf::ImagePtr last;
     if (!within(60, [&] {
           auto now = person->grab(kWheelArea);
@@ -593,8 +591,16 @@ int main(int argc, char** argv) {
           pause(0.1);
           return same;
         })) {
-      stopRound("the first screen did not come to rest");
+      failRound(name, closeLog, "the first screen did not come to rest");
     }
+    return firstFrame;
+  };
+  std::vector<double> firstFrames;
+  for (int round = 1; round <= 20; ++round) {
+    const std::string closeLog = pf::files::join(home, "close-" + std::to_string(round) + ".log");
+    const std::string name = "close " + std::to_string(round);
+    const auto stopRound = [&](const std::string& message) { failRound(name, closeLog, message); };
+    firstFrames.push_back(launchAtRest(name, closeLog));
     const pf::Point from = aroundWheel(M_PI - 0.9, 140);
     person->moveTo(from);
     person->button(true);
@@ -621,25 +627,9 @@ int main(int argc, char** argv) {
   // user centre's web module loads: every close ends the process.
   for (int round = 1; round <= 8; ++round) {
     const std::string closeLog = pf::files::join(home, "close-loading-" + std::to_string(round) + ".log");
-    app = spawn({juyue, "--home", home, "--window"}, closeLog);
-    const auto stopRound = [&](const std::string& message) {
-      kill(app, SIGTERM);
-      waitFor(app, 30);
-      fail("close while loading " + std::to_string(round) + ": " + message + " (juyue's output: " + closeLog + ")");
-    };
-    person = windowOf(closeLog, scale);
-    if (!person) stopRound("juyue --window did not say which window it opened");
-    if (firstPictures(closeLog) < 0) stopRound("the window did not appear with its first frame");
-    pf::ImagePtr last;
-    if (!within(60, [&] {
-          auto now = person->grab(kWheelArea);
-          const bool same = sameImage(last, now);
-          last = now;
-          pause(0.1);
-          return same;
-        })) {
-      stopRound("the first screen did not come to rest");
-    }
+    const std::string name = "close while loading " + std::to_string(round);
+    const auto stopRound = [&](const std::string& message) { failRound(name, closeLog, message); };
+    launchAtRest(name, closeLog);
     click(*person, {267, 465});
     pause(0.3);
     person->close();
