@@ -53,8 +53,10 @@ extern "C" pf::MediaModule* juyue_media_module() {
 // the first one go on purpose (lookups stay lock-free). GLib is built
 // without frame pointers, so the report shows no more than GLib's
 // allocator: GLib's allocations are let go, and fontconfig's, as the
-// platform's default has it; ours are still checked.
+// platform's default has it, and libsrt's object kept in thread-specific
+// data (lsan-gstreamer.supp says why); ours are still checked.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libglib-2.0.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\n"
+         "leak:libsrt-gnutls.so\n";
 }
