@@ -258,6 +258,7 @@ void KLineSimpleChartView::doHideNoticeView() {
   noticeHLine->removeFromSuperview();
   noticeView->removeFromSuperview();
   showTitleOfLastBar();
+  setNeedsDisplay();  // the lower pane's legend back on the newest bar
 }
 
 void KLineSimpleChartView::showCrossHair() {
@@ -274,6 +275,7 @@ void KLineSimpleChartView::pointAt(size_t index) {
   const pf::Rect b = bounds();
   noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
   noticeVLine->setCenter({getXbyIndex(static_cast<int32_t>(index)), b.height() / 2});
+  setNeedsDisplay();  // the lower pane's legend tells of this bar
 }
 
 void KLineSimpleChartView::showTitleOfHintOrLastBar() {
@@ -290,8 +292,18 @@ void KLineSimpleChartView::showTitleOfHintOrLastBar() {
     noticeVLine->removeFromSuperview();
     noticeHLine->removeFromSuperview();
     noticeView->removeFromSuperview();
+    setNeedsDisplay();
   }
   showTitleOfLastBar();
+}
+
+size_t KLineSimpleChartView::legendBar() const {
+  if (noticeView->superview() && !hintDate_.empty()) {
+    for (size_t i = 0; i < _items.size(); ++i) {
+      if (_items[i].date == hintDate_) return i;
+    }
+  }
+  return _items.size() - 1;
 }
 
 void KLineSimpleChartView::showTitleOfLastBar() {
@@ -719,8 +731,9 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
 
   const std::pair<int32_t, const pf::Color*> averages[] = {{5, &ma5Color}, {10, &ma10Color}, {20, &ma20Color}};
   std::vector<std::pair<std::string, pf::Color>> legend;
+  const size_t told = _items.empty() ? 0 : legendBar();
   legend.emplace_back(
-      _items.empty() ? std::string("VOL") : "VOL:" + StringHelper::formatFloatToShortWithoutStr(_items.back().vol),
+      _items.empty() ? std::string("VOL") : "VOL:" + StringHelper::formatFloatToShortWithoutStr(_items[told].vol),
       pf::Color::lightGray());
   for (const auto& [n, colour] : averages) {
     const std::vector<float> series = StockHelper::MAForVol(_items, n);
@@ -731,8 +744,8 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
     }
     strokePolyline(ctx, points, *colour);
     const std::string name = pf::format("MA%d:", n);
-    legend.emplace_back(series.empty() ? name + "--" : name + StringHelper::formatFloatToShortWithoutStr(series.back()),
-                        *colour);
+    legend.emplace_back(
+        told < series.size() ? name + StringHelper::formatFloatToShortWithoutStr(series[told]) : name + "--", *colour);
   }
   drawLowerPaneLegend(ctx, legend, 2);
   ctx.restoreState();
@@ -794,11 +807,12 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
 
+  const size_t told = std::min(legendBar(), macd.MACD.size() - 1);
   drawLowerPaneLegend(ctx,
                       {{"MACD(12,26,9)", pf::Color::red()},
-                       {pf::format("DIF:%.2f", macd.DIF.back()), pf::Color::blue()},
-                       {pf::format("DEA:%.2f", macd.DEA.back()), pf::Color::black()},
-                       {pf::format("MACD:%.2f", macd.MACD.back()), pf::Color::purple()}},
+                       {pf::format("DIF:%.2f", macd.DIF[told]), pf::Color::blue()},
+                       {pf::format("DEA:%.2f", macd.DEA[told]), pf::Color::black()},
+                       {pf::format("MACD:%.2f", macd.MACD[told]), pf::Color::purple()}},
                       0);
   ctx.restoreState();
 }
@@ -845,12 +859,17 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
   strokePolyline(ctx, line(kdj.D, false), pf::Color::blue());
   strokePolyline(ctx, line(kdj.J, true), pf::Color::black());
 
-  const auto last = [](const std::vector<double>& s) { return s.empty() ? 0.0 : s.back(); };
+  // The told bar's values; a bar before the first value has none.
+  const size_t told = _items.empty() ? 0 : legendBar();
+  const auto at = [&](const std::vector<double>& series, const char* name) {
+    return told >= kdj.start && told - kdj.start < series.size() ? pf::format("%s:%.2f", name, series[told - kdj.start])
+                                                                 : std::string(name) + ":--";
+  };
   drawLowerPaneLegend(ctx,
                       {{"KDJ(9,3,3)", pf::Color::lightGray()},
-                       {pf::format("K:%.2f", last(kdj.K)), pf::Color::red()},
-                       {pf::format("D:%.2f", last(kdj.D)), pf::Color::blue()},
-                       {pf::format("J:%.2f", last(kdj.J)), pf::Color::black()}},
+                       {at(kdj.K, "K"), pf::Color::red()},
+                       {at(kdj.D, "D"), pf::Color::blue()},
+                       {at(kdj.J, "J"), pf::Color::black()}},
                       0);
   ctx.restoreState();
 }

@@ -180,6 +180,9 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   void showTitleOfLastBar();
   // The hinted bar again while the hint box is shown, else the last bar.
   void showTitleOfHintOrLastBar();
+  // The window's bar the lower pane's legend tells of: the hinted bar while
+  // the hint box is shown, else the newest. The window must not be empty.
+  size_t legendBar() const;
   void drawMovingAverage(pf::GraphicsContext& ctx, float KLineSimpleItem::*field, const pf::Color& colour);
 
   std::vector<KLineSimpleItem> _items;

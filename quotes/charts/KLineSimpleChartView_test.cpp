@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
@@ -386,6 +387,48 @@ TEST_F(KLineChartTouches, CrossHairFollowsTheFingerAndPicksTheBarUnderIt) {
   EXPECT_EQ(log.front(), "touchesBegan");
   EXPECT_EQ(log[1], "touchesMoved");
   EXPECT_EQ(log.back(), "touchesEnded");
+}
+
+// The lower pane's legend (volume, MACD or KDJ) as drawn.
+std::vector<std::string> lowerPaneLegend(KLineSimpleChartView& chart, int32_t pane) {
+  chart.change = pane;
+  pf::RecordingContext ctx;
+  chart.drawRect(ctx, chart.bounds());
+  std::vector<std::string> legend;
+  for (const std::string& text : ctx.texts()) {
+    for (const char* name : {"VOL", "MA5:", "MA10:", "MA20:", "DIF:", "DEA:", "MACD:", "K:", "D:", "J:"}) {
+      if (text.rfind(name, 0) == 0) legend.push_back(text);
+    }
+  }
+  return legend;
+}
+
+TEST_F(KLineChartTouches, TheLowerPanesLegendTellsOfTheHintedBar) {
+  auto chart = show(2, 150);
+  const std::vector<KLineSimpleItem> shown = chart->items();
+  // Every value of a bar depends on the bars before it alone: the legend
+  // of the hinted bar is the legend of a window ending there.
+  std::vector<KLineSimpleItem> upTo60(shown.begin(), shown.begin() + 61);
+  auto endingAt60 = KLineSimpleChartView::initWithFrame(chart->frame(), upTo60, "", "", 2);
+  auto unhinted = KLineSimpleChartView::initWithFrame(chart->frame(), shown, "", "", 2);
+  (void)window->snapshotWindow();
+
+  pf::TouchInjector touches(window);
+  const pf::Point at60{chart->getXbyIndex(60) + chart->itemCenterDis / 4, chart->kTopCap + 20};
+  touches.down(1, at60);
+  ASSERT_EQ(chart->noticeView->date, shown[60].date);
+  EXPECT_TRUE(chart->needsDisplay());  // drawn again with the hinted bar's legend
+  for (int32_t pane : {0, 1, 2}) {
+    const std::vector<std::string> legend = lowerPaneLegend(*chart, pane);
+    EXPECT_GE(legend.size(), 3u) << pane;
+    EXPECT_EQ(legend, lowerPaneLegend(*endingAt60, pane)) << pane;
+    EXPECT_NE(legend, lowerPaneLegend(*unhinted, pane)) << pane;
+  }
+  touches.up(1, at60);
+  clock->advance(2.1);
+  pf::RunLoop::main().drain();
+  ASSERT_FALSE(crossHairShown(*chart));
+  for (int32_t pane : {0, 1, 2}) EXPECT_EQ(lowerPaneLegend(*chart, pane), lowerPaneLegend(*unhinted, pane)) << pane;
 }
 
 TEST_F(KLineChartTouches, CrossHairHidesTwoSecondsAfterLiftingUnlessTouchedAgain) {
