@@ -58,5 +58,5 @@ extern "C" pf::MediaModule* juyue_media_module() {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libglib-2.0.so\n"
          "leak:libfontconfig.so\n"
-         "leak:libsrt-gnutls.so\n";
+         "leak:libsrt\n";
 }
