@@ -39,6 +39,15 @@ std::string chooseNumber(float value) { return pf::format("%f", static_cast<doub
 
 bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
 
+// A quote's row for an update. A name that came with bytes that were not
+// UTF-8 (read as U+FFFD) is not written over the name stored: a reply from a
+// server in trouble must not outlive it in the favourites.
+Json updateRowOf(const _HQ_stock_info& bean) {
+  Json row = PriceChooseCach::rowOf(bean);
+  if (bean.stkName().find("\xEF\xBF\xBD") != std::string::npos) row.erase("stkName");
+  return row;
+}
+
 }  // namespace
 
 std::string PriceChooseCach::createTableSQL() { return createSql(kTableName); }
@@ -122,7 +131,8 @@ VXSqlStatus PriceChooseCach::insertCachChooseHQList(const Beans& list) const {
 
 VXSqlStatus PriceChooseCach::cachUpdataChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const {
   if (!bean) return {SQLITE_MISUSE, "no favourite"};
-  return sqliteUtil_->updateTable(kTableName, rowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
+  return sqliteUtil_->updateTable(kTableName, updateRowOf(*bean), {"market", "stkCode"},
+                                  {bean->market(), bean->stkCode()});
 }
 
 VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
@@ -134,7 +144,7 @@ VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
     for (const auto& bean : list) {
       if (!bean) continue;
       VXSqlStatus status =
-          session->updateTable(kTableName, rowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
+          session->updateTable(kTableName, updateRowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
       if (first.ok() && !status.ok()) first = status;
     }
     return true;

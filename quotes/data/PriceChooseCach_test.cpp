@@ -151,6 +151,19 @@ TEST_F(PriceChooseCachTest, UpdatesFollowARenameAndNeverInsert) {
   EXPECT_EQ(names(), (std::vector<std::string>{"平安银行"}));
 }
 
+// A name that came with a byte that was not UTF-8 (read as U+FFFD) is shown
+// as it came but never stored over the good one; the quote's numbers are.
+TEST_F(PriceChooseCachTest, ADamagedNameIsNotStoredOverTheGoodOne) {
+  auto store = PriceChooseCach::instance();
+  ASSERT_TRUE(store->insertCachChooseHQList({stock("SH", "602088", "澄川证券", 8.2f)}));
+  ASSERT_TRUE(store->cachChooseHQList({stock("SH", "602088", "\xEF\xBF\xBD澄川证券", 8.3f)}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"澄川证券"}));
+  EXPECT_FLOAT_EQ(store->queryChooseHQ().front()->curPri(), 8.3f);
+  ASSERT_TRUE(store->cachUpdataChooseHQStock(stock("SH", "602088", "澄川\xEF\xBF\xBD券", 8.4f)));
+  EXPECT_EQ(names(), (std::vector<std::string>{"澄川证券"}));
+  EXPECT_FLOAT_EQ(store->queryChooseHQ().front()->curPri(), 8.4f);
+}
+
 // A quote without a price (NaN, shown as "--") must not be written as the
 // text "nan" nor as 0: the price is stored as none and reads back missing.
 TEST_F(PriceChooseCachTest, AMissingPriceIsNeverStoredAsANumber) {
