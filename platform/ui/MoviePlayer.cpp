@@ -135,7 +135,9 @@ class MoviePlayer::Screen : public View {
   void show(double at, double length, bool playing, bool failed) {
     failure_->setHidden(!failed);
     played_->setText(clock(at));
-    left_->setText(clock(std::ceil(std::max(0.0, length - at) - 1e-6), "-"));
+    // Until the clip's length is known (or when it cannot be played) there
+    // is no time left to tell.
+    left_->setText(length > 0 ? clock(std::ceil(std::max(0.0, length - at) - 1e-6), "-") : std::string("--:--"));
     progress_->setProgress(length > 0 ? static_cast<float>(at / length) : 0);
     playPause_->setTitle(playing ? "暂停" : "播放");
   }

@@ -182,6 +182,7 @@ TEST_F(ClipPlayers, ThatCannotPlayTheirFileSaySoAndClose) {
     ASSERT_TRUE(waitFor([&] { return player->failed(); }));
     EXPECT_FALSE(player->isPlaying());
     EXPECT_TRUE(shows(*player, MoviePlayer::kCannotPlay));
+    EXPECT_TRUE(shows(*player, "--:--")) << "no length, no time left";
     if (name == "truncated.mp4") player->view()->snapshot()->writePng("movie_player_cannot_play.png");
     RunLoop::main().advanceManualClock(*clock, at += MoviePlayer::kFailureShownFor - 0.1);
     EXPECT_EQ(finished, 0);
