@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DateTime.h"
@@ -37,6 +38,14 @@ const char* const kTextColumns[] = {
     "stockUpLift",    "stockPrice",     "_dayyield",
     "flowsMoney",     "changerPer",     "selectType",
     "groupPosition",  "updateDate",     "updateTime",
+};
+
+// The columns written as numbers (as the rows read them back). One left
+// empty is a value the quote did not have, or none of the row's group.
+const char* const kNumberColumns[] = {
+    "lastendpri",    "curpri",         "change",         "changeper",    "huanshou", "_upaccumulativetotal",
+    "uplift",        "stockuplift",    "stockprice",     "stkprice",     "stkttm",   "stkissuevol",
+    "stkonline_vol", "stkraise_funds", "stkonline_unit", "stkmaxonline",
 };
 
 // Collects a row as parallel column and value lists.
@@ -152,6 +161,11 @@ PriceCach::Beans PriceCach::queryHQ(int32_t selectType, int32_t groupPosition) c
   for (const auto& row : *rows) {
     auto bean = std::make_shared<HQNormalBean>();
     bean->setDictionary(Json(row));
+    // A number stored as none reads back missing (shown as "--"), not as 0.
+    for (const char* column : kNumberColumns) {
+      auto it = row.find(column);
+      if (it == row.end() || it->second.empty()) bean->setFloat(std::numeric_limits<float>::quiet_NaN(), column);
+    }
     beans.push_back(std::move(bean));
   }
   return beans;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -145,6 +147,21 @@ TEST_F(PriceCachTest, EachSelectTypeAndGroupWritesItsColumns) {
     EXPECT_EQ(rows->front().at("selecttype"), std::to_string(c.selectType));
     EXPECT_EQ(rows->front().at("groupposition"), std::to_string(c.group));
   }
+}
+
+// A number the quote did not have is stored as none and reads back missing
+// (the list shows "--" until the next reply), never as 0.
+TEST_F(PriceCachTest, AMissingNumberReadsBackMissing) {
+  const float missing = std::numeric_limits<float>::quiet_NaN();
+  auto quoted = bond("019547", 101.5f);
+  quoted->setChange(missing);
+  auto unquoted = bond("019548", missing);
+  write({quoted, unquoted}, 2, 0);
+  auto beans = cache->queryHQ(2, 0);
+  ASSERT_EQ(beans.size(), 2u);
+  EXPECT_FLOAT_EQ(beans[0]->curPri(), 101.5f);
+  EXPECT_TRUE(std::isnan(beans[0]->change()));
+  EXPECT_TRUE(std::isnan(beans[1]->curPri()));
 }
 
 // A list write is one transaction on one connection, whether the cache's
