@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "quotes/data/HQPushDataConvert.h"
+#include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -181,23 +182,70 @@ TEST(HQBadRows, ATextWithNoNumberInANumericFieldKeepsTheRowAndIsMissing) {
   EXPECT_EQ(log.count("[ERROR]个股信息列表结构化数据出现异常:["), 0u);
 }
 
-TEST(HQBadRows, HugeNumbersDropTheRowInsteadOfInfinitePrices) {
-  hqtest::LogCapture log;
-  _HQData_<_HQ_stock_his> kline;
-  _HQDataConvert_::convKData(Json{{"results", {{1, 1e40, 1, 1, 1, 1, 1, 1, 1, 1, 1}, filled(11, 100)}}}, kline);
-  ASSERT_EQ(kline.data.size(), 1u);
-  EXPECT_FLOAT_EQ(kline.data[0].startPri, 1.0f);
+// Number text no quote value can be ("NaN", "Infinity", 1e300, an integer
+// beyond 64 bits) used to drop its whole row: a favourite kept its old
+// prices under the failure line and a ranked list went empty. It is a
+// missing value like "--": the row stays, the field reads NaN ("--").
+TEST(HQBadRows, NumberTextNoQuoteCanHoldKeepsTheRowAndIsMissing) {
+  // As the reply text carries them: JSON numbers, and the same as strings
+  // (1e400 only as a string: as a number it is no JSON the parsers read,
+  // and the whole reply is unreadable).
+  const char* const values[] = {"\"NaN\"",
+                                "\"-NaN\"",
+                                "\"Infinity\"",
+                                "\"-Infinity\"",
+                                "\"1e300\"",
+                                "1e300",
+                                "-1e300",
+                                "\"1e400\"",
+                                "1e39",
+                                "\"1e39\"",
+                                "123456789012345678901234567890",
+                                "\"123456789012345678901234567890\"",
+                                "18446744073709551616"};
+  HQReplyDocument document;
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    hqtest::LogCapture log;
+    // A favourite's row with the value as its price and as its change
+    // percentage (read times 100), and a K-line bar with it as its open.
+    const std::string v = value;
+    document.read(R"({"errorNo":0,"results":[["澄川证券","600008",)" + v + R"(,8.4,8.1,8.2,8.2,1e8,2e6,"SH","0",0.1,)" +
+                  v + "]]}");
+    _HQDataConvert_::StockInfoList list;
+    _HQDataConvert_::convStockInfo(HQReply(document), list);
+    ASSERT_EQ(list.data.size(), 1u);
+    EXPECT_FALSE(list.isFail());
+    EXPECT_EQ(list.data[0]->stkCode(), "600008");
+    EXPECT_TRUE(std::isnan(list.data[0]->curPri()));
+    EXPECT_TRUE(std::isnan(list.data[0]->changePer()));
+    EXPECT_FLOAT_EQ(list.data[0]->highPri(), 8.4f);
 
-  _HQData_<_HQ_stock_time> time;
-  _HQDataConvert_::convTimeData(Json{{"results", {{3e9, 1, 1, 1}, {"99999999999", 1, 1, 1}}}}, time);
-  EXPECT_TRUE(time.data.empty());
-
+    document.read(R"({"errorNo":0,"results":[[20261211,)" + v + ",1300,1250,1200,500000,1,1210,1220,1230,1240]]}");
+    _HQData_<_HQ_stock_his> kline;
+    _HQDataConvert_::convKData(HQReply(document), kline);
+    ASSERT_EQ(kline.data.size(), 1u);
+    EXPECT_TRUE(std::isnan(kline.data[0].startPri));
+    EXPECT_FLOAT_EQ(kline.data[0].endPri, 12.5f);
+    EXPECT_TRUE(log.lines.empty());
+  }
+  // Numbers a quote does carry stay numbers: the largest 64-bit integers
+  // and an amount of 1e13 yuan.
+  document.read(
+      R"({"errorNo":0,"results":[["a","1",18446744073709551615,-9223372036854775808,1e13,1,1,1,1,"SH","0",1,1]]})");
   _HQDataConvert_::StockInfoList list;
-  Json row = filled(13, 1);
-  row[12] = 1e37;  // the percentage times 100 leaves the float range
-  _HQDataConvert_::convStockInfo(Json{{"results", {row}}}, list);
-  EXPECT_TRUE(list.data.empty());
-  EXPECT_EQ(log.lines.size(), 4u);
+  _HQDataConvert_::convStockInfo(HQReply(document), list);
+  ASSERT_EQ(list.data.size(), 1u);
+  EXPECT_FLOAT_EQ(list.data[0]->curPri(), 1.8446744e19f);
+  EXPECT_FLOAT_EQ(list.data[0]->highPri(), -9.223372e18f);
+  EXPECT_FLOAT_EQ(list.data[0]->lowPri(), 1e13f);
+
+  // A key without a number still drops its row: a point needs its minute.
+  hqtest::LogCapture log;
+  _HQData_<_HQ_stock_time> time;
+  _HQDataConvert_::convTimeData(Json{{"results", {{3e9, 1, 1, 1}, {"99999999999", 1, 1, 1}, {1e300, 1, 1, 1}}}}, time);
+  EXPECT_TRUE(time.data.empty());
+  EXPECT_EQ(log.lines.size(), 3u);
 }
 
 TEST(HQBadRows, KeyedConvertersDropRowsThatAreNoObjects) {
@@ -217,11 +265,11 @@ TEST(HQBadRows, KeyedConvertersDropRowsThatAreNoObjects) {
 
   _HQData_<std::shared_ptr<_NewShareDate_info_>> shares;
   _HQDataConvert_::convNewShareDateInfo(Json{{"results", rows}}, shares);
-  // The empty row, the two money-flow keys and the missing price (kept,
-  // missing); the price beyond the float range is not.
-  ASSERT_EQ(shares.data.size(), 4u);
+  // The empty row, the two money-flow keys, the missing price and the
+  // proceeds beyond any value (kept, missing).
+  ASSERT_EQ(shares.data.size(), 5u);
   EXPECT_TRUE(std::isnan(shares.data[3]->stkPrice()));
-  EXPECT_EQ(log.count("[ERROR]新股日历结构化数据出现异常:["), 4u);
+  EXPECT_EQ(log.count("[ERROR]新股日历结构化数据出现异常:["), 3u);
 }
 
 }  // namespace hq_bad_rows_test

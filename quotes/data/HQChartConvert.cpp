@@ -1,6 +1,10 @@
 // Converters of the time lines, K-lines, ex-rights events, trade details,
 // the five-level quote and the server time.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
@@ -19,66 +23,142 @@ bool inSession(int32_t minute) {
   return (minute >= kSessionOpen && minute <= kMorningClose) || (minute >= kAfternoonOpen && minute <= kSessionClose);
 }
 
-// The time line of `days` trading days: within a day the minutes rise, one
-// point per minute inside the sessions; a later date (or, in rows without a
-// date, a minute that goes back) starts the next day. Rows out of order,
-// outside the session or past the last day have no place on the chart (a
-// line drawn back and forth, or made up to the close) and would let one
-// reply grow the list without bound: they are dropped, so a day holds at
+// Where each kept row of a time line belongs: its day (the date, or for
+// rows without one the day's place in the reply) and its minute.
+struct TimeLineRow {
+  int64_t day = 0;  // the date, or the place; see keepNewestDays
+  int64_t place = 0;
+  int32_t minute = 0;
+};
+
+// The row as it reads, for the log line of rows dropped after the loop.
+nlohmann::json rowOf(const _HQ_stock_time& bean) {
+  return nlohmann::json::array({bean.date, bean.lastEndPri, bean.minute, bean.curPri, bean.avePri, bean.count});
+}
+
+// Keeps the points of the newest `days` days, each minute of a day once
+// (the first received), and logs what it drops like the row loop does.
+// With every row dated the days are their dates, in whatever order they
+// came (a server may send the newest day first), and the points are sorted
+// by date and minute. Otherwise the days are told by their order in the
+// reply, and within one a minute must rise.
+void keepNewestDays(std::vector<_HQ_stock_time>& beans, const std::vector<TimeLineRow>& rows, bool allDated,
+                    int32_t days, std::string_view logLine) {
+  if (beans.size() != rows.size() || beans.empty()) return;
+  std::vector<int64_t> distinct;
+  distinct.reserve(rows.size());
+  for (const TimeLineRow& row : rows) {
+    if (distinct.empty() || distinct.back() != row.day) distinct.push_back(row.day);
+  }
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const int64_t oldest = distinct[distinct.size() > static_cast<size_t>(days) ? distinct.size() - days : 0];
+
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto earlier = [&rows](size_t a, size_t b) {
+    return rows[a].day != rows[b].day ? rows[a].day < rows[b].day : rows[a].minute < rows[b].minute;
+  };
+  const bool reordered = allDated && !std::is_sorted(order.begin(), order.end(), earlier);
+  if (reordered) std::stable_sort(order.begin(), order.end(), earlier);
+  std::vector<bool> keep(rows.size(), false);
+  const TimeLineRow* last = nullptr;
+  std::optional<size_t> firstDropped;
+  size_t dropped = 0;
+  for (size_t i : order) {
+    const TimeLineRow& row = rows[i];
+    const bool sameDay = last && last->day == row.day;
+    if (row.day < oldest || (sameDay && row.minute <= last->minute)) {
+      if (!firstDropped) firstDropped = i;
+      ++dropped;
+      continue;
+    }
+    keep[i] = true;
+    last = &row;
+  }
+  if (dropped == 0 && !reordered) return;
+  if (dropped > 0) {
+    hqLogWithValue(logLine, rowOf(beans[*firstDropped]));
+    if (dropped > 1) hqLogSurplusRows(logLine, dropped);
+  }
+  std::vector<_HQ_stock_time> kept;
+  kept.reserve(beans.size() - dropped);
+  for (size_t i : order) {
+    if (keep[i]) kept.push_back(beans[i]);
+  }
+  beans = std::move(kept);
+}
+
+// The time line of `days` trading days: one point per minute inside the
+// sessions, the newest `days` days. A later or earlier date (or, in rows
+// without a date, a minute that goes back) starts another day. Rows outside
+// the session, repeated minutes and days before the newest have no place on
+// the chart (made up to the close, or drawn back and forth) and would let
+// one reply grow the list without bound: they are dropped, so a day holds at
 // most its session's minutes.
 void convTimeLine(const HQReply& reply, _HQData_<_HQ_stock_time>& data, int32_t days) {
+  constexpr std::string_view kLogLine = "[ERROR]分时数据结构化数据出现异常:[%@]";
+  std::vector<TimeLineRow> rows;
   struct Day {
-    int32_t count = 0;  // days begun
-    bool dated = false;
+    int64_t index = -1;  // days begun, less one
+    bool dated = false;  // whether a row of the day came with a date
     int32_t date = 0;
-    int32_t minute = 0;
   } day;
-  hqConvertRows(reply, data, "[ERROR]分时数据结构化数据出现异常:[%@]",
-                [&day, days](const HQRowValue& entries, _HQ_stock_time& bean) {
-                  HQRow row(entries);
-                  bool dated = true;
-                  switch (row.size()) {
-                    case 4:
-                      dated = false;
-                      bean.minute = row.integer(0);
-                      bean.curPri = row.number(1);
-                      bean.avePri = row.number(2);
-                      bean.count = row.number(3);
-                      break;
-                    case 5:
-                      bean.date = row.integer(0);
-                      bean.minute = row.integer(1);
-                      bean.curPri = row.number(2);
-                      bean.avePri = row.number(3);
-                      bean.count = row.number(4);
-                      break;
-                    case 6:
-                      bean.date = row.integer(0);
-                      bean.lastEndPri = row.number(1);
-                      bean.minute = row.integer(2);
-                      bean.curPri = row.number(3);
-                      bean.avePri = row.number(4);
-                      bean.count = row.number(5);
-                      break;
-                    default:
-                      // A point at minute 0 and price 0 would be drawn: drop the row.
-                      throw HQBadRow("time-line row of unexpected length");
-                  }
-                  if (!inSession(bean.minute)) throw HQSurplusRow("time-line minute outside the session");
-                  bool newDay = day.count == 0;
-                  if (!newDay && dated && day.dated) {
-                    if (bean.date < day.date) throw HQSurplusRow("time-line date goes back");
-                    newDay = bean.date > day.date;
-                  } else if (!newDay && !dated) {
-                    newDay = bean.minute <= day.minute;
-                  }
-                  if (newDay && day.count == days) throw HQSurplusRow("time-line row past the last day");
-                  if (!newDay && bean.minute <= day.minute) throw HQSurplusRow("time-line minute out of order");
-                  if (newDay) ++day.count;
-                  day.dated = dated;
-                  day.date = bean.date;
-                  day.minute = bean.minute;
-                });
+  bool allDated = true;
+  int32_t lastMinute = 0;
+  hqConvertRows(reply, data, kLogLine, [&](const HQRowValue& entries, _HQ_stock_time& bean) {
+    HQRow row(entries);
+    bool dated = true;
+    switch (row.size()) {
+      case 4:
+        dated = false;
+        bean.minute = row.integer(0);
+        bean.curPri = row.number(1);
+        bean.avePri = row.number(2);
+        bean.count = row.number(3);
+        break;
+      case 5:
+        bean.date = row.integer(0);
+        bean.minute = row.integer(1);
+        bean.curPri = row.number(2);
+        bean.avePri = row.number(3);
+        bean.count = row.number(4);
+        break;
+      case 6:
+        bean.date = row.integer(0);
+        bean.lastEndPri = row.number(1);
+        bean.minute = row.integer(2);
+        bean.curPri = row.number(3);
+        bean.avePri = row.number(4);
+        bean.count = row.number(5);
+        break;
+      default:
+        // A point at minute 0 and price 0 would be drawn: drop the row.
+        throw HQBadRow("time-line row of unexpected length");
+    }
+    if (!inSession(bean.minute)) throw HQSurplusRow("time-line minute outside the session");
+    bool newDay = day.index < 0;
+    if (dated) {
+      newDay = newDay || (day.dated && bean.date != day.date);
+      day.dated = true;
+      day.date = bean.date;
+    } else {
+      newDay = newDay || bean.minute <= lastMinute;
+      allDated = false;
+    }
+    if (newDay) {
+      ++day.index;
+      day.dated = dated;
+      day.date = bean.date;
+    }
+    lastMinute = bean.minute;
+    rows.push_back({bean.date, day.index, bean.minute});
+  });
+  // Without a date on every row the days are told by their place.
+  if (!allDated) {
+    for (TimeLineRow& row : rows) row.day = row.place;
+  }
+  keepNewestDays(data.data, rows, allDated, days, kLogLine);
 }
 
 }  // namespace

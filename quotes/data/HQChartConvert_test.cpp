@@ -96,7 +96,7 @@ TEST(HQChartConvert, ATimeLineHoldsAtMostItsDaysMinutes) {
          for (const Json& row : aShareDay(20260313)) rows.push_back(row);
          return rows;
        }(),
-       minutes, minutes},
+       minutes, 2 * minutes},
       {"minutes outside the session",
        Json::array({{20260316, 10, 569, 10, 10, 1},
                     {20260316, 10, 570, 10, 10, 1},
@@ -105,9 +105,10 @@ TEST(HQChartConvert, ATimeLineHoldsAtMostItsDaysMinutes) {
                     {20260316, 10, 961, 10, 10, 1},
                     {20260316, 10, 1500, 10, 10, 1}}),
        2, 2},
-      // Without dates a minute going back starts the next day.
+      // Without dates a minute going back starts the next day; one day's
+      // line keeps the newest.
       {"undated rows going back", Json::array({{570, 10, 10, 1}, {571, 10, 10, 1}, {570, 10, 10, 1}, {575, 10, 10, 1}}),
-       3, 4},
+       2, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +126,76 @@ TEST(HQChartConvert, ATimeLineHoldsAtMostItsDaysMinutes) {
     const size_t droppedLines = (c.rows.size() > c.oneDay) + (c.rows.size() > c.oneDay + 1) +
                                 (c.rows.size() > c.fiveDays) + (c.rows.size() > c.fiveDays + 1);
     EXPECT_EQ(log.count("[ERROR]分时数据结构化数据出现异常:["), droppedLines);
+  }
+}
+
+namespace {
+
+// The dates a time line holds, each once, in the order of its points.
+std::vector<int32_t> datesOf(const _HQData_<_HQ_stock_time>& line) {
+  std::vector<int32_t> dates;
+  for (const _HQ_stock_time& point : line.data) {
+    if (dates.empty() || dates.back() != point.date) dates.push_back(point.date);
+  }
+  return dates;
+}
+
+// Three minutes of each day, the days in the order given.
+Json daysInOrder(std::initializer_list<int32_t> dates) {
+  Json rows = Json::array();
+  for (int32_t date : dates) {
+    for (int32_t minute : {570, 571, 900})
+      rows.push_back({date, 10.0, minute, date % 100 + minute / 1000.0, 10.1, 100});
+  }
+  return rows;
+}
+
+}  // namespace
+
+// The five-day line keeps the newest five trading days whatever the order
+// of their dates, points sorted by date and minute; the day's line keeps
+// the newest day.
+TEST(HQChartConvert, TheFiveDayLineKeepsTheNewestFiveDays) {
+  struct Case {
+    const char* what;
+    Json rows;
+    std::vector<int32_t> fiveDays;
+    int32_t oneDay;
+  } cases[] = {
+      {"newest first",
+       daysInOrder({20261211, 20261210, 20261209, 20261208, 20261207}),
+       {20261207, 20261208, 20261209, 20261210, 20261211},
+       20261211},
+      {"seven days in date order",
+       daysInOrder({20261203, 20261204, 20261207, 20261208, 20261209, 20261210, 20261211}),
+       {20261207, 20261208, 20261209, 20261210, 20261211},
+       20261211},
+      {"seven days shuffled",
+       daysInOrder({20261209, 20261211, 20261203, 20261208, 20261210, 20261204, 20261207}),
+       {20261207, 20261208, 20261209, 20261210, 20261211},
+       20261211},
+      {"one day", daysInOrder({20261211}), {20261211}, 20261211},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = {{"errorNo", 0}, {"results", c.rows}};
+    hqtest::LogCapture log;
+    _HQData_<_HQ_stock_time> five;
+    _HQDataConvert_::convFiveDayTimeData(reply, five);
+    EXPECT_FALSE(five.isFail());
+    EXPECT_EQ(datesOf(five), c.fiveDays);
+    ASSERT_EQ(five.data.size(), 3 * c.fiveDays.size());
+    const int32_t minutes[] = {570, 571, 900};
+    for (size_t i = 0; i < five.data.size(); ++i) {
+      const _HQ_stock_time& point = five.data[i];
+      EXPECT_EQ(point.minute, minutes[i % 3]);
+      // Each point keeps its own values, not those of a row it was sorted past.
+      EXPECT_FLOAT_EQ(point.curPri, static_cast<float>(point.date % 100 + point.minute / 1000.0));
+    }
+    _HQData_<_HQ_stock_time> one;
+    _HQDataConvert_::convTimeData(reply, one);
+    EXPECT_EQ(datesOf(one), std::vector<int32_t>{c.oneDay});
+    EXPECT_EQ(one.data.size(), 3u);
   }
 }
 

@@ -20,8 +20,18 @@ std::string_view numericText(const HQCell& value) {
   return value.string;
 }
 
-// A value the server has not got ("--", "", "N/A", null) is no number, and
-// must not become a price of 0.00: it reads as NaN, shown as "--".
+// Quote values stay far below 2^64 (amounts in yuan, volumes in shares);
+// a number that reaches it (1e300, an integer beyond 64 bits, which the
+// parsers hand over as a float) is a broken feed, not a value.
+constexpr double kBeyondAnyValue = 0x1p64;
+
+double plain(double value) {
+  return std::fabs(value) < kBeyondAnyValue ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A value the server has not got ("--", "", "N/A", "NaN", "Infinity",
+// null) is no number, and must not become a price of 0.00: it reads as
+// NaN, shown as "--". So does a number no quote value can be.
 double asDouble(const HQCell& value) {
   switch (value.kind) {
     case Kind::Int:
@@ -29,10 +39,10 @@ double asDouble(const HQCell& value) {
     case Kind::Uint:
       return static_cast<double>(value.unsignedWhole);
     case Kind::Float:
-      return value.real;
+      return plain(value.real);
     case Kind::String:
       if (!pf::hasLeadingNumber(value.string)) return std::numeric_limits<double>::quiet_NaN();
-      return NSMutableDictionaryDataRow::doubleValue(value.string);
+      return plain(NSMutableDictionaryDataRow::doubleValue(value.string));
     case Kind::Bool:
       return value.flag ? 1.0 : 0.0;
     case Kind::Null:
@@ -42,18 +52,14 @@ double asDouble(const HQCell& value) {
   }
 }
 
-// NaN passes (a missing value stays missing); a number beyond the float
-// range would reach the screens as an infinite price.
+// Missing stays missing, and so does what would reach the screens as an
+// infinite price.
 float toFloat(double value) {
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  if (!(std::fabs(value) <= FLT_MAX)) throw HQBadRow("beyond the float range");
+  if (!(std::fabs(value) <= FLT_MAX)) return std::numeric_limits<float>::quiet_NaN();
   return static_cast<float>(value);
 }
 
-float notInfinite(float value) {
-  if (std::isinf(value)) throw HQBadRow("beyond the float range");
-  return value;
-}
+float finite(float value) { return std::isinf(value) ? std::numeric_limits<float>::quiet_NaN() : value; }
 
 Json treeOfJson(const void* source) { return *static_cast<const Json*>(source); }
 
@@ -174,7 +180,7 @@ int32_t integer(const HQCell& value) {
   }
 }
 
-float x100(const HQCell& value) { return notInfinite(number(value) * 100.0f); }
+float x100(const HQCell& value) { return finite(number(value) * 100.0f); }
 
 float per100(const HQCell& value) { return number(value) / 100.0f; }
 

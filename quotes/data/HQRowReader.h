@@ -14,11 +14,11 @@
 //  - text: a JSON string as it is, a number as its plain text, a flag "1"
 //    or "0", a null as ""; a list or an object is not a text;
 //  - float: a number, or the leading number of a string, as a 32-bit float;
-//    a string that begins with no number ("", "--", "N/A") and null are a
-//    value the server has not got: a quiet NaN, which the screens show as
-//    "--" and the stores never write as a number, and the row is kept;
-//    lists and objects are not numbers, nor is a value beyond the float
-//    range (it would reach the screens as an infinite price);
+//    a string that begins with no number ("", "--", "N/A", "NaN",
+//    "Infinity"), null and a number of 2^64 or more (1e300, an integer
+//    beyond 64 bits) are a value the server has not got: a quiet NaN,
+//    which the screens show as "--" and the stores never write as a
+//    number, and the row is kept; lists and objects are not numbers;
 //  - int (the keys of a row: minute, date, counts): a number cut toward
 //    zero, or the leading digits of a string that begins with a number,
 //    within the 32-bit range; anything else is unreadable.

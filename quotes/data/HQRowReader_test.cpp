@@ -46,9 +46,14 @@ TEST(HQRowReader, NumbersFromNumbersAndTextsThatBeginWithOne) {
       {Json(), kMissing, std::nullopt},
       {Json::array({1}), std::nullopt, std::nullopt},
       {Json::object(), std::nullopt, std::nullopt},
-      // Beyond the ranges: unreadable rather than infinite or wrapped.
-      {1e39, std::nullopt, std::nullopt},
-      {"1e400", std::nullopt, 1},
+      {"NaN", kMissing, std::nullopt},
+      {"Infinity", kMissing, std::nullopt},
+      // Beyond any quote value: missing rather than infinite, and no key.
+      {1e39, kMissing, std::nullopt},
+      {-1e300, kMissing, std::nullopt},
+      {"1e400", kMissing, 1},
+      {1e19, 1e19f, std::nullopt},
+      {0x1p64, kMissing, std::nullopt},
       {"99999999999", 1e11f, std::nullopt},
       {3e9, 3e9f, std::nullopt},
       {Json(uint64_t{18446744073709551615u}), 1.8446744e19f, std::nullopt},
@@ -80,7 +85,8 @@ TEST(HQRowReader, TextsAsTheyCame) {
 TEST(HQRowReader, ScalingInFloatStaysFiniteAndMissingStaysMissing) {
   EXPECT_FLOAT_EQ(hqread::x100(0.0123), 1.23f);
   EXPECT_FLOAT_EQ(hqread::per100(1234), 12.34f);
-  EXPECT_THROW(hqread::x100(FLT_MAX / 10), HQBadRow);
+  EXPECT_FLOAT_EQ(hqread::x100(1e19), 1e21f);
+  EXPECT_TRUE(std::isnan(hqread::x100(FLT_MAX / 10)));
   EXPECT_TRUE(std::isnan(hqread::x100("--")));
   EXPECT_TRUE(std::isnan(hqread::per100(Json())));
 }

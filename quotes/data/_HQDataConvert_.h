@@ -42,9 +42,11 @@ class _HQDataConvert_ {
   static void convDetailInfo(const HQReply& reply, _HQData_<_HQ_detail_info>& data);
 
   // Charts, trade details and the order book.
-  // One trading day's time line, and the five-day one: minutes that rise
-  // within each day inside the sessions (09:30-12:00, 13:00-16:00); rows out
-  // of order, outside them or past the last day are dropped and logged.
+  // One trading day's time line, and the five-day one: the newest day (five
+  // days), whatever the order their dates came in, each minute of a day
+  // once, inside the sessions (09:30-12:00, 13:00-16:00); with dates on
+  // every row the points are sorted by date and minute. Other rows are
+  // dropped and logged.
   static void convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
   static void convFiveDayTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
   static void convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data);

@@ -136,10 +136,14 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     fault = DemoFault::badByte();
   } else if (kind == "oversized") {
     fault = DemoFault::oversized();
+  } else if (kind == "oddnumbers") {
+    fault = DemoFault::oddNumbers();
+  } else if (kind == "newestfirst") {
+    fault = DemoFault::newestFirst();
   } else {
     return DemoReply::json({{"error",
                              "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, badbyte, "
-                             "oversized"}});
+                             "oversized, oddnumbers, newestfirst"}});
   }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});

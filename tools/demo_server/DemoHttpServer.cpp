@@ -151,6 +151,18 @@ DemoFault DemoFault::oversized() {
   return f;
 }
 
+DemoFault DemoFault::oddNumbers() {
+  DemoFault f;
+  f.kind = Kind::OddNumbers;
+  return f;
+}
+
+DemoFault DemoFault::newestFirst() {
+  DemoFault f;
+  f.kind = Kind::NewestFirst;
+  return f;
+}
+
 DemoFault DemoFault::once() const {
   DemoFault f = *this;
   f.times = 1;
@@ -227,11 +239,56 @@ bool markFirstText(nlohmann::json& value) {
   return false;
 }
 
+// The numbers become in turn "NaN", "Infinity" and marks that the reply's
+// text turns into numbers no JSON library holds as they are.
+constexpr const char* kHugeMark = "@@demo-1e300@@";
+constexpr const char* kBeyond64Mark = "@@demo-beyond-64-bits@@";
+void oddNumbers(nlohmann::json& value, size_t& turn) {
+  if (value.is_array() || value.is_object()) {
+    for (auto& element : value) oddNumbers(element, turn);
+  } else if (value.is_number()) {
+    static const char* const odd[] = {"NaN", "Infinity", kHugeMark, kBeyond64Mark};
+    value = odd[turn++ % 4];
+  }
+}
+
+void replaceAll(std::string& text, std::string_view mark, std::string_view by) {
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size())) {
+    text.replace(at, mark.size(), by);
+  }
+}
+
+// Rows grouped by their first entry, the groups in descending order of it.
+void newestFirst(nlohmann::json& rows) {
+  std::vector<nlohmann::json> groups;  // lists of rows
+  std::vector<nlohmann::json> keys;
+  for (const auto& row : rows) {
+    nlohmann::json key = row.is_array() && !row.empty() ? row[0] : nlohmann::json();
+    auto it = std::find(keys.begin(), keys.end(), key);
+    if (it == keys.end()) {
+      keys.push_back(key);
+      groups.push_back(nlohmann::json::array());
+      it = keys.end() - 1;
+    }
+    groups[static_cast<size_t>(it - keys.begin())].push_back(row);
+  }
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[b] < keys[a]; });
+  rows = nlohmann::json::array();
+  for (size_t i : order) {
+    for (auto& row : groups[i]) rows.push_back(std::move(row));
+  }
+}
+
 // The body with the rows under "results" changed by `kind`; a body that is
 // no JSON envelope stays as it is.
 std::string faulted(const std::string& body, DemoFault::Kind kind) {
   using Kind = DemoFault::Kind;
-  if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized) return body;
+  if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized &&
+      kind != Kind::OddNumbers && kind != Kind::NewestFirst) {
+    return body;
+  }
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
   if (!reply.is_object() || !reply.contains("results")) return body;
   nlohmann::json& results = reply["results"];
@@ -256,6 +313,18 @@ std::string faulted(const std::string& body, DemoFault::Kind kind) {
       }
       return reply.dump();
     }
+    case DemoFault::Kind::OddNumbers: {
+      size_t turn = 0;
+      oddNumbers(results, turn);
+      std::string text = reply.dump();
+      replaceAll(text, std::string("\"") + kHugeMark + "\"", "1e300");
+      replaceAll(text, std::string("\"") + kBeyond64Mark + "\"", "123456789012345678901234567890");
+      return text;
+    }
+    case DemoFault::Kind::NewestFirst:
+      if (!results.is_array()) return body;
+      newestFirst(results);
+      return reply.dump();
     default:
       return body;
   }

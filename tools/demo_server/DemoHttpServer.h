@@ -79,6 +79,12 @@ struct DemoFault {
                   // before the first text in "results"
     Oversized,    // the handler's reply with its "results" rows repeated
                   // kOversizedCopies times (a time line of 2,000 days)
+    OddNumbers,   // the numbers in "results" replaced in turn by the text
+                  // "NaN", the text "Infinity", the number 1e300 and an
+                  // integer beyond 64 bits (a broken feed's numbers)
+    NewestFirst,  // the "results" rows regrouped by their first entry (a
+                  // five-day line's date), the groups newest first, each
+                  // group's rows in their order
   };
   static constexpr int kOversizedCopies = 2000;
   Kind kind = Kind::ServerError;
@@ -96,6 +102,8 @@ struct DemoFault {
   static DemoFault dashes();
   static DemoFault badByte();
   static DemoFault oversized();
+  static DemoFault oddNumbers();
+  static DemoFault newestFirst();
   DemoFault once() const;
 };
 

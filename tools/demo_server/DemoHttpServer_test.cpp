@@ -167,6 +167,31 @@ TEST_F(DemoHttpServerTest, DashedBadByteAndOversizedRepliesChangeOnlyTheRows) {
   EXPECT_EQ(oversized["errorNo"], 0);
 }
 
+TEST_F(DemoHttpServerTest, OddNumbersAndNewestFirstRepliesChangeOnlyTheRows) {
+  server.function("/market/json", "20002", [](const DemoRequest&) {
+    return DemoReply::json({{"errorNo", 0},
+                            {"errorInfo", ""},
+                            {"results",
+                             {{20261209, 570, "a"},
+                              {20261209, 571, "b"},
+                              {20261211, 570, "c"},
+                              {20261210, 570, "d"},
+                              {20261211, 571, "e"}}}});
+  });
+  server.fault("/market/json", "20002", DemoFault::oddNumbers().once());
+  const std::string odd = get(server, "/market/json?funcno=20002").response.body;
+  EXPECT_NE(odd.find(R"([["NaN","Infinity","a"],[1e300,123456789012345678901234567890,"b"],["NaN",)"),
+            std::string::npos)
+      << odd;
+  EXPECT_NE(odd.find(R"("errorNo":0)"), std::string::npos) << "the envelope's own numbers stay";
+
+  server.fault("/market/json", "20002", DemoFault::newestFirst().once());
+  auto rows = nlohmann::json::parse(get(server, "/market/json?funcno=20002").response.body)["results"];
+  std::string order;
+  for (const auto& row : rows) order += row[2].get<std::string>();
+  EXPECT_EQ(order, "cedab") << "days newest first, each day's rows in their order";
+}
+
 TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
   server.fault("/ping", DemoFault::hold());
   std::optional<pf::HttpResult> first, second;

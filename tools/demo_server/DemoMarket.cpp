@@ -87,10 +87,14 @@ struct DemoMarket::Impl {
     return {index, session.points() - 1};
   }
 
-  // Bars cover the days before the current trading day, on a weekend too:
-  // the current day is the quote's, and the application draws it as the
-  // running bar.
-  int historyEnd() const { return dayNow(); }
+  // On a trading day bars cover the days before it: the day itself is the
+  // quote's, and the application draws it as the running bar. On a day
+  // without trading (a weekend, a holiday) the last trading day is over
+  // and is the last bar, as the application adds no running bar then.
+  int historyEnd() const {
+    int day = dayNow();
+    return calendar.epochDay(day) == chinaEpochDay(clock->now()) ? day : day + 1;
+  }
 
   // ---- the daily walk ----
 

@@ -163,8 +163,8 @@ class DemoMarket {
   std::vector<DemoPoint> timeLine(const DemoSecurity& security) const;
   // The last five days with trading, oldest first.
   std::vector<DemoFiveDay> fiveDays(const DemoSecurity& security) const;
-  // The last `count` bars of the days before the current trading day,
-  // oldest first; `lastInCurrentPeriod` tells whether the last bar's week or
+  // The last `count` bars of the days before the current trading day (on
+  // a day without trading, up to the last trading day), oldest first; `lastInCurrentPeriod` tells whether the last bar's week or
   // month is the current trading day's.
   std::vector<DemoBar> bars(const DemoSecurity& security, DemoPeriod period, int count,
                             bool& lastInCurrentPeriod) const;

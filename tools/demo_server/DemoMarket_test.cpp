@@ -265,6 +265,45 @@ TEST_F(DemoMarketTest, BarsGatherTheirDaysAndCarryMovingAverages) {
   EXPECT_EQ(weeks.back().date, 20260317);
 }
 
+// On a day without trading the last trading day is the last bar, with the
+// quote's values; on a trading day, before the open too, bars end the day
+// before (the application adds the running one).
+TEST_F(DemoMarketTest, OnADayWithoutTradingTheBarsEndWithTheLastTradingDay) {
+  const DemoSecurity& stock = security("SH", "600000");
+  struct Case {
+    const char* when;
+    int lastBar;
+    bool quoteIsLastBar;
+  } cases[] = {
+      {"2026-03-14 11:00", 20260313, true},   // Saturday
+      {"2026-03-15 20:00", 20260313, true},   // Sunday
+      {"2026-10-05 10:00", 20260930, true},   // a holiday Monday
+      {"2026-03-16 09:10", 20260313, false},  // Monday before the open
+      {"2026-03-16 14:05", 20260313, false},  // Monday, trading
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    clock->set(at(c.when));
+    DemoQuote quote = market.quote(stock);
+    for (DemoPeriod period : {DemoPeriod::Day, DemoPeriod::Week, DemoPeriod::Month}) {
+      bool same = false;
+      auto bars = market.bars(stock, period, 30, same);
+      ASSERT_FALSE(bars.empty());
+      EXPECT_EQ(bars.back().date, c.lastBar);
+    }
+    bool same = false;
+    const DemoBar last = market.bars(stock, DemoPeriod::Day, 1, same).back();
+    if (c.quoteIsLastBar) {
+      EXPECT_EQ(quote.date, last.date);
+      EXPECT_EQ(quote.price, last.close);
+      EXPECT_EQ(quote.high, last.high);
+      EXPECT_EQ(quote.volume, last.volume);
+    } else {
+      EXPECT_GT(quote.date, last.date);
+    }
+  }
+}
+
 TEST_F(DemoMarketTest, TheBookSurroundsThePriceAndTradesAddUpToTheVolume) {
   for (const DemoSecurity* s : {&security("SH", "600000"), &chiNext(), &hongKong()}) {
     SCOPED_TRACE(s->key());

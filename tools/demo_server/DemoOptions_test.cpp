@@ -36,8 +36,9 @@ TEST(DemoOptionsTest, ReadsTheCommandLine) {
   EXPECT_TRUE(DemoOptions::parse({"--wall-clock"})->clock()->isWall());
 }
 
-// Started without flags, the server stands on the device's trading day: its
-// bars end with the trading day before, whatever day the device is on.
+// Started without flags, the server stands on the device's trading day: on
+// a trading day its bars end with the trading day before (the application
+// adds the running one), on a day without trading with the last trading day.
 TEST(DemoOptionsTest, WithoutFlagsTheMarketStandsOnTheDevicesTradingDay) {
   struct Case {
     const char* device;  // China time
@@ -50,8 +51,8 @@ TEST(DemoOptionsTest, WithoutFlagsTheMarketStandsOnTheDevicesTradingDay) {
       {"2026-12-15 14:05", 20261215, 20261214, 186},
       {"2026-12-14 08:00", 20261214, 20261211, 0},    // Monday before the open
       {"2026-12-14 21:00", 20261214, 20261211, 241},  // Monday evening
-      {"2026-12-13 11:00", 20261211, 20261210, 241},  // Sunday: Friday's whole day
-      {"2026-10-05 10:00", 20260930, 20260929, 241},  // the October holiday
+      {"2026-12-13 11:00", 20261211, 20261211, 241},  // Sunday: Friday's whole day
+      {"2026-10-05 10:00", 20260930, 20260930, 241},  // the October holiday
   };
   auto options = DemoOptions::parse({});
   ASSERT_TRUE(options);
