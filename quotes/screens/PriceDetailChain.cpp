@@ -151,8 +151,16 @@ std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) con
   const bool lastIsCurrent = period == ChainPeriod::Week    ? isSameWeek_
                              : period == ChainPeriod::Month ? isSameMonth_
                                                             : false;
-  return PriceDetailItems::withRunningPeriod(serverBars(period), period, lastIsCurrent, *dInfo_,
-                                             pf::formatNow("yyyyMMdd"), StringHelper::getCurrenWeek());
+  std::string today = pf::formatNow("yyyyMMdd");
+  int weekday = StringHelper::getCurrenWeek();
+  // On a day without trading (a weekend, a holiday) the quote is the last
+  // trading day's, which the time line names: the running bar is that day's
+  // (nothing changes when the server's bars already end with it).
+  if (timeLineDay_ > 0 && std::to_string(timeLineDay_) < today) {
+    today = std::to_string(timeLineDay_);
+    weekday = 1;  // a trading day's: on a weekday
+  }
+  return PriceDetailItems::withRunningPeriod(serverBars(period), period, lastIsCurrent, *dInfo_, today, weekday);
 }
 
 void PriceDetailChain::barsReplied(ChainPeriod period, bool suc, bool handOver) {
@@ -284,6 +292,15 @@ void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_
   if (suc) {
     if (!data.empty()) {
       timeArr_ = PriceDetailItems::timeItems(data);
+      const int32_t day = data.back().date;
+      const bool dayWithoutTrading = day > 0 && std::to_string(day) < pf::formatNow("yyyyMMdd");
+      if (day != timeLineDay_) {
+        timeLineDay_ = day;
+        // Bars already shown were given a running bar for today.
+        if (dayWithoutTrading && dInfo_) {
+          for (ChainPeriod period : {ChainPeriod::Day, ChainPeriod::Week, ChainPeriod::Month}) handOverBars(period);
+        }
+      }
     } else if (timeArr_.empty() && dInfo_ && StringHelper::is930()) {
       // The call auction: the quote's price at 09:30 until minutes come.
       timeArr_.push_back(PriceDetailItems::auctionPoint(*dInfo_));

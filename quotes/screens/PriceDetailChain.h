@@ -165,6 +165,9 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   std::vector<FiveTimeLineSimpleChartItem> fiveTimeArr_;
   std::vector<KLineSimpleItem> kDataArr_, kWeekDataArr_, kMonthDataArr_;
   bool isSameWeek_ = false;
+  // The trading day of the latest time line (0: not known). An earlier day
+  // than the device's says today has no trading.
+  int32_t timeLineDay_ = 0;
   bool isSameMonth_ = false;
   // The periods whose last bar reply failed (the reply cache keeps no
   // failure, so only asking again brings them).

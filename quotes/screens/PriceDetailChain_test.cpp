@@ -402,3 +402,41 @@ TEST_F(PriceDetailChainTest, LandscapeGoesOnAfterAFailedHongKongQuote) {
 }
 
 }  // namespace price_detail_chain_test
+
+namespace price_detail_chain_test {
+
+// On a day without trading the quote is the last trading day's, and the
+// bars end with that day, once; on a trading day the running bar is
+// today's.
+TEST_F(PriceDetailChainTest, OnADayWithoutTradingTheBarsEndWithTheLastTradingDay) {
+  struct Case {
+    const char* when;
+    const char* lastBar;
+  } cases[] = {
+      {"2026-12-12 11:00:00", "20261211"},  // Saturday
+      {"2026-10-05 10:00:00", "20260930"},  // a holiday Monday
+      {"2026-12-14 10:00:00", "20261214"},  // Monday, trading
+      {"2026-12-14 09:10:00", "20261214"},  // Monday before the open
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    TearDown();
+    startMarket(c.when);
+    *screen = Screen{};
+    auto chain = chainFor(stock("SH", "600000"));
+    chain->loadAllData();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(screen->quote);
+    for (const char* kind : {"1", "7", "30"}) {
+      SCOPED_TRACE(kind);
+      const auto& bars = screen->bars[kind];
+      ASSERT_GE(bars.size(), 2u);
+      EXPECT_EQ(bars.back().date, c.lastBar);
+      EXPECT_LT(bars[bars.size() - 2].date, c.lastBar);
+      EXPECT_FLOAT_EQ(bars.back().endPrice, screen->quote->curPri());
+    }
+    chain->stop();
+  }
+}
+
+}  // namespace price_detail_chain_test
