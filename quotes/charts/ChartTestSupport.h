@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ inline void expectFiniteGeometry(const pf::RecordingContext& ctx) {
     const pf::AffineTransform& t = op.state.ctm;
     EXPECT_TRUE(std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
                 std::isfinite(t.tx) && std::isfinite(t.ty));
+  }
+}
+
+// A number the chart did not have (NaN) reached neither a co-ordinate nor a
+// text: no "nan", "inf" or "Infinity" printed.
+inline void expectNoMissingNumberDrawn(const pf::RecordingContext& ctx) {
+  expectFiniteGeometry(ctx);
+  for (const std::string& text : ctx.texts()) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find("nan"), std::string::npos) << text;
+    EXPECT_EQ(lower.find("inf"), std::string::npos) << text;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "quotes/charts/FiveTimeLineSimpleNoticeView.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -93,23 +94,27 @@ void FiveTimeLineSimpleChart::updateChart() {
   for (const Day& day : _items) records += day.size();
   _itemCount = static_cast<int32_t>(records / kStep);
 
+  // A previous close that came as "--" is none: scaled as a close of 0.
+  if (!QuoteText::has(originPrice)) originPrice = 0;
   float highest = 0;
   float lowest = 0;
   maxVol = 0;
   if (_itemCount > 0 && !_items.front().empty()) {
     const FiveTimeLineSimpleChartItem& first = _items.front().front();
-    if (first.curPrice != 0) highest = lowest = first.curPrice;
-    if (first.lastEndPri > 0) originPrice = first.lastEndPri;
+    if (QuoteText::has(first.curPrice) && first.curPrice != 0) highest = lowest = first.curPrice;
+    if (QuoteText::has(first.lastEndPri) && first.lastEndPri > 0) originPrice = first.lastEndPri;
   }
   for (const Day& day : _items) {
     for (const FiveTimeLineSimpleChartItem& item : day) {
+      if (QuoteText::has(item.volNum)) maxVol = std::max(maxVol, item.volNum);
+      // A minute without a price is left out of the range, as of the lines.
+      if (!QuoteText::has(item.curPrice)) continue;
       if (item.curMinute != 0) {
         highest = std::max(highest, item.curPrice);
         lowest = std::min(lowest, item.curPrice);
         if (highest == 0) highest = item.curPrice;
         if (lowest == 0) lowest = item.curPrice;
       }
-      maxVol = std::max(maxVol, item.volNum);
     }
   }
   if (originPrice == 0) originPrice = (highest + lowest) / 2;
@@ -187,14 +192,17 @@ void FiveTimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   for (size_t k = 0; k < drawnDays(); ++k) {
     const Day& day = _items[k];
     for (size_t j = 0; j < day.size(); j += kStep) {
+      const FiveTimeLineSimpleChartItem& item = day[j];
+      if (!QuoteText::has(item.volNum)) continue;
       float reference = originPrice;
       if (j > 0) {
         reference = day[j - 1].curPrice;
       } else if (k > 0 && !_items[k - 1].empty()) {
         reference = _items[k - 1].back().lastEndPri;
       }
-      const FiveTimeLineSimpleChartItem& item = day[j];
-      bars.push_back({getXfromTime(item.curMinute, static_cast<int32_t>(k)), item.volNum, reference <= item.curPrice});
+      // Against a reference that came as "--" a bar counts as rising.
+      bars.push_back(
+          {getXfromTime(item.curMinute, static_cast<int32_t>(k)), item.volNum, !(reference > item.curPrice)});
     }
   }
   drawVolumeBars(ctx, bars);
@@ -206,6 +214,8 @@ std::vector<pf::Point> FiveTimeLineSimpleChart::dayLine(size_t k) const {
   std::vector<pf::Point> points;
   points.reserve((day.size() + kStep - 1) / kStep);
   for (size_t j = 0; j < day.size(); j += kStep) {
+    // A sample without a price is bridged by the line between its neighbours.
+    if (!QuoteText::has(day[j].curPrice)) continue;
     points.push_back({getXfromTime(day[j].curMinute, static_cast<int32_t>(k)), getYfromPrice(day[j].curPrice)});
   }
   return points;
@@ -251,6 +261,7 @@ void FiveTimeLineSimpleChart::drawAverage(pf::GraphicsContext& ctx) const {
     std::vector<pf::Point> points;
     points.reserve((day.size() + kStep - 1) / kStep);
     for (size_t j = 0; j < day.size(); j += kStep) {
+      if (!QuoteText::has(day[j].avePrice)) continue;
       points.push_back({getXfromTime(day[j].curMinute, static_cast<int32_t>(k)), getYfromPrice(day[j].avePrice)});
     }
     if (points.empty()) continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +190,57 @@ TEST(FiveTimeLineSimpleChart, NothingButZerosStillGivesFiniteScales) {
       ASSERT_TRUE(std::isfinite(b.origin.y) && std::isfinite(b.size.height)) << op.text;
     }
   }
+}
+
+// Fields that came as "--" are NaN: a sample without a price is left out of
+// the range and of its day's line, one without a volume out of the volume
+// pane, and a previous close that came as "--" is scaled as one of 0.
+TEST(FiveTimeLineSimpleChart, SamplesWithoutAValueAreLeftOutAndNoNaNIsDrawn) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const auto holed = [none](float close) {
+    std::vector<Day> days = fiveDays();
+    for (Item& item : days[0]) item.lastEndPri = close;
+    days[1][10].curPrice = none;  // a sampled minute that came as "--"
+    days[1][10].avePrice = none;
+    days[1][15].volNum = none;
+    days[2][0].curPrice = none;  // the first sample of a day
+    days[3][7].curPrice = none;  // not sampled, but read for the range
+    days[4][235].curPrice = 30;  // the high, then the newest row all "--"
+    days[4][240].curPrice = days[4][240].avePrice = days[4][240].volNum = none;
+    return days;
+  };
+  const pf::Color line = FiveTimeLineSimpleChartConf().lineColor;
+  const pf::Color average = pf::Color::rgb255(189, 196, 47);
+  for (const int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    auto view = chart(holed(none), layout, none);
+    auto zero = chart(holed(0), layout, 0);
+    // Scaled as without a previous close: about the middle of the prices.
+    EXPECT_NEAR(view->maxPrice, 30, 1e-4);
+    EXPECT_NEAR(view->originPrice, (30 + 10) / 2.0f, 1e-4);
+    EXPECT_EQ(view->originPrice, zero->originPrice);
+    EXPECT_EQ(view->minPrice, zero->minPrice);
+    EXPECT_EQ(view->maxPrice, zero->maxPrice);
+
+    auto ctx = draw(*view);
+    chart_test::expectNoMissingNumberDrawn(*ctx);
+    EXPECT_EQ(ctx->texts(), draw(*zero)->texts());
+    // 49 samples a day, less those without the value.
+    std::vector<size_t> prices, averages;
+    for (const DrawOp* op : strokesIn(*ctx, line, 1.5f)) prices.push_back(op->path.vertices().size());
+    for (const DrawOp* op : strokesIn(*ctx, average, 1)) averages.push_back(op->path.vertices().size());
+    EXPECT_EQ(prices, (std::vector<size_t>{49, 48, 48, 49, 48}));
+    EXPECT_EQ(averages, (std::vector<size_t>{49, 48, 49, 49, 48}));
+    EXPECT_EQ(bars(*ctx).size(), 5u * 49 - 2);
+  }
+
+  // Neither a close nor a price: no figures, and nothing off the chart.
+  std::vector<Day> nothing = {tradingDay(20260310, none, 10, none)};
+  auto view = chart(nothing, 2, none);
+  auto ctx = draw(*view);
+  chart_test::expectNoMissingNumberDrawn(*ctx);
+  EXPECT_EQ(ctx->findText("1.00"), nullptr);
+  EXPECT_EQ(ctx->findText("+2.00%"), nullptr);
 }
 
 TEST(FiveTimeLineSimpleChart, UpdatesTakeTheGivenDaysEvenNone) {

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
+#include "quotes/charts/ChartTestSupport.h"
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/charts/KLineSimpleChartView.h"
 #include "quotes/charts/StockHelper.h"
@@ -250,6 +253,113 @@ TEST(KLineChartDrawing, AverageLinesSkipBarsWithoutAValueInRange) {
   // A window of the live bar alone has nothing before it: its own values.
   chart->updateItems({items[9]});
   EXPECT_FLOAT_EQ(chart->titleView->ma5, KLineSimpleItem::kNoMovingAverage);
+}
+
+// Fields that came as "--" are NaN. What a bar lacks is left out of what is
+// drawn (no body without open and close, no wick without high and low, no
+// volume bar without a volume, no indicator point without its value), the
+// scales come from the values there are, and a legend without its value
+// reads "--".
+TEST(KLineChartDrawing, BarsWithoutAValueAreLeftOutOfEveryPane) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  std::vector<KLineSimpleItem> items = bars(40);
+  items[0].lowPrice = none;  // the lowest low
+  items[5] = KLineSimpleItem::initWithD(kline_test::dateOf(5), none, none, none, none, none, none, none, none, none,
+                                        none);  // a whole row of "--"
+  items[12].endPrice = none;
+  items[20].highPrice = none;
+  items[20].vol = none;
+  // The newest: the highest high, no close, no volume, no averages.
+  KLineSimpleItem& newest = items[39];
+  newest.highPrice = newest.endPrice = newest.vol = none;
+  newest.ma5 = newest.ma10 = newest.ma20 = newest.ma30 = none;
+  const std::vector<int> noBody = {5, 12, 39}, noWick = {0, 5, 20, 39}, noVolume = {5, 20, 39}, noClose = {5, 12, 39};
+  // KDJ also has no value where the window has no low: bar 0 alone.
+  const std::vector<int> noKDJ = {0, 5, 12, 39};
+  const auto slotsBut = [](const KLineSimpleChartView& chart, const std::vector<int>& left) {
+    std::vector<float> xs;
+    for (int i = 0; i < 40; ++i) {
+      if (std::find(left.begin(), left.end(), i) == left.end()) xs.push_back(chart.getXbyIndex(i));
+    }
+    return xs;
+  };
+  // The slots, left to right, that the xs stand in (each within a point).
+  const auto xsOf = [](const KLineSimpleChartView& chart, std::vector<float> xs) {
+    std::sort(xs.begin(), xs.end());
+    for (float& x : xs)
+      x = chart.getXbyIndex(static_cast<int32_t>(std::lround((x - chart.getXbyIndex(0)) / chart.itemCenterDis)));
+    return xs;
+  };
+  // The one polyline of more than two points in the colour (wicks share it).
+  const auto polylineXs = [](const Drawing& d, const pf::Color& colour) {
+    std::vector<float> xs;
+    for (const pf::DrawOp* op : d.of(Kind::Stroke, colour)) {
+      if (op->path.vertices().size() <= 2) continue;
+      for (const pf::Point& p : op->path.vertices()) xs.push_back(p.x);
+    }
+    return xs;
+  };
+
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    auto chart = portrait(items, mode);
+    EXPECT_FLOAT_EQ(chart->maxPrice, bar(38).highPrice);
+    EXPECT_FLOAT_EQ(chart->minPrice, bar(1).lowPrice);
+    EXPECT_FLOAT_EQ(chart->maxVol, bar(38).vol);
+    EXPECT_FLOAT_EQ(chart->minVol, bar(0).vol);
+    const float priceBottom = chart->pointZeroP.y + 0.5f;
+    const float lowerTop = chart->pointZeroC.y - 0.5f;
+
+    for (int32_t pane = 0; pane < 3; ++pane) {
+      SCOPED_TRACE(pane);
+      chart->change = pane;
+      Drawing d(*chart);
+      chart_test::expectNoMissingNumberDrawn(d.ctx);
+
+      std::vector<float> bodies, wicks, volumes;
+      for (const auto& colour : {chart->_conf->upColor, chart->_conf->lowColor}) {
+        for (const pf::Rect& r : d.rects(colour)) {
+          if (r.maxY() <= priceBottom) bodies.push_back(r.midX());
+          if (pane == 0 && r.minY() >= lowerTop) volumes.push_back(r.midX());
+        }
+        for (const pf::DrawOp* op : d.of(Kind::Stroke, colour)) {
+          const std::vector<pf::Point> ends = op->path.vertices();
+          if (ends.size() == 2 && ends[0].x == ends[1].x) wicks.push_back(ends[0].x);  // not the K line
+        }
+      }
+      EXPECT_EQ(xsOf(*chart, bodies), slotsBut(*chart, noBody));
+      EXPECT_EQ(xsOf(*chart, wicks), slotsBut(*chart, noWick));
+      const std::vector<std::string>& texts = d.ctx.texts();
+      const auto drawn = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+      if (pane == 0) {
+        EXPECT_EQ(xsOf(*chart, volumes), slotsBut(*chart, noVolume));
+        EXPECT_TRUE(drawn("VOL:--"));
+        // The 5-bar average of the newest bar is that of the four before it.
+        const float ma5 = (bar(35).vol + bar(36).vol + bar(37).vol + bar(38).vol) / 4;
+        EXPECT_TRUE(drawn(("MA5:" + StringHelper::formatFloatToShortWithoutStr(ma5)).c_str()));
+      } else if (pane == 1) {
+        EXPECT_EQ(polylineXs(d, pf::Color::blue()), slotsBut(*chart, noClose));  // DIF
+        for (const char* text : {"DIF:--", "DEA:--", "MACD:--"}) EXPECT_TRUE(drawn(text)) << text;
+      } else {
+        EXPECT_EQ(polylineXs(d, pf::Color::red()), slotsBut(*chart, noKDJ));  // K
+        for (const char* text : {"K:--", "D:--", "J:--"}) EXPECT_TRUE(drawn(text)) << text;
+      }
+    }
+
+    // The hint on a bar without a close: its values or "--", and no level.
+    if (mode != 2) continue;
+    chart->updateNoticeObjectByPoint({chart->getXbyIndex(12) + chart->itemCenterDis / 4, 50});
+    EXPECT_EQ(chart->noticeView->date, kline_test::dateOf(12));
+    EXPECT_TRUE(chart->noticeHLine->isHidden());
+    EXPECT_TRUE(chart_test::finite(chart->noticeHLine->frame()));
+    pf::RecordingContext hint(chart->noticeView->bounds());
+    chart->noticeView->drawRect(hint, chart->noticeView->bounds());
+    chart_test::expectNoMissingNumberDrawn(hint);
+    EXPECT_EQ(chart_test::textOps(hint, "--").size(), 2u);  // the close and the change
+    chart->updateNoticeObjectByPoint({chart->getXbyIndex(13) + chart->itemCenterDis / 4, 50});
+    EXPECT_FALSE(chart->noticeHLine->isHidden());
+    EXPECT_FLOAT_EQ(chart->noticeHLine->center().y, chart->getPriceYByValue(items[13].endPrice));
+  }
 }
 
 TEST(KLineChartDrawing, MarksPointAwayFromTheirSideAndTakeTheFirstExtreme) {

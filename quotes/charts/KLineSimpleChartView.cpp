@@ -16,6 +16,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/charts/StockHelper.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ void drawTextEndingAt(pf::GraphicsContext& ctx, const std::string& text, float r
                       const pf::Font& font) {
   const float w = pf::measureText(text, font).width;
   ctx.drawText(text, {right - w - gap, top}, font);
+}
+
+// A value the quote server gave: a field that came as "--" is NaN.
+bool hasNumber(double value) { return QuoteText::has(value); }
+
+// "name:" and the value printed with `format`, or "name:--".
+std::string legendText(const char* name, const char* format, double value) {
+  return std::string(name) + ":" + QuoteText::format(format, value);
 }
 
 void strokePolyline(pf::GraphicsContext& ctx, const std::vector<pf::Point>& points, const pf::Color& colour) {
@@ -273,7 +282,9 @@ void KLineSimpleChartView::pointAt(size_t index) {
   noticeView->updateItemDate(bar.date, bar.startPrice, bar.endPrice, bar.highPrice, bar.lowPrice, bar.vol, bar.pri);
   titleView->updateTitleDateWithma5(bar.ma5, bar.ma10, bar.ma20, bar.ma30);
   const pf::Rect b = bounds();
-  noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
+  // A bar without a close has no level to mark.
+  noticeHLine->setHidden(!hasNumber(bar.endPrice));
+  if (hasNumber(bar.endPrice)) noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
   noticeVLine->setCenter({getXbyIndex(static_cast<int32_t>(index)), b.height() / 2});
   setNeedsDisplay();  // the lower pane's legend tells of this bar
 }
@@ -418,9 +429,10 @@ void KLineSimpleChartView::updateChart() {
   constexpr float kMinStart = std::numeric_limits<float>::max();
   maxPrice = kMaxStart, minPrice = kMinStart, maxVol = kMaxStart, minVol = kMinStart;
   for (const KLineSimpleItem& bar : _items) {
-    // A price of 0 is missing, not a price.
-    if (bar.highPrice != 0 && bar.highPrice > maxPrice) maxPrice = bar.highPrice;
-    if (bar.lowPrice != 0 && bar.lowPrice < minPrice) minPrice = bar.lowPrice;
+    // A price of 0 is missing, not a price, as is one that came as "--".
+    if (hasNumber(bar.highPrice) && bar.highPrice != 0 && bar.highPrice > maxPrice) maxPrice = bar.highPrice;
+    if (hasNumber(bar.lowPrice) && bar.lowPrice != 0 && bar.lowPrice < minPrice) minPrice = bar.lowPrice;
+    if (!hasNumber(bar.vol)) continue;
     maxVol = std::max(maxVol, bar.vol);
     minVol = std::min(minVol, bar.vol);
   }
@@ -665,17 +677,23 @@ void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
       drawMark(x, bar.lowPrice, false);
       lowMarked = true;
     }
+    // A body needs the open and the close, a wick the high and the low: what
+    // a bar lacks is not drawn.
     ctx.saveState();
-    ctx.setColor(bar.startPrice <= bar.endPrice ? _conf->upColor : _conf->lowColor);
-    const float top = std::max(bar.startPrice, bar.endPrice);
-    const float bottom = std::min(bar.startPrice, bar.endPrice);
-    float height = (top - bottom) * pixPerPrice;
-    if (height == 0) height = 1;
-    ctx.fillRect({x - itemWidth / 2, getPriceYByValue(top), itemWidth, height});
-    ctx.beginPath();
-    ctx.moveTo(x, getPriceYByValue(bar.highPrice));
-    ctx.lineTo(x, getPriceYByValue(bar.lowPrice));
-    ctx.strokePath();
+    ctx.setColor(!(bar.startPrice > bar.endPrice) ? _conf->upColor : _conf->lowColor);
+    if (hasNumber(bar.startPrice) && hasNumber(bar.endPrice)) {
+      const float top = std::max(bar.startPrice, bar.endPrice);
+      const float bottom = std::min(bar.startPrice, bar.endPrice);
+      float height = (top - bottom) * pixPerPrice;
+      if (height == 0) height = 1;
+      ctx.fillRect({x - itemWidth / 2, getPriceYByValue(top), itemWidth, height});
+    }
+    if (hasNumber(bar.highPrice) && hasNumber(bar.lowPrice)) {
+      ctx.beginPath();
+      ctx.moveTo(x, getPriceYByValue(bar.highPrice));
+      ctx.lineTo(x, getPriceYByValue(bar.lowPrice));
+      ctx.strokePath();
+    }
     ctx.restoreState();
   }
   ctx.saveState();
@@ -690,7 +708,7 @@ void KLineSimpleChartView::drawMovingAverage(pf::GraphicsContext& ctx, float KLi
   points.reserve(_items.size());
   for (size_t i = 0; i < _items.size(); ++i) {
     const float value = _items[i].*field;
-    if (value > 0 && value > minPrice && value < maxPrice) {
+    if (hasNumber(value) && value > 0 && value > minPrice && value < maxPrice) {
       points.push_back({getXbyIndex(static_cast<int32_t>(i)), getPriceYByValue(value)});
     }
   }
@@ -721,9 +739,10 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
 
   for (size_t i = 0; i < _items.size(); ++i) {
     const KLineSimpleItem& bar = _items[i];
+    if (!hasNumber(bar.vol)) continue;
     const float x = getXbyIndex(static_cast<int32_t>(i));
     ctx.saveState();
-    ctx.setColor(bar.startPrice <= bar.endPrice ? _conf->upColor : _conf->lowColor);
+    ctx.setColor(!(bar.startPrice > bar.endPrice) ? _conf->upColor : _conf->lowColor);
     const float height = volPerPix == 0 ? bar.vol : bar.vol / volPerPix;
     ctx.fillRect({x - itemWidth / 2, getVolYByValue(bar.vol), itemWidth, height});
     ctx.restoreState();
@@ -732,20 +751,23 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
   const std::pair<int32_t, const pf::Color*> averages[] = {{5, &ma5Color}, {10, &ma10Color}, {20, &ma20Color}};
   std::vector<std::pair<std::string, pf::Color>> legend;
   const size_t told = _items.empty() ? 0 : legendBar();
-  legend.emplace_back(
-      _items.empty() ? std::string("VOL") : "VOL:" + StringHelper::formatFloatToShortWithoutStr(_items[told].vol),
-      pf::Color::lightGray());
+  legend.emplace_back(_items.empty()
+                          ? std::string("VOL")
+                          : "VOL:" + QuoteText::orNoValue(_items[told].vol, StringHelper::formatFloatToShortWithoutStr),
+                      pf::Color::lightGray());
   for (const auto& [n, colour] : averages) {
     const std::vector<float> series = StockHelper::MAForVol(_items, n);
     std::vector<pf::Point> points;
     points.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
-      points.push_back({getXbyIndex(static_cast<int32_t>(i)), getVolYByValue(series[i])});
+      if (hasNumber(series[i])) points.push_back({getXbyIndex(static_cast<int32_t>(i)), getVolYByValue(series[i])});
     }
     strokePolyline(ctx, points, *colour);
     const std::string name = pf::format("MA%d:", n);
-    legend.emplace_back(
-        told < series.size() ? name + StringHelper::formatFloatToShortWithoutStr(series[told]) : name + "--", *colour);
+    legend.emplace_back(told < series.size()
+                            ? name + QuoteText::orNoValue(series[told], StringHelper::formatFloatToShortWithoutStr)
+                            : name + "--",
+                        *colour);
   }
   drawLowerPaneLegend(ctx, legend, 2);
   ctx.restoreState();
@@ -760,11 +782,27 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   double bottom = std::numeric_limits<double>::infinity();
   for (const auto* series : {&macd.DIF, &macd.DEA, &macd.MACD}) {
     for (double v : *series) {
+      if (!hasNumber(v)) continue;  // a bar without a close
       top = std::max(top, v);
       bottom = std::min(bottom, v);
     }
   }
   ctx.saveState();
+  const size_t told = std::min(legendBar(), macd.MACD.size() - 1);
+  const auto legend = [&] {
+    drawLowerPaneLegend(ctx,
+                        {{"MACD(12,26,9)", pf::Color::red()},
+                         {legendText("DIF", "%.2f", macd.DIF[told]), pf::Color::blue()},
+                         {legendText("DEA", "%.2f", macd.DEA[told]), pf::Color::black()},
+                         {legendText("MACD", "%.2f", macd.MACD[told]), pf::Color::purple()}},
+                        0);
+  };
+  // Not one close in the window: no scale, no bars, no lines.
+  if (!hasNumber(top)) {
+    legend();
+    ctx.restoreState();
+    return;
+  }
   const std::string topText = pf::format("%.2f", top);
   const std::string bottomText = pf::format("%.2f", bottom);
   // The pane's range is what its scale shows, so the lines meet the texts.
@@ -782,6 +820,7 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   };
   for (size_t i = 0; i < macd.MACD.size(); ++i) {
     const double m = macd.MACD[i];
+    if (!hasNumber(m)) continue;
     const float x = getXbyIndex(static_cast<int32_t>(i));
     float height = span == 0 ? 0 : static_cast<float>(yC * std::fabs(m) / span);
     if (height == 0) height = 1;
@@ -799,21 +838,18 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   std::vector<pf::Point> dif, dea;
   dif.reserve(macd.DIF.size());
   dea.reserve(macd.DEA.size());
+  // A bar without a value is bridged by the line between its neighbours.
   for (size_t i = 0; i < macd.DIF.size(); ++i) {
+    if (!hasNumber(macd.DIF[i])) continue;
     dif.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DIF[i])});
     pf::log(valueLine("DIF", i, macd.DIF[i]));
   }
-  for (size_t i = 0; i < macd.DEA.size(); ++i) dea.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DEA[i])});
+  for (size_t i = 0; i < macd.DEA.size(); ++i) {
+    if (hasNumber(macd.DEA[i])) dea.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DEA[i])});
+  }
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
-
-  const size_t told = std::min(legendBar(), macd.MACD.size() - 1);
-  drawLowerPaneLegend(ctx,
-                      {{"MACD(12,26,9)", pf::Color::red()},
-                       {pf::format("DIF:%.2f", macd.DIF[told]), pf::Color::blue()},
-                       {pf::format("DEA:%.2f", macd.DEA[told]), pf::Color::black()},
-                       {pf::format("MACD:%.2f", macd.MACD[told]), pf::Color::purple()}},
-                      0);
+  legend();
   ctx.restoreState();
 }
 
@@ -835,10 +871,13 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
       high = std::max(high, 100.0);
     }
     for (double v : *series) {
+      if (!hasNumber(v)) continue;  // a bar without a close or a range
       low = std::min(low, v);
       high = std::max(high, v);
     }
   }
+  // A window without one value: the empty range.
+  if (!hasNumber(low)) low = 0, high = 100;
   const double span = high - low;
   // K, D and J all alike leave no range: the lines run at mid-pane.
   const auto yOf = [&](double v) {
@@ -850,6 +889,7 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
     std::vector<pf::Point> points;
     points.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
+      if (!hasNumber(series[i])) continue;
       points.push_back({xOf(i), yOf(series[i])});
       if (logged) pf::log(valueLine("J", kdj.start + i, series[i]));
     }
@@ -862,7 +902,7 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
   // The told bar's values; a bar before the first value has none.
   const size_t told = _items.empty() ? 0 : legendBar();
   const auto at = [&](const std::vector<double>& series, const char* name) {
-    return told >= kdj.start && told - kdj.start < series.size() ? pf::format("%s:%.2f", name, series[told - kdj.start])
+    return told >= kdj.start && told - kdj.start < series.size() ? legendText(name, "%.2f", series[told - kdj.start])
                                                                  : std::string(name) + ":--";
   };
   drawLowerPaneLegend(ctx,

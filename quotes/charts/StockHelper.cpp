@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -23,35 +24,54 @@ class EmaStep {
   double factor_;
 };
 
-// EMA of `count` values, seeded with the first value.
+constexpr double kNoIndicator = std::numeric_limits<double>::quiet_NaN();
+
+// A value the quote server did not give (NaN) or that is no number at all.
+bool isValue(double value) { return std::isfinite(value); }
+
+// EMA of `count` values, seeded with the first known value. A missing value
+// has no EMA (NaN) and leaves the average as it was: the series runs over
+// the values it has.
 template <typename Value>
 std::vector<double> emaOf(std::size_t count, Value value, int32_t n) {
-  std::vector<double> ema(count);
-  if (count == 0) return ema;
+  std::vector<double> ema(count, kNoIndicator);
   const EmaStep step(n);
-  ema[0] = value(0);
-  for (std::size_t i = 1; i < count; ++i) ema[i] = step(ema[i - 1], value(i));
+  bool seeded = false;
+  double e = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = value(i);
+    if (!isValue(x)) continue;
+    e = seeded ? step(e, x) : x;
+    seeded = true;
+    ema[i] = e;
+  }
   return ema;
 }
 
 // DIF, DEA and MACD in one pass: the three EMAs run side by side, so their
-// dependency chains overlap instead of following one another.
+// dependency chains overlap instead of following one another. Like the EMA,
+// they skip a missing value: its bar gets none of the three.
 template <typename Value>
 MACDSeries macdOf(std::size_t count, Value value, int32_t fast, int32_t slow, int32_t signal) {
   MACDSeries result;
-  if (count == 0) return result;
-  result.DIF.resize(count);
-  result.DEA.resize(count);
-  result.MACD.resize(count);
+  result.DIF.assign(count, kNoIndicator);
+  result.DEA.assign(count, kNoIndicator);
+  result.MACD.assign(count, kNoIndicator);
   const EmaStep fastStep(fast), slowStep(slow), signalStep(signal);
-  double fastEma = value(0);
-  double slowEma = fastEma;
-  double dea = fastEma - slowEma;
-  result.DIF[0] = dea;
-  result.DEA[0] = dea;
-  result.MACD[0] = (dea - dea) + (dea - dea);
-  for (std::size_t i = 1; i < count; ++i) {
+  bool seeded = false;
+  double fastEma = 0, slowEma = 0, dea = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     const double x = value(i);
+    if (!isValue(x)) continue;
+    if (!seeded) {
+      fastEma = slowEma = x;
+      dea = fastEma - slowEma;
+      seeded = true;
+      result.DIF[i] = dea;
+      result.DEA[i] = dea;
+      result.MACD[i] = (dea - dea) + (dea - dea);
+      continue;
+    }
     fastEma = fastStep(fastEma, x);
     slowEma = slowStep(slowEma, x);
     const double dif = fastEma - slowEma;
@@ -77,31 +97,46 @@ KDJSeries kdjOf(std::size_t count, Close close, High high, Low low, int32_t n) {
   result.start = start;
 
   const std::size_t values = count - start;
-  result.K.resize(values);
-  result.D.resize(values);
-  result.J.resize(values);
+  result.K.assign(values, kNoIndicator);
+  result.D.assign(values, kNoIndicator);
+  result.J.assign(values, kNoIndicator);
+  bool seeded = false;
   double k = 0;
   double d = 0;
   for (std::size_t t = start; t < count; ++t) {
+    // The window's range over the highs and lows it has; a bar without a
+    // close, or a window without a high or a low, has no RSV and no K, D
+    // or J (NaN), and the next bar smooths on from the last values.
+    const double c = close(t);
+    if (!isValue(c)) continue;
     const std::size_t first = t + 1 >= window ? t + 1 - window : 0;
-    float hh = high(first);
-    float ll = low(first);
-    for (std::size_t j = first + 1; j <= t; ++j) {
+    bool hasHigh = false, hasLow = false;
+    float hh = 0;
+    float ll = 0;
+    for (std::size_t j = first; j <= t; ++j) {
       const float h = high(j);
       const float l = low(j);
-      hh = h > hh ? h : hh;
-      ll = l < ll ? l : ll;
+      if (isValue(h)) {
+        hh = !hasHigh || h > hh ? h : hh;
+        hasHigh = true;
+      }
+      if (isValue(l)) {
+        ll = !hasLow || l < ll ? l : ll;
+        hasLow = true;
+      }
     }
-    const float fromLow = static_cast<float>(close(t) - static_cast<double>(ll));
+    if (!hasHigh || !hasLow) continue;
+    const float fromLow = static_cast<float>(c - static_cast<double>(ll));
     float rsv = fromLow / (hh - ll) * 100.0f;
     // A one-price window (high = low) has no range to place the close in;
     // it reads as neutral instead of carrying 0/0 into every later value.
     if (!std::isfinite(rsv)) rsv = 50.0f;
 
     const std::size_t i = t - start;
-    if (i == 0) {
+    if (!seeded) {
+      seeded = true;
       k = d = rsv;
-      result.K[0] = result.D[0] = result.J[0] = rsv;
+      result.K[i] = result.D[i] = result.J[i] = rsv;
       continue;
     }
     // (K' * 2) / 3: doubling is exact, so this is K' / 1.5 to the bit.
@@ -196,14 +231,26 @@ std::vector<float> StockHelper::MAForVol(std::span<const KLineSimpleItem> bars, 
   if (n < 2) return averages;
   averages.resize(bars.size());
   const std::size_t span = static_cast<std::size_t>(n);
+  // A missing volume adds 0 to the sum and is not counted: each bar's
+  // average is that of the volumes its window has, and missing (NaN) when
+  // it has none. With every volume there, the sums are the same to the bit.
+  const auto volumeOf = [bars](std::size_t i) { return isValue(bars[i].vol) ? bars[i].vol : 0.0f; };
   float sum = 0;
+  std::size_t have = 0;
   for (std::size_t i = 0; i < bars.size(); ++i) {
+    have += isValue(bars[i].vol) ? 1 : 0;
     if (i < span) {
-      sum = sum + bars[i].vol;
-      averages[i] = static_cast<float>(static_cast<double>(sum) / static_cast<double>(i + 1));
+      sum = sum + volumeOf(i);
     } else {
-      sum = (sum + bars[i].vol) - bars[i - span].vol;
-      averages[i] = sum / static_cast<float>(n);
+      have -= isValue(bars[i - span].vol) ? 1 : 0;
+      sum = (sum + volumeOf(i)) - volumeOf(i - span);
+    }
+    if (have == 0) {
+      averages[i] = std::numeric_limits<float>::quiet_NaN();
+    } else if (i < span) {
+      averages[i] = static_cast<float>(static_cast<double>(sum) / static_cast<double>(have));
+    } else {
+      averages[i] = sum / static_cast<float>(have);
     }
   }
   return averages;

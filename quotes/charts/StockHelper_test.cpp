@@ -224,6 +224,118 @@ TEST(StockHelper, VolumeAverages) {
   }
 }
 
+// Bars whose numbers came as "--" hold NaN. An indicator runs over the
+// values it has: a bar without one gets none (NaN) and the bars after it
+// get the finite values the series would have without that bar.
+void expectWithHoles(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (std::isnan(expected[i])) {
+      EXPECT_TRUE(std::isnan(actual[i])) << what << " [" << i << "] " << actual[i];
+    } else {
+      ASSERT_TRUE(std::isfinite(actual[i])) << what << " [" << i << "]";
+      EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " [" << i << "]";
+    }
+  }
+}
+
+TEST(StockHelper, MACDAndKDJSkipBarsWithoutAClose) {
+  struct Case {
+    const char* name;
+    std::vector<double> closes;  // with holes; at most nine bars, so every KDJ window reaches bar 0
+  };
+  const std::vector<Case> cases = {
+      {"a hole inside", {10, 10.5, kNaN, 11, 10.8, 11.4}},
+      {"holes at the start", {kNaN, kNaN, 10, 10.5, 9.8, 10.1}},
+      {"a hole at the end", {10, 10.5, 11, 10.7, kNaN}},
+      {"two holes in a row", {10, kNaN, kNaN, 10.4, 10.9, 10.2, 10.6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same bars without the holes, and where each of them went.
+    std::vector<double> kept;
+    std::vector<std::size_t> place;
+    for (std::size_t i = 0; i < c.closes.size(); ++i) {
+      if (std::isnan(c.closes[i])) continue;
+      kept.push_back(c.closes[i]);
+      place.push_back(i);
+    }
+    const auto spread = [&](const std::vector<double>& dense) {
+      std::vector<double> out(c.closes.size(), kNaN);
+      for (std::size_t j = 0; j < dense.size(); ++j) out[place[j]] = dense[j];
+      return out;
+    };
+    // High and low a point either side of each close; none for a missing bar.
+    const auto shifted = [](const std::vector<double>& v, double by) {
+      std::vector<double> out;
+      for (double x : v) out.push_back(x + by);
+      return out;
+    };
+
+    const MACDSeries withHoles = StockHelper::MACDRecult(barsOf(c.closes));
+    const MACDSeries without = StockHelper::MACDRecult(barsOf(kept));
+    expectWithHoles(withHoles.DIF, spread(without.DIF), "DIF");
+    expectWithHoles(withHoles.DEA, spread(without.DEA), "DEA");
+    expectWithHoles(withHoles.MACD, spread(without.MACD), "MACD");
+    EXPECT_EQ(StockHelper::EMAWithArr(c.closes, 12).size(), c.closes.size());
+    expectWithHoles(StockHelper::EMAWithArr(c.closes, 12), spread(StockHelper::EMAWithArr(kept, 12)), "EMA");
+
+    const KDJSeries kdj = StockHelper::KDJResult(barsOf(c.closes, shifted(c.closes, 1), shifted(c.closes, -1.5)));
+    const KDJSeries dense = StockHelper::KDJResult(barsOf(kept, shifted(kept, 1), shifted(kept, -1.5)));
+    ASSERT_EQ(dense.start, 0u);
+    // Series begin at the first bar with a close.
+    ASSERT_EQ(kdj.start, place.front());
+    const auto fromStart = [&](const std::vector<double>& v) {
+      return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(kdj.start), v.end());
+    };
+    expectWithHoles(kdj.K, fromStart(spread(dense.K)), "K");
+    expectWithHoles(kdj.D, fromStart(spread(dense.D)), "D");
+    expectWithHoles(kdj.J, fromStart(spread(dense.J)), "J");
+  }
+}
+
+TEST(StockHelper, KDJWindowsTakeTheHighsAndLowsTheyHave) {
+  // Bar 0 has a close and a low but no high: it has no value, and bar 1's
+  // window (bars 0..1) takes its range from bar 1's high and bar 0's low.
+  const std::vector<double> closes = {10, 11, 12}, highs = {kNaN, 12, 13}, lows = {9, 10, 11};
+  const KDJSeries kdj = StockHelper::KDJwithCArr(closes, highs, lows, 9);
+  // RSV 1: (11 - 9) / 3 = 66.67 seeds K, D and J; RSV 2: (12 - 9) / 4 = 75.
+  const double rsv1 = static_cast<double>(2.0f / 3.0f * 100.0f);
+  const double k2 = rsv1 / 1.5 + 75.0 / 3;
+  const double d2 = rsv1 / 1.5 + k2 / 3;
+  expectWithHoles(kdj.K, {kNaN, rsv1, k2}, "K");
+  expectWithHoles(kdj.D, {kNaN, rsv1, d2}, "D");
+  expectWithHoles(kdj.J, {kNaN, rsv1, k2 * 3 - d2 * 2}, "J");
+}
+
+TEST(StockHelper, VolumeAveragesTakeTheVolumesTheirWindowHas) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<double> vols;
+    int32_t n;
+    std::vector<float> expected;
+  };
+  const std::vector<Case> cases = {
+      // Bar 5's window is bars 1..5: 20, 40, 50, 60.
+      {"a hole inside", {10, 20, kNaN, 40, 50, 60}, 5, {10, 15, 15, 70.0f / 3, 30, 42.5f}},
+      {"a window of nothing", {kNaN, kNaN, 30, 40}, 2, {none, none, 30, 35}},
+      {"a hole at the start", {kNaN, 20, 30, 40}, 2, {none, 20, 25, 35}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> got = StockHelper::MAForVol(barsOf({}, {}, {}, c.vols), c.n);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(c.expected[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << i;
+      } else {
+        EXPECT_FLOAT_EQ(got[i], c.expected[i]) << i;
+      }
+    }
+  }
+}
+
 TEST(StockHelper, WindowExtremes) {
   constexpr float kNoMax = -2147483648.0f;
   constexpr float kNoMin = 2147483648.0f;

@@ -88,7 +88,9 @@ void TimeLineChartBase::createCrossHair(std::shared_ptr<TimeLineSimpleNoticeView
 void TimeLineChartBase::showRecordAt(float x, float y, int32_t minute, float price, float totalPrice, float avePrice,
                                      float vol) {
   const pf::Size size = bounds().size;
-  noticeHLine->setCenter({size.width / 2, y});
+  // A minute without a price has no level to mark.
+  noticeHLine->setHidden(!std::isfinite(y));
+  if (std::isfinite(y)) noticeHLine->setCenter({size.width / 2, y});
   noticeVLine->setCenter({x, size.height / 2});
   noticeView->updateItem(minute, price, totalPrice, avePrice, vol, originPrice);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "widgets/QuoteText.h"
 
 namespace {
 
@@ -98,17 +99,21 @@ void TimeLineSimpleChart::updateChart() {
       break;
   }
 
+  // A previous close that came as "--" is none: scaled as a close of 0.
+  if (!QuoteText::has(originPrice)) originPrice = 0;
   float highest = originPrice * 1.02f;
   float lowest = originPrice * 0.98f;
   maxVol = 0;
   for (const TimeLineSimpleChartItem& item : _items) {
+    if (QuoteText::has(item.volNum)) maxVol = std::max(maxVol, item.volNum);
+    // A minute without a price is left out of the range, as of the lines.
+    if (!QuoteText::has(item.curPrice)) continue;
     if (item.curMinute != 0) {
       highest = std::max(highest, item.curPrice);
       lowest = std::min(lowest, item.curPrice);
     }
     if (highest == 0) highest = item.curPrice;
     if (lowest == 0) lowest = item.curPrice;
-    maxVol = std::max(maxVol, item.volNum);
   }
   _itemCount = count;
   finishScales(highest, lowest, isHongKongDay() ? 330.0f : 240.0f);
@@ -190,16 +195,20 @@ void TimeLineSimpleChart::drawVolume(pf::GraphicsContext& ctx) const {
   ctx.setStrokeColor(_conf->volColor);
   std::vector<VolumeBar> bars;
   bars.reserve(_items.size());
+  // Each bar against the last price known before it.
   float reference = originPrice;
   for (const TimeLineSimpleChartItem& item : _items) {
-    bars.push_back({getXfromTime(item.curMinute), item.volNum, reference <= item.curPrice});
-    reference = item.curPrice;
+    if (QuoteText::has(item.volNum)) {
+      bars.push_back({getXfromTime(item.curMinute), item.volNum, !(reference > item.curPrice)});
+    }
+    if (QuoteText::has(item.curPrice)) reference = item.curPrice;
   }
   drawVolumeBars(ctx, bars);
   if (!_items.empty() && _items.back().position > 0) {
     std::vector<pf::Point> points;
     points.reserve(_items.size());
     for (const TimeLineSimpleChartItem& item : _items) {
+      if (!QuoteText::has(item.position)) continue;
       points.push_back({getXfromTime(item.curMinute), getYfromPosition(item.position / 100)});
     }
     ctx.setStrokeColor(pf::Color::yellow());
@@ -216,15 +225,16 @@ std::vector<pf::Point> TimeLineSimpleChart::priceLine() const {
   std::vector<pf::Point> points;
   points.reserve(_items.size());
   for (const TimeLineSimpleChartItem& item : _items) {
-    points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.curPrice)});
+    // A minute without a price is bridged by the line between its neighbours.
+    if (QuoteText::has(item.curPrice)) points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.curPrice)});
   }
   return points;
 }
 
 void TimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
   ctx.saveState();
-  if (!_items.empty()) {
-    const std::vector<pf::Point> points = priceLine();
+  const std::vector<pf::Point> points = priceLine();
+  if (!points.empty()) {
     ctx.setStrokeColor(_conf->lineColor);
     ctx.setLineWidth(1.5f);
     // A price line turns at nearly every point: mitred corners would spike
@@ -241,12 +251,12 @@ void TimeLineSimpleChart::drawPrice(pf::GraphicsContext& ctx) const {
 void TimeLineSimpleChart::drawAverage(pf::GraphicsContext& ctx) const {
   ctx.saveState();
   clipToPricePane(ctx);
-  if (!_items.empty()) {
-    std::vector<pf::Point> points;
-    points.reserve(_items.size());
-    for (const TimeLineSimpleChartItem& item : _items) {
-      points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.avePrice)});
-    }
+  std::vector<pf::Point> points;
+  points.reserve(_items.size());
+  for (const TimeLineSimpleChartItem& item : _items) {
+    if (QuoteText::has(item.avePrice)) points.push_back({getXfromTime(item.curMinute), getYfromPrice(item.avePrice)});
+  }
+  if (!points.empty()) {
     ctx.setStrokeColor(pf::Color::rgb255(189, 196, 47));
     ctx.setLineWidth(1);
     ctx.setLineJoin(pf::LineJoin::Round);

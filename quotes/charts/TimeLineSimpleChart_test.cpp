@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,70 @@ TEST(TimeLineSimpleChart, APreviousCloseOfZeroBecomesTheMiddleOfThePrices) {
   EXPECT_FLOAT_EQ(view->originPrice, 10);
   EXPECT_NEAR(view->minPrice, 9, 1e-4);
   EXPECT_NEAR(view->maxPrice, 11, 1e-4);
+}
+
+// Fields that came as "--" are NaN. A minute without a price is left out
+// of the range and of the lines, one without a volume out of the volume
+// pane; a previous close that came as "--" is scaled as one of 0.
+TEST(TimeLineSimpleChart, MinutesWithoutAValueAreLeftOutAndNoNaNIsDrawn) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const auto holed = [none] {
+    std::vector<Item> items = {at(570, 10.2f), at(571, none), at(572, 9.9f), at(573, 10.5f), at(574, 10.1f)};
+    items[1].avePrice = none;  // the whole row came as "--"
+    items[1].volNum = none;
+    items[2].volNum = none;
+    items[3].avePrice = none;
+    items.push_back(at(575, none, none));  // and the newest
+    items.back().avePrice = none;
+    return items;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Item> items;
+    float prevClose;
+    float low, high, close;  // the range, and the previous close it is drawn about
+    size_t linePoints, averagePoints, volumeBars;
+  };
+  const Case cases[] = {
+      {"holes in a day", holed(), 10, 9.5f, 10.5f, 10, 4, 3, 3},
+      {"holes and no previous close", holed(), none, 9.9f, 10.5f, 10.2f, 4, 3, 3},
+      {"no price at all", {at(570, none), at(571, none)}, 10, 9.8f, 10.2f, 10, 0, 0, 2},
+  };
+  for (const int32_t layout : {1, 2, 4, 5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", layout " + std::to_string(layout));
+      auto view = chart(c.items, layout, c.prevClose);
+      EXPECT_NEAR(view->minPrice, c.low, 1e-4);
+      EXPECT_NEAR(view->maxPrice, c.high, 1e-4);
+      EXPECT_NEAR(view->originPrice, c.close, 1e-4);
+      EXPECT_EQ(view->priceLine().size(), c.linePoints);
+      auto ctx = draw(*view);
+      chart_test::expectNoMissingNumberDrawn(*ctx);
+      EXPECT_EQ(bars(*ctx).size(), c.volumeBars);
+      const auto average = chart_test::opsIn(*ctx, DrawOp::Kind::Stroke, pf::Color::rgb255(189, 196, 47));
+      ASSERT_EQ(average.size(), c.averagePoints > 0 ? 1u : 0u);
+      if (!average.empty()) {
+        EXPECT_EQ(average[0]->path.vertices().size(), c.averagePoints);
+      }
+    }
+  }
+
+  // Without a previous close the chart scales as it does with one of 0.
+  for (const int32_t layout : {1, 2}) {
+    auto missing = chart(holed(), layout, none);
+    auto zero = chart(holed(), layout, 0);
+    EXPECT_EQ(missing->originPrice, zero->originPrice);
+    EXPECT_EQ(missing->maxPrice, zero->maxPrice);
+    EXPECT_EQ(missing->minPrice, zero->minPrice);
+    EXPECT_EQ(draw(*missing)->texts(), draw(*zero)->texts());
+  }
+
+  // Neither a close nor a price: no figures at all, and nothing off the chart.
+  auto nothing = chart({at(570, none), at(571, none)}, 2, none);
+  auto ctx = draw(*nothing);
+  chart_test::expectNoMissingNumberDrawn(*ctx);
+  EXPECT_EQ(ctx->findText("1.00"), nullptr);
+  EXPECT_EQ(ctx->findText("+2.00％"), nullptr);
 }
 
 TEST(TimeLineSimpleChart, VolumeScaleTakesEveryRecordAndOneWhenAllAreZero) {
@@ -794,6 +859,28 @@ TEST_F(TimeLineTouchTest, ASlotShowsItsRecordByPosition) {
     // Back to the latest minute once the finger lifts.
     EXPECT_EQ(view->noticeView->curTime, items.back().curMinute);
   }
+}
+
+TEST_F(TimeLineTouchTest, AMinuteWithoutAPriceShowsDashesAndNoLevel) {
+  auto items = minutes(30, 10, 0.03f);
+  items[5].curPrice = std::numeric_limits<float>::quiet_NaN();
+  items[5].avePrice = std::numeric_limits<float>::quiet_NaN();
+  auto view = add(chart(items, 2));
+  const float slot = view->itemCenterDis;
+  tapDown({50 + slot * 6.5f, 100});  // record 5
+  ASSERT_TRUE(showing(*view));
+  EXPECT_EQ(view->noticeView->curTime, items[5].curMinute);
+  EXPECT_TRUE(view->noticeHLine->isHidden());
+  EXPECT_TRUE(chart_test::finite(view->noticeHLine->frame()));
+  pf::RecordingContext hint(view->noticeView->bounds());
+  view->noticeView->drawRect(hint, view->noticeView->bounds());
+  chart_test::expectNoMissingNumberDrawn(hint);
+  EXPECT_EQ(chart_test::textOps(hint, "--").size(), 3u);  // price, average, change
+
+  touches.move(1, {50 + slot * 7.5f, 100});  // record 6 has its price
+  EXPECT_FALSE(view->noticeHLine->isHidden());
+  EXPECT_FLOAT_EQ(view->noticeHLine->center().y, view->getYfromPrice(items[6].curPrice));
+  lift({50 + slot * 7.5f, 100});
 }
 
 TEST_F(TimeLineTouchTest, LeftOfTheAxisTheCrossHairStaysWhereItWas) {
