@@ -249,7 +249,7 @@ bool storeSectorReply(const std::vector<_HQ_bk_base>& received) {
         }
         if (!writeSector(*db, target)) return false;
       }
-      return true;
+      return HQPoolDB::markReceived(*db).ok();
     });
     if (!status) pf::log("板块池保存失败！" + status.message);
     return status.ok();
