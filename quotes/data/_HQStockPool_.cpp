@@ -152,7 +152,10 @@ bool isDue(const char* key, int64_t maxAge) {
   std::optional<double> stamp = pf::UserDefaults::standard().date(key);
   if (!stamp) return true;
   double age = std::trunc(pf::now() - *stamp);
-  return !(age <= static_cast<double>(maxAge));  // an unreadable stamp is due
+  // A stamp in the future was made under a clock set wrong (or one since
+  // set back): it says nothing of the table's age, so the table is due.
+  // An unreadable stamp is due too.
+  return !(age >= 0 && age <= static_cast<double>(maxAge));
 }
 
 // Walks the list once, exchanging each item that goes first with the item
