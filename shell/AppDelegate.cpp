@@ -14,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/videocall/AnyChatPlatform.h"
 #include "quotes/data/HQDatabaseRecovery.h"
+#include "quotes/data/HQPoolDB.h"
 #include "shell/MainViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/SystemVersion.h"
@@ -126,7 +127,12 @@ void AppDelegate::applicationWillResignActive(pf::Application&) {
 void AppDelegate::applicationDidEnterBackground(pf::Application&) {
   pf::AnyChatPlatform::SetSDKOptionInt(kForegroundOption, 0);
   if (engineCore_) engineCore_->applicationDidEnterBackground();
+  // An application in the background may be ended without another word:
+  // the quote database's main file alone then holds what was saved.
+  HQPoolDB::closeDatabase();
 }
+
+void AppDelegate::applicationWillTerminate(pf::Application&) { HQPoolDB::closeDatabase(); }
 
 void AppDelegate::applicationWillEnterForeground(pf::Application&) {
   pf::AnyChatPlatform::SetSDKOptionInt(kForegroundOption, 1);

@@ -61,7 +61,7 @@ class AppDelegate : public pf::ApplicationDelegate,
   void applicationDidEnterBackground(pf::Application& app) override;
   void applicationWillEnterForeground(pf::Application& app) override;
   void applicationDidBecomeActive(pf::Application& app) override;
-  void applicationWillTerminate(pf::Application&) override {}
+  void applicationWillTerminate(pf::Application& app) override;
   void applicationDidReceiveMemoryWarning(pf::Application&) override {}
   bool openURL(pf::Application&, const std::string&, const std::string&, const nlohmann::json&) override {
     return false;

@@ -1,5 +1,6 @@
 #include "quotes/data/HQDatabaseRecovery.h"
 
+#include "Classes/AppEgine/Core/DBConnection.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,32 +13,19 @@ namespace {
 
 constexpr const char* kQuoteDatabase = "HQ";
 
-}  // namespace
-
-void HQDatabaseRecovery::install() {
-  VXSqlSession::setRebuildHook(kQuoteDatabase, &HQDatabaseRecovery::recover);
-  // A missing file is left to the start-up, which copies the seed.
-  auto session = HQPoolDB::session();
-  if (!session || !pf::files::exists(session->dbPath())) return;
-  session->openDB();
-  // User defaults found damaged start again empty, losing the favourites'
-  // copy while the store still holds the list: it is written back, so the
-  // copy is there should the quote database be damaged later.
-  if (!pf::UserDefaults::standard().contains(HQStockFocus::kStkPoolChoose) && !HQStockFocus::getChoooseStks().empty()) {
-    HQStockFocus::copyFromStore();
-  }
-}
-
-void HQDatabaseRecovery::recover(VXSqlSession& session) {
+void dropPoolStamps() {
   auto& defaults = pf::UserDefaults::standard();
   defaults.remove(_HQStockPool_::kLastUpdateKey);
   defaults.remove(_HQStockPool_::kBKBaseLastUpdateKey);
+}
 
+// The favourites of the copy written to a store that holds none.
+void restoreFavourites(VXSqlSession& session) {
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now.
   const std::string table = PriceChooseCach::kTableName;
   if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
-  if (session.queryInt("SELECT count(*) FROM " + table) > 0) return;  // the old file still had them
+  if (session.queryInt("SELECT count(*) FROM " + table) > 0) return;  // the file still has them
   const std::vector<std::string> copied = HQStockFocus::copiedFocus();
   if (copied.empty()) return;
   session.updateSql(HQPoolDB::kCreateTableSQL);
@@ -68,4 +56,44 @@ void HQDatabaseRecovery::recover(VXSqlSession& session) {
   } else {
     pf::log(pf::format("自选股恢复失败(%s)", status.message.c_str()));
   }
+}
+
+}  // namespace
+
+void HQDatabaseRecovery::install() {
+  VXSqlSession::setRebuildHook(kQuoteDatabase, &HQDatabaseRecovery::recover);
+  auto session = HQPoolDB::session();
+  if (!session) return;
+  if (!pf::files::exists(session->dbPath())) {
+    // No file and no favourite: a first launch, left to the start-up, which
+    // copies the seed. With favourites in the copy the file was lost: the
+    // seed is copied now, so they come back before anything reads them.
+    if (HQStockFocus::copiedFocus().empty()) return;
+    std::string error;
+    if (!DBConnection::copyFromBundleIfNeeded(session->dbName() + ".sqlite", &error)) {
+      pf::log("拷贝数据库失败：" + error);
+      return;
+    }
+  }
+  // An unusable file (a folder in its place) is told by the favourites
+  // page, which shows the copy meanwhile.
+  if (!session->openDB()) return;
+  // A sound file that lost what was written since the bundle's seed (its
+  // write-ahead log lost, or a copy of the main file alone) reads as the
+  // seed: its few stock rows must not pass for the table last received,
+  // and the favourites come back from the copy.
+  if (!HQPoolDB::holdsReceived(*session)) dropPoolStamps();
+  restoreFavourites(*session);
+  // User defaults found damaged start again empty, losing the favourites'
+  // copy while the store still holds the list: it is written back, so the
+  // copy is there should the quote database be damaged later.
+  if (!pf::UserDefaults::standard().contains(HQStockFocus::kStkPoolChoose) &&
+      !HQStockFocus::readChoooseStks().value_or("").empty()) {
+    HQStockFocus::copyFromStore();
+  }
+}
+
+void HQDatabaseRecovery::recover(VXSqlSession& session) {
+  dropPoolStamps();
+  restoreFavourites(session);
 }

@@ -83,7 +83,9 @@ TEST_P(HQDamagedDatabase, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavo
   EXPECT_EQ(log.count("自选股已从备份恢复3只"), 1u);
   EXPECT_EQ(HQStockFocus::getChoooseStks(), "HK:00700,SZ:000001,SH:600008");
 
-  // A sound file is left alone: no second restore, stamps kept.
+  // A sound file is left alone: no second restore, stamps kept once it
+  // holds a received stock table.
+  ASSERT_TRUE(HQPoolDB::saveStkBases({entry("SZ", "000001", "平安银行")}));
   reset();
   pf::UserDefaults::standard().setDate(_HQStockPool_::kLastUpdateKey, pf::now());
   HQDatabaseRecovery::install();
@@ -125,6 +127,54 @@ TEST_F(HQDatabaseRecoveryTest, ACopyLostWithDamagedUserDefaultsIsWrittenBackFrom
 TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseIsLeftForTheStartUpToSeed) {
   HQDatabaseRecovery::install();
   EXPECT_FALSE(pf::files::exists(path())) << "the start-up copies the seed when there is none";
+}
+
+// What a launch finds when only the main file is left (its write-ahead log
+// lost, or the file copied alone): once the database was closed, the file
+// holds everything; otherwise it reads as the seed, and the favourites and
+// the pool's refresh come back.
+TEST_F(HQDatabaseRecoveryTest, TheMainFileAloneHoldsWhatWasSavedOnceClosedElseReadsAsTheSeed) {
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "not closed");
+    reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
+    ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+    ASSERT_TRUE(HQPoolDB::saveStkBases({entry("SH", "600008", "首创环保"), entry("SZ", "000001", "平安银行")}));
+    favourites({entry("SZ", "000001", "平安银行"), entry("SH", "600008", "首创环保")});
+    if (closed) {
+      ASSERT_TRUE(HQPoolDB::closeDatabase());
+      EXPECT_EQ(pf::files::size(path() + "-wal").value_or(0), 0u) << "a log that still holds data";
+    }
+    const std::string alone = path() + ".alone";
+    ASSERT_TRUE(pf::files::copy(path(), alone));
+    reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
+    ASSERT_TRUE(pf::files::move(alone, path()));
+
+    hqtest::LogCapture log;
+    HQDatabaseRecovery::install();
+    if (closed) {
+      EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 首创环保 2"}));
+      EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
+    } else {
+      // From the copy, named from the seed's stock table where it can.
+      EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "SZ:000001 平安银行 2"}));
+      EXPECT_EQ(log.count("自选股已从备份恢复2只"), 1u);
+    }
+    EXPECT_EQ(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey).has_value(), closed)
+        << "the seed's stock table is due at once";
+    EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), closed ? 25u : 24u) << "the seed's 24 rows and 600008";
+  }
+}
+
+// The file gone while the copy lists favourites: they come back on the
+// bundle's seed, not at the next damage.
+TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseWithFavouritesInTheCopyIsSeededAndGetsThemBack) {
+  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
+  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600008,SZ:000001");
+  HQDatabaseRecovery::install();
+  EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "SZ:000001 平安银行 2"}));
+  EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's stock table";
 }
 
 }  // namespace hq_database_recovery_test

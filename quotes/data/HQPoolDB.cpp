@@ -33,6 +33,17 @@ void preferWriteAheadLog(VXSqlSession& session) {
 
 std::shared_ptr<VXSqlSession> HQPoolDB::session() { return VXSqlDBManager::shareInstance()->getSqlSession("HQ"); }
 
+bool HQPoolDB::closeDatabase() {
+  auto db = session();
+  // The last connection's close checkpoints the whole log and removes it.
+  return !db || db->closeDB();
+}
+
+// The seed leaves the header's user version at 0; nothing else uses it.
+VXSqlStatus HQPoolDB::markReceived(VXSqlSession& session) { return session.updateSql("PRAGMA user_version=1"); }
+
+bool HQPoolDB::holdsReceived(VXSqlSession& session) { return session.queryInt("PRAGMA user_version") != 0; }
+
 std::vector<_HQ_stock_base> HQPoolDB::getStkBaseFromDB() {
   std::vector<_HQ_stock_base> list;
   auto db = session();
@@ -75,6 +86,7 @@ VXSqlStatus HQPoolDB::saveStkBases(const std::vector<_HQ_stock_base>& list) {
     VXSqlStatus status = db->runInTransaction([&] {
       pf::log("save启动行情码表更新事物");
       written = db->updateSqlBatch(kSaveSQL, rows);
+      if (written) written = markReceived(*db);
       return written.ok();
     });
     if (!written.ok()) status = written;

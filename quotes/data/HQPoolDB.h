@@ -34,4 +34,16 @@ class HQPoolDB {
 
   // The quote database's shared session.
   static std::shared_ptr<VXSqlSession> session();
+  // Closes the quote database, its write-ahead log folded back into the
+  // main file, so that file alone holds everything committed (a copy of
+  // it, or one whose log is lost, loses nothing). The next statement opens
+  // it again. False when it stays open.
+  static bool closeDatabase();
+
+  // Whether the database holds a table received from the server, or only
+  // what the bundle's seed brought. Marked in the transaction that stores
+  // a received table, so a file that lost what was written since the seed
+  // (its log lost) reads as the seed again.
+  static VXSqlStatus markReceived(VXSqlSession& session);
+  static bool holdsReceived(VXSqlSession& session);
 };

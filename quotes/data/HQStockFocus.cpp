@@ -1,12 +1,16 @@
 #include "quotes/data/HQStockFocus.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "quotes/data/PriceChooseCach.h"
+#include "quotes/data/_HQStockPool_.h"
 
 namespace {
 
@@ -32,11 +36,13 @@ std::string join(const std::vector<std::string>& pieces, const std::string& sepa
 
 }  // namespace
 
-std::string HQStockFocus::getChoooseStks() {
+std::string HQStockFocus::getChoooseStks() { return readChoooseStks().value_or(""); }
+
+std::optional<std::string> HQStockFocus::readChoooseStks() {
+  std::optional<PriceChooseCach::Beans> stored = PriceChooseCach::instance()->readChooseHQ();
+  if (!stored) return std::nullopt;
   std::string text;
-  for (const auto& bean : PriceChooseCach::instance()->queryChooseHQ()) {
-    text += pf::format("%s:%s,", bean->market().c_str(), bean->stkCode().c_str());
-  }
+  for (const auto& bean : *stored) text += pf::format("%s:%s,", bean->market().c_str(), bean->stkCode().c_str());
   if (!text.empty()) text.pop_back();
   return text;
 }
@@ -44,7 +50,14 @@ std::string HQStockFocus::getChoooseStks() {
 void HQStockFocus::reloadFocus() { pf::UserDefaults::standard().remove(kStkPoolChoose); }
 
 VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
-  std::string chosen = getChoooseStks();
+  std::optional<std::string> read = readChoooseStks();
+  if (!read) {
+    // The copy would be written from no list at all: every favourite but
+    // this one gone from it.
+    pf::log("自选股读取失败，未修改自选股");
+    return {SQLITE_CANTOPEN, "the favourites cannot be read"};
+  }
+  std::string chosen = *read;
   std::vector<std::string> list = splitFocus(chosen, ',');
   std::string key = pf::format("%s:%s", entry.market.c_str(), entry.stkCode.c_str());
   std::string newEntry = chosen.empty() ? key : key + ",";
@@ -111,7 +124,10 @@ VXSqlStatus HQStockFocus::removeFocus(const std::string& market, const std::stri
   return {};
 }
 
-void HQStockFocus::copyFromStore() { pf::UserDefaults::standard().setString(kStkPoolChoose, getChoooseStks()); }
+void HQStockFocus::copyFromStore() {
+  if (std::optional<std::string> stored = readChoooseStks())
+    pf::UserDefaults::standard().setString(kStkPoolChoose, *stored);
+}
 
 std::vector<std::string> HQStockFocus::copiedFocus() {
   std::vector<std::string> keys;
@@ -124,4 +140,24 @@ std::vector<std::string> HQStockFocus::copiedFocus() {
     if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
   }
   return keys;
+}
+
+std::vector<std::shared_ptr<_HQ_stock_info>> HQStockFocus::copiedBeans() {
+  constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::shared_ptr<_HQ_stock_info>> beans;
+  for (const std::string& key : copiedFocus()) {
+    const size_t colon = key.find(':');
+    auto bean = std::make_shared<_HQ_stock_info>();
+    bean->setMarket(key.substr(0, colon));
+    bean->setStkCode(key.substr(colon + 1));
+    auto known = _HQStockPool_::getStockByStkCodeMarket(bean->stkCode(), bean->market());
+    bean->setStkName(known && !known->stkName.empty() ? known->stkName : bean->stkCode());
+    if (known) bean->setType(known->type);
+    bean->setCurPri(kMissing);
+    bean->setChange(kMissing);
+    bean->setChangePer(kMissing);
+    bean->setTotalMarketCap(kMissing);
+    beans.push_back(std::move(bean));
+  }
+  return beans;
 }

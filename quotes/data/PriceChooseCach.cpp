@@ -143,8 +143,8 @@ VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
   VXSqlStatus committed = session->runInTransaction([&] {
     for (const auto& bean : list) {
       if (!bean) continue;
-      VXSqlStatus status =
-          session->updateTable(kTableName, updateRowOf(*bean), {"market", "stkCode"}, {bean->market(), bean->stkCode()});
+      VXSqlStatus status = session->updateTable(kTableName, updateRowOf(*bean), {"market", "stkCode"},
+                                                {bean->market(), bean->stkCode()});
       if (first.ok() && !status.ok()) first = status;
     }
     return true;
@@ -152,10 +152,10 @@ VXSqlStatus PriceChooseCach::cachChooseHQList(const Beans& list) const {
   return first.ok() ? committed : first;
 }
 
-PriceChooseCach::Beans PriceChooseCach::beansOf(const std::string& sql, const VXSqlArgs& args) const {
+std::optional<PriceChooseCach::Beans> PriceChooseCach::beansOf(const std::string& sql, const VXSqlArgs& args) const {
   Beans beans;
   auto rows = sqliteUtil_->query(sql, args);
-  if (!rows) return beans;
+  if (!rows) return std::nullopt;
   constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
   auto stored = [](const VXSqlRow& row, const char* column) {
     auto it = row.find(column);
@@ -174,13 +174,20 @@ PriceChooseCach::Beans PriceChooseCach::beansOf(const std::string& sql, const VX
   return beans;
 }
 
-PriceChooseCach::Beans PriceChooseCach::queryChooseHQ() const {
+PriceChooseCach::Beans PriceChooseCach::queryChooseHQ() const { return readChooseHQ().value_or(Beans()); }
+
+std::optional<PriceChooseCach::Beans> PriceChooseCach::readChooseHQ() const {
   // Row order is insertion order: a replaced row gets a new, larger rowid.
-  return beansOf(std::string("select * from ") + kTableName + " order by rowid", {});
+  if (auto beans = beansOf(std::string("select * from ") + kTableName + " order by rowid", {})) return beans;
+  // A database that reads but lacks the table (storage too full to make
+  // it) holds no favourite; one that cannot be read at all may hold some.
+  if (sqliteUtil_->query("select name from sqlite_master limit 1")) return Beans();
+  return std::nullopt;
 }
 
 PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string& userId) const {
-  return beansOf(std::string("select * from ") + kTableName + " where userid=? order by rowid", {userId});
+  return beansOf(std::string("select * from ") + kTableName + " where userid=? order by rowid", {userId})
+      .value_or(Beans());
 }
 
 VXSqlStatus PriceChooseCach::deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const {

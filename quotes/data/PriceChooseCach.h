@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,12 @@ class PriceChooseCach {
   // Updates the row with the bean's market and code; no row, no change.
   VXSqlStatus cachUpdataChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const;
   VXSqlStatus cachChooseHQList(const Beans& list) const;
-  // Every favourite in list order.
+  // Every favourite in list order; none when the store cannot be read.
   Beans queryChooseHQ() const;
+  // Every favourite in list order; nothing when the store cannot be read
+  // (its database unusable), which is not the same as no favourite. A
+  // database that reads but lacks the table holds none.
+  std::optional<Beans> readChooseHQ() const;
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;
@@ -56,7 +61,7 @@ class PriceChooseCach {
   PriceChooseCach();
 
  private:
-  Beans beansOf(const std::string& sql, const VXSqlArgs& args) const;
+  std::optional<Beans> beansOf(const std::string& sql, const VXSqlArgs& args) const;
 
   std::shared_ptr<VXSqlTemplate> sqliteUtil_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "quotes/data/HQPoolDB.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/HQTestSupport.h"
+#include "quotes/data/_HQStockPool_.h"
 #include "store/VXSqlDBManager.h"
 
 namespace price_choose_cach_test {
@@ -324,6 +326,47 @@ TEST_F(PriceChooseCachTest, AChangeTheStoreRefusesLeavesTheMarkAndTheCopyAsTheyW
   pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600000,SZ:000001");
   HQStockFocus::copyFromStore();
   EXPECT_EQ(stkPoolChoose(), "SZ:000001");
+}
+
+// A folder in the quote database's place: nothing can be read, which is not
+// "no favourite". The copy is then all there is of the list: no change
+// writes it, and the favourites page shows it.
+TEST_F(PriceChooseCachTest, AStoreThatCannotBeReadLeavesTheCopyWhole) {
+  auto& defaults = pf::UserDefaults::standard();
+  defaults.setString(HQStockFocus::kStkPoolChoose, "SH:600000,SZ:000001");
+  const std::string path = pf::files::join(pf::Folders::documents(), "HQ.sqlite");
+  pf::files::remove(path);
+  ASSERT_TRUE(pf::files::makeDirs(path));
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { std::filesystem::remove_all(path); }
+  } cleanup{path};
+  _HQStockPool_::resetShared();
+
+  auto store = PriceChooseCach::instance();
+  EXPECT_FALSE(store->readChooseHQ());
+  EXPECT_TRUE(store->queryChooseHQ().empty());
+  EXPECT_FALSE(HQStockFocus::readChoooseStks());
+
+  _HQ_stock_base pingan = entry("SZ", "000001", "平安银行");
+  pingan.onFocus = "1";
+  _HQ_stock_base wanke = entry("SZ", "000002", "万科A");
+  for (_HQ_stock_base* change : {&wanke, &pingan}) {
+    const std::string mark = change->onFocus;
+    EXPECT_FALSE(HQStockFocus::changeFocus(*change)) << change->stkCode;
+    EXPECT_EQ(change->onFocus, mark) << change->stkCode;
+  }
+  EXPECT_FALSE(HQStockFocus::removeFocus("SH", "600000"));
+  HQStockFocus::copyFromStore();
+  EXPECT_EQ(stkPoolChoose(), "SH:600000,SZ:000001");
+
+  // Named by code (no stock table loaded), no figure: shown as "--".
+  std::vector<std::string> shown;
+  for (const auto& bean : HQStockFocus::copiedBeans()) {
+    shown.push_back(bean->market() + ":" + bean->stkCode() + " " + bean->stkName());
+    EXPECT_TRUE(std::isnan(bean->curPri()) && std::isnan(bean->changePer())) << bean->stkCode();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"SH:600000 600000", "SZ:000001 000001"}));
 }
 
 TEST_F(PriceChooseCachTest, TheCopyReadsBackItsFavouritesInOrderOnce) {

@@ -152,7 +152,10 @@ bool isDue(const char* key, int64_t maxAge) {
   std::optional<double> stamp = pf::UserDefaults::standard().date(key);
   if (!stamp) return true;
   double age = std::trunc(pf::now() - *stamp);
-  return !(age <= static_cast<double>(maxAge));  // an unreadable stamp is due
+  // A stamp in the future was made under a clock set wrong (or one since
+  // set back): it says nothing of the table's age, so the table is due.
+  // An unreadable stamp is due too.
+  return !(age >= 0 && age <= static_cast<double>(maxAge));
 }
 
 // Walks the list once, exchanging each item that goes first with the item
@@ -249,7 +252,7 @@ bool storeSectorReply(const std::vector<_HQ_bk_base>& received) {
         }
         if (!writeSector(*db, target)) return false;
       }
-      return true;
+      return HQPoolDB::markReceived(*db).ok();
     });
     if (!status) pf::log("板块池保存失败！" + status.message);
     return status.ok();

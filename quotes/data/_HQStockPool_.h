@@ -63,8 +63,8 @@ class _HQStockPool_ : public _HQDataService_delegate, public std::enable_shared_
   // requested from the server when none are stored).
   std::shared_ptr<const Sectors> getBKBaseInPool();
 
-  // Due when there is no stamp or it is more than the table's age old; a
-  // stamp in the future is not due.
+  // Due when there is no stamp, it is more than the table's age old, or it
+  // lies in the future.
   bool needUpdate() const;
   bool needUpdateBkBase() const;
   // The stock stamp as "yyyy-MM-dd hh:mm:ss" (12-hour clock, no day-half

@@ -109,10 +109,17 @@ TEST_F(StockPoolTest, RefreshIsDueByTheAgeOfItsStamp) {
     bool due;
   };
   const Case cases[] = {
-      {_HQStockPool_::kLastUpdateKey, 1296000, false},     {_HQStockPool_::kLastUpdateKey, 1296000.9, false},
-      {_HQStockPool_::kLastUpdateKey, 1296001, true},      {_HQStockPool_::kLastUpdateKey, -3600, false},
-      {_HQStockPool_::kLastUpdateKey, 0, false},           {_HQStockPool_::kBKBaseLastUpdateKey, 604800, false},
-      {_HQStockPool_::kBKBaseLastUpdateKey, 604801, true}, {_HQStockPool_::kBKBaseLastUpdateKey, -1, false},
+      {_HQStockPool_::kLastUpdateKey, 1296000, false},
+      {_HQStockPool_::kLastUpdateKey, 1296000.9, false},
+      {_HQStockPool_::kLastUpdateKey, 1296001, true},
+      {_HQStockPool_::kLastUpdateKey, 0, false},
+      {_HQStockPool_::kBKBaseLastUpdateKey, 604800, false},
+      {_HQStockPool_::kBKBaseLastUpdateKey, 604801, true},
+      // Stamped under a clock set ahead (70 years, an hour, a second): no
+      // age at all, so due, or the table would not be asked for until then.
+      {_HQStockPool_::kLastUpdateKey, -70 * 365.25 * 86400, true},
+      {_HQStockPool_::kLastUpdateKey, -3600, true},
+      {_HQStockPool_::kBKBaseLastUpdateKey, -1, true},
   };
   for (const Case& c : cases) {
     pf::UserDefaults::standard().setDate(c.key, kNow - c.age);

@@ -47,7 +47,7 @@ void PriceChooseViewController::viewWillAppear(bool animated) {
   adjustContentInsetForBars();
   showTabBar(true);
   isFirstLanuchApp();
-  dataList_ = PriceChooseCach::instance()->queryChooseHQ();
+  loadFavourites();
   showList();
   updateData();
   if (chooseStockTimer_) chooseStockTimer_->invalidate();
@@ -69,8 +69,10 @@ void PriceChooseViewController::isFirstLanuchApp() {
   if (defaults.string(kFirstLaunchKey).value_or("") != "first") return;
   // Only an empty list is seeded: user defaults found damaged make a
   // launch look like the first, and the user's own list must not get back
-  // the defaults they removed.
-  if (!PriceChooseCach::instance()->queryChooseHQ().empty()) {
+  // the defaults they removed. A store that cannot be read is not seeded.
+  std::optional<Beans> stored = PriceChooseCach::instance()->readChooseHQ();
+  if (!stored) return;
+  if (!stored->empty()) {
     defaults.setString(kFirstLaunchKey, "noFirst");
     return;
   }
@@ -128,6 +130,17 @@ void PriceChooseViewController::doRefresh() {
   updateData();
 }
 
+void PriceChooseViewController::loadFavourites() {
+  if (std::optional<Beans> stored = PriceChooseCach::instance()->readChooseHQ()) {
+    dataList_ = std::move(*stored);
+    return;
+  }
+  // The store cannot be read (its database unusable): said, and the list
+  // is the key-value store's copy, which nothing overwrites meanwhile.
+  dataList_ = HQStockFocus::copiedBeans();
+  PriceFavouriteNotice::show(HQStockFocus::kReadFailedText);
+}
+
 void PriceChooseViewController::showList() {
   if (priceChooseView_) priceChooseView_->updatePriceChooseView(dataList_);
   addNavigationBar();
@@ -149,7 +162,18 @@ void PriceChooseViewController::reply(bool suc, const StockInfos& data) {
   }
   auto store = PriceChooseCach::instance();
   store->cachChooseHQList(data);
-  dataList_ = store->queryChooseHQ();
+  if (std::optional<Beans> stored = store->readChooseHQ()) {
+    dataList_ = std::move(*stored);
+  } else {
+    // The copy's favourites shown while the store cannot be read take
+    // their quotes here.
+    for (auto& bean : dataList_) {
+      auto quote = std::find_if(data.begin(), data.end(), [&](const auto& q) {
+        return q && q->market() == bean->market() && q->stkCode() == bean->stkCode();
+      });
+      if (quote != data.end()) bean = *quote;
+    }
+  }
   showList();
   if (isLogin_) doSubscribe();
 }
@@ -179,7 +203,7 @@ void PriceChooseViewController::hqDataServiceSucSelStockInfoFromServer(bool suc,
     if (auto entry = pool_->getStockByStkCode(bean->stkCode(), bean->market())) HQStockFocus::changeFocus(*entry);
   }
   showNavLoading(true);
-  dataList_ = PriceChooseCach::instance()->queryChooseHQ();
+  loadFavourites();
   showList();
   updateData();
 }
@@ -199,7 +223,7 @@ void PriceChooseViewController::reloadPriceEditChooseViewControllerDataList(cons
     // the stored order again.
     PriceFavouriteNotice::show(HQStockFocus::kSaveFailedText);
     HQStockFocus::copyFromStore();
-    dataList_ = store->queryChooseHQ();
+    loadFavourites();
   }
   if (priceChooseView_) priceChooseView_->updatePriceChooseView(dataList_);
   addNavigationBar();

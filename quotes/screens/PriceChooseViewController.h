@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class PriceChooseViewController : public PriceBaseViewController,
 
  private:
   void reply(bool suc, const StockInfos& data);
+  // The stored favourites into the list; while the store cannot be read,
+  // the key-value store's copy, and the page says so.
+  void loadFavourites();
   void showList();
   // The controller whose navigation item the user sees: the tab, or this
   // page when it stands alone.

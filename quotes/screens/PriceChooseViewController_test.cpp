@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ProgressHUD.h"
+#include "quotes/data/HQPoolDB.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceChooseTableCell.h"
@@ -311,6 +314,41 @@ TEST_F(FavouritesPage, ARefusedSeedingIsToldAndTriedAgain) {
   page->endAppearanceTransition();
   EXPECT_EQ(stored().size(), 3u);
   EXPECT_EQ(pf::UserDefaults::standard().string(PriceChooseViewController::kFirstLaunchKey), "noFirst");
+}
+
+// A store that cannot be read (its database unusable) is not an empty
+// list: the page says so and shows the key-value store's copy, whose rows
+// take their quotes, and nothing writes the copy meanwhile.
+TEST_F(FavouritesPage, AStoreThatCannotBeReadIsToldAndTheCopyShown) {
+  favourites({"SH:600000", "SZ:000001"});
+  const auto copy = pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose);
+  ASSERT_EQ(copy, "SZ:000001,SH:600000");
+  // A folder in the database's place.
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  const std::string path = HQPoolDB::session()->dbPath();
+  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  ASSERT_TRUE(pf::files::makeDirs(path));
+  open();
+  auto told = pf::ProgressHUD::HUDForView(host->window);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->labelText(), HQStockFocus::kReadFailedText);
+  EXPECT_EQ(shown(), (Keys{"SZ:000001", "SH:600000"}));
+  EXPECT_TRUE(list().touchTableView()) << "rows, not the empty list's offer";
+
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        auto rows = list().shownRows();
+        return rows.size() == 2 && std::all_of(rows.begin(), rows.end(), [](auto& b) { return b->curPri() > 0; });
+      },
+      20))
+      << "the rows take their quotes";
+  refresh();
+  EXPECT_EQ(shown(), (Keys{"SZ:000001", "SH:600000"}));
+  EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), copy);
+  page->beginAppearanceTransition(false, false);
+  page->endAppearanceTransition();
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  std::filesystem::remove_all(path);
 }
 
 TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {

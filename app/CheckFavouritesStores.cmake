@@ -1,0 +1,30 @@
+# After the favourites sessions: the favourites store (the quote database)
+# and its key-value copy ("kStkPoolChoose") hold the same favourites, all
+# of them, and after the clean exit the database's main file holds them
+# alone: no write-ahead log beside it holds data.
+set(expected SH:000001 SH:600000 SH:600008 SH:602088 SZ:399001)
+set(database ${HOME}/Documents/HQ.sqlite)
+# Looked at before anything opens the database again.
+if(EXISTS ${database}-wal)
+  file(SIZE ${database}-wal wal)
+  if(NOT wal EQUAL 0)
+    message(FATAL_ERROR "after the clean exit ${database}-wal still holds ${wal} bytes")
+  endif()
+endif()
+file(READ ${HOME}/Library/Preferences/juyue.json defaults)
+string(JSON copy GET "${defaults}" kStkPoolChoose)
+string(REPLACE "," ";" copied "${copy}")
+list(SORT copied)
+if(NOT copied STREQUAL expected)
+  message(FATAL_ERROR "kStkPoolChoose lists \"${copy}\", not ${expected}")
+endif()
+execute_process(COMMAND sqlite3 -readonly ${database}
+                        "SELECT market || ':' || stkCode FROM t_choose_pricelist_info ORDER BY rowid"
+                RESULT_VARIABLE status OUTPUT_VARIABLE rows ERROR_VARIABLE err)
+string(STRIP "${rows}" rows)
+string(REPLACE "\n" ";" stored "${rows}")
+list(SORT stored)
+if(NOT status EQUAL 0 OR NOT stored STREQUAL expected)
+  message(FATAL_ERROR "the favourites store holds \"${rows}\", not ${expected} (${status}: ${err})")
+endif()
+message("both stores hold ${expected}")
