@@ -411,6 +411,53 @@ TEST(KLineChartDrawing, MarksPointAwayFromTheirSideAndTakeTheFirstExtreme) {
   EXPECT_TRUE(Drawing(*chart).slices().empty());
 }
 
+// A panel's control over the chart: the marks' boxes move just clear of
+// it, inside the chart, the nearer way; their pointers stay on the price.
+TEST(KLineChartDrawing, MarkBoxesKeepClearOfAControlOverTheChart) {
+  auto chart = portrait(bars(40));  // the highest high on the newest bar, the lowest low on the oldest
+  const float highY = chart->getPriceYByValue(chart->curMaxPri);
+  const float lowY = chart->getPriceYByValue(chart->curMinPri);
+  const float w = chart->bounds().width();
+  struct Case {
+    const char* what;
+    pf::Rect control;
+    float highTop, lowTop;  // where the boxes go: NaN where they stay
+  };
+  const float h = pf::measureText("0", pf::Font::systemFont(9)).height;
+  const float stays = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"over the high mark's top", {w / 2, 0, w / 2, highY - 1}, highY + 1, stays},
+      {"under the low mark", {0, lowY + 1, w / 2, 20}, stays, lowY - 1 - h},
+      {"elsewhere", {0, 0, 10, 10}, stays, stays},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chart->markKeepOut = c.control;
+    Drawing d(*chart);
+    std::vector<pf::Rect> boxes = d.rects(pf::Color::black());
+    ASSERT_EQ(boxes.size(), 2u);
+    std::sort(boxes.begin(), boxes.end(), [](const pf::Rect& a, const pf::Rect& b) { return a.y() < b.y(); });
+    const float tops[] = {std::isnan(c.highTop) ? highY - h / 2 : c.highTop,
+                          std::isnan(c.lowTop) ? lowY - h / 2 : c.lowTop};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_FALSE(boxes[i].intersects(c.control)) << i;
+      EXPECT_TRUE(chart->bounds().contains(boxes[i])) << i;
+      EXPECT_NEAR(boxes[i].y(), tops[i], 1e-3) << i;
+    }
+    // Each text on its box; each pointer on its price.
+    for (const char* text : {"14.40", "9.50"}) {
+      const pf::DrawOp& op = d.text(text);
+      EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const pf::Rect& b) {
+        return std::fabs(b.y() - op.textRect.y()) < 1e-3;
+      })) << text;
+    }
+    std::vector<float> pointers;
+    for (const pf::DrawOp* slice : d.slices()) pointers.push_back(slice->path.elements()[0].points[0].y);
+    std::sort(pointers.begin(), pointers.end());
+    EXPECT_EQ(pointers, (std::vector<float>{highY, lowY}));
+  }
+}
+
 TEST(KLineChartDrawing, LowerPaneFollowsChangeModuloThree) {
   const char* firsts[] = {"VOL:", "MACD(12,26,9)", "KDJ(9,3,3)"};
   auto chart = portrait(bars(40));

@@ -644,22 +644,24 @@ void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
     const std::string text = pf::format("%.*f", _conf->priceDecimals, static_cast<double>(price));
     const pf::Size size = pf::measureText(text, markFont);
     const float w = size.width, h = size.height;
+    const bool pointsLeft = x > middleX;
+    const float boxTop = markTop(pointsLeft ? x - 12 - w : x + 10, y - h / 2, {w + 2, h});
     ctx.saveState();
     ctx.setFillColor(pf::Color::black());
     ctx.beginPath();
     ctx.moveTo(x, y);
-    if (x > middleX) {
+    if (pointsLeft) {
       ctx.addArc(x, y, 10, radians(189), radians(171), true);
       ctx.closePath();
       ctx.fillPath();
-      ctx.fillRect({x - 12 - w, y - h / 2, w + 2, h});
-      texts.push_back({high ? x - h - w : x - 10 - w, y - h / 2, text});
+      ctx.fillRect({x - 12 - w, boxTop, w + 2, h});
+      texts.push_back({high ? x - h - w : x - 10 - w, boxTop, text});
     } else {
       ctx.addArc(x, y, 10, radians(9), radians(-9), true);
       ctx.closePath();
       ctx.fillPath();
-      ctx.fillRect({x + 10, y - h / 2, w + 2, h});
-      texts.push_back({x + 10, y - h / 2, text});
+      ctx.fillRect({x + 10, boxTop, w + 2, h});
+      texts.push_back({x + 10, boxTop, text});
     }
     ctx.restoreState();
   };
@@ -700,6 +702,20 @@ void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
   ctx.setColor(pf::Color::white());
   for (const Mark& mark : texts) ctx.drawText(mark.text, {mark.x, mark.y}, markFont);
   ctx.restoreState();
+}
+
+float KLineSimpleChartView::markTop(float left, float top, pf::Size size) const {
+  if (markKeepOut.isNull() || !markKeepOut.intersects({left, top, size.width, size.height})) return top;
+  // Just under or just over the control (a little apart, so the two do not
+  // read as one), whichever is nearer and inside the chart; the pointer
+  // stays on the price.
+  constexpr float kApart = 2;
+  const float under = markKeepOut.maxY() + kApart;
+  const float over = markKeepOut.y() - kApart - size.height;
+  const bool underFits = under + size.height <= bounds().height();
+  const bool overFits = over >= 0;
+  if (underFits && (!overFits || under - top <= top - over)) return under;
+  return overFits ? over : top;
 }
 
 void KLineSimpleChartView::drawMovingAverage(pf::GraphicsContext& ctx, float KLineSimpleItem::*field,

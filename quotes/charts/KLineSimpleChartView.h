@@ -164,6 +164,9 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   // The x the lower pane's legend ends before, so that controls a panel
   // lays over the chart there cover no text; 0: the chart's right margin.
   float legendEndX = 0;
+  // A control a panel lays over the chart (in the chart's co-ordinates):
+  // the boxes of the high and low marks keep clear of it. Null: none.
+  pf::Rect markKeepOut = pf::Rect::null();
   static constexpr float kMinLegendFontSize = 6;
 
   struct Token {
@@ -184,6 +187,9 @@ class KLineSimpleChartView : public pf::View, public pf::GestureRecognizerDelega
   // the hint box is shown, else the newest. The window must not be empty.
   size_t legendBar() const;
   void drawMovingAverage(pf::GraphicsContext& ctx, float KLineSimpleItem::*field, const pf::Color& colour);
+  // The top of a mark's box of `size` at `left`, `top`: moved off
+  // markKeepOut when it would lie over it.
+  float markTop(float left, float top, pf::Size size) const;
 
   std::vector<KLineSimpleItem> _items;
   std::vector<KLineSimpleItem> _allItems;

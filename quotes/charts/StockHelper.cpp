@@ -26,7 +26,7 @@ class EmaStep {
 
 constexpr double kNoIndicator = std::numeric_limits<double>::quiet_NaN();
 
-// A value the quote server did not give (NaN) or that is no number at all.
+// A value there is: one that came as "--" is NaN.
 bool isValue(double value) { return std::isfinite(value); }
 
 // EMA of `count` values, seeded with the first known value. A missing value

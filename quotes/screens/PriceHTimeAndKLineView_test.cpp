@@ -195,6 +195,45 @@ TEST_F(PriceHTimeAndKLineViewTest, TheSideButtonsCoverNoTextOfTheChart) {
   }
 }
 
+TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
+  // Month bars rising to their highest high at the newest bar: the mark
+  // points left from the right end of the price pane's top edge.
+  std::vector<KLineSimpleItem> rising;
+  for (int i = 0; i < 60; ++i) {
+    const float base = 9.0f + 0.1f * static_cast<float>(i);
+    rising.push_back(KLineSimpleItem::initWithD(kline_test::dateOf(i), base, base + 0.2f, base + 0.29f, base - 0.3f,
+                                                1.0e6f, base, base, base, base, 1.0e8f));
+  }
+  auto panel = make("SH", 4);
+  panel->kChartUpdateItems(rising, "30");
+  const auto& chart = panel->kChart();
+  ASSERT_EQ(chart->superview(), panel->contentView());
+  const pf::Rect button = panel->empowermentBut()->frame();
+  ASSERT_FALSE(panel->empowermentBut()->isHidden());
+
+  pf::RecordingContext ctx;
+  chart->drawRect(ctx, chart->bounds());
+  const std::string high = pf::format("%.2f", static_cast<double>(chart->curMaxPri));
+  const pf::DrawOp* tag = nullptr;
+  for (const pf::DrawOp& op : ctx.ops()) {
+    // The mark's text, not the scale's left of the panes.
+    if (op.kind == pf::DrawOp::Kind::Text && op.text == high && op.textRect.x() > chart->kLeftCap) tag = &op;
+  }
+  ASSERT_NE(tag, nullptr) << high;
+  const pf::Rect text = chart->convertRect({tag->textRect.origin, tag->textSize}, panel.get());
+  EXPECT_FALSE(text.intersects(button)) << high;
+  EXPECT_TRUE(chart->convertRect(chart->bounds(), panel.get()).contains(text));
+  // The black box under the text, and every other one.
+  int boxes = 0;
+  for (const pf::DrawOp* op : ctx.ofKind(pf::DrawOp::Kind::Fill)) {
+    if (!(op->color() == pf::Color::black())) continue;
+    const pf::Rect box = chart->convertRect(op->path.boundingBox(), panel.get());
+    EXPECT_FALSE(box.intersects(button));
+    boxes += box.contains(text.origin) ? 1 : 0;
+  }
+  EXPECT_EQ(boxes, 1);
+}
+
 TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
   auto panel = dayChart(300, 5);
   panel->kChartUpdateItems(kline_test::bars(30), "7");
