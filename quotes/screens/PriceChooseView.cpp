@@ -72,6 +72,11 @@ void PriceChooseView::drawTopBar() {
   if (headView_) return;
   const float w = bounds().width();
   headView_ = makeColumnBar(w, kTopBarHeight);
+  if (refreshNoticeShift() != 0) {
+    pf::Rect frame = headView_->frame();
+    frame.origin.y += refreshNoticeShift();
+    headView_->setFrame(frame);
+  }
   struct Column {
     int tag;
     const char* title;
@@ -92,6 +97,14 @@ void PriceChooseView::drawTopBar() {
     }
     if (c.tag == kChangeTag) changePercBut_ = button;
   }
+}
+
+void PriceChooseView::moveUnderRefreshNotice(float by) {
+  PriceTableBaseView::moveUnderRefreshNotice(by);
+  if (!headView_) return;
+  pf::Rect frame = headView_->frame();
+  frame.origin.y += by;
+  headView_->setFrame(frame);
 }
 
 void PriceChooseView::drawLayerView() {

@@ -63,6 +63,10 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
   std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
 
+ protected:
+  // The column bar moves with the table.
+  void moveUnderRefreshNotice(float by) override;
+
  private:
   static PriceSectionRows rowsOf(const Beans& list);
   // The rows in the order of the sort in force.

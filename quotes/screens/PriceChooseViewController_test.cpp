@@ -336,6 +336,32 @@ TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {
   EXPECT_FALSE(list().refreshFailing());
 }
 
+// The failure line hides neither the column bar nor a row: both lie under
+// it while it shows, through a sort, and go back with a good reply.
+TEST_F(FavouritesPage, TheFailureLineHidesNoColumnHeading) {
+  favourites({"SH:600000", "SZ:000001"});
+  open();
+  awaitQuotes();
+  const pf::Rect bar = list().headView()->frame();
+  const pf::Rect rows = list().touchTableView()->frame();
+  auto check = [&](const char* when) {
+    ASSERT_TRUE(list().refreshFailing()) << when;
+    const pf::Rect line = list().subviews().back()->frame();
+    EXPECT_FALSE(line.intersects(list().headView()->frame())) << when;
+    EXPECT_FALSE(line.intersects(list().touchTableView()->frame())) << when;
+    EXPECT_EQ(list().headView()->frame().y(), bar.y() + line.height()) << when;
+    EXPECT_EQ(list().touchTableView()->frame().maxY(), rows.maxY()) << when;
+  };
+  page->hqDataServiceSucStksInfoData(false, {}, "timeout");
+  check("failed");
+  list().updateOrder(*header(102));
+  check("sorted");
+  refresh();
+  EXPECT_FALSE(list().refreshFailing());
+  EXPECT_EQ(list().headView()->frame(), bar);
+  EXPECT_EQ(list().touchTableView()->frame(), rows);
+}
+
 TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {
   favourites({"SH:600000", "HK:00700", "SZ:000002"});
   open();

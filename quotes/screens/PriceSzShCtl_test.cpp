@@ -218,8 +218,11 @@ TEST_F(SzShTest, LoadingAndFailedStates) {
   ASSERT_TRUE(empty);
   // Each section that failed says so, under the page's notice.
   EXPECT_TRUE(page->szShView()->refreshFailing());
+  // (Asked of the page: under the notice the last section may lie below
+  // the visible rows.)
   for (int section = 1; section <= 3; ++section) {
-    auto placeholder = page->szShView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, section));
+    auto placeholder =
+        page->szShView()->cellForRowAtIndexPath(*page->szShView()->touchTableView(), pf::IndexPath::forRow(0, section));
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->textLabel()->text(), "数据请求失败") << section;
   }
