@@ -221,6 +221,45 @@ TEST_F(FavouritesPage, TheThirdColumnCyclesAndTheTitleFollows) {
   EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_rows.png")));
 }
 
+// A reply before the open: a stock with no trade yet has its price (the
+// previous close) and "--" for its change and change percent, stored as
+// none; one that has traded shows its change. The market value stays.
+TEST_F(FavouritesPage, BeforeTheFirstTradeTheChangeBoxesSayNoValue) {
+  favourites({"SH:600000", "SZ:000001"});
+  open();
+  awaitQuotes();
+  auto reply = [](const char* market, const char* code, bool traded) {
+    auto q = std::make_shared<_HQ_stock_info>();
+    q->setMarket(market);
+    q->setStkCode(code);
+    q->setStkName(code);
+    q->setType("9");
+    q->setCurPri(10);
+    q->setLastEndPri(10);
+    q->setTotalMarketCap(2e9f);
+    q->setChange(traded ? 0.1f : 0);
+    q->setChangePer(traded ? 1 : 0);
+    if (traded) {
+      q->setStartPri(9.95f);
+      q->setTotalCount(1200);
+    }
+    return q;
+  };
+  page->hqDataServiceSucStksInfoData(true, {reply("SH", "600000", false), reply("SZ", "000001", true)}, "");
+  host->window->layoutIfNeeded();
+  ASSERT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
+  EXPECT_EQ(row(0)->priLab()->text(), "10.00");
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "--");
+  EXPECT_EQ(row(1)->changePercLabBut()->currentTitle(), "+1.00%");
+  EXPECT_TRUE(std::isnan(list().shownRows()[0]->change()));
+  row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  host->window->layoutIfNeeded();
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "--");
+  row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  host->window->layoutIfNeeded();
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "20.00亿");
+}
+
 TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
   struct Case {
     std::string type;
