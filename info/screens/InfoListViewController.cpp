@@ -101,13 +101,14 @@ void InfoListViewController::showReply(bool success, const NewsList& reply) {
   }
   retry_.reset();
   // The rows shown are the first shownRows() of the reply; more are offered
-  // on a reply longer than a page, whatever was asked.
-  const bool offerMore = list && list->size() > InfoNewsAndNoticeView::kPageRows;
+  // on a reply longer than a page, whatever was asked, while it holds rows
+  // not shown yet: once the last item has come, a tap would add nothing.
+  const bool offerMore = list && list->size() > InfoNewsAndNoticeView::kPageRows && list->size() > shownRows();
   if (list && list->size() > shownRows()) list->resize(shownRows());
   // A reply without items shows "暂无数据" rather than loading for good.
   if (list && !list->empty()) dataList_ = *list;
   listView_->receiveTableDatasource(list, infoType_, false);
-  if (offerMore && list->size() <= InfoNewsAndNoticeView::kPageRows) listView_->showMoreDataBut(true);
+  listView_->showMoreDataBut(offerMore);
   // The button lies under the rows: the list and the page must hold it too,
   // or no touch reaches it.
   if (auto more = listView_->moreButton()) {

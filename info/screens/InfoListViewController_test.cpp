@@ -102,7 +102,11 @@ TEST_F(InfoListTest, MoreThanTwentyItemsOfferLoadMoreWhichAsksTwentyMoreEachTime
   for (const auto& r : requestsFor(infoServer(), "1002005"))
     sizes.push_back(r.param("page") + "/" + r.param("pageSize"));
   EXPECT_EQ(sizes, (std::vector<std::string>{"1/20", "1/40", "1/60"}));
-  EXPECT_EQ(news->currentHeight(), 50 * static_cast<int>(std::min<size_t>(60, all)) + 60);
+  // The button stays while the reply holds items not shown yet, and goes
+  // with the last of them: a tap then would add nothing.
+  const bool left = all > 60;
+  EXPECT_EQ(static_cast<bool>(news->listView()->moreButton()), left);
+  EXPECT_EQ(news->currentHeight(), 50 * static_cast<int>(std::min<size_t>(60, all)) + (left ? 60 : 0));
 
   // The other pages show the button too, but it does nothing there.
   auto notices = show<InfoNoticeViewController>(share());
@@ -110,6 +114,37 @@ TEST_F(InfoListTest, MoreThanTwentyItemsOfferLoadMoreWhichAsksTwentyMoreEachTime
   notices->listView()->receiveTableDatasource(beans(21), 2, false);
   notices->listView()->moreButton()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   EXPECT_EQ(requestsFor(infoServer(), "1002005").size(), 4u);
+}
+
+// Whether a reply offers more, on the news page (which shows 20 rows, then
+// 40, ...) and on the notices (which show every row a reply brings).
+TEST_F(InfoListTest, MoreIsOfferedOnlyWhileAReplyHoldsItemsNotShown) {
+  auto news = show<InfoNewsViewController>(share());
+  auto notices = show<InfoNoticeViewController>(share());
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20 && !notices->dataList().empty(); }));
+  struct Case {
+    bool news;
+    size_t rows;
+    bool more;
+  };
+  const Case cases[] = {
+      {true, 21, true},    // one item beyond the 20 shown
+      {true, 20, false},   // all there is
+      {true, 25, true},    // offered again by a longer reply
+      {false, 25, false},  // every item shown already
+      {false, 20, false},
+  };
+  for (const Case& c : cases) {
+    if (c.news) {
+      news->infoNewsInfoListSuc(true, {}, beans(c.rows));
+      EXPECT_EQ(static_cast<bool>(news->listView()->moreButton()), c.more) << "news " << c.rows;
+      EXPECT_EQ(news->currentHeight(), 50 * 20 + (c.more ? 60 : 0)) << "news " << c.rows;
+    } else {
+      notices->infoNoticeInfoListSuc(true, {}, beans(c.rows));
+      EXPECT_EQ(static_cast<bool>(notices->listView()->moreButton()), c.more) << "notices " << c.rows;
+      EXPECT_EQ(notices->dataList().size(), c.rows);
+    }
+  }
 }
 
 TEST_F(InfoListTest, EmptyRepliesShowNoDataAndFailuresLoadFailOnEveryPage) {

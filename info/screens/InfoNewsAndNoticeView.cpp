@@ -82,7 +82,10 @@ void InfoNewsAndNoticeView::receiveTableDatasource(const std::optional<std::vect
 }
 
 void InfoNewsAndNoticeView::showMoreDataBut(bool show) {
-  if (!show) return;
+  if (!show) {
+    if (moreButton()) setExtraCellLineHidden(*table_);
+    return;
+  }
   auto more = pf::Button::make(pf::Button::Type::Custom, pf::Rect{0, 0, bounds().size.width, 60});
   more->setTitle(kMore);
   more->setTitleColor(pf::Color::gray());

@@ -1,6 +1,7 @@
 #include "quotes/screens/PriceChooseView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
@@ -8,6 +9,7 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceChooseTableCell.h"
 #include "quotes/screens/PriceColumnBar.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/QuoteText.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -33,6 +35,22 @@ PriceChooseView::Beans PriceChooseView::shownRows() const {
     if (auto info = std::dynamic_pointer_cast<_HQ_stock_info>(bean)) rows.push_back(info);
   }
   return rows;
+}
+
+PriceChooseView::Beans PriceChooseView::withChangesOfTradesOnly(const Beans& quotes) {
+  Beans kept;
+  kept.reserve(quotes.size());
+  for (const auto& quote : quotes) {
+    if (!quote || priceHasTraded(*quote)) {
+      kept.push_back(quote);
+      continue;
+    }
+    auto copy = std::make_shared<_HQ_stock_info>(*quote);
+    copy->setChange(std::numeric_limits<float>::quiet_NaN());
+    copy->setChangePer(std::numeric_limits<float>::quiet_NaN());
+    kept.push_back(std::move(copy));
+  }
+  return kept;
 }
 
 void PriceChooseView::updatePriceChooseView(const Beans& list) {
@@ -72,6 +90,11 @@ void PriceChooseView::drawTopBar() {
   if (headView_) return;
   const float w = bounds().width();
   headView_ = makeColumnBar(w, kTopBarHeight);
+  if (refreshNoticeShift() != 0) {
+    pf::Rect frame = headView_->frame();
+    frame.origin.y += refreshNoticeShift();
+    headView_->setFrame(frame);
+  }
   struct Column {
     int tag;
     const char* title;
@@ -92,6 +115,14 @@ void PriceChooseView::drawTopBar() {
     }
     if (c.tag == kChangeTag) changePercBut_ = button;
   }
+}
+
+void PriceChooseView::moveUnderRefreshNotice(float by) {
+  PriceTableBaseView::moveUnderRefreshNotice(by);
+  if (!headView_) return;
+  pf::Rect frame = headView_->frame();
+  frame.origin.y += by;
+  headView_->setFrame(frame);
 }
 
 void PriceChooseView::drawLayerView() {

@@ -44,6 +44,11 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
   // Section 0's rows as shown.
   Beans shownRows() const;
 
+  // The quotes as the favourites keep them: one that has not traded today
+  // has no change yet (its zero is none, stored and shown as "--"). Copies;
+  // the reply's beans are left alone.
+  static Beans withChangesOfTradesOnly(const Beans& quotes);
+
   int32_t cellChangeType() const { return cellChangeType_; }
   const std::shared_ptr<RKLayout>& headView() const { return headView_; }
   const std::shared_ptr<pf::Button>& changePercBut() const { return changePercBut_; }
@@ -62,6 +67,10 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
   }
   std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+
+ protected:
+  // The column bar moves with the table.
+  void moveUnderRefreshNotice(float by) override;
 
  private:
   static PriceSectionRows rowsOf(const Beans& list);

@@ -180,12 +180,12 @@ void PriceChooseViewController::reply(bool suc, const StockInfos& data) {
 
 void PriceChooseViewController::hqDataServiceSucStksInfoData(bool suc, const StockInfos& data,
                                                              const std::string& /*errorMsg*/) {
-  reply(suc, data);
+  reply(suc, PriceChooseView::withChangesOfTradesOnly(data));
 }
 
 void PriceChooseViewController::hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,
                                                                             const std::string& /*errorMsg*/) {
-  reply(suc, data);
+  reply(suc, PriceChooseView::withChangesOfTradesOnly(data));
 }
 
 void PriceChooseViewController::hqDataServiceSucSelStockInfoFromServer(bool suc, const StockInfos& data,

@@ -224,6 +224,45 @@ TEST_F(FavouritesPage, TheThirdColumnCyclesAndTheTitleFollows) {
   EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_rows.png")));
 }
 
+// A reply before the open: a stock with no trade yet has its price (the
+// previous close) and "--" for its change and change percent, stored as
+// none; one that has traded shows its change. The market value stays.
+TEST_F(FavouritesPage, BeforeTheFirstTradeTheChangeBoxesSayNoValue) {
+  favourites({"SH:600000", "SZ:000001"});
+  open();
+  awaitQuotes();
+  auto reply = [](const char* market, const char* code, bool traded) {
+    auto q = std::make_shared<_HQ_stock_info>();
+    q->setMarket(market);
+    q->setStkCode(code);
+    q->setStkName(code);
+    q->setType("9");
+    q->setCurPri(10);
+    q->setLastEndPri(10);
+    q->setTotalMarketCap(2e9f);
+    q->setChange(traded ? 0.1f : 0);
+    q->setChangePer(traded ? 1 : 0);
+    if (traded) {
+      q->setStartPri(9.95f);
+      q->setTotalCount(1200);
+    }
+    return q;
+  };
+  page->hqDataServiceSucStksInfoData(true, {reply("SH", "600000", false), reply("SZ", "000001", true)}, "");
+  host->window->layoutIfNeeded();
+  ASSERT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
+  EXPECT_EQ(row(0)->priLab()->text(), "10.00");
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "--");
+  EXPECT_EQ(row(1)->changePercLabBut()->currentTitle(), "+1.00%");
+  EXPECT_TRUE(std::isnan(list().shownRows()[0]->change()));
+  row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  host->window->layoutIfNeeded();
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "--");
+  row(0)->changePercLabBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  host->window->layoutIfNeeded();
+  EXPECT_EQ(row(0)->changePercLabBut()->currentTitle(), "20.00亿");
+}
+
 TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
   struct Case {
     std::string type;
@@ -372,6 +411,32 @@ TEST_F(FavouritesPage, AFailedReplyKeepsTheRows) {
   EXPECT_TRUE(list().refreshFailing());
   refresh();
   EXPECT_FALSE(list().refreshFailing());
+}
+
+// The failure line hides neither the column bar nor a row: both lie under
+// it while it shows, through a sort, and go back with a good reply.
+TEST_F(FavouritesPage, TheFailureLineHidesNoColumnHeading) {
+  favourites({"SH:600000", "SZ:000001"});
+  open();
+  awaitQuotes();
+  const pf::Rect bar = list().headView()->frame();
+  const pf::Rect rows = list().touchTableView()->frame();
+  auto check = [&](const char* when) {
+    ASSERT_TRUE(list().refreshFailing()) << when;
+    const pf::Rect line = list().subviews().back()->frame();
+    EXPECT_FALSE(line.intersects(list().headView()->frame())) << when;
+    EXPECT_FALSE(line.intersects(list().touchTableView()->frame())) << when;
+    EXPECT_EQ(list().headView()->frame().y(), bar.y() + line.height()) << when;
+    EXPECT_EQ(list().touchTableView()->frame().maxY(), rows.maxY()) << when;
+  };
+  page->hqDataServiceSucStksInfoData(false, {}, "timeout");
+  check("failed");
+  list().updateOrder(*header(102));
+  check("sorted");
+  refresh();
+  EXPECT_FALSE(list().refreshFailing());
+  EXPECT_EQ(list().headView()->frame(), bar);
+  EXPECT_EQ(list().touchTableView()->frame(), rows);
 }
 
 TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {

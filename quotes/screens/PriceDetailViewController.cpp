@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/DeviceOrientation.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -101,37 +102,58 @@ void PriceDetailViewController::viewDidLoad() {
 void PriceDetailViewController::addNavigationTitle() {
   const std::string name = priceInfo_->stkName();
   const std::string code = priceInfo_->market() + " " + priceInfo_->stkCode();
-  const pf::Font nameFont = pf::Font::systemFont(22);
-  const pf::Font codeFont = pf::Font::systemFont(13);
-  const float w = std::max(pf::measureText(name, nameFont).width, pf::measureText(code, codeFont).width);
-  auto title = std::make_shared<pf::View>(pf::Rect{0, 0, w, 44});
+  auto title = std::make_shared<pf::View>(pf::Rect{0, 0, 0, 44});
   title->setBackgroundColor(pf::Color::clear());
-  auto label = [&](const pf::Rect& frame, const std::string& text, const pf::Font& font) {
-    auto l = std::make_shared<pf::Label>(frame);
+  auto label = [&](const std::string& text, const pf::Font& font) {
+    auto l = std::make_shared<pf::Label>();
     l->setText(text);
     l->setFont(font);
     l->setTextColor(pf::Color::white());
     l->setTextAlignment(pf::TextAlignment::Center);
     l->setBackgroundColor(pf::Color::clear());
+    // A line wider than the room between the bar's buttons shrinks, and
+    // below the least size is cut with "…".
+    l->setAdjustsFontSizeToFitWidth(true);
+    l->setMinimumFontSize(kTitleMinimumFontSize);
+    l->setLineBreakMode(pf::LineBreakMode::TruncateTail);
     title->addSubview(l);
     return l;
   };
-  stkNameLab_ = label({0, 0, w, 27}, name, nameFont);
-  stkCodeLab_ = label({0, 25, w, 22}, code, codeFont);
+  stkNameLab_ = label(name, pf::Font::systemFont(22));
+  stkCodeLab_ = label(code, pf::Font::systemFont(13));
+  fitTitle();
   navigationItem()->setTitleView(title);
 }
 
-void PriceDetailViewController::showTitleLine(const std::string& error) {
-  if (!stkCodeLab_ || !stkNameLab_) return;
-  const std::string code = priceInfo_->market() + " " + priceInfo_->stkCode();
-  // The code line carries the failure, so the name and code stay in sight.
-  const std::string line = error.empty() ? code : code + "  " + error;
-  stkCodeLab_->setText(line);
-  stkCodeLab_->setTextColor(error.empty() ? pf::Color::white() : PriceCellStyle::color(kErrorColor));
-  const float w = std::max(pf::measureText(stkNameLab_->text(), stkNameLab_->font()).width,
-                           pf::measureText(line, stkCodeLab_->font()).width);
-  auto title = stkCodeLab_->superview();
-  if (!title) return;
+float PriceDetailViewController::titleRoom() {
+  auto navigation = navigationController();
+  auto bar = navigation ? navigation->navigationBar() : nullptr;
+  if (!bar) return view()->bounds().width();
+  // Where the bar has put the back and refresh buttons; the title stays
+  // centred, so it gets twice the nearer side's room.
+  bar->layoutIfNeeded();
+  const pf::Rect b = bar->bounds();
+  float left = b.minX(), right = b.maxX();
+  auto edge = [&](const std::vector<std::shared_ptr<pf::BarButtonItem>>& items, bool onLeft) {
+    for (const auto& item : items) {
+      auto v = item ? item->view() : nullptr;
+      if (!v || item->isSpace() || v->superview() != bar) continue;
+      if (onLeft) left = std::max(left, v->frame().maxX());
+      if (!onLeft) right = std::min(right, v->frame().minX());
+    }
+  };
+  edge(navigationItem()->leftBarButtonItems(), true);
+  edge(navigationItem()->rightBarButtonItems(), false);
+  const float side = std::min(b.midX() - left, right - b.midX()) - pf::NavigationBar::kTitleGap;
+  return std::max(0.0f, 2 * side);
+}
+
+void PriceDetailViewController::fitTitle() {
+  auto title = stkCodeLab_ ? stkCodeLab_->superview() : nullptr;
+  if (!title || !stkNameLab_) return;
+  const float wanted = std::max(pf::measureText(stkNameLab_->text(), stkNameLab_->font()).width,
+                                pf::measureText(stkCodeLab_->text(), stkCodeLab_->font()).width);
+  const float w = std::min(wanted, titleRoom());
   pf::Rect frame = title->frame();
   frame.origin.x += (frame.width() - w) / 2;
   frame.size.width = w;
@@ -139,6 +161,15 @@ void PriceDetailViewController::showTitleLine(const std::string& error) {
   stkNameLab_->setFrame({0, 0, w, 27});
   stkCodeLab_->setFrame({0, 25, w, 22});
   if (auto bar = title->superview()) bar->setNeedsLayout();
+}
+
+void PriceDetailViewController::showTitleLine(const std::string& error) {
+  if (!stkCodeLab_ || !stkNameLab_) return;
+  const std::string code = priceInfo_->market() + " " + priceInfo_->stkCode();
+  // The code line carries the failure, so the name and code stay in sight.
+  stkCodeLab_->setText(error.empty() ? code : code + "  " + error);
+  stkCodeLab_->setTextColor(error.empty() ? pf::Color::white() : PriceCellStyle::color(kErrorColor));
+  fitTitle();
 }
 
 void PriceDetailViewController::addNavigationBar() {
@@ -181,6 +212,12 @@ void PriceDetailViewController::viewWillAppear(bool animated) {
   sendMessage(AppContextImpl::instance(), close);
   registerNavLoadingListener();
   reloadAllData();
+}
+
+void PriceDetailViewController::viewDidAppear(bool animated) {
+  PriceBaseViewController::viewDidAppear(animated);
+  // The bar shows this screen's buttons now: the title keeps clear of them.
+  fitTitle();
 }
 
 void PriceDetailViewController::viewWillDisappear(bool animated) {

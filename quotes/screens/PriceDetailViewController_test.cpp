@@ -6,6 +6,7 @@
 
 #include "info/screens/InfoNewsDetailViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ScriptedSession.h"
 #include "platform/ui/StatusBar.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/HQTestSupport.h"
@@ -63,6 +64,41 @@ TEST_F(PriceDetailScreenTest, AShareShowsItsTitleAndPanelAndRefreshesWhileShown)
   clock->advance(30);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(asked().empty());
+}
+
+// A failure said in the title, however long, leaves back and refresh where a
+// finger reaches them: the title fits between them, shrunk or cut.
+TEST_F(PriceDetailScreenTest, TheTitleKeepsClearOfBackAndRefreshWhateverItSays) {
+  startScreens(detailtest::kAfternoon);
+  auto screen = open(stock("SH", "600000"));
+  ASSERT_TRUE(settle());
+  const std::string errors[] = {"行情服务器出错(HTTP 500)，请稍后再试", "系统繁忙，请稍后再试",
+                                "行情服务器出错(HTTP 503)，请稍后再试；行情服务器出错(HTTP 503)，请稍后再试", ""};
+  auto bar = navigation->navigationBar();
+  for (const std::string& error : errors) {
+    if (error.empty()) {
+      screen->priceDetailChainRecovered();
+    } else {
+      screen->priceDetailChainFailed(error);
+    }
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->stkCodeLab()->text(), error.empty() ? "SH 600000" : "SH 600000  " + error);
+    auto title = screen->stkCodeLab()->superview();
+    const pf::Rect titleFrame = title->convertRect(title->bounds(), window.get());
+    for (const char* id : {"detail.back", "detail.refresh"}) {
+      auto button = pf::ScriptedSession::findIdentifier(window, id);
+      ASSERT_TRUE(button) << id;
+      const pf::Rect frame = button->convertRect(button->bounds(), window.get());
+      EXPECT_FALSE(frame.intersects(titleFrame)) << id << " / " << error;
+      auto hit = window->hitTest(frame.center(), nullptr);
+      EXPECT_TRUE(hit && (hit == button || hit->isDescendantOf(button.get()))) << id << " / " << error;
+    }
+    // The line shrinks before it is cut, and never below the least size.
+    EXPECT_LE(titleFrame.width(), bar->bounds().width());
+    EXPECT_GE(screen->stkCodeLab()->fontForDrawing().pointSize(), 9);
+  }
+  screen->priceDetailChainFailed(errors[0]);
+  snapshot("detail-title-error");
 }
 
 TEST_F(PriceDetailScreenTest, APullDownReloadsAndTheQuoteReplyEndsTheLoading) {

@@ -373,8 +373,11 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
     const char* type;
     float price, change, rate;
     const char *priceText, *changeText, *rateText, *color;
+    bool traded = true;
   };
   const Case cases[] = {
+      // Before the first trade of the day: the price, no change yet.
+      {"0", 10.12f, 0, 0, "10.12", "--", "--", nullptr, false},
       {"0", 10.123f, 0.15f, 1.5f, "10.12", "+0.15", "+1.50%", "#FF7575"},
       {"3", 10.123f, 0.15f, 1.5f, "10.123", "+0.150", "+1.50%", "#FF7575"},
       {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
@@ -387,6 +390,7 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
     s.setCurPri(c.price);
     s.setChange(c.change);
     s.setChangePer(c.rate);
+    if (c.traded) s.setTotalCount(500);
     const auto t = PriceH_NavigationTitleView::textsFor(s);
     EXPECT_EQ(t.price, c.priceText) << c.type << " " << c.rate;
     EXPECT_EQ(t.change, c.changeText) << c.type << " " << c.rate;

@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/QuoteText.h"
 
 std::shared_ptr<PriceH_NavigationTitleView> PriceH_NavigationTitleView::initWithFrame(
@@ -42,6 +43,8 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
     t.rate = QuoteText::format("%.3f%%", rate);
     t.color = pf::Color::black();
   }
+  // Before the first trade of the day there is no change yet.
+  if (!priceHasTraded(s)) t.change = t.rate = QuoteText::kNoValue;
   return t;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/TextLayout.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceDetailView.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/QuoteText.h"
 
 namespace {
@@ -102,6 +103,14 @@ void PriceIndexDataView::updateTexts() {
     // A lot of no shares is one the quote did not give.
     perHand = s.perHand() > 0 ? QuoteText::fixed(s.perHand(), 0) : QuoteText::kNoValue;
   }
+  if (quoteCame_ && !priceHasTraded(s)) {
+    // Before the first trade of the day: the price and the previous close
+    // are known, the day's figures are not yet.
+    for (std::string* text : {&changeLab, &changePercLab, &startPriLab, &highLab, &lowLab, &totalPriLab, &totalCount,
+                              &turnoverRate, &swing, &volumeRatio, &inDisk, &outDisk}) {
+      *text = QuoteText::kNoValue;
+    }
+  }
   if (!quoteCame_) {
     // Until the stock's own quote comes, the grid has only what a list
     // handed over: its price, change and rate (none from a search). The
@@ -123,29 +132,36 @@ std::vector<PriceIndexDataView::Cell> PriceIndexDataView::cells() const {
   const float close = priceInfo_->lastEndPri();
   const Cell high{"最高", highLab, againstClose(priceInfo_->highPri(), close)};
   const Cell low{"最低", lowLab, againstClose(priceInfo_->lowPri(), close)};
+  std::vector<Cell> all;
   if (isHKStock_) {
-    return {high,
-            low,
-            {"成交额", totalPriLab, value},
-            {"每手", perHand, value},
-            {"市值", totalCap, value},
-            {"币种", "HK", value},
-            {"买一", HKBuy1Lab, value},
-            {"卖一", HKSell1Lab, value},
-            {"成交价", HKcurPri, value}};
+    all = {high,
+           low,
+           {"成交额", totalPriLab, value},
+           {"每手", perHand, value},
+           {"市值", totalCap, value},
+           {"币种", "HK", value},
+           {"买一", HKBuy1Lab, value},
+           {"卖一", HKSell1Lab, value},
+           {"成交价", HKcurPri, value}};
+  } else {
+    all = {high,
+           low,
+           {"成交额", totalPriLab, value},
+           {"外盘", outDisk, PriceCellStyle::color("#FF0000")},
+           {"内盘", inDisk, PriceCellStyle::color("#2AA459")},
+           {isBond_ ? "面额" : "市值", totalCap, value},
+           {isIndex_ ? "30日均量" : "市盈", numbLab, value},
+           {"换手", turnoverRate, value},
+           {"流通市值", flowMarketValueLab, value},
+           {"量比", volumeRatio, value},
+           {"每手", "100", value},
+           {"币种", "RMB", value}};
   }
-  return {high,
-          low,
-          {"成交额", totalPriLab, value},
-          {"外盘", outDisk, PriceCellStyle::color("#FF0000")},
-          {"内盘", inDisk, PriceCellStyle::color("#2AA459")},
-          {isBond_ ? "面额" : "市值", totalCap, value},
-          {isIndex_ ? "30日均量" : "市盈", numbLab, value},
-          {"换手", turnoverRate, value},
-          {"流通市值", flowMarketValueLab, value},
-          {"量比", volumeRatio, value},
-          {"每手", "100", value},
-          {"币种", "RMB", value}};
+  // "--" takes no colour of a rise or a fall.
+  for (Cell& cell : all) {
+    if (cell.value == QuoteText::kNoValue) cell.valueColor = value;
+  }
+  return all;
 }
 
 pf::Font PriceIndexDataView::fittingFont(const std::string& value, float room) const {
@@ -185,7 +201,8 @@ void PriceIndexDataView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirt
   const float x1 = w / 2 + 10;
   const float x2 = x1 + pf::measureText("今开", textFont2_).width + 50;
   draw("今开", {x1, 3}, textFont2_, label);
-  draw(startPriLab, {x1, 23}, textFont3_, againstClose(priceInfo_->startPri(), priceInfo_->lastEndPri()));
+  draw(startPriLab, {x1, 23}, textFont3_,
+       startPriLab == QuoteText::kNoValue ? value : againstClose(priceInfo_->startPri(), priceInfo_->lastEndPri()));
   draw("昨收", {x2, 3}, textFont2_, label);
   draw(lastEndLab, {x2, 23}, textFont3_, value);
   const float volumeY = 28 + pf::measureText(startPriLab, textFont3_).height;

@@ -25,6 +25,7 @@ std::shared_ptr<_HQ_stock_info> quote(const char* type, float price, float chang
   s->setChange(change);
   s->setChangePer(rate);
   s->setLastEndPri(10.0f);
+  s->setTotalCount(1000);  // traded today
   return s;
 }
 
@@ -221,6 +222,51 @@ TEST(PriceIndexDataView, FieldsAQuoteDoesNotHaveShowNoValue) {
   // A Hong Kong quote with a lot of 0 shares: no lot.
   auto hk = quote("3", 3.2f, 0.1f, 3, "HK");
   EXPECT_EQ(values(*grid(hk))["每手"], "--");
+}
+
+// Before the first trade of the day the quote carries the previous close as
+// its price and zeros for the day: the price and the previous close show,
+// the day's figures and the change "--", in no colour of a rise or fall.
+// The first trade brings them.
+TEST(PriceIndexDataView, BeforeTheFirstTradeTheDaysFiguresShowNoValue) {
+  for (const char* type : {"0", "7"}) {
+    auto s = quote(type, 10.0f, 0, 0);
+    s->setTotalCount(0);
+    // What does not come from the day's trade is known.
+    s->setTTM(31.01f);
+    s->setTotalMarketCap(1.65e10f);
+    s->setFlowsMarketValue(1.2e10f);
+    auto view = grid(s, std::string(type) == "7");
+    auto shown = values(*view);
+    EXPECT_EQ(view->curPriLab, "10.00") << type;
+    EXPECT_EQ(shown["昨收"], "10.00") << type;
+    EXPECT_EQ(view->changeLab, "--") << type;
+    EXPECT_EQ(view->changePercLab, "--") << type;
+    for (const char* label : {"今开", "最高", "最低", "成交量", "成交额", "振幅", "外盘", "内盘", "换手", "量比"}) {
+      EXPECT_EQ(shown[label], "--") << type << " " << label;
+    }
+    for (const auto& cell : view->cells()) {
+      if (cell.value == "--") {
+        EXPECT_EQ(cell.valueColor, kValue) << type << " " << cell.label;
+      }
+    }
+    pf::RecordingContext ctx;
+    view->drawRect(ctx, view->bounds());
+    for (const pf::DrawOp& op : ctx.ops()) {
+      for (const char* zero : {"0.00", "0.00%", "+0.00", "0.000", "0.000%"}) EXPECT_NE(op.text, zero) << type;
+    }
+
+    s->setStartPri(10.1f);
+    s->setHighPri(10.2f);
+    s->setLowPri(10.1f);
+    s->setTotalCount(300);
+    s->setChange(0.1f);
+    s->setChangePer(1);
+    shown = values(*view);
+    EXPECT_EQ(shown["今开"], "10.10") << type;
+    EXPECT_EQ(shown["最高"], "10.20") << type;
+    EXPECT_EQ(view->changePercLab, "+1.00%") << type;
+  }
 }
 
 TEST(PriceIndexDataView, NineCellsForAHongKongStock) {

@@ -9,6 +9,7 @@
 #include "quotes/screens/PriceColumnBar.h"
 #include "quotes/screens/PriceNewShareCell.h"
 #include "quotes/screens/PriceOrderArrow.h"
+#include "quotes/screens/PriceRowsOnce.h"
 #include "quotes/screens/PriceSzShCell.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -93,7 +94,7 @@ void PriceStockListView::updateOrder(pf::Button& button) {
 }
 
 void PriceStockListView::reloadAllListDataList(std::vector<std::shared_ptr<HQNormalBean>> beans) {
-  dataList_ = std::move(beans);
+  dataList_ = priceRowsOnce(std::move(beans));
   if (stateLabel_ && !dataList_.empty()) stateLabel_->setHidden(true);
   if (!table_) return;
   table_->reloadData();

@@ -202,6 +202,19 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
   quoteServer().releaseHeld();
 }
 
+// A ranked reply that lists a stock twice shows it once, at its first place.
+TEST_F(StockListTest, ARepeatedStockShowsOnce) {
+  auto list = openLoaded(1);
+  list->hqDataServiceSucUpStockListData(true,
+                                        {quote("600000", "浦发", 10, 1, 9.9f), quote("600001", "邯钢", 10, 0.5f, 5),
+                                         quote("600000", "浦发", 10, 0.4f, 4)},
+                                        "");
+  std::vector<std::string> shown;
+  for (const auto& bean : list->stockListView()->dataList()) shown.push_back(bean->stkCode());
+  EXPECT_EQ(shown, (std::vector<std::string>{"600000", "600001"}));
+  EXPECT_EQ(list->stockListView()->table()->numberOfRowsInSection(0), 2);
+}
+
 TEST_F(StockListTest, AListOpenedDuringAFailureSaysSoAndAsksAgainByItself) {
   quoteServer().fault(demo::QuoteServer::kPath, "21000", demo::DemoFault::serverError());
   auto list = open(1);

@@ -8,6 +8,7 @@
 #include "quotes/data/PriceCach.h"
 #include "quotes/screens/PricePlateListViewController.h"
 #include "quotes/screens/PricePlateStockListController.h"
+#include "quotes/screens/PriceRowsOnce.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "quotes/screens/PriceStockListViewController.h"
 #include "widgets/UIScrollViewPullLoad.h"
@@ -167,8 +168,9 @@ void PriceSzShCtl::hqDataServiceSucStksInfoData(bool suc, const StockInfos& data
 }
 
 void PriceSzShCtl::fillRanking(int group, const StockInfos& data) {
-  szShView_->reloadBondDataList(asBeans(data), group);
-  PriceCach::instance()->cachHQ(asBeans(data), kCacheSelectType, group);
+  const PriceCach::Beans rows = priceRowsOnce(asBeans(data));
+  szShView_->reloadBondDataList(rows, group);
+  PriceCach::instance()->cachHQ(rows, kCacheSelectType, group);
 }
 
 void PriceSzShCtl::rankingFailed(int group, const std::string& log) {

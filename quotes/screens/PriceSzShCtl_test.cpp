@@ -197,6 +197,25 @@ TEST_F(SzShTest, FailuresKeepRowsGridAndCache) {
   EXPECT_TRUE(page->szShView()->refreshFailing());
 }
 
+// A ranking reply that lists a stock twice: each security shows once, at
+// its first place, and the cache keeps the same rows. The same code on
+// another market is another security.
+TEST_F(SzShTest, ARankingThatRepeatsAStockShowsItOnce) {
+  auto page = show();
+  ASSERT_TRUE(settle());
+  page->hqDataServiceSucUpStockListData(
+      true,
+      {quote("600000", "浦发", 10, 1, 9.9f), quote("000001", "平安", 10, 0.5f, 5, "9", "SZ"),
+       quote("600000", "浦发", 10, 0.4f, 4), quote("600000", "另一", 10, 0.3f, 3, "9", "SZ"),
+       quote("000001", "平安", 10, 0.2f, 2, "9", "SZ")},
+      "");
+  const std::vector<std::string> once = {"600000", "000001", "600000"};
+  EXPECT_EQ(codes(rows(*page, 1)), once);
+  EXPECT_EQ(rows(*page, 1)[2]->stkName(), "另一");
+  EXPECT_EQ(rows(*page, 1)[0]->changePer(), 9.9f);
+  EXPECT_EQ(codes(cached(1)), once);
+}
+
 TEST_F(SzShTest, LoadingAndFailedStates) {
   quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
   auto page = show();
@@ -218,8 +237,11 @@ TEST_F(SzShTest, LoadingAndFailedStates) {
   ASSERT_TRUE(empty);
   // Each section that failed says so, under the page's notice.
   EXPECT_TRUE(page->szShView()->refreshFailing());
+  // (Asked of the page: under the notice the last section may lie below
+  // the visible rows.)
   for (int section = 1; section <= 3; ++section) {
-    auto placeholder = page->szShView()->touchTableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, section));
+    auto placeholder =
+        page->szShView()->cellForRowAtIndexPath(*page->szShView()->touchTableView(), pf::IndexPath::forRow(0, section));
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->textLabel()->text(), "数据请求失败") << section;
   }

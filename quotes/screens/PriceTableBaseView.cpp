@@ -69,12 +69,16 @@ void PriceTableBaseView::refreshError() {
 }
 
 void PriceTableBaseView::setRefreshFailing(bool failing) {
+  const float shift = failing ? kRefreshNoticeHeight : 0;
+  if (shift != noticeShift_) {
+    const float by = shift - noticeShift_;
+    noticeShift_ = shift;
+    moveUnderRefreshNotice(by);
+  }
   if (!failing) {
     if (refreshNotice_) refreshNotice_->setHidden(true);
     return;
   }
-  // At the top of the page, over what lies there (a column bar, a group
-  // bar): the rows keep their places and the person's scroll.
   const pf::Rect frame{0, 0, bounds().width(), kRefreshNoticeHeight};
   if (!refreshNotice_) {
     auto notice = std::make_shared<pf::Label>(frame);
@@ -89,6 +93,14 @@ void PriceTableBaseView::setRefreshFailing(bool failing) {
   refreshNotice_->setFrame(frame);
   refreshNotice_->setHidden(false);
   addSubview(refreshNotice_);  // in front of a table made since
+}
+
+void PriceTableBaseView::moveUnderRefreshNotice(float by) {
+  if (!touchTableView_) return;
+  pf::Rect frame = touchTableView_->frame();
+  frame.origin.y += by;
+  frame.size.height -= by;
+  touchTableView_->setFrame(frame);
 }
 
 void PriceTableBaseView::markSectionFailed(int section) {
@@ -149,7 +161,10 @@ void PriceTableBaseView::initTableList() {
 }
 
 std::shared_ptr<PriceTouchTableView> PriceTableBaseView::creatTableViewControllerWithFrame(const pf::Rect& frame) {
-  auto table = std::make_shared<PriceTouchTableView>(frame);
+  pf::Rect placed = frame;
+  placed.origin.y += noticeShift_;
+  placed.size.height -= noticeShift_;
+  auto table = std::make_shared<PriceTouchTableView>(placed);
   auto me = shared();
   table->setDataSource(me);
   // The table delegate first: the pull widget keeps the scroll delegate it

@@ -77,9 +77,11 @@ class PriceTableBaseView : public pf::View,
   // notice; the rows stay.
   void refreshError();
 
-  // While refreshes fail, a line over the top of the table says
-  // kRefreshFailedText on every quote page alike; refreshTableView (the
-  // next good reply) takes it away.
+  // While refreshes fail, a line at the top of the page says
+  // kRefreshFailedText on every quote page alike, and what lay there (the
+  // table with its group bars, a column bar) moves down under it, so that
+  // no control is hidden; refreshTableView (the next good reply) takes it
+  // away and moves them back.
   static constexpr const char* kRefreshFailedText = "数据请求失败";
   void setRefreshFailing(bool failing);
   bool refreshFailing() const { return refreshNotice_ && !refreshNotice_->isHidden(); }
@@ -158,6 +160,13 @@ class PriceTableBaseView : public pf::View,
   void setTouchTableView(std::shared_ptr<PriceTouchTableView> table) { touchTableView_ = std::move(table); }
   // 2 unsorted, 1 descending, 0 ascending, as sortDataList moves it.
   void setOrderway(int32_t orderway) { orderway_ = orderway; }
+  // Moves what lies under the failure line down by `by` points (up when
+  // negative): the table, made shorter by as much so its bottom stays.
+  // A subclass moves its own bars too.
+  virtual void moveUnderRefreshNotice(float by);
+  // How far that is now: the line's height while it shows, else 0. A view
+  // made meanwhile is placed that much lower.
+  float refreshNoticeShift() const { return noticeShift_; }
 
  private:
   // Ends the pull-down indicator's load once the table rests: a load that
@@ -168,6 +177,7 @@ class PriceTableBaseView : public pf::View,
 
   std::shared_ptr<PriceTouchTableView> touchTableView_;
   std::shared_ptr<pf::View> refreshNotice_;
+  float noticeShift_ = 0;
   bool pullDownEndPending_ = false;
   std::vector<PriceTableSection> dataGroup_;
   std::vector<std::string> sectiontitleList_;

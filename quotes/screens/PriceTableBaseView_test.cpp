@@ -252,6 +252,28 @@ TEST_F(PriceTableBaseViewTest, APullEndsWhenItsReplyOrItsFailureArrives) {
   EXPECT_EQ(table().numberOfRowsInSection(0), 5);
 }
 
+// While the failure line shows, the table with its group bars lies under
+// it, not behind it, and reaches as far down as before; a good reply puts
+// it back. A table made while the line shows starts under it too.
+TEST_F(PriceTableBaseViewTest, TheFailureLineHidesNoGroupBar) {
+  list->refreshTableView({{"0", rows(3, "A")}, {"1", rows(3, "B")}});
+  const pf::Rect resting = table().frame();
+  for (int round = 0; round < 2; ++round) {
+    list->refreshError();  // twice: each failed refresh says it again
+    list->refreshError();
+    ASSERT_TRUE(list->refreshFailing());
+    auto notice = list->subviews().back();
+    const pf::Rect line = notice->convertRect(notice->bounds(), window.get());
+    auto bar = header(0);
+    EXPECT_FALSE(line.intersects(bar->convertRect(bar->bounds(), window.get()))) << round;
+    EXPECT_EQ(table().frame().y(), line.maxY()) << round;
+    EXPECT_EQ(table().frame().maxY(), resting.maxY()) << round;
+    list->refreshTableView({{"0", rows(3, "C")}});
+    EXPECT_FALSE(list->refreshFailing());
+    EXPECT_EQ(table().frame(), resting) << round;
+  }
+}
+
 TEST_F(PriceTableBaseViewTest, ErrorWithoutAPullChangesNothing) {
   list->refreshTableView({{"0", rows(2, "A")}});
   auto before = list->dataGroup().size();

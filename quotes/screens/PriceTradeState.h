@@ -1,0 +1,14 @@
+#pragma once
+
+#include "quotes/data/HQNormalBean.h"
+
+// Whether the security has traded today: its quote has an open, a range, a
+// volume or an amount. Before its first trade a quote carries the previous
+// close as its price and zeros for all of these: those zeros are no values,
+// shown as "--".
+inline bool priceHasTraded(const HQNormalBean& quote) {
+  for (float dayFigure : {quote.startPri(), quote.highPri(), quote.lowPri(), quote.totalCount(), quote.totalPri()}) {
+    if (dayFigure > 0) return true;
+  }
+  return false;
+}
