@@ -176,7 +176,15 @@ void PriceChartPanelBase::makeRightsMenu(const pf::Rect& menuFrame, float button
   empowermentBut_->titleLabel()->setFont(pf::Font::systemFont(10));
   empowermentBut_->setAccessibilityIdentifier("chart.rights");
   action(empowermentBut_, &PriceChartPanelBase::doEmpowermentBut);
-  if (showToggle) addSubview(empowermentBut_);
+  if (!showToggle) return;
+  addSubview(empowermentBut_);
+  // The rights button lies over the top of the price pane, where the high
+  // mark of a series peaking at its newest bars stands: the mark keeps clear.
+  if (kChart_ && contentView_) {
+    const float dx = contentView_->frame().x() + kChart_->frame().x();
+    const float dy = contentView_->frame().y() + kChart_->frame().y();
+    kChart_->markKeepOut = {toggleFrame.x() - dx, toggleFrame.y() - dy, toggleFrame.width(), toggleFrame.height()};
+  }
 }
 
 void PriceChartPanelBase::makeArrows(const pf::Rect& leftFrame, const pf::Rect& rightFrame) {

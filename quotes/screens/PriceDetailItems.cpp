@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quotes/screens/PriceTradeState.h"
+
 namespace {
 
 constexpr int32_t kOpeningMinute = 9 * 60 + 30;
@@ -66,7 +68,9 @@ KLineSimpleItem PriceDetailItems::quoteBar(const _HQ_stock_info& quote, const st
 std::vector<KLineSimpleItem> PriceDetailItems::withRunningPeriod(std::vector<KLineSimpleItem> bars, Period period,
                                                                  bool lastIsCurrent, const _HQ_stock_info& quote,
                                                                  const std::string& today, int weekday) {
-  if (bars.empty() || weekday == 0 || weekday == 6) return bars;
+  // Before its first trade of the day a security has no bar for the day: a
+  // flat one at the previous close would show a volume of 0.
+  if (bars.empty() || weekday == 0 || weekday == 6 || !priceHasTraded(quote)) return bars;
   KLineSimpleItem& last = bars.back();
   if (last.date == today) return bars;
   KLineSimpleItem bar = quoteBar(quote, today);

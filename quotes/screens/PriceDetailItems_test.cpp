@@ -73,6 +73,11 @@ TEST(PriceDetailItems, TheRunningPeriodFollowsTheLatestQuote) {
               c.expected);
   }
   EXPECT_TRUE(PriceDetailItems::withRunningPeriod({}, Period::Day, false, q, "20260316", 1).empty());
+  // Before the first trade (the pre-open) the bars end with the last session.
+  const auto preOpen = quote(0, 10.3f, 0, 0, 0, 0);
+  for (Period period : {Period::Day, Period::Week, Period::Month}) {
+    EXPECT_EQ(PriceDetailItems::withRunningPeriod(server, period, true, preOpen, "20260316", 1), server);
+  }
 
   // Made again from the server's bars on every quote: the second quote of
   // the day replaces the first one's values instead of adding to them.

@@ -103,14 +103,6 @@ void PriceHTimeAndKLineView::loadChildView() {
   makeTitles(!isHK());
   makeTabs({0, h - kTabsHeight, w, kTabsHeight}, pf::SegmentedControl::IndicatorLocation::Top, segIndex_);
   makeRightsMenu({w - 70, 74, 60, 90}, 30, {w - 70, 49, 40, 20}, !isIndex_);
-  // The rights button lies over the top of the price pane, where the high
-  // mark of a series peaking at its newest bars stands: the mark keeps clear.
-  if (!isIndex_) {
-    const pf::Rect button = empowermentBut_->frame();
-    const float dx = contentView_->frame().x() + kChart_->frame().x();
-    const float dy = contentView_->frame().y() + kChart_->frame().y();
-    kChart_->markKeepOut = {button.x() - dx, button.y() - dy, button.width(), button.height()};
-  }
   // The side buttons stay above the band of the low mark, which they would
   // cover wherever the lowest bar lies under them.
   const float markTop = contentView_->frame().y() + kChart_->frame().y() + kChart_->lowMarkBand().y();

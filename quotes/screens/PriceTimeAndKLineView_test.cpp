@@ -359,4 +359,27 @@ TEST_F(PriceTimeAndKLineViewTest, TheOrderBookSlidesOutAndBackInATenthOfASecond)
   EXPECT_EQ(panel->timeChart()->frame(), (pf::Rect{0, 0, 200, 175}));
 }
 
+TEST_F(PriceTimeAndKLineViewTest, NoTextOfTheChartLiesUnderTheRightsButton) {
+  // Month bars rising to their highest high at the newest bar: the high
+  // mark stands at the right end of the price pane's top, under the button.
+  std::vector<KLineSimpleItem> rising;
+  for (int i = 0; i < 60; ++i) {
+    const float base = 9.0f + 0.1f * static_cast<float>(i);
+    rising.push_back(KLineSimpleItem::initWithD(kline_test::dateOf(i), base, base + 0.2f, base + 0.29f, base - 0.3f,
+                                                1.0e6f, base, base, base, base, 1.0e8f));
+  }
+  auto panel = make("SH");
+  panel->selectTimeAndKline(4);
+  panel->kChartUpdateItems(rising, "30");
+  ASSERT_TRUE(onPanel(panel->empowermentBut(), *panel));
+  const pf::Rect button = panel->empowermentBut()->frame();
+  const std::string high = pf::format("%.2f", static_cast<double>(panel->kChart()->curMaxPri));
+  int highs = 0;
+  for (const panel_test::DrawnText& t : panel_test::kLineTexts(*panel)) {
+    EXPECT_FALSE(t.rect.intersects(button)) << t.text;
+    highs += t.text == high ? 1 : 0;
+  }
+  EXPECT_GE(highs, 1) << high;
+}
+
 }  // namespace price_time_and_k_line_view_test
