@@ -44,12 +44,18 @@
 //   ready-13 a flick of the wheel released 20 ms after its last motion: the
 //            X server's pictures show its coast frame by frame; then the
 //            close button at the end of a drag (what a window manager sends)
-// juyue must then end with status 0. Then, without a script and with the
-// firm's servers out of reach, 20 launches of `juyue --window` each closed
-// in the middle or at the end of a wheel drag (with its fling playing) must
-// each end the process, and so must 8 launches each closed 0.3 s after a
-// click on "我的聚岳" (the user centre's web module loading). The pictures stay in HOME/snapshots: the
-// script's, window-N.png (F5), and the X server's x-*.png.
+// juyue must then end with status 0. Then, the firm's servers up and the
+// engine on, 20 launches each closed at an odd moment (the update alert up
+// or fading, 0.05-1.5 s after a click on 我的聚岳, in a witness call, right
+// after a drag), first on a quiet machine and then with a busy loop on
+// every core: each close must end the process with status 0 within a bound
+// (when the window went and when the process ended are printed). Then,
+// without a script and with the firm's servers out of reach, 20 launches
+// of `juyue --window` each closed in the middle or at the end of a wheel
+// drag (with its fling playing) must each end the process, and so must 8
+// launches each closed 0.3 s after a click on "我的聚岳" (the user centre's
+// web module loading). The pictures stay in HOME/snapshots: the script's,
+// window-N.png (F5), and the X server's x-*.png.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -116,6 +122,13 @@ int waitFor(pid_t pid, double seconds) {
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// "0.25 s".
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
+}
 
 // Whether a pixel is a candle's (or its volume bar's) red or green, and
 // which: 1 red, 2 green, 0 neither.
@@ -292,6 +305,145 @@ int main(int argc, char** argv) {
     if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
   };
 
+  // The close series: each launch's script brings juyue where the close
+  // comes and snapshots "ready-close"; juyue then runs on in its run loop,
+  // as it does without a script, until the person acts and closes the
+  // window. The window must go at once and the process end with status 0
+  // within the bound (the times are printed: on a quiet machine about
+  // 1 s at most).
+  const std::string closesDir = pf::files::join(home, "closes");
+  pf::files::makeDirs(closesDir);
+  const auto scriptFile = [&](const std::string& name, const std::string& text) {
+    const std::string path = pf::files::join(closesDir, name + ".txt");
+    if (!pf::files::atomicWrite(path, text)) fail("cannot write " + path);
+    return path;
+  };
+  const std::string alertUp = scriptFile("alert", "wait-for 升级提示 60\nsnapshot ready-close\n");
+  const std::string inCall = scriptFile("call",
+                                        "wait-for 升级提示 60\n"
+                                        "alert-tap 暂不安装\n"
+                                        "wait-for id:wheel.entry1 60\n"
+                                        "tap-id wheel.entry6\n"
+                                        "wait-for id:lanternGate.kaiHu 60\n"
+                                        "tap-id lanternGate.kaiHu\n"
+                                        "wait-for 网上开户 60\n"
+                                        "scroll-to 视频见证\n"
+                                        "tap-text 开始视频见证\n"
+                                        "wait-for 客服:您好，请将身份证正面对准摄像头 60\n"
+                                        "snapshot ready-close\n");
+  const pf::Point userCentreTab{267, 465};
+  const auto escape = [&] {
+    person->focus();
+    if (!person->press("Escape")) stop("no Escape key");
+  };
+  struct Moment {
+    std::string name;
+    const std::string* script;
+    std::function<void()> act;  // what the person does before the close
+  };
+  std::vector<Moment> moments;
+  for (double d : {0.0, 0.4, 1.0, 2.5}) {
+    moments.push_back({"alert up, " + secondsText(d), &alertUp, [d] { pause(d); }});
+  }
+  for (double d : {0.02, 0.1, 0.2, 0.35}) {
+    moments.push_back({"alert fading, " + secondsText(d) + " after Escape", &alertUp, [&, d] {
+                         escape();
+                         pause(d);
+                       }});
+  }
+  for (double d : {0.05, 0.2, 0.5, 0.8, 1.1, 1.5}) {
+    moments.push_back({secondsText(d) + " after a click on 我的聚岳", &alertUp, [&, d] {
+                         escape();
+                         settle();
+                         click(*person, userCentreTab);
+                         pause(d);
+                       }});
+  }
+  for (double d : {0.0, 1.5}) {
+    moments.push_back({"in a witness call, " + secondsText(d), &inCall, [d] { pause(d); }});
+  }
+  for (int i = 0; i < 4; ++i) {
+    moments.push_back({"right after a drag (" + std::to_string(i) + ")", &alertUp, [&, i] {
+                         escape();
+                         settle();
+                         const double from = M_PI - 0.9;
+                         drag(*person, aroundWheel(from, 140), aroundWheel(from + 0.5 + 0.3 * i, 140), 0.3 + 0.2 * i,
+                              8 + 4 * i);
+                         pause(0.02 * i);
+                       }});
+  }
+  const auto closeSeries = [&](bool loaded) {
+    // A busy loop on every core, for as long as the series lasts.
+    std::vector<pid_t> busy;
+    if (loaded) {
+      const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+      for (long i = 0; i < cores; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          for (;;) asm volatile("" ::: "memory");
+        }
+        if (pid > 0) busy.push_back(pid);
+      }
+    }
+    const auto stopBusy = [&] {
+      for (pid_t pid : busy) kill(pid, SIGKILL);
+      for (pid_t pid : busy) waitpid(pid, nullptr, 0);
+      busy.clear();
+    };
+    // Quiet, a close ends the process within about a second; the bound
+    // leaves room for a slow CI machine. Loaded, only an unhandled close
+    // runs into it.
+    const double bound = loaded ? 20 : 5;
+    double slowest = 0;
+    for (size_t i = 0; i < moments.size(); ++i) {
+      const Moment& moment = moments[i];
+      const std::string name =
+          std::string(loaded ? "loaded " : "") + "close " + std::to_string(i + 1) + " (" + moment.name + ")";
+      const std::string tag = std::string(loaded ? "loaded-" : "") + std::to_string(i + 1);
+      const std::string closeLog = pf::files::join(closesDir, "close-" + tag + ".log");
+      const std::string shots = pf::files::join(closesDir, "shots-" + tag);
+      const auto failClose = [&](const std::string& message) {
+        stopBusy();
+        kill(app, SIGKILL);
+        waitFor(app, 30);
+        stopServers();
+        fail(name + ": " + message + " (juyue's output: " + closeLog + ")");
+      };
+      app = spawn(
+          {juyue, "--home", home, "--window", "--script", *moment.script, "--snapshots", shots, "--run-for", "600"},
+          closeLog);
+      person = windowOf(closeLog, scale);
+      if (!person) failClose("juyue --window did not say which window it opened");
+      const std::string mark = pf::files::join(shots, "ready-close.png");
+      if (!within(loaded ? 240 : 120, [&] { return pf::files::exists(mark); })) failClose("its script never got ready");
+      moment.act();
+      const auto closed = Clock::now();
+      person->close();
+      double gone = -1, ended = -1;
+      int status = -1;
+      while (ended < 0) {
+        const double t = std::chrono::duration<double>(Clock::now() - closed).count();
+        if (t > bound) break;
+        if (gone < 0 && !person->grab({0, 0, 2, 2})) gone = t;
+        int raw = 0;
+        if (waitpid(app, &raw, WNOHANG) == app) {
+          ended = t;
+          status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+      person.reset();
+      std::cout << name << ": the window went " << gone * 1000 << " ms and the process ended " << ended * 1000
+                << " ms after the close, status " << status << std::endl;
+      if (ended < 0) failClose("the process still ran " + std::to_string(bound) + " s after the close");
+      if (status != 0) failClose("juyue ended with " + std::to_string(status));
+      slowest = std::max(slowest, ended);
+    }
+    stopBusy();
+    std::cout << moments.size() << (loaded ? " closes with a busy loop on every core" : " closes")
+              << " ended juyue, the slowest " << slowest * 1000 << " ms after its close" << std::endl;
+  };
   // The window appears with its first frame, never black, however busy
   // the machine (the time to a picture that is not black is printed); the
   // web engine starts after it.
@@ -553,6 +705,12 @@ int main(int argc, char** argv) {
     stopServers();
     fail("juyue ended with " + std::to_string(status));
   }
+
+  // Closes at odd moments with the firm's servers up and the engine on,
+  // first on a quiet machine, then with a busy loop on every core: every
+  // close ends the process with status 0.
+  closeSeries(false);
+  closeSeries(true);
 
   // 20 launches, each closed in the middle of a drag on the wheel (a
   // finger down) or at its end (its fling playing). The firm's servers

@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
   app.launch(std::make_shared<AppDelegate>());
   if (desktop && webEngine) {
-    desktop->whenSettled([desktopModule] {
+    desktop->whenSettled([desktopModule, &app] {
+      if (app.isTerminated()) return;  // closed before it settled
       const auto start = std::chrono::steady_clock::now();
       std::string why;
       if (desktopModule->startDeferredEngine(why)) {

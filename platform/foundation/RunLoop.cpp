@@ -122,14 +122,31 @@ void RunLoop::cancelPerforms(const void* target, const std::string& key) {
   }
 }
 
-bool RunLoop::runPostedTasks() {
+bool RunLoop::runPostedTasks(bool stopEnds) {
   std::deque<Task> batch;
   {
     std::lock_guard lock(mutex_);
     batch.swap(tasks_);
   }
-  for (auto& task : batch) task();
-  return !batch.empty();
+  const bool ran = !batch.empty();
+  while (!batch.empty()) {
+    Task task = std::move(batch.front());
+    batch.pop_front();
+    task();
+    if (stopEnds && !batch.empty() && stopPending()) {
+      // The rest run first in a later turn, in their order, before what
+      // was posted since.
+      std::lock_guard lock(mutex_);
+      for (auto it = batch.rbegin(); it != batch.rend(); ++it) tasks_.push_front(std::move(*it));
+      break;
+    }
+  }
+  return ran;
+}
+
+bool RunLoop::stopPending() const {
+  std::lock_guard lock(mutex_);
+  return stopRequested_;
 }
 
 void RunLoop::fire(const TimerRef& timer) {
@@ -148,7 +165,7 @@ void RunLoop::fire(const TimerRef& timer) {
   }
 }
 
-bool RunLoop::fireDueTimers(double upTo, uint64_t limit) {
+bool RunLoop::fireDueTimers(double upTo, uint64_t limit, bool stopEnds) {
   // Only timers scheduled before `limit` (the start of the turn) fire: one
   // scheduled during this turn with zero delay waits for the next turn.
   bool fired = false;
@@ -179,6 +196,7 @@ bool RunLoop::fireDueTimers(double upTo, uint64_t limit) {
       due->order_ = nextOrder_++;
       insertTimer(due);  // its new order is past `limit`: not again in this pass
     }
+    if (stopEnds && stopPending()) break;
   }
   return fired;
 }
@@ -202,8 +220,14 @@ double RunLoop::nextFireDate() const {
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
   uint64_t limit;
+  // A stop asked for in this turn (the application ends, say on an event
+  // of the event source) ends the turn: what is left of it waits for a
+  // later one rather than holding up the end.
+  const bool stoppedBefore = stopPending();
+  const auto stopEnds = [&] { return !stoppedBefore && stopPending(); };
   std::shared_ptr<RunLoopEventSource> source = installedEventSource();
   if (source) source->dispatchReady();
+  if (stopEnds()) return true;
   {
     std::unique_lock lock(mutex_);
     if (tasks_.empty() && maxWaitSeconds > 0 && !stopRequested_) {
@@ -224,7 +248,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
           // ends for them as the condition variable's would.
           lock.unlock();
           source->wait(wait);
-          source->dispatchReady();
+          if (!stopEnds()) source->dispatchReady();
           lock.lock();
         } else {
           uint64_t generation = timerGeneration_;
@@ -235,8 +259,11 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     }
     limit = nextOrder_;
   }
-  bool ran = runPostedTasks();
-  ran = fireDueTimers(clock().now(), limit) || ran;
+  if (stopEnds()) return true;
+  bool ran = runPostedTasks(!stoppedBefore);
+  if (stopEnds()) return ran;
+  ran = fireDueTimers(clock().now(), limit, !stoppedBefore) || ran;
+  if (stopEnds()) return ran;
   runObservers();
   return ran;
 }
@@ -329,7 +356,7 @@ void RunLoop::advanceManualClock(ManualClock& clock, double target) {
       limit = nextOrder_;
     }
     if (next->fireDate_ > clock.now()) clock.set(next->fireDate_);
-    fireDueTimers(clock.now(), limit);
+    fireDueTimers(clock.now(), limit, false);
     runObservers();
     drain();
   }

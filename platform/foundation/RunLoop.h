@@ -50,7 +50,9 @@ using TimerRef = std::shared_ptr<Timer>;
 //
 // One turn of the loop runs every task posted before the turn began, then
 // every timer that is due, then the turn observers (the view tree lays out
-// and redraws there). Tasks posted during a turn run in the next turn.
+// and redraws there). Tasks posted during a turn run in the next turn. A
+// stop() from a task or timer ends the turn after it: the rest wait, in
+// order, for a later turn.
 class RunLoop {
  public:
   using Task = std::function<void()>;
@@ -132,8 +134,10 @@ class RunLoop {
   TimerRef addTimer(double interval, bool repeats, std::weak_ptr<void> target, const void* targetId,
                     std::function<void(void*)> action, bool isPerform, std::string key);
   void insertTimer(const TimerRef& timer);
-  bool runPostedTasks();
-  bool fireDueTimers(double upTo, uint64_t limit);
+  // With stopEnds, a stop() asked for on the way ends the pass.
+  bool runPostedTasks(bool stopEnds);
+  bool stopPending() const;
+  bool fireDueTimers(double upTo, uint64_t limit, bool stopEnds);
   void fire(const TimerRef& timer);
   void runObservers();
   double nextFireDate() const;

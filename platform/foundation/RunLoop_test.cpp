@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoopEventSource.h"
@@ -268,6 +271,63 @@ TEST_F(RunLoopTest, AnIdleLoopWaitsInTheEventSourceAndWakesForEitherSide) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_GE(source->waits, 1);
   setMainRunLoopEventSource(nullptr);
+}
+
+// An event source whose events run `handler` (the window's close button).
+class HandlerEventSource : public RunLoopEventSource {
+ public:
+  void dispatchReady() override {
+    if (auto h = std::exchange(handler, nullptr)) h();
+  }
+  void wait(double) override {}
+  void wake() override {}
+  std::function<void()> handler;
+};
+
+// A stop asked for in a turn (the application ends) ends that turn, from
+// a task, a timer or an event of the event source alike: what is left of
+// it runs in a later turn, in order, before what was posted since.
+TEST_F(RunLoopTest, AStopEndsItsTurnAndTheRestRunsInALaterOne) {
+  enum class From { Task, Timer, EventSource };
+  for (From from : {From::Task, From::Timer, From::EventSource}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    loop.reset();
+    clock = installManualClock(1'000'000);
+    fired.clear();
+    auto source = std::make_shared<HandlerEventSource>();
+    setMainRunLoopEventSource(source);
+    // Each notes its name; the one of the case stops the loop too.
+    const auto note = [&](const char* name, bool stops) -> RunLoop::Task {
+      return [this, name, stops] {
+        fired.push_back(name);
+        if (stops) loop.stop();
+      };
+    };
+    if (from == From::EventSource) source->handler = note("event", true);
+    loop.post(note("task 1", from == From::Task));
+    loop.post(note("task 2", false));
+    loop.scheduleTimer(0, false, note("timer 1", from == From::Timer));
+    loop.scheduleTimer(0, false, note("timer 2", false));
+    loop.addTurnObserver([&] { fired.push_back("observer"); });
+
+    loop.run();  // ends with the turn that stopped
+    const std::vector<std::string> stopped[] = {
+        {"task 1"},
+        {"task 1", "task 2", "timer 1"},
+        {"event"},
+    };
+    EXPECT_EQ(fired, stopped[static_cast<int>(from)]);
+
+    loop.post([&] { fired.push_back("later"); });
+    loop.drain();
+    std::vector<std::string> all = stopped[static_cast<int>(from)];
+    for (const char* name : {"task 1", "task 2", "later", "timer 1", "timer 2", "observer"}) {
+      if (std::find(all.begin(), all.end(), name) == all.end()) all.push_back(name);
+    }
+    fired.resize(std::min(fired.size(), all.size()));  // the observer runs again in later turns
+    EXPECT_EQ(fired, all);
+    setMainRunLoopEventSource(nullptr);
+  }
 }
 
 }  // namespace run_loop_test

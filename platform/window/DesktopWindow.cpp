@@ -225,9 +225,21 @@ struct DesktopWindow::Signals {
   }
 
   static gboolean deleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<DesktopWindow*>(data);
-    self->deliver([self] { self->close(); });
+    static_cast<DesktopWindow*>(data)->closeAsked();
     return TRUE;  // the window goes when its owner lets it go
+  }
+
+  // GDK's events, before GTK's own handling: the close button (a delete
+  // event for this window) is taken here, as GTK drops a delete event
+  // while another window of the process holds a grab, and a close dropped
+  // leaves the process running.
+  static void gdkEvent(GdkEvent* event, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(self->window_)) {
+      self->closeAsked();
+      return;
+    }
+    gtk_main_do_event(event);
   }
 
   static gboolean followUp(gpointer data) {
@@ -305,6 +317,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
   // never black while the application starts.
   gtk_widget_show(area_);
   gtk_widget_realize(window_);
+  gdk_event_handler_set(Signals::gdkEvent, this, nullptr);
   gtk_widget_grab_focus(area_);
   madeAt_ = steadySeconds();
 
@@ -323,13 +336,17 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 DesktopWindow::~DesktopWindow() {
   RunLoop::main().removeTurnObserver(observer_);
   if (followUp_) g_source_remove(followUp_);
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   gtk_widget_destroy(window_);
-  // Let GTK take the window off the display now.
-  for (int i = 0; i < 16 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  // Off the display now; a window closed went already.
+  if (!closeAsked_) {
+    for (int i = 0; i < 16 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
   }
 }
 
 bool DesktopWindow::present() {
+  if (closeAsked_) return false;  // nothing is shown any more
   lastRender_ = steadySeconds();
   auto window = Window::keyWindow();
   if (!window) return false;
@@ -416,6 +433,17 @@ unsigned long DesktopWindow::nativeId() const {
   GdkWindow* window = gtk_widget_get_window(window_);
   if (!window || !GDK_IS_X11_WINDOW(window)) return 0;
   return GDK_WINDOW_XID(window);
+}
+
+void DesktopWindow::closeAsked() {
+  if (closeAsked_) return;
+  closeAsked_ = true;
+  // The window goes at once, whatever the application is doing. The
+  // application ends now, or once a wait for the engine under way is over
+  // (after the input that came before the close).
+  gtk_widget_hide(window_);
+  gdk_display_flush(gtk_widget_get_display(window_));
+  deliver([this] { close(); });
 }
 
 void DesktopWindow::close() {

@@ -33,9 +33,9 @@ namespace pf {
 // a nested loop (a page's script) is held and handled once the wait is
 // over, in order: none is dropped or handled in the middle of other work.
 //
-// The title is the bundle's display name. Closing the window quits the
-// application as the phone does: it resigns, enters the background and
-// terminates (which stops the main run loop).
+// The title is the bundle's display name. Closing the window hides it at
+// once and quits the application as the phone does: it resigns, enters the
+// background and terminates (which stops the main run loop).
 class DesktopWindow {
  public:
   struct Options {
@@ -86,6 +86,10 @@ class DesktopWindow {
   explicit DesktopWindow(Options options);
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
+  // The close button: hides the window now and ends the application now,
+  // or once a wait for the engine under way is over (once, however often
+  // it is pressed).
+  void closeAsked();
   void close();
   // Asks for another look at the next refresh.
   void lookAgain();
@@ -118,6 +122,7 @@ class DesktopWindow {
   unsigned followUp_ = 0;   // GLib source asking for one more turn
   uint64_t observer_ = 0;
   bool mouseDown_ = false;
+  bool closeAsked_ = false;
   std::vector<std::function<void()>> whenSettled_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <clocale>
@@ -337,12 +338,37 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
 
   person_->close();
   // run() returns only because terminating stopped the loop.
-  bool ran = false;
-  auto guard = RunLoop::main().scheduleTimer(5, false, [&] { RunLoop::main().stop(); });
-  RunLoop::main().post([&] { ran = true; });
+  bool timedOut = false;
+  auto guard = RunLoop::main().scheduleTimer(5, false, [&] {
+    timedOut = true;
+    RunLoop::main().stop();
+  });
   RunLoop::main().run();
-  EXPECT_TRUE(ran);
+  EXPECT_FALSE(timedOut);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"resign", "background", "terminate"}));
+  EXPECT_TRUE(Application::shared().isTerminated());
+  // The window went with the close, before the application's end.
+  EXPECT_FALSE(person_->grab());
+}
+
+// A close while another window of the process holds GTK's grab (as the
+// engine's pages may, for a moment) still ends the application.
+TEST_F(DesktopWindowTest, AClosePassesAGrabHeldElsewhere) {
+  Application::shared().launch(std::make_shared<ApplicationDelegate>());
+  open();
+  GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_realize(other);
+  gtk_grab_add(other);
+  person_->close();
+  bool timedOut = false;
+  auto guard = RunLoop::main().scheduleTimer(5, false, [&] {
+    timedOut = true;
+    RunLoop::main().stop();
+  });
+  RunLoop::main().run();
+  gtk_grab_remove(other);
+  gtk_widget_destroy(other);
+  EXPECT_FALSE(timedOut);
   EXPECT_TRUE(Application::shared().isTerminated());
 }
 
