@@ -79,10 +79,15 @@ struct DemoFault {
                   // before the first text in "results"
     Oversized,    // the handler's reply with its "results" rows repeated
                   // kOversizedCopies times (a time line of 2,000 days)
+    Sized,        // the handler's reply with its "results" rows repeated
+                  // until the body is `bytes` long (spaces fill the rest);
+                  // sent without a length, in chunks, when `chunked`
   };
   static constexpr int kOversizedCopies = 2000;
   Kind kind = Kind::ServerError;
   double seconds = 0;
+  size_t bytes = 0;
+  bool chunked = false;
   // How many requests it applies to; negative: until cleared.
   int times = -1;
 
@@ -96,6 +101,7 @@ struct DemoFault {
   static DemoFault dashes();
   static DemoFault badByte();
   static DemoFault oversized();
+  static DemoFault sized(size_t bytes, bool chunked = false);
   DemoFault once() const;
 };
 
