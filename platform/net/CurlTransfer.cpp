@@ -226,7 +226,8 @@ bool CurlTransfer::acceptAnnouncedLength() {
   if (request.method == HttpMethod::Head || request.download || status < 200) return true;
   if (status >= 300 && status < 400 && response_.headers.has("Location")) return true;
   const std::string announced = response_.headers.value("Content-Length");
-  if (announced.empty() || !std::all_of(announced.begin(), announced.end(), ::isdigit)) return true;
+  auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  if (announced.empty() || !std::all_of(announced.begin(), announced.end(), digit)) return true;
   // A length past the cap is refused at once, before a byte of the body
   // is kept. (A compressed body's length counts its coded form, which is
   // never much shorter than the decoded one for a reply worth refusing.)
