@@ -20,6 +20,7 @@ struct HttpServiceFactory::Request {
   int32_t backType = 0;
   Json userInfo = Json::object();
   int32_t cacheType = 0;
+  size_t maxReplyBytes = 0;
   std::shared_ptr<pf::HttpTask> task;
   bool cancelled = false;
 };
@@ -68,7 +69,7 @@ HttpServiceFactory::~HttpServiceFactory() { cancelAllRequest(); }
 void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const Json& form,
                                                    const std::shared_ptr<HttpServiceDataBackDelegate>& delegate,
                                                    const std::string& name, const Json& userInfo, int32_t backType,
-                                                   int32_t cacheType) {
+                                                   int32_t cacheType, size_t maxReplyBytes) {
   try {
     // Bytes are never cached, so a bytes request always goes out.
     if (backType != kReplyBytes) {
@@ -105,6 +106,7 @@ void HttpServiceFactory::addCommonRequestByPOSTUrl(const std::string& url, const
     request->backType = backType;
     if (userInfo.is_object()) request->userInfo = userInfo;
     request->cacheType = cacheType;
+    request->maxReplyBytes = maxReplyBytes;
     waiting_.push_back(std::move(request));
     startWaiting();
   } catch (const std::exception&) {
@@ -141,6 +143,7 @@ void HttpServiceFactory::start(const std::shared_ptr<Request>& request) {
   std::weak_ptr<Request> weakRequest = request;
   pf::HttpRequest http = pf::HttpRequest::formRequest(request->url, request->form);
   http.persistentConnection = false;  // every request on a connection of its own
+  if (request->maxReplyBytes > 0) http.maxReplyBytes = request->maxReplyBytes;
   request->task = pf::HttpClient::shared().send(std::move(http), [self, weakRequest](const pf::HttpResult& result) {
     auto factory = self.lock();
     auto request = weakRequest.lock();
@@ -201,8 +204,8 @@ void HttpServiceFactory::requestFinished(const std::shared_ptr<Request>& request
 }
 
 bool HttpServiceFactory::deliver(HttpServiceDataBackDelegate& delegate, const Json& data, const std::string& name,
-                                 const Json& userInfo, int status) {
-  deliveries_.push_back(Delivery{false, status});
+                                 const Json& userInfo, int status, bool tooLarge) {
+  deliveries_.push_back(Delivery{false, status, tooLarge});
   const size_t depth = deliveries_.size();
   struct Pop {
     std::vector<Delivery>& deliveries;
@@ -219,11 +222,14 @@ void HttpServiceFactory::rejectDeliveredReply() {
 
 int HttpServiceFactory::deliveredStatus() const { return deliveries_.empty() ? 0 : deliveries_.back().status; }
 
+bool HttpServiceFactory::deliveredTooLarge() const { return !deliveries_.empty() && deliveries_.back().tooLarge; }
+
 void HttpServiceFactory::requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error) {
   if (!finish(request)) return;
   auto delegate = std::move(request->delegate);
   pf::log("async request fail : " + error.message);
-  if (delegate) deliver(*delegate, nullptr, request->name, request->userInfo, 0);
+  if (delegate)
+    deliver(*delegate, nullptr, request->name, request->userInfo, 0, error.kind == pf::HttpError::Kind::TooLarge);
 }
 
 template <class Pred>

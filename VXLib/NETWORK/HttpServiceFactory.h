@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -46,10 +47,13 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   // request when the same name, delegate and URL is running; otherwise
   // queues it. Form fields make a POST, an empty or null form a GET. A
   // reply with a cache type is stored once its delegate has taken it
-  // without rejecting it (rejectDeliveredReply).
+  // without rejecting it (rejectDeliveredReply). `maxReplyBytes` (0: the
+  // client's default) refuses a longer reply as soon as it shows its
+  // length: the delegate gets null, and deliveredTooLarge() says why.
   void addCommonRequestByPOSTUrl(const std::string& url, const nlohmann::json& form,
                                  const std::shared_ptr<HttpServiceDataBackDelegate>& delegate, const std::string& name,
-                                 const nlohmann::json& userInfo, int32_t backType, int32_t cacheType = 0);
+                                 const nlohmann::json& userInfo, int32_t backType, int32_t cacheType = 0,
+                                 size_t maxReplyBytes = 0);
   // POSTs `dictionary` as JSON text in the one form field "jsonContent" to
   // the host's URL, port and path.
   void addRequestByPOST(const Host& host, const std::string& path, const nlohmann::json& dictionary,
@@ -68,6 +72,9 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   // time-out) or outside a callback. Tells "the server answered with an
   // error" from "the network failed".
   int deliveredStatus() const;
+  // Called by a back delegate from inside its httpServiceDataDidBack: true
+  // when the request failed because its reply passed its size bound.
+  bool deliveredTooLarge() const;
 
   void cancelRequestByName(const std::string& name);
   void cancelRequestByNameForDataBackService(const std::string& name, const HttpServiceDataBackDelegate* delegate);
@@ -90,7 +97,7 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   void requestFailed(const std::shared_ptr<Request>& request, const pf::HttpError& error);
   // Calls the delegate; false when it rejected the reply.
   bool deliver(HttpServiceDataBackDelegate& delegate, const nlohmann::json& data, const std::string& name,
-               const nlohmann::json& userInfo, int status);
+               const nlohmann::json& userInfo, int status, bool tooLarge = false);
 
   std::deque<std::shared_ptr<Request>> waiting_;
   std::vector<std::shared_ptr<Request>> running_;
@@ -99,6 +106,7 @@ class HttpServiceFactory : public std::enable_shared_from_this<HttpServiceFactor
   struct Delivery {
     bool rejected = false;
     int status = 0;
+    bool tooLarge = false;
   };
   std::vector<Delivery> deliveries_;
 };

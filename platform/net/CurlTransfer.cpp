@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -209,8 +211,33 @@ size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self)
         space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
   } else if (size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
     t->response_.headers.add(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+  } else if (line.empty() && !t->acceptAnnouncedLength()) {
+    t->tooLarge_ = true;
+    return 0;  // curl ends the transfer before any of the body comes
   }
   return length;
+}
+
+bool CurlTransfer::acceptAnnouncedLength() {
+  const HttpRequest& request = task_->request_;
+  const int status = response_.status;
+  // A HEAD's length is the resource's, a download has no cap, and an
+  // interim or followed reply's body is not the one kept.
+  if (request.method == HttpMethod::Head || request.download || status < 200) return true;
+  if (status >= 300 && status < 400 && response_.headers.has("Location")) return true;
+  const std::string announced = response_.headers.value("Content-Length");
+  auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  if (announced.empty() || !std::all_of(announced.begin(), announced.end(), digit)) return true;
+  // A length past the cap is refused at once, before a byte of the body
+  // is kept. (A compressed body's length counts its coded form, which is
+  // never much shorter than the decoded one for a reply worth refusing.)
+  errno = 0;
+  const unsigned long long length = std::strtoull(announced.c_str(), nullptr, 10);
+  if (errno == ERANGE || length > request.maxReplyBytes) return false;
+  // Known up front: the body is kept in one block of its size rather than
+  // one regrown (and copied) as it comes.
+  if (task_->mode_ == HttpTask::Mode::Buffered) response_.body.reserve(static_cast<size_t>(length));
+  return true;
 }
 
 size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* self) {

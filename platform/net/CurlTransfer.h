@@ -70,6 +70,9 @@ class CurlTransfer {
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static size_t onBody(char* data, size_t size, size_t count, void* self);
   static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+  // Called once the final reply's header fields are in: false when the
+  // length they announce passes the request's cap.
+  bool acceptAnnouncedLength();
   void touch() { lastActivity_ = Clock::now(); }
   void announceResponse();
 

@@ -223,6 +223,55 @@ TEST_F(HttpClientTest, TimeOutBoundsTheWholeReplyAndRepliesHaveASizeCap) {
   EXPECT_LE(streamed, HttpRequest::kDefaultMaxReplyBytes);
 }
 
+// A cap is held as soon as the reply shows it is passed: by the length its
+// header announces, before any of the body comes, or without a length by
+// the bytes come so far; a reply of the cap's size exactly is taken.
+TEST_F(HttpClientTest, RepliesPastTheirCapAreRefusedOnceTheyShowIt) {
+  constexpr size_t kCap = 256 * 1024;
+  // Announces its length, then the connection closes before the body.
+  server.on("/announced", LoopbackReply::text(std::string(kCap + 1, 'a')).droppedAfter(0));
+  // Chunked, no length, without end.
+  server.on("/chunked", LoopbackReply::text(std::string(16 * 1024, 'c')).repeatedEndlessly());
+  server.on("/exact", LoopbackReply::text(std::string(kCap, 'x')));
+  struct Case {
+    const char* path;
+    bool streamed;
+    bool refused;
+  };
+  for (const Case& c : {Case{"/announced", false, true}, Case{"/announced", true, true}, Case{"/chunked", false, true},
+                        Case{"/chunked", true, true}, Case{"/exact", false, false}, Case{"/exact", true, false}}) {
+    SCOPED_TRACE(std::string(c.path) + (c.streamed ? " streamed" : " buffered"));
+    HttpRequest request = HttpRequest::get(server.url(c.path));
+    request.maxReplyBytes = kCap;
+    std::optional<HttpError> error;
+    size_t received = 0;
+    if (c.streamed) {
+      bool ended = false;
+      HttpStreamHandlers handlers;
+      handlers.onData = [&](const std::string& chunk) { received += chunk.size(); };
+      handlers.onFinish = [&] { ended = true; };
+      handlers.onFailure = [&](const HttpError& e) {
+        error = e;
+        ended = true;
+      };
+      client.stream(request, handlers);
+      ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, kWait));
+    } else {
+      HttpResult result = fetch(request);
+      error = result.error;
+      received = result.response.body.size();
+    }
+    if (!c.refused) {
+      EXPECT_FALSE(error) << error->message;
+      EXPECT_EQ(received, kCap);
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, HttpError::Kind::TooLarge) << error->message;
+    EXPECT_LE(received, kCap);
+  }
+}
+
 TEST_F(HttpClientTest, CompressedRepliesAreAskedForAndDecoded) {
   // {"errorNo":0,"results":["gzipped"]} gzipped.
   const std::string gzipped(

@@ -41,8 +41,10 @@ struct HttpRequest {
   // however steadily it trickles in (a download only when nothing moves for
   // this long).
   double timeoutSeconds = 10;
-  // The request fails when the reply's body grows beyond this many bytes
-  // (after any content decoding), rather than growing until memory runs out.
+  // The request fails (TooLarge) as soon as the reply's Content-Length
+  // announces more than this many bytes, before its body comes, or when
+  // its body grows beyond them (after any content decoding): curl stops the
+  // transfer there, rather than the body growing until memory runs out.
   static constexpr size_t kDefaultMaxReplyBytes = 64u << 20;
   size_t maxReplyBytes = kDefaultMaxReplyBytes;
   // A download to a file: as large as it is and as long as it takes while

@@ -143,8 +143,15 @@ std::optional<std::string> replyText(std::string_view body, std::string_view con
                                      bool replace) {
   std::string charset = forceUtf8 ? std::string("utf-8") : charsetOfContentType(contentType);
   // UTF-8 that is valid is the text itself: one copy, not a conversion into
-  // a buffer half as large again (a reply may be many megabytes).
-  if ((charset == "utf-8" || charset == "utf8") && text::isValidUtf8(body)) return std::string(body);
+  // a buffer half as large again (a reply may be many megabytes). The copy
+  // has some slack after its end, so a parser that reads in wide steps
+  // past the end can read it where it lies instead of copying it again.
+  if ((charset == "utf-8" || charset == "utf8") && text::isValidUtf8(body)) {
+    std::string text;
+    text.reserve(body.size() + kReplyTextSlack);
+    text.assign(body);
+    return text;
+  }
   if (!charset.empty() && !isLatin1(charset)) {
     if (Iconv cd = openToUtf8(charset)) return convert(cd.get(), body, replace);
   }

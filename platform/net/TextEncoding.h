@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ std::optional<std::string> decodeText(std::string_view bytes, std::string_view c
 // The charset parameter of a Content-Type value, lower case, quotes
 // removed: "text/html; Charset=\"GBK\"" → "gbk"; "" when there is none.
 std::string charsetOfContentType(std::string_view contentType);
+
+// The readable bytes a reply text decoded from valid UTF-8 has after its
+// end (its string's capacity).
+inline constexpr size_t kReplyTextSlack = 64;
 
 // A reply body as text: UTF-8 when forced, else the charset the content
 // type names (an unknown name counts as none), else ISO-8859-1. Nothing

@@ -548,6 +548,22 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (w.size() != 2) return fail("expect-no-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
     if (found && visibleInWindow(*found->view)) return fail(describeView(*found->view) + " shows \"" + w[1] + "\"");
+  } else if (name == "expect-whole") {
+    if (w.size() != 2) return fail("expect-whole TEXT");
+    auto window = Window::keyWindow();
+    auto web = frontWebView(window);
+    auto inDocument = web && web->page() && visibleInWindow(*web) ? web->page()->rectOfText(w[1]) : std::nullopt;
+    if (!inDocument) return fail("no shown page holds \"" + w[1] + "\"");
+    // The document lies on the scroll view's content at the origin; what
+    // shows is the scroll view's bounds, as far as the window goes.
+    const ScrollView& scroller = *web->scrollView();
+    const Rect shown = scroller.convertRect(scroller.bounds(), window.get()).intersection(window->bounds());
+    const Rect text = scroller.convertRect(*inDocument, window.get());
+    if (!shown.contains(text)) {
+      return fail(format("\"%s\" spans y %g to %g in the window, its page shows y %g to %g", w[1].c_str(),
+                         static_cast<double>(text.minY()), static_cast<double>(text.maxY()),
+                         static_cast<double>(shown.minY()), static_cast<double>(shown.maxY())));
+    }
   } else if (name == "expect-id") {
     if (w.size() != 2) return fail("expect-id ID");
     if (!findIdentifier(Window::keyWindow(), w[1])) return fail("no shown view has the identifier \"" + w[1] + "\"");

@@ -49,6 +49,10 @@ class Window;
 //                                  leave the folder
 //   expect-text TEXT               fails unless a shown view shows the text
 //   expect-no-text TEXT            fails when a shown view shows the text
+//   expect-whole TEXT              fails unless the document of the
+//                                  front-most shown web view shows the
+//                                  text whole in the window (not cut by
+//                                  the view's edges or the window's)
 //   expect-id ID                   fails unless a shown view has the
 //                                  identifier
 //   expect-alert TITLE             fails unless the alert on top has it

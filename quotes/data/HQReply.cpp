@@ -45,6 +45,7 @@ HQReply::HQReply(const HQReplyDocument& document, int httpStatus)
       failure_ = Failure::NoConnection;
     } else {
       failure_ = Failure::Unreadable;
+      tooLarge_ = document.absence() == HQReplyDocument::Absence::TooLarge;
     }
     return;
   }

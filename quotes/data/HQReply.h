@@ -30,6 +30,8 @@ class HQReply {
   enum class Failure { None, NoConnection, ServerStatus, Unreadable };
   Failure failure() const { return failure_; }
   int httpStatus() const { return httpStatus_; }
+  // An unreadable reply that was refused for its size.
+  bool tooLarge() const { return tooLarge_; }
   // The length of the reply text, when it was read from one.
   size_t textSize() const { return textSize_; }
   // The reply itself; an object's members are its entries.
@@ -56,6 +58,7 @@ class HQReply {
   bool present_ = false;
   Failure failure_ = Failure::None;
   int httpStatus_ = 0;
+  bool tooLarge_ = false;
   size_t textSize_ = 0;
   std::vector<HQCell> cells_;
   std::vector<std::string_view> keys_;

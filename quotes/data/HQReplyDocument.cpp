@@ -162,7 +162,7 @@ HQReplyDocument::HQReplyDocument() : impl_(std::make_unique<Impl>()) {}
 
 HQReplyDocument::~HQReplyDocument() = default;
 
-void HQReplyDocument::read(std::string_view text) {
+void HQReplyDocument::read(std::string_view text, size_t slackAfter) {
   Impl& d = *impl_;
   d.present = false;
   d.absence = Absence::NoText;
@@ -180,7 +180,8 @@ void HQReplyDocument::read(std::string_view text) {
       return;
     }
   }
-  simdjson::error_code error = d.parser.parse(text.data(), text.size()).get(d.root);
+  const bool inPlace = slackAfter >= simdjson::SIMDJSON_PADDING;
+  simdjson::error_code error = d.parser.parse(text.data(), text.size(), !inPlace).get(d.root);
   if (error == simdjson::DEPTH_ERROR) return;
   if (error != simdjson::SUCCESS) {
     Json parsed = pf::parseJson(text);
@@ -196,6 +197,23 @@ void HQReplyDocument::read(std::string_view text) {
   d.absence = Absence::None;
   d.top.read(d.root);
   d.topValue = HQRowValue{cellOf(d.root), d.top.cells, d.top.keys};
+}
+
+void HQReplyDocument::readRefused() {
+  read({});
+  impl_->absence = Absence::TooLarge;
+}
+
+void HQReplyDocument::releaseLargeBuffers() {
+  // The parser's buffers take several times the text's size; those of
+  // everyday replies (some tens of kilobytes) are kept.
+  constexpr size_t kKeptCapacity = size_t{256} << 10;
+  Impl& d = *impl_;
+  if (d.parser.capacity() <= kKeptCapacity && !d.tree) return;
+  read({});
+  d.parser = dom::parser();
+  d.top = Level();
+  d.entries = Level();
 }
 
 bool HQReplyDocument::present() const { return impl_->present; }

@@ -39,7 +39,17 @@ class HQReplyDocument {
   };
 
   // Reads a reply text. A text that is no JSON object or list is no reply.
-  void read(std::string_view text);
+  // `slackAfter`: how many bytes of the text's buffer may be read after its
+  // end (a string's spare capacity); with enough, the text is read where
+  // it lies rather than copied first.
+  void read(std::string_view text, size_t slackAfter = 0);
+  // No reply, as for a text beyond kMaxReplyBytes: one refused while it
+  // came, as soon as it showed its length.
+  void readRefused();
+  // Lets go of buffers grown for a large reply (a view of the last one
+  // goes with them), so a reader kept from reply to reply does not hold the
+  // largest one's memory for good.
+  void releaseLargeBuffers();
 
   // What HQReply reads: no reply, the tree the text was parsed into when the
   // flat parser refused it, or the document's top value and its rows.

@@ -67,8 +67,10 @@ const HQCell* hqReadEnvelope(HQDataHead& data, const HQReply& reply) {
       return nullptr;
     case HQReply::Failure::Unreadable:
       hqMarkUnreadable(data);
-      if (reply.textSize() > HQReplyDocument::kMaxReplyBytes) {
+      if (reply.tooLarge() && reply.textSize() > HQReplyDocument::kMaxReplyBytes) {
         pf::log(pf::format("[ERROR]行情数据包过大[%zu]字节,不予处理", reply.textSize()));
+      } else if (reply.tooLarge()) {
+        pf::log(pf::format("[ERROR]行情数据包超过[%zu]字节,不予接收", HQReplyDocument::kMaxReplyBytes));
       } else {
         pf::log(pf::format("[ERROR]行情数据包不是JSON,长度[%zu]字节", reply.textSize()));
       }

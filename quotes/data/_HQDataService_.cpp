@@ -49,6 +49,19 @@ void rejectWhenFailed(const HQDataHead& data) {
   if (data.isFail()) HttpServiceFactory::shareInstance()->rejectDeliveredReply();
 }
 
+// The reply text, no text (the request failed), or a reply refused for
+// its size while it came.
+void readInto(HQReplyDocument& reader, const Json& reply, bool tooLarge) {
+  if (tooLarge) {
+    reader.readRefused();
+  } else if (reply.is_string()) {
+    const std::string& text = reply.get_ref<const std::string&>();
+    reader.read(text, text.capacity() - text.size());
+  } else {
+    reader.read({});
+  }
+}
+
 // Converts on the reply's thread and calls the delegate operation.
 template <class Bean, void (*Convert)(const HQReply&, _HQData_<Bean>&),
           void (Delegate::*Call)(bool, const std::vector<Bean>&, const std::string&)>
@@ -72,7 +85,7 @@ void deliverPeriod(_HQDataService_& service, const HQReply& reply) {
 // others are read at once.
 struct Route {
   using Read = void (*)(_HQDataService_&, const HQReply&);
-  using Queue = void (*)(_HQDataService_&, const Json&, int httpStatus);
+  using Queue = void (*)(_HQDataService_&, const Json&, int httpStatus, bool tooLarge);
   Route(Read read) : read(read) {}  // NOLINT: most routes only read
   Route(std::nullptr_t, Queue queue) : queue(queue) {}
   Read read = nullptr;
@@ -116,18 +129,21 @@ void _HQDataService_::send(const std::string& base, const std::string& query, co
   }
   auto factory = HttpServiceFactory::shareInstance();
   if (cancelFirst) factory->cancelRequestByNameForDataBackService(name, this);
+  // A reply past the reader's bound is refused as soon as it shows its
+  // length, before it takes the memory.
   factory->addCommonRequestByPOSTUrl(base + query, Json::object(), self, name, Json{{"kResponseEncodeKey", "UTF8"}},
-                                     HttpServiceFactory::kReplyText, cacheType);
+                                     HttpServiceFactory::kReplyText, cacheType, HQReplyDocument::kMaxReplyBytes);
 }
 
 template <class Bean, class Convert, class Call>
-void _HQDataService_::deliverOnQueue(const Json& reply, int httpStatus, Convert convert, Call call) {
+void _HQDataService_::deliverOnQueue(const Json& reply, int httpStatus, bool tooLarge, Convert convert, Call call) {
   // The task holds the service, so its queue lives until the task is done.
-  queue_->barrierAsync([self = shared_from_this(), reply, httpStatus, convert, call] {
+  queue_->barrierAsync([self = shared_from_this(), reply, httpStatus, tooLarge, convert, call] {
     _HQData_<Bean> data;
     HQReplyDocument& reader = *self->queueReader_;
-    reader.read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
+    readInto(reader, reply, tooLarge);
     convert(HQReply(reader, httpStatus), data);
+    reader.releaseLargeBuffers();
     if (auto delegate = self->delegate().lock()) call(*delegate, !data.isFail(), data.data, data.errorInfo);
   });
 }
@@ -151,20 +167,20 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"HQMODEL_EX_RIGHT", &deliver<_HQ_stock_Ex_right, &C::convEx_rightData, &D::hqDataServiceSucEx_rightsData>},
       {"HQMODEL.STOCK_POOL",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply, int httpStatus) {
-          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, &C::convStockBase,
+        [](_HQDataService_& s, const Json& reply, int httpStatus, bool tooLarge) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, tooLarge, &C::convStockBase,
                                            std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.HKSTOCK_POOL",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply, int httpStatus) {
-          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, &C::convHKStockBase,
+        [](_HQDataService_& s, const Json& reply, int httpStatus, bool tooLarge) {
+          s.deliverOnQueue<_HQ_stock_base>(reply, httpStatus, tooLarge, &C::convHKStockBase,
                                            std::mem_fn(&D::hqDataServiceSucPoolData));
         }}},
       {"HQMODEL.STOCK_BK_BASE",
        {nullptr,
-        [](_HQDataService_& s, const Json& reply, int httpStatus) {
-          s.deliverOnQueue<_HQ_bk_base>(reply, httpStatus, &C::convBKBaseInfo,
+        [](_HQDataService_& s, const Json& reply, int httpStatus, bool tooLarge) {
+          s.deliverOnQueue<_HQ_bk_base>(reply, httpStatus, tooLarge, &C::convBKBaseInfo,
                                         std::mem_fn(&D::hqDataServiceSucBkBaseInfoData));
         }}},
       {"HQMODEL.TRADE_HIS", &deliver<_HQ_trade_his, &C::convTradeHis, &D::hqDataServiceSucTradeHisData>},
@@ -211,15 +227,16 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
   if (it == kDispatch.end()) return;
   // The status tells a server that answered with an error from no answer.
   const int httpStatus = HttpServiceFactory::shareInstance()->deliveredStatus();
+  const bool tooLarge = HttpServiceFactory::shareInstance()->deliveredTooLarge();
   if (it->second.queue) {
-    it->second.queue(*this, data, httpStatus);
+    it->second.queue(*this, data, httpStatus, tooLarge);
   } else {
-    readReply(data, httpStatus, [&](const HQReply& reply) { it->second.read(*this, reply); });
+    readReply(data, httpStatus, tooLarge, [&](const HQReply& reply) { it->second.read(*this, reply); });
   }
 }
 
 template <class Use>
-void _HQDataService_::readReply(const Json& reply, int httpStatus, Use&& use) {
+void _HQDataService_::readReply(const Json& reply, int httpStatus, bool tooLarge, Use&& use) {
   std::unique_ptr<HQReplyDocument> own;
   HQReplyDocument* reader = mainReader_.get();
   if (mainReaderBusy_) {
@@ -232,8 +249,9 @@ void _HQDataService_::readReply(const Json& reply, int httpStatus, Use&& use) {
     ~Lease() { busy = was; }
   } lease{mainReaderBusy_, mainReaderBusy_};
   mainReaderBusy_ = true;
-  reader->read(reply.is_string() ? std::string_view(reply.get_ref<const std::string&>()) : std::string_view());
+  readInto(*reader, reply, tooLarge);
   use(HQReply(*reader, httpStatus));
+  reader->releaseLargeBuffers();
 }
 
 // ---- Charts ----

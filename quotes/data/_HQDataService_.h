@@ -134,11 +134,11 @@ class _HQDataService_ : public _HQDataConvert_,
                  int32_t forCurPage);
   // Converts on the service's queue and calls back there.
   template <class Bean, class Convert, class Call>
-  void deliverOnQueue(const Json& reply, int httpStatus, Convert convert, Call call);
+  void deliverOnQueue(const Json& reply, int httpStatus, bool tooLarge, Convert convert, Call call);
   // Reads a reply text with the main thread's reader, or with a reader of
   // its own when a reply is read inside another's callback.
   template <class Use>
-  void readReply(const Json& reply, int httpStatus, Use&& use);
+  void readReply(const Json& reply, int httpStatus, bool tooLarge, Use&& use);
 
   mutable std::mutex delegateMutex_;  // pool callbacks read it off the main thread
   std::weak_ptr<_HQDataService_delegate> delegate_;

@@ -295,6 +295,12 @@ TEST_F(HQDataServiceTest, EachReplyIsToldAsWhatCameAndReadWhereItCan) {
                 "application/json"));
   server.on("/dashes",
             pf::testing::LoopbackReply::text(R"({"errorNo":0,"results":[)" + dashes + "]}", "application/json"));
+  // Past the bound: one that announces its length and never sends its
+  // body, one sent in chunks without end. Each is refused as it comes and
+  // told as the reply it is, not as a network failure.
+  server.on("/announced",
+            pf::testing::LoopbackReply::text(std::string(HQReplyDocument::kMaxReplyBytes + 1, ' ')).droppedAfter(0));
+  server.on("/endless", pf::testing::LoopbackReply::text("[" + row + ",").repeatedEndlessly());
   int deadPort = 0;
   {
     pf::testing::LoopbackServer gone;
@@ -311,6 +317,8 @@ TEST_F(HQDataServiceTest, EachReplyIsToldAsWhatCameAndReadWhereItCan) {
       {pf::format("http://127.0.0.1:%d/market/json?", deadPort), false, kNoNetwork, 0},
       {server.url("/badbyte?"), true, "", 2},
       {server.url("/dashes?"), true, "", 1},
+      {server.url("/announced?"), false, "行情数据解析异常!请重试", 0},
+      {server.url("/endless?"), false, "行情数据解析异常!请重试", 0},
   };
   size_t n = 0;
   for (const Case& c : cases) {

@@ -148,13 +148,22 @@ TEST_F(BundlePagesInEngineAccount, TheCertificateStepsRequestInstallSignVerifyAn
   scrollTo(web, "cert");
   snapshot("engine_open_certificate_signed");
 
-  // Cleared: the state says so, and nothing signs any more.
+  // Cleared: the state says so, the answers it made untrue are gone, and
+  // nothing signs any more.
   EXPECT_EQ(press(web, "清除证书"), "证书已清除");
+  for (const char* untrue : {"安装证书", "签署协议", "验证签名", "证书状态"})
+    EXPECT_EQ(answerText(web, untrue), "") << untrue;
   EXPECT_FALSE(files::exists(files::join(files::join(pf::Folders::documents(), user), "pri.key")));
   EXPECT_EQ(press(web, "证书状态"), "本机没有证书");
   EXPECT_EQ(press(web, "签署协议"), "签名失败：没有可用的证书，请先安装证书");
   EXPECT_EQ(press(web, "验证签名"), "请先签署协议");
   snapshot("engine_open_certificate_cleared");
+
+  // Installed again: what the clear, the last look and the failed
+  // signature said goes.
+  press(web, "生成证书请求");
+  EXPECT_EQ(press(web, "安装证书"), "证书已安装，签发给客户 " + user);
+  for (const char* untrue : {"清除证书", "证书状态", "签署协议"}) EXPECT_EQ(answerText(web, untrue), "") << untrue;
 
   // A service that does not answer: the install says why.
   pf::HostTable::shared().set(demo::CertAuthorityServlet::kHost, "127.0.0.1:1");

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -163,6 +164,14 @@ DemoFault DemoFault::newestFirst() {
   return f;
 }
 
+DemoFault DemoFault::sized(size_t bytes, bool chunked) {
+  DemoFault f;
+  f.kind = Kind::Sized;
+  f.bytes = bytes;
+  f.chunked = chunked;
+  return f;
+}
+
 DemoFault DemoFault::once() const {
   DemoFault f = *this;
   f.times = 1;
@@ -281,12 +290,33 @@ void newestFirst(nlohmann::json& rows) {
   }
 }
 
-// The body with the rows under "results" changed by `kind`; a body that is
+// The envelope with its "results" rows repeated until the text is `bytes`
+// long, spaces after the rows filling what one more row would pass; built
+// as text, as a 60 MB tree would take the server long.
+std::string grown(nlohmann::json& reply, size_t bytes) {
+  const nlohmann::json& rows = reply["results"];
+  if (!rows.is_array() || rows.empty()) return reply.dump();
+  std::string rowsText = rows.dump();
+  rowsText = rowsText.substr(1, rowsText.size() - 2);
+  constexpr const char* kMark = "\"@@rows@@\"";
+  reply["results"] = "@@rows@@";
+  const std::string shell = reply.dump();
+  const size_t at = shell.find(kMark);
+  std::string text = shell.substr(0, at) + "[" + rowsText;
+  const size_t tail = shell.size() - at - std::strlen(kMark) + 1;
+  while (text.size() + 1 + rowsText.size() + tail <= bytes) text.append(",").append(rowsText);
+  text.append("]").append(shell, at + std::strlen(kMark));
+  if (text.size() < bytes) text.append(bytes - text.size(), ' ');
+  return text;
+}
+
+// The body with the rows under "results" changed by `fault`; a body that is
 // no JSON envelope stays as it is.
-std::string faulted(const std::string& body, DemoFault::Kind kind) {
+std::string faulted(const std::string& body, const DemoFault& fault) {
   using Kind = DemoFault::Kind;
+  const Kind kind = fault.kind;
   if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized &&
-      kind != Kind::OddNumbers && kind != Kind::NewestFirst) {
+      kind != Kind::OddNumbers && kind != Kind::NewestFirst && kind != Kind::Sized) {
     return body;
   }
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
@@ -325,6 +355,8 @@ std::string faulted(const std::string& body, DemoFault::Kind kind) {
       if (!results.is_array()) return body;
       newestFirst(results);
       return reply.dump();
+    case DemoFault::Kind::Sized:
+      return grown(reply, fault.bytes);
     default:
       return body;
   }
@@ -478,8 +510,20 @@ struct DemoHttpServer::Impl {
       }
     }
     if (reply.drop) return dropReply();
-    if (fault) reply.body = faulted(reply.body, fault->kind);
+    if (fault) reply.body = faulted(reply.body, *fault);
     res.status = reply.status;
+    if (fault && fault->kind == DemoFault::Kind::Sized && fault->chunked) {
+      // No length up front: pieces of 64 KiB until the body is out.
+      auto body = std::make_shared<std::string>(std::move(reply.body));
+      res.set_chunked_content_provider(reply.contentType, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min<size_t>(64 * 1024, body->size() - offset));
+      });
+      return;
+    }
     res.set_content(reply.body, reply.contentType);
   }
 

@@ -85,10 +85,15 @@ struct DemoFault {
     NewestFirst,  // the "results" rows regrouped by their first entry (a
                   // five-day line's date), the groups newest first, each
                   // group's rows in their order
+    Sized,        // the handler's reply with its "results" rows repeated
+                  // until the body is `bytes` long (spaces fill the rest);
+                  // sent without a length, in chunks, when `chunked`
   };
   static constexpr int kOversizedCopies = 2000;
   Kind kind = Kind::ServerError;
   double seconds = 0;
+  size_t bytes = 0;
+  bool chunked = false;
   // How many requests it applies to; negative: until cleared.
   int times = -1;
 
@@ -104,6 +109,7 @@ struct DemoFault {
   static DemoFault oversized();
   static DemoFault oddNumbers();
   static DemoFault newestFirst();
+  static DemoFault sized(size_t bytes, bool chunked = false);
   DemoFault once() const;
 };
 

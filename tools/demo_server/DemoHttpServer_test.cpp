@@ -165,6 +165,18 @@ TEST_F(DemoHttpServerTest, DashedBadByteAndOversizedRepliesChangeOnlyTheRows) {
   EXPECT_EQ(oversized["results"].size(), static_cast<size_t>(DemoFault::kOversizedCopies));
   EXPECT_EQ(oversized["results"].back()[1], 571);
   EXPECT_EQ(oversized["errorNo"], 0);
+
+  // Grown to the size asked for, with or without a length up front.
+  for (bool chunked : {false, true}) {
+    server.fault("/market/json", "20001", DemoFault::sized(200000, chunked).once());
+    const pf::HttpResult sized = get(server, "/market/json?funcno=20001");
+    EXPECT_EQ(sized.response.body.size(), 200000u);
+    EXPECT_EQ(sized.response.headers.has("Content-Length"), !chunked);
+    auto grown = nlohmann::json::parse(sized.response.body);
+    EXPECT_GT(grown["results"].size(), 100u);
+    EXPECT_EQ(grown["results"].back()[1], 571);
+    EXPECT_EQ(grown["errorNo"], 0);
+  }
 }
 
 TEST_F(DemoHttpServerTest, OddNumbersAndNewestFirstRepliesChangeOnlyTheRows) {

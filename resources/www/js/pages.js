@@ -33,10 +33,16 @@
       if (text !== undefined) e.textContent = text;
       return e;
     },
-    // Shows an answer in the line; `bad` for one that says why not.
+    // Shows an answer in the line; `bad` for one that says why not. The
+    // line is brought into view: an answer below the window is no answer.
     say: function (line, text, bad) {
       line.textContent = text;
       line.className = bad ? "answer bad" : "answer";
+      pages.reveal(line);
+    },
+    // Scrolls just far enough to show the element whole.
+    reveal: function (element) {
+      if (element.scrollIntoView) element.scrollIntoView({block: "nearest"});
     },
     // Asks a logged-out user to log in first, with the way there.
     askLogin: function (line, what) {
@@ -47,6 +53,7 @@
         pages.open("usercenter");
       };
       line.appendChild(go);
+      pages.reveal(line);
     }
   };
 
