@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs $JUYUE_PROGRAM with the arguments given, under the device clock the
-# script (--script FILE) names in a line "#clock OFFSET" (libfaketime's
-# offset, "+70y": seventy years ahead), else under the real clock. Each
+# script (--script FILE) names in a line "#clock SPEC" (libfaketime's: an
+# offset, "+70y" for seventy years ahead, or "@2026-12-12 11:00:00" for a
+# clock that starts then and runs on), else under the real clock. Each
 # launch is marked "juyue launch: FILE" on standard error, so a check after
 # the session can tell the launches' log lines apart.
 # Stands in for the program in a scripted session whose launches run under
