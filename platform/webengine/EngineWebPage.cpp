@@ -234,11 +234,20 @@ struct EngineWebPage::Impl {
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
   double scriptTimeout = 10;
-  // The document's picture: the last one the engine delivered, drawn until
-  // the next one comes; `dirty` once the document may have changed since
-  // the one shown (or asked for) was taken.
+  // The document's picture: the last one the engine delivered, of the
+  // part the web view showed when it was asked for (the engine's viewport
+  // scrolled there), drawn where that part stands until the next one
+  // comes; `dirty` once the document may have changed since the one shown
+  // (or asked for) was taken, or the web view shows a part it lacks.
   bool dirty = true;
   ImagePtr snapshot;
+  float snapshotY = 0;     // the document point at the picture's top
+  bool drawnOnce = false;  // a picture of a parsed document came
+  // Whether the document the engine shows is parsed (it told its height,
+  // or its load ended); not before the first, nor from a new document's
+  // commit until then. A move within the document keeps it.
+  bool parsed = false;
+  Rect visible{0, 0, kViewportWidth, kViewportHeight};
   GCancellable* pictureAsked = nullptr;  // the request under way
   std::chrono::steady_clock::time_point pictureAskedAt;
   // What the document reported last: its height (-1 before any report)
@@ -246,6 +255,7 @@ struct EngineWebPage::Impl {
   float height = -1;
   std::optional<Rect> wayBack;
   int viewportWidth = kViewportWidth;
+  int viewportHeight = kViewportHeight;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   // Runs `report` with the host on the main run loop, unless the page is
@@ -323,14 +333,47 @@ struct EngineWebPage::Impl {
     const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
     if (read < 1 || !std::isfinite(reported)) return;
     height = std::max(0.0f, reported);
+    parsed = true;
     wayBack.reset();
     if (read == 5 && std::isfinite(x) && std::isfinite(y) && w > 0 && h > 0) wayBack = Rect{x, y, w, h};
     dirty = true;
     post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
   }
 
-  // Asks the engine for a new picture of the document unless one is on its
-  // way; it arrives as an event (pictureArrived). Never waits.
+  // Whether a picture is worth taking and a script worth running: the
+  // document shown is parsed (before that the engine shows a blank page).
+  bool ready() const { return parsed; }
+
+  // Whether the last picture shows all of the document the web view shows.
+  bool covers() const {
+    if (!snapshot) return false;
+    const float top = std::max(0.0f, visible.origin.y);
+    const float bottom = std::min(visible.maxY(), std::max(height, top));
+    return top >= snapshotY - 0.5f && bottom <= snapshotY + snapshot->size().height + 0.5f;
+  }
+
+  // The web view shows another part of the document: a picture of it is
+  // asked for when the last one lacks some of it.
+  void setVisible(const Rect& shown) {
+    if (!std::isfinite(shown.origin.y) || !std::isfinite(shown.size.height)) return;
+    visible = shown;
+    const int tall = std::max(kViewportHeight, static_cast<int>(std::ceil(shown.size.height)));
+    if (tall != viewportHeight) {
+      viewportHeight = tall;
+      gtk_window_resize(GTK_WINDOW(window), viewportWidth, viewportHeight);
+      dirty = true;
+    }
+    if (nextDocument == 0 || !ready() || covers()) return;
+    // Asked for as the view draws it next: a web view off the screen asks
+    // for none.
+    dirty = true;
+    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
+  }
+
+  // Asks the engine for a new picture of the part of the document the web
+  // view shows, unless one is on its way: the engine's viewport scrolls
+  // there first (in our script world, out of the page's reach), and the
+  // picture arrives as an event (pictureArrived). Never waits.
   void askForPicture() {
     const auto now = std::chrono::steady_clock::now();
     if (pictureAsked) {
@@ -342,13 +385,32 @@ struct EngineWebPage::Impl {
     dirty = false;
     pictureAsked = g_cancellable_new();
     pictureAskedAt = now;
+    // Where the viewport stands once scrolled (the engine keeps it within
+    // the document); the script's answer comes before the picture.
+    auto top = std::make_shared<float>(std::max(0.0f, visible.origin.y));
+    const std::string scroll =
+        format("scrollTo({left:0,top:%.1f,behavior:'instant'});scrollY", static_cast<double>(*top));
+    webkit_web_view_evaluate_javascript(
+        view, scroll.data(), static_cast<gssize>(scroll.size()), kSizeWorld, nullptr, pictureAsked,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<float>> top(static_cast<std::shared_ptr<float>*>(data));
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          if (value && jsc_value_is_number(value)) {
+            const double y = jsc_value_to_double(value);
+            if (std::isfinite(y)) **top = static_cast<float>(std::max(0.0, y));
+          }
+          if (value) g_object_unref(value);
+        },
+        new std::shared_ptr<float>(top));
     struct Request {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
+      std::shared_ptr<float> top;
+      bool parsed;
     };
     webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
+        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Request> request(static_cast<Request*>(data));
           GError* error = nullptr;
@@ -362,16 +424,21 @@ struct EngineWebPage::Impl {
           // Only the page's latest request counts (the page may be gone).
           const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
           g_object_unref(request->cancel);
-          if (latest) request->impl->pictureArrived(std::move(image));
+          if (latest) request->impl->pictureArrived(std::move(image), *request->top, request->parsed);
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked))});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), top, parsed});
   }
 
-  void pictureArrived(ImagePtr image) {
+  void pictureArrived(ImagePtr image, float top, bool parsed) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
     if (!image) return;  // the last picture stays
     snapshot = std::move(image);
+    snapshotY = top;
+    drawnOnce = drawnOnce || parsed;
+    // The web view may have scrolled on meanwhile: the next render asks
+    // for what it shows now.
+    if (!covers()) dirty = true;
     post([](WebPageHost& h) { h.pageNeedsDisplay(); });
   }
 
@@ -481,6 +548,11 @@ struct EngineWebPage::Impl {
   bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
 
   std::string evaluate(const std::string& script, double timeout) {
+    // Before a document is parsed the script would run in the one it
+    // replaces (or in the blank page of a web process still starting) and
+    // go with it: it answers "" at once rather than holding the main thread
+    // while the engine starts or loads.
+    if (!ready()) return "";
     struct Pending {
       bool done = false;
       std::string result;
@@ -524,10 +596,17 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   if (event == WEBKIT_LOAD_STARTED) impl->started();
-  if (event == WEBKIT_LOAD_FINISHED) impl->finished();
+  // A new document replaces the one shown: it is parsed once it tells its
+  // height, or its load ends.
+  if (event == WEBKIT_LOAD_COMMITTED) impl->parsed = false;
+  if (event == WEBKIT_LOAD_FINISHED) {
+    impl->parsed = true;
+    impl->finished();
+  }
 }
 
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  static_cast<EngineWebPage::Impl*>(data)->parsed = true;
   static_cast<EngineWebPage::Impl*>(data)->failed(webError(error, uri ? uri : ""));
   return TRUE;  // no error page of the engine's own
 }
@@ -562,6 +641,8 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_page_cache(settings, FALSE);
+  // The viewport jumps to the part the web view shows, at once.
+  webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
   webkit_settings_set_default_charset(settings, "utf-8");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("JUYUE_WEB_CONSOLE") != nullptr);
   impl.content = webkit_user_content_manager_new();
@@ -652,15 +733,19 @@ bool EngineWebPage::pictureIsCurrent() const {
 
 void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->nextDocument == 0) return;  // nothing loaded yet
-  if (impl_->dirty) impl_->askForPicture();
-  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
+  if (impl_->dirty && impl_->ready()) impl_->askForPicture();
+  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y() + impl_->snapshotY});
 }
+
+void EngineWebPage::setVisibleRect(const Rect& visible) { impl_->setVisible(visible); }
+
+bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
 float EngineWebPage::contentHeight(float width) {
   const int w = static_cast<int>(std::lround(width));
   if (w > 0 && w != impl_->viewportWidth) {
     impl_->viewportWidth = w;
-    gtk_window_resize(GTK_WINDOW(impl_->window), w, kViewportHeight);
+    gtk_window_resize(GTK_WINDOW(impl_->window), w, impl_->viewportHeight);
     impl_->dirty = true;
   }
   if (impl_->nextDocument == 0) return 0;
