@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -617,6 +619,14 @@ void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer d
   impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
 }
 
+gboolean onDraw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
+
+// The engine's views of the pages there now, in the order they were made.
+std::vector<WebKitWebView*>& liveViews() {
+  static std::vector<WebKitWebView*> views;
+  return views;
+}
+
 void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   char* text = value ? jsc_value_to_string(value) : nullptr;
@@ -657,8 +667,15 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(impl.content, reveal);
   webkit_user_script_unref(reveal);
-  impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings,
-                                           "user-content-manager", impl.content, nullptr));
+  // All pages share one web process (that of a page still there): each
+  // process of its own would take the main thread a while to start, and
+  // the machine's cores with it.
+  WebKitWebView* related = liveViews().empty() ? nullptr : liveViews().front();
+  impl.view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                                     settings, "user-content-manager", impl.content, nullptr))
+                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings",
+                                                     settings, "user-content-manager", impl.content, nullptr));
+  liveViews().push_back(impl.view);
   g_object_unref(settings);
   g_object_ref_sink(impl.view);
   g_object_set_data(G_OBJECT(impl.view), kPageKey, page.get());
@@ -666,6 +683,9 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(onLoadChanged), &impl);
   g_signal_connect(impl.view, "load-failed", G_CALLBACK(onLoadFailed), &impl);
   g_signal_connect(impl.view, "web-process-terminated", G_CALLBACK(onProcessGone), &impl);
+  // The pictures are the web process's own; the offscreen window never
+  // paints the view, which would wait for the web process's drawing.
+  g_signal_connect(impl.view, "draw", G_CALLBACK(onDraw), nullptr);
   impl.window = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(impl.window), kViewportWidth, kViewportHeight);
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
@@ -688,6 +708,8 @@ EngineWebPage::~EngineWebPage() {
     g_object_unref(impl.pictureAsked);
   }
   if (impl.view) {
+    auto& live = liveViews();
+    live.erase(std::remove(live.begin(), live.end(), impl.view), live.end());
     g_signal_handlers_disconnect_by_data(impl.view, &impl);
     g_object_set_data(G_OBJECT(impl.view), kPageKey, nullptr);
     webkit_web_view_stop_loading(impl.view);
