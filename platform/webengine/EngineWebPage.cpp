@@ -236,14 +236,12 @@ struct EngineWebPage::Impl {
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
   double scriptTimeout = 10;
-  // The document's picture: the last one the engine delivered, of the
-  // part the web view showed when it was asked for (the engine's viewport
-  // scrolled there), drawn where that part stands until the next one
-  // comes; `dirty` once the document may have changed since the one shown
-  // (or asked for) was taken, or the web view shows a part it lacks.
+  // The document's picture: the last one the engine delivered, drawn until
+  // the next one comes; `dirty` once the document may have changed since
+  // the one shown (or asked for) was taken, or the web view shows a part
+  // it lacks (the document grew).
   bool dirty = true;
   ImagePtr snapshot;
-  float snapshotY = 0;     // the document point at the picture's top
   bool drawnOnce = false;  // a picture of a parsed document came
   // Whether the document the engine shows is parsed (it told its height,
   // or its load ended); not before the first, nor from a new document's
@@ -349,9 +347,8 @@ struct EngineWebPage::Impl {
   // Whether the last picture shows all of the document the web view shows.
   bool covers() const {
     if (!snapshot) return false;
-    const float top = std::max(0.0f, visible.origin.y);
-    const float bottom = std::min(visible.maxY(), std::max(height, top));
-    return top >= snapshotY - 0.5f && bottom <= snapshotY + snapshot->size().height + 0.5f;
+    const float bottom = std::min(visible.maxY(), std::max(height, 0.0f));
+    return bottom <= snapshot->size().height + 0.5f;
   }
 
   // The web view shows another part of the document: a picture of it is
@@ -372,10 +369,10 @@ struct EngineWebPage::Impl {
     post([](WebPageHost& h) { h.pageNeedsDisplay(); });
   }
 
-  // Asks the engine for a new picture of the part of the document the web
-  // view shows, unless one is on its way: the engine's viewport scrolls
-  // there first (in our script world, out of the page's reach), and the
-  // picture arrives as an event (pictureArrived). Never waits.
+  // Asks the engine for a new picture of the document, unless one is on
+  // its way; it arrives as an event (pictureArrived). Never waits. The
+  // whole document: a picture of the part shown alone left the window
+  // white where a scroll went beyond it until the next one came.
   void askForPicture() {
     const auto now = std::chrono::steady_clock::now();
     if (pictureAsked) {
@@ -387,32 +384,14 @@ struct EngineWebPage::Impl {
     dirty = false;
     pictureAsked = g_cancellable_new();
     pictureAskedAt = now;
-    // Where the viewport stands once scrolled (the engine keeps it within
-    // the document); the script's answer comes before the picture.
-    auto top = std::make_shared<float>(std::max(0.0f, visible.origin.y));
-    const std::string scroll =
-        format("scrollTo({left:0,top:%.1f,behavior:'instant'});scrollY", static_cast<double>(*top));
-    webkit_web_view_evaluate_javascript(
-        view, scroll.data(), static_cast<gssize>(scroll.size()), kSizeWorld, nullptr, pictureAsked,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<float>> top(static_cast<std::shared_ptr<float>*>(data));
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-          if (value && jsc_value_is_number(value)) {
-            const double y = jsc_value_to_double(value);
-            if (std::isfinite(y)) **top = static_cast<float>(std::max(0.0, y));
-          }
-          if (value) g_object_unref(value);
-        },
-        new std::shared_ptr<float>(top));
     struct Request {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
-      std::shared_ptr<float> top;
       bool parsed;
     };
     webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
+        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Request> request(static_cast<Request*>(data));
           GError* error = nullptr;
@@ -426,17 +405,16 @@ struct EngineWebPage::Impl {
           // Only the page's latest request counts (the page may be gone).
           const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
           g_object_unref(request->cancel);
-          if (latest) request->impl->pictureArrived(std::move(image), *request->top, request->parsed);
+          if (latest) request->impl->pictureArrived(std::move(image), request->parsed);
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), top, parsed});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), parsed});
   }
 
-  void pictureArrived(ImagePtr image, float top, bool parsed) {
+  void pictureArrived(ImagePtr image, bool parsed) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
     if (!image) return;  // the last picture stays
     snapshot = std::move(image);
-    snapshotY = top;
     drawnOnce = drawnOnce || parsed;
     // The web view may have scrolled on meanwhile: the next render asks
     // for what it shows now.
@@ -651,8 +629,6 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_page_cache(settings, FALSE);
-  // The viewport jumps to the part the web view shows, at once.
-  webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
   webkit_settings_set_default_charset(settings, "utf-8");
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("JUYUE_WEB_CONSOLE") != nullptr);
   impl.content = webkit_user_content_manager_new();
@@ -756,7 +732,7 @@ bool EngineWebPage::pictureIsCurrent() const {
 void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->nextDocument == 0) return;  // nothing loaded yet
   if (impl_->dirty && impl_->ready()) impl_->askForPicture();
-  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y() + impl_->snapshotY});
+  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
 }
 
 void EngineWebPage::setVisibleRect(const Rect& visible) { impl_->setVisible(visible); }

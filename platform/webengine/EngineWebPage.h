@@ -39,12 +39,11 @@ namespace pf {
 // The document reports its height and where its way back (the element
 // "back") stands once it is parsed and whenever they change (its script
 // adds to it, a picture comes in); the host is told
-// (pageContentSizeDidChange) and measures again. A picture shows only the
-// part of the document the web view shows (setVisibleRect), at the
-// display's scale: render draws the last picture the engine delivered
-// where its part stands and, when the document may have changed since or
-// the web view scrolled beyond it, asks for a new one, which arrives
-// later (pageNeedsDisplay): the layout and draw path never waits for the
+// (pageContentSizeDidChange) and measures again. render draws the last
+// picture of the document the engine delivered and, when the document may
+// have changed since or the web view shows a part beyond it
+// (setVisibleRect), asks for a new one, which arrives later
+// (pageNeedsDisplay): the layout and draw path never waits for the
 // engine. No picture is taken before the document is parsed (the engine
 // shows a blank page until then); hasDrawn tells when the first came.
 //
