@@ -475,5 +475,64 @@ TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
   std::printf("snapshot: %s\n", png.c_str());
 }
 
+// The picture shows what the web view shows wherever it scrolls, at the
+// window's scale; none is taken before the document is parsed.
+TEST_F(EngineWebPageTest, PicturesShowWhatTheViewShowsWhereverItScrolls) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  EXPECT_FALSE(page_->hasDrawn());
+  // Four bands of 1000 points: blue, red, green, black.
+  view_->loadHTMLString(
+      "<body style='margin:0'><div style='height:1000px;background:rgb(0,0,255)'></div>"
+      "<div style='height:1000px;background:rgb(255,0,0)'></div>"
+      "<div style='height:1000px;background:rgb(0,255,0)'></div>"
+      "<div style='height:1000px;background:rgb(0,0,0)'></div></body>",
+      "");
+  waitForEnd(1);
+  const auto settled = [&] {
+    ImagePtr shot;
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] {
+          window->layoutIfNeeded();
+          shot = window->snapshotWindow();
+          return page_->pictureIsCurrent();
+        },
+        kBound));
+    return shot;
+  };
+  const auto middle = [](const ImagePtr& shot) {
+    return shot->pixelAt(shot->pixelWidth() / 2, shot->pixelHeight() / 2);
+  };
+  auto top = settled();
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(page_->hasDrawn());
+  EXPECT_GT(middle(top).b, 0.9f);
+  // At the window's scale.
+  ASSERT_TRUE(page_->snapshot());
+  EXPECT_EQ(page_->snapshot()->pixelWidth(), top->pixelWidth());
+
+  struct Case {
+    float offset;
+    const char* band;
+    float Color::*channel;
+  };
+  for (const Case& c : {Case{2500, "green", &Color::g}, Case{1100, "red", &Color::r}, Case{300, "blue", &Color::b}}) {
+    view_->scrollView()->setContentOffset({0, c.offset});
+    auto shot = settled();
+    ASSERT_TRUE(shot);
+    EXPECT_GT(middle(shot).*c.channel, 0.9f) << c.band << " at " << c.offset;
+  }
+  // At the end the picture's foot is the document's.
+  view_->layoutIfNeeded();
+  view_->scrollView()->setContentOffset(view_->scrollView()->maximumContentOffset());
+  auto end = settled();
+  ASSERT_TRUE(end);
+  const Color foot = end->pixelAt(end->pixelWidth() / 2, end->pixelHeight() - 4);
+  EXPECT_LT(foot.r + foot.g + foot.b, 0.3f);
+  const Color above = end->pixelAt(end->pixelWidth() / 2, 4);
+  EXPECT_LT(above.r + above.g + above.b, 0.3f);
+}
+
 }  // namespace engine_web_page_test
 }  // namespace pf
