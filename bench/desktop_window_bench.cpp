@@ -52,6 +52,7 @@
 #include "platform/ui/Window.h"
 #include "platform/webengine/DeferredEngineWebPage.h"
 #include "platform/window/DesktopWindow.h"
+#include "platform/window/testing/ChildProcess.h"
 #include "platform/window/testing/XTestInput.h"
 #include "quotes/data/_HQ_stock_info.h"
 #include "quotes/screens/PriceListTestSupport.h"
@@ -320,21 +321,7 @@ BENCHMARK(BM_DragRightAfterStart)
 // the object.
 class Process {
  public:
-  Process(const std::vector<std::string>& args, const std::string& output) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      std::vector<char*> argv;
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
+  Process(const std::vector<std::string>& args, const std::string& output) : pid_(pf::testing::spawn(args, output)) {}
   ~Process() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

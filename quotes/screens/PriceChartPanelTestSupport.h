@@ -24,6 +24,18 @@ inline std::vector<KLineSimpleItem> fallingBars(int count) {
   return out;
 }
 
+// A series rising to its highest high at the newest bar: the high mark
+// stands at the right end of the price pane's top, under the rights button.
+inline std::vector<KLineSimpleItem> risingBars(int count) {
+  std::vector<KLineSimpleItem> out;
+  for (int i = 0; i < count; ++i) {
+    const float base = 9.0f + 0.1f * static_cast<float>(i);
+    out.push_back(KLineSimpleItem::initWithD(kline_test::dateOf(i), base, base + 0.2f, base + 0.29f, base - 0.3f,
+                                             1.0e6f, base, base, base, base, 1.0e8f));
+  }
+  return out;
+}
+
 struct DrawnText {
   std::string text;
   pf::Rect rect;  // in the panel's co-ordinates

@@ -198,12 +198,7 @@ TEST_F(PriceHTimeAndKLineViewTest, TheSideButtonsCoverNoTextOfTheChart) {
 TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
   // Month bars rising to their highest high at the newest bar: the mark
   // points left from the right end of the price pane's top edge.
-  std::vector<KLineSimpleItem> rising;
-  for (int i = 0; i < 60; ++i) {
-    const float base = 9.0f + 0.1f * static_cast<float>(i);
-    rising.push_back(KLineSimpleItem::initWithD(kline_test::dateOf(i), base, base + 0.2f, base + 0.29f, base - 0.3f,
-                                                1.0e6f, base, base, base, base, 1.0e8f));
-  }
+  const std::vector<KLineSimpleItem> rising = panel_test::risingBars(60);
   auto panel = make("SH", 4);
   panel->kChartUpdateItems(rising, "30");
   const auto& chart = panel->kChart();
