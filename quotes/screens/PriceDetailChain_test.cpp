@@ -407,7 +407,7 @@ namespace price_detail_chain_test {
 
 // On a day without trading the quote is the last trading day's, and the
 // bars end with that day, once; on a trading day the running bar is
-// today's.
+// today's, from the first trade on.
 TEST_F(PriceDetailChainTest, OnADayWithoutTradingTheBarsEndWithTheLastTradingDay) {
   struct Case {
     const char* when;
@@ -416,7 +416,7 @@ TEST_F(PriceDetailChainTest, OnADayWithoutTradingTheBarsEndWithTheLastTradingDay
       {"2026-12-12 11:00:00", "20261211"},  // Saturday
       {"2026-10-05 10:00:00", "20260930"},  // a holiday Monday
       {"2026-12-14 10:00:00", "20261214"},  // Monday, trading
-      {"2026-12-14 09:10:00", "20261214"},  // Monday before the open
+      {"2026-12-14 09:10:00", "20261211"},  // Monday before the open
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
