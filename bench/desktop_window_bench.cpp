@@ -19,40 +19,22 @@
 //    The pages grow all the while (a line every 250 ms), by themselves or
 //    (scripts:1) by the application's scripts. One iteration: the engine starts once per
 //    process (engine:0 runs first, with the recording stand-in pages).
-//  - BM_WheelDragAfterAlert/engine:0|1: juyue itself in a window (against
-//    the demo servers, on a home past its first launch): Escape on the
-//    update alert, and 0.4 s later a person drags the first screen's wheel
-//    round and back for 3 s (a move every 20 ms), while the web engine
-//    starts and its pages load (engine:1). `max_gap_ms` is the longest
-//    time between two repaints of the wheel as the X server shows them,
-//    from the press on; `first_second_gap_ms` the same within its first
-//    second. `JUYUE_EXECUTABLE` in the environment measures another build.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/webengine/DeferredEngineWebPage.h"
 #include "platform/window/DesktopWindow.h"
-#include "platform/window/testing/ChildProcess.h"
 #include "platform/window/testing/XTestInput.h"
 #include "quotes/data/_HQ_stock_info.h"
 #include "quotes/screens/PriceListTestSupport.h"
@@ -314,191 +296,6 @@ BENCHMARK(BM_DragRightAfterStart)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// A process of ours, its output to a file; ended (SIGTERM) and reaped with
-// the object.
-class Process {
- public:
-  Process(const std::vector<std::string>& args, const std::string& output) : pid_(pf::testing::spawn(args, output)) {}
-  ~Process() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    wait(30);
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  // The exit status, or -1 when it has not ended within `seconds`.
-  int wait(double seconds) {
-    const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (pid_ > 0 && SteadyClock::now() < end) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-bool pollFor(double seconds, const std::function<bool()>& done) {
-  const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (SteadyClock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// The demo servers and a home past its first launch, made once.
-struct JuyueHome {
-  std::string root, home, hosts, failure;
-  std::unique_ptr<Process> servers;
-  JuyueHome() {
-    char pattern[] = "/tmp/juyue-window-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    root = made ? made : "/tmp/juyue-window-bench";
-    home = pf::files::join(root, "home");
-    const std::string hostsFile = pf::files::join(root, "hosts");
-    servers = std::make_unique<Process>(std::vector<std::string>{JUYUE_DEMO_SERVER, "--hosts-file", hostsFile},
-                                        pf::files::join(root, "servers.log"));
-    if (!pollFor(60, [&] { return pf::files::size(hostsFile).value_or(0) > 0; })) {
-      failure = "the demo servers did not start";
-      return;
-    }
-    hosts = pf::files::read(hostsFile).value_or("");
-    while (!hosts.empty() && (hosts.back() == '\n' || hosts.back() == '\r')) hosts.pop_back();
-    setenv("JUYUE_HOSTS", hosts.c_str(), 1);
-    setenv("TZ", "Asia/Shanghai", 1);
-    setenv("JUYUE_BUNDLE", JUYUE_BUNDLE_DIR, 1);
-    Process first({juyue(), "--home", home, "--script", JUYUE_FIRST_LAUNCH}, pf::files::join(root, "first.log"));
-    if (first.wait(120) != 0) failure = "the first launch failed";
-  }
-  ~JuyueHome() {
-    servers.reset();
-    pf::files::remove(root);
-  }
-  static std::string juyue() {
-    const char* other = std::getenv("JUYUE_EXECUTABLE");
-    return other ? other : JUYUE_EXECUTABLE;
-  }
-};
-
-void BM_WheelDragAfterAlert(benchmark::State& state) {
-  std::string why;
-  if (!pf::testing::ensurePrivateDisplay(why)) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  static JuyueHome setUp;
-  if (!setUp.failure.empty()) {
-    state.SkipWithError(setUp.failure.c_str());
-    return;
-  }
-  const bool engine = state.range(0) != 0;
-  const std::string script = pf::files::join(setUp.root, "alert.txt");
-  std::ofstream(script) << "wait-for 升级提示 60\nsnapshot ready-alert\nwait 60\n";
-  const std::string snapshots = pf::files::join(setUp.root, "snapshots");
-  for (auto _ : state) {
-    pf::files::remove(snapshots);
-    const std::string log = pf::files::join(setUp.root, "window.log");
-    Process app({JuyueHome::juyue(), "--home", setUp.home, "--window", "--web-engine", engine ? "on" : "off",
-                 "--script", script, "--snapshots", snapshots},
-                log);
-    unsigned long id = 0;
-    int width = 0, height = 0;
-    if (!pollFor(60,
-                 [&] {
-                   const std::string out = pf::files::read(log).value_or("");
-                   const auto at = out.find("juyue window: ");
-                   return at != std::string::npos &&
-                          std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3;
-                 }) ||
-        !pollFor(120, [&] { return pf::files::exists(pf::files::join(snapshots, "ready-alert.png")); })) {
-      state.SkipWithError("juyue did not show its update alert");
-      break;
-    }
-    const float scale = static_cast<float>(width) / 320.0f;
-    auto hand = pf::testing::XTestInput::open(id, scale, why);
-    auto eye = pf::testing::XTestInput::open(id, scale, why);
-    if (!hand || !eye) {
-      state.SkipWithError(why.c_str());
-      break;
-    }
-    // The alert at rest before the person acts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    hand->focus();
-    hand->press("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    // Round the wheel (its centre at 260, 240) on its left, and back.
-    const auto around = [](double angle) {
-      return pf::Point{static_cast<float>(260 + 140 * std::cos(angle)),
-                       static_cast<float>(240 + 140 * std::sin(angle))};
-    };
-    Gestures gestures;
-    std::thread person([&] {
-      hand->moveTo(around(M_PI - 0.9));
-      hand->button(true);
-      {
-        std::lock_guard lock(gestures.mutex);
-        gestures.dragStart = SteadyClock::now();
-      }
-      for (int i = 1; i <= 150; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int phase = i % 120;
-        hand->moveTo(around(M_PI - 0.9 + 0.03 * (phase < 60 ? phase : 120 - phase)));
-      }
-      {
-        std::lock_guard lock(gestures.mutex);
-        gestures.dragEnd = SteadyClock::now();
-      }
-      hand->button(false);
-      gestures.done = true;
-    });
-    // The wheel's part of the window as the X server shows it: each change
-    // is a repaint.
-    const pf::Rect wheelArea{140, 90, 180, 300};
-    std::vector<SteadyClock::time_point> repaints;
-    pf::ImagePtr last = eye->grab(wheelArea);
-    while (!gestures.done) {
-      auto now = eye->grab(wheelArea);
-      if (now && last && pf::testing::differingShare(*now, *last, 0) > 0) repaints.push_back(SteadyClock::now());
-      if (now) last = now;
-    }
-    person.join();
-    if (repaints.empty()) {
-      // The press went to something else (the alert still up on a busy
-      // machine): no drag to measure.
-      state.SkipWithError("the drag did not turn the wheel");
-      break;
-    }
-    double maxGap = 0, firstSecond = 0;
-    SteadyClock::time_point previous = gestures.dragStart;
-    for (auto t : repaints) {
-      if (t < gestures.dragStart) continue;
-      const double gap = msBetween(previous, t);
-      maxGap = std::max(maxGap, gap);
-      if (msBetween(gestures.dragStart, previous) < 1000) firstSecond = std::max(firstSecond, gap);
-      previous = t;
-    }
-    maxGap = std::max(maxGap, msBetween(previous, gestures.dragEnd));
-    state.counters["max_gap_ms"] = maxGap;
-    state.counters["first_second_gap_ms"] = firstSecond;
-    state.counters["repaints"] = static_cast<double>(repaints.size());
-  }
-}
-BENCHMARK(BM_WheelDragAfterAlert)
-    ->ArgNames({"engine"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

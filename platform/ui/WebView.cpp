@@ -52,9 +52,7 @@ class WebView::Host : public WebPageHost {
     if (view_) view_->contentSizeChanged();
   }
   void pageNeedsDisplay() override {
-    if (!view_) return;
-    view_->canvas_->setNeedsDisplay();
-    if (view_->waiting_) view_->setNeedsLayout();  // its first picture may be it
+    if (view_) view_->canvas_->setNeedsDisplay();
   }
   void pageAsksToReveal(const Rect& documentRect, bool toTop) override {
     if (view_) view_->reveal(documentRect, toTop);
@@ -89,32 +87,10 @@ class WebView::Canvas : public View {
   WebView* view_;
 };
 
-// The document's scroll view: it tells the page what it shows as it
-// scrolls.
-class WebView::PageScrollView : public ScrollView {
- public:
-  PageScrollView(WebView* view, const Rect& frame) : ScrollView(frame), view_(view) {}
-  void detach() { view_ = nullptr; }
-
- protected:
-  void contentOffsetDidChange() override {
-    if (view_ && view_->page_) view_->page_->setVisibleRect(bounds());
-  }
-
- private:
-  WebView* view_;
-};
-
 namespace {
-
-// How far the wheel or a finger may scroll a page that has not drawn nor
-// told its height yet, beyond the view's height: the offset is kept for
-// the page once it is there (and brought within it).
-constexpr float kScrollWhileWaiting = 4000;
 
 std::mutex factoryMutex;
 std::function<std::shared_ptr<WebPage>()> pageFactory;
-std::function<std::shared_ptr<View>(const Rect&)> waitViewFactory;
 
 std::shared_ptr<WebPage> defaultPage() {
   std::function<std::shared_ptr<WebPage>()> factory;
@@ -133,14 +109,9 @@ void WebView::setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> fa
   pageFactory = std::move(factory);
 }
 
-void WebView::setWaitViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory) {
-  std::lock_guard lock(factoryMutex);
-  waitViewFactory = std::move(factory);
-}
-
 WebView::WebView(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::white());
-  scrollView_ = std::make_shared<PageScrollView>(this, bounds());
+  scrollView_ = std::make_shared<ScrollView>(bounds());
   scrollView_->setAlwaysBounceVertical(true);
   addSubview(scrollView_);
   canvas_ = std::make_shared<Canvas>(this);
@@ -209,7 +180,6 @@ void WebView::insertText(const std::string& text) {
 WebView::~WebView() {
   host_->detach();
   static_cast<Canvas&>(*canvas_).detach();
-  static_cast<PageScrollView&>(*scrollView_).detach();
   if (page_) page_->attach({});
 }
 
@@ -220,10 +190,8 @@ void WebView::setPage(std::shared_ptr<WebPage> page) {
   }
   page_ = page ? std::move(page) : defaultPage();
   page_->attach(host_);
-  page_->setVisibleRect(scrollView_->bounds());
   loading_ = 0;
   canvas_->setNeedsDisplay();
-  setNeedsLayout();
 }
 
 std::shared_ptr<RecordingWebPage> WebView::recordingPage() const {
@@ -311,9 +279,7 @@ void WebView::startLoad(const WebLoad& load) {
   documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
   if (page_) page_->load(load);
-  loaded_ = true;
   canvas_->setNeedsDisplay();
-  setNeedsLayout();
 }
 
 void WebView::didStart() {
@@ -414,40 +380,8 @@ void WebView::layoutSubviews() {
   const Rect b = bounds();
   scrollView_->setFrame(b);
   float h = page_ ? page_->contentHeight(b.width()) : 0;
-  waiting_ = loaded_ && page_ && !page_->hasDrawn();
-  // Before the page knows its height the wheel and fingers may scroll on.
-  const bool wasOpen = scrollView_->contentSize().height == b.height() + kScrollWhileWaiting;
-  const bool open = waiting_ && h <= 0;
-  const float scrolls = open ? b.height() + kScrollWhileWaiting : std::max(h, b.height());
-  scrollView_->setContentSize({b.width(), scrolls});
+  scrollView_->setContentSize({b.width(), std::max(h, b.height())});
   canvas_->setFrame({0, 0, b.width(), std::max(h, b.height())});
-  if (wasOpen && !open && !scrollView_->isDragging()) {
-    // What was scrolled while waiting, within the page now there.
-    const Point offset = scrollView_->contentOffset();
-    const float y = std::clamp(offset.y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
-    if (y != offset.y) scrollView_->setContentOffset({offset.x, y});
-  }
-  if (page_) page_->setVisibleRect(scrollView_->bounds());
-  showWaitView(waiting_);
-}
-
-void WebView::showWaitView(bool show) {
-  if (!show) {
-    if (waitView_) waitView_->removeFromSuperview();
-    return;
-  }
-  if (!waitView_) {
-    std::function<std::shared_ptr<View>(const Rect&)> factory;
-    {
-      std::lock_guard lock(factoryMutex);
-      factory = waitViewFactory;
-    }
-    if (!factory || !(waitView_ = factory(bounds()))) return;
-    // The wheel and fingers reach the page under it.
-    waitView_->setUserInteractionEnabled(false);
-  }
-  waitView_->setFrame(bounds());
-  if (!waitView_->superview()) addSubview(waitView_);
 }
 
 }  // namespace pf

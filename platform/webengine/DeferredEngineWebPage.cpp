@@ -1,7 +1,5 @@
 #include "platform/webengine/DeferredEngineWebPage.h"
 
-#include <algorithm>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/RecordingWebPage.h"
@@ -44,44 +42,15 @@ bool DeferredEngineWebPage::start(std::string* why) {
     std::string failure;
     state() = WebEngine::shared(&failure) ? EngineState::Started : EngineState::Failed;
     if (state() == EngineState::Failed) log("webengine: web pages without the engine: " + failure);
-    // In steps, the pages on the screen first: making a page starts a web
-    // process of the engine's and its load, which a person dragging meanwhile
-    // would feel all at once.
-    RunLoop::main().post(beginNext);
+    for (auto& weak : waiting()) {
+      RunLoop::main().post([weak] {
+        if (auto page = weak.lock()) page->begin();
+      });
+    }
+    waiting().clear();
   }
   if (state() == EngineState::Failed && why) WebEngine::shared(why);
   return state() == EngineState::Started;
-}
-
-void DeferredEngineWebPage::beginNext() {
-  auto& pages = waiting();
-  pages.erase(std::remove_if(pages.begin(), pages.end(), [](const auto& weak) { return weak.expired(); }), pages.end());
-  if (pages.empty()) return;
-  if (state() == EngineState::Failed) {
-    // The recording pages take over at once.
-    auto all = std::move(pages);
-    pages.clear();
-    for (auto& weak : all) {
-      if (auto page = weak.lock()) page->begin();
-    }
-    return;
-  }
-  auto next = std::find_if(pages.begin(), pages.end(), [](const auto& weak) {
-    auto page = weak.lock();
-    return page && page->wanted_;
-  });
-  const bool wanted = next != pages.end();
-  if (!wanted) next = pages.begin();
-  auto page = next->lock();
-  pages.erase(next);
-  if (page) page->begin();
-  // A page off the screen leaves the engine a while to start it before
-  // the next is made.
-  if (wanted) {
-    RunLoop::main().post(beginNext);
-  } else {
-    RunLoop::main().scheduleTimer(kBetweenPages, false, beginNext);
-  }
 }
 
 void DeferredEngineWebPage::begin() {
@@ -91,7 +60,6 @@ void DeferredEngineWebPage::begin() {
   if (!page) page = std::make_shared<RecordingWebPage>();
   page_ = std::move(page);
   page_->attach(host_);
-  if (visible_) page_->setVisibleRect(*visible_);
   auto kept = std::move(kept_);
   kept_.clear();
   for (auto& step : kept) step(*page_);
@@ -123,34 +91,10 @@ std::string DeferredEngineWebPage::evaluateScript(const std::string& script) {
 }
 
 void DeferredEngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
-  if (page_) {
-    page_->render(ctx, bounds);
-  } else if (!wanted_) {
-    // Drawn: it is on the screen, and its turn comes next.
-    wanted_ = true;
-    if (state() == EngineState::Started) {
-      RunLoop::main().post([me = this] {
-        auto& pages = waiting();
-        for (auto it = pages.begin(); it != pages.end(); ++it) {
-          auto page = it->lock();
-          if (page.get() != me) continue;
-          pages.erase(it);
-          page->begin();
-          return;
-        }
-      });
-    }
-  }
+  if (page_) page_->render(ctx, bounds);
 }
 
 float DeferredEngineWebPage::contentHeight(float width) { return page_ ? page_->contentHeight(width) : 0; }
-
-void DeferredEngineWebPage::setVisibleRect(const Rect& visible) {
-  visible_ = visible;
-  if (page_) page_->setVisibleRect(visible);
-}
-
-bool DeferredEngineWebPage::hasDrawn() const { return page_ && page_->hasDrawn(); }
 
 bool DeferredEngineWebPage::tap(Point documentPoint) { return page_ && page_->tap(documentPoint); }
 

@@ -13,24 +13,19 @@ namespace pf {
 // A web view's page for the browser engine made before the engine has
 // started, so that a window shows its first frames without waiting for it.
 // Until the engine starts (start()) the page keeps, in order, what it is
-// given (its host, loads and stops), draws nothing (and has not drawn), is
-// 0 high, takes no tap and answers every script with "" (as a page with no
-// document does);
+// given (its host, loads and stops), draws nothing, is 0 high, takes no
+// tap and answers every script with "" (as a page with no document does);
 // then it makes its engine page (EngineWebPage) and hands it all that was
 // kept, in order, and everything after. Where the engine cannot start, the
 // platform's recording page takes its place instead. Main thread only.
 class DeferredEngineWebPage : public WebPage {
  public:
-  static constexpr double kBetweenPages = 0.3;
   // A page; once the engine has started, one that has its engine page
   // already.
   static std::shared_ptr<DeferredEngineWebPage> create();
-  // Starts the engine, then gives each waiting page its engine page in
-  // steps (making one takes the main thread a while, and starts a process
-  // of the engine's): the pages drawn on the screen first, one a run-loop
-  // turn, then the others, kBetweenPages apart; a waiting page drawn later
-  // has its turn next. False with the reason when the engine could not
-  // start.
+  // Starts the engine, then gives each waiting page its engine page, one
+  // a run-loop turn (making one takes the main thread a while); false with
+  // the reason when the engine could not start.
   static bool start(std::string* why = nullptr);
   static bool started();
 
@@ -44,8 +39,6 @@ class DeferredEngineWebPage : public WebPage {
   std::string evaluateScript(const std::string& script) override;
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
-  void setVisibleRect(const Rect& visible) override;
-  bool hasDrawn() const override;
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
@@ -56,13 +49,9 @@ class DeferredEngineWebPage : public WebPage {
   DeferredEngineWebPage() = default;
   // The page's turn: its engine page (or the recording page) takes over.
   void begin();
-  // Gives the next waiting page its turn.
-  static void beginNext();
 
   std::weak_ptr<WebPageHost> host_;
   std::vector<std::function<void(WebPage&)>> kept_;
-  std::optional<Rect> visible_;
-  bool wanted_ = false;  // drawn while waiting
   std::shared_ptr<WebPage> page_;
 };
 

@@ -3,13 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -238,16 +236,9 @@ struct EngineWebPage::Impl {
   double scriptTimeout = 10;
   // The document's picture: the last one the engine delivered, drawn until
   // the next one comes; `dirty` once the document may have changed since
-  // the one shown (or asked for) was taken, or the web view shows a part
-  // it lacks (the document grew).
+  // the one shown (or asked for) was taken.
   bool dirty = true;
   ImagePtr snapshot;
-  bool drawnOnce = false;  // a picture of a parsed document came
-  // Whether the document the engine shows is parsed (it told its height,
-  // or its load ended); not before the first, nor from a new document's
-  // commit until then. A move within the document keeps it.
-  bool parsed = false;
-  Rect visible{0, 0, kViewportWidth, kViewportHeight};
   GCancellable* pictureAsked = nullptr;  // the request under way
   std::chrono::steady_clock::time_point pictureAskedAt;
   // What the document reported last: its height (-1 before any report)
@@ -255,7 +246,6 @@ struct EngineWebPage::Impl {
   float height = -1;
   std::optional<Rect> wayBack;
   int viewportWidth = kViewportWidth;
-  int viewportHeight = kViewportHeight;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   // Runs `report` with the host on the main run loop, unless the page is
@@ -333,46 +323,14 @@ struct EngineWebPage::Impl {
     const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
     if (read < 1 || !std::isfinite(reported)) return;
     height = std::max(0.0f, reported);
-    parsed = true;
     wayBack.reset();
     if (read == 5 && std::isfinite(x) && std::isfinite(y) && w > 0 && h > 0) wayBack = Rect{x, y, w, h};
     dirty = true;
     post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
   }
 
-  // Whether a picture is worth taking and a script worth running: the
-  // document shown is parsed (before that the engine shows a blank page).
-  bool ready() const { return parsed; }
-
-  // Whether the last picture shows all of the document the web view shows.
-  bool covers() const {
-    if (!snapshot) return false;
-    const float bottom = std::min(visible.maxY(), std::max(height, 0.0f));
-    return bottom <= snapshot->size().height + 0.5f;
-  }
-
-  // The web view shows another part of the document: a picture of it is
-  // asked for when the last one lacks some of it.
-  void setVisible(const Rect& shown) {
-    if (!std::isfinite(shown.origin.y) || !std::isfinite(shown.size.height)) return;
-    visible = shown;
-    const int tall = std::max(kViewportHeight, static_cast<int>(std::ceil(shown.size.height)));
-    if (tall != viewportHeight) {
-      viewportHeight = tall;
-      gtk_window_resize(GTK_WINDOW(window), viewportWidth, viewportHeight);
-      dirty = true;
-    }
-    if (nextDocument == 0 || !ready() || covers()) return;
-    // Asked for as the view draws it next: a web view off the screen asks
-    // for none.
-    dirty = true;
-    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
-  }
-
-  // Asks the engine for a new picture of the document, unless one is on
-  // its way; it arrives as an event (pictureArrived). Never waits. The
-  // whole document: a picture of the part shown alone left the window
-  // white where a scroll went beyond it until the next one came.
+  // Asks the engine for a new picture of the document unless one is on its
+  // way; it arrives as an event (pictureArrived). Never waits.
   void askForPicture() {
     const auto now = std::chrono::steady_clock::now();
     if (pictureAsked) {
@@ -388,7 +346,6 @@ struct EngineWebPage::Impl {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
-      bool parsed;
     };
     webkit_web_view_get_snapshot(
         view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
@@ -405,20 +362,16 @@ struct EngineWebPage::Impl {
           // Only the page's latest request counts (the page may be gone).
           const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
           g_object_unref(request->cancel);
-          if (latest) request->impl->pictureArrived(std::move(image), request->parsed);
+          if (latest) request->impl->pictureArrived(std::move(image));
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), parsed});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked))});
   }
 
-  void pictureArrived(ImagePtr image, bool parsed) {
+  void pictureArrived(ImagePtr image) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
     if (!image) return;  // the last picture stays
     snapshot = std::move(image);
-    drawnOnce = drawnOnce || parsed;
-    // The web view may have scrolled on meanwhile: the next render asks
-    // for what it shows now.
-    if (!covers()) dirty = true;
     post([](WebPageHost& h) { h.pageNeedsDisplay(); });
   }
 
@@ -528,11 +481,6 @@ struct EngineWebPage::Impl {
   bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
 
   std::string evaluate(const std::string& script, double timeout) {
-    // Before a document is parsed the script would run in the one it
-    // replaces (or in the blank page of a web process still starting) and
-    // go with it: it answers "" at once rather than holding the main thread
-    // while the engine starts or loads.
-    if (!ready()) return "";
     struct Pending {
       bool done = false;
       std::string result;
@@ -576,17 +524,10 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   if (event == WEBKIT_LOAD_STARTED) impl->started();
-  // A new document replaces the one shown: it is parsed once it tells its
-  // height, or its load ends.
-  if (event == WEBKIT_LOAD_COMMITTED) impl->parsed = false;
-  if (event == WEBKIT_LOAD_FINISHED) {
-    impl->parsed = true;
-    impl->finished();
-  }
+  if (event == WEBKIT_LOAD_FINISHED) impl->finished();
 }
 
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
-  static_cast<EngineWebPage::Impl*>(data)->parsed = true;
   static_cast<EngineWebPage::Impl*>(data)->failed(webError(error, uri ? uri : ""));
   return TRUE;  // no error page of the engine's own
 }
@@ -595,14 +536,6 @@ void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer d
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   log("webengine: the web process of " + impl->currentURL() + " ended");
   impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
-}
-
-gboolean onDraw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
-
-// The engine's views of the pages there now, in the order they were made.
-std::vector<WebKitWebView*>& liveViews() {
-  static std::vector<WebKitWebView*> views;
-  return views;
 }
 
 void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -643,15 +576,8 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(impl.content, reveal);
   webkit_user_script_unref(reveal);
-  // All pages share one web process (that of a page still there): each
-  // process of its own would take the main thread a while to start, and
-  // the machine's cores with it.
-  WebKitWebView* related = liveViews().empty() ? nullptr : liveViews().front();
-  impl.view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                                     settings, "user-content-manager", impl.content, nullptr))
-                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings",
-                                                     settings, "user-content-manager", impl.content, nullptr));
-  liveViews().push_back(impl.view);
+  impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine->context(), "settings", settings,
+                                           "user-content-manager", impl.content, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(impl.view);
   g_object_set_data(G_OBJECT(impl.view), kPageKey, page.get());
@@ -659,9 +585,6 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(onLoadChanged), &impl);
   g_signal_connect(impl.view, "load-failed", G_CALLBACK(onLoadFailed), &impl);
   g_signal_connect(impl.view, "web-process-terminated", G_CALLBACK(onProcessGone), &impl);
-  // The pictures are the web process's own; the offscreen window never
-  // paints the view, which would wait for the web process's drawing.
-  g_signal_connect(impl.view, "draw", G_CALLBACK(onDraw), nullptr);
   impl.window = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(impl.window), kViewportWidth, kViewportHeight);
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
@@ -684,8 +607,6 @@ EngineWebPage::~EngineWebPage() {
     g_object_unref(impl.pictureAsked);
   }
   if (impl.view) {
-    auto& live = liveViews();
-    live.erase(std::remove(live.begin(), live.end(), impl.view), live.end());
     g_signal_handlers_disconnect_by_data(impl.view, &impl);
     g_object_set_data(G_OBJECT(impl.view), kPageKey, nullptr);
     webkit_web_view_stop_loading(impl.view);
@@ -731,19 +652,15 @@ bool EngineWebPage::pictureIsCurrent() const {
 
 void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->nextDocument == 0) return;  // nothing loaded yet
-  if (impl_->dirty && impl_->ready()) impl_->askForPicture();
+  if (impl_->dirty) impl_->askForPicture();
   if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
 }
-
-void EngineWebPage::setVisibleRect(const Rect& visible) { impl_->setVisible(visible); }
-
-bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
 float EngineWebPage::contentHeight(float width) {
   const int w = static_cast<int>(std::lround(width));
   if (w > 0 && w != impl_->viewportWidth) {
     impl_->viewportWidth = w;
-    gtk_window_resize(GTK_WINDOW(impl_->window), w, impl_->viewportHeight);
+    gtk_window_resize(GTK_WINDOW(impl_->window), w, kViewportHeight);
     impl_->dirty = true;
   }
   if (impl_->nextDocument == 0) return 0;

@@ -40,20 +40,15 @@ namespace pf {
 // "back") stands once it is parsed and whenever they change (its script
 // adds to it, a picture comes in); the host is told
 // (pageContentSizeDidChange) and measures again. render draws the last
-// picture of the document the engine delivered and, when the document may
-// have changed since or the web view shows a part beyond it
-// (setVisibleRect), asks for a new one, which arrives later
-// (pageNeedsDisplay): the layout and draw path never waits for the
-// engine. No picture is taken before the document is parsed (the engine
-// shows a blank page until then); hasDrawn tells when the first came.
+// picture the engine delivered and, when the document may have changed
+// since, asks for a new one, which arrives later (pageNeedsDisplay): the
+// layout and draw path never waits for the engine.
 //
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
 // run scripts) waits for the engine on the main thread, within a bound;
 // meanwhile only the engine's own events run (the run loop's tasks and
-// timers wait). Before the first document, and while a document loads
-// until it is parsed, a script answers "" at once, as a page with no
-// document does: it would run in the document being replaced.
+// timers wait).
 class EngineWebPage : public WebPage {
  public:
   // A page, or null when the engine cannot start (no display), with the
@@ -71,8 +66,6 @@ class EngineWebPage : public WebPage {
   std::string evaluateScript(const std::string& script) override;
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
-  void setVisibleRect(const Rect& visible) override;
-  bool hasDrawn() const override;
   std::optional<Rect> wayBackRect() override;
 
   void setScriptTimeout(double seconds);
