@@ -128,8 +128,15 @@ bool RunLoop::runPostedTasks() {
     std::lock_guard lock(mutex_);
     batch.swap(tasks_);
   }
-  for (auto& task : batch) task();
-  return !batch.empty();
+  const bool ran = !batch.empty();
+  // Each task goes as soon as it has run: what it holds (a reply of some
+  // megabytes) must not wait for the rest of the batch.
+  while (!batch.empty()) {
+    Task task = std::move(batch.front());
+    batch.pop_front();
+    task();
+  }
+  return ran;
 }
 
 void RunLoop::fire(const TimerRef& timer) {
