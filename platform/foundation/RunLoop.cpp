@@ -129,6 +129,8 @@ bool RunLoop::runPostedTasks(bool stopEnds) {
     batch.swap(tasks_);
   }
   const bool ran = !batch.empty();
+  // Each task goes as soon as it has run: what it holds (a reply of some
+  // megabytes) must not wait for the rest of the batch.
   while (!batch.empty()) {
     Task task = std::move(batch.front());
     batch.pop_front();

@@ -143,6 +143,18 @@ TEST_F(RunLoopTest, ZeroDelayRunsInTheNextTurnNotInside) {
   EXPECT_EQ(fired.back(), "next turn");
 }
 
+TEST_F(RunLoopTest, APostedTaskLetsGoOfWhatItHoldsBeforeTheNextRuns) {
+  // Replies come to the main thread as posted tasks holding their bodies:
+  // several in one turn must not all be held until the last has run.
+  auto body = std::make_shared<std::string>(1 << 20, 'x');
+  std::weak_ptr<std::string> watched = body;
+  bool heldByNext = true;
+  loop.post([body = std::move(body)] { EXPECT_EQ(body->size(), size_t{1} << 20); });
+  loop.post([&] { heldByNext = !watched.expired(); });
+  loop.runOnce();
+  EXPECT_FALSE(heldByNext);
+}
+
 TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnTheMainThread) {
   std::atomic<bool> ranOnMain{false};
   std::thread worker([&] {

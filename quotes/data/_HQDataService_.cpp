@@ -69,6 +69,7 @@ void deliver(_HQDataService_& service, const HQReply& reply) {
   _HQData_<Bean> data;
   Convert(reply, data);
   rejectWhenFailed(data);
+  service.releaseReplyBuffers();
   if (auto delegate = service.delegate().lock()) ((*delegate).*Call)(!data.isFail(), data.data, data.errorInfo);
 }
 
@@ -78,6 +79,7 @@ void deliverPeriod(_HQDataService_& service, const HQReply& reply) {
   _HQDataConvert_::convKData(reply, data);
   rejectWhenFailed(data);
   bool isSame = sameFlag(reply);
+  service.releaseReplyBuffers();
   if (auto delegate = service.delegate().lock()) ((*delegate).*Call)(!data.isFail(), data.data, data.errorInfo, isSame);
 }
 
@@ -246,12 +248,22 @@ void _HQDataService_::readReply(const Json& reply, int httpStatus, bool tooLarge
   struct Lease {
     bool& busy;
     bool was;
-    ~Lease() { busy = was; }
-  } lease{mainReaderBusy_, mainReaderBusy_};
+    HQReplyDocument*& reading;
+    HQReplyDocument* wasReading;
+    ~Lease() {
+      busy = was;
+      reading = wasReading;
+    }
+  } lease{mainReaderBusy_, mainReaderBusy_, reading_, reading_};
   mainReaderBusy_ = true;
+  reading_ = reader;
   readInto(*reader, reply, tooLarge);
   use(HQReply(*reader, httpStatus));
   reader->releaseLargeBuffers();
+}
+
+void _HQDataService_::releaseReplyBuffers() {
+  if (reading_) reading_->releaseLargeBuffers();
 }
 
 // ---- Charts ----

@@ -127,6 +127,12 @@ class _HQDataService_ : public _HQDataConvert_,
   void getNewShareDateData();
   void getNewShareDateDetail(const std::string& applyCode);
 
+  // Called once the reply being read has been converted, before the
+  // delegate takes its rows: the buffers of a large reply go now rather
+  // than while the screens copy what was made of it. The reply's views go
+  // with them.
+  void releaseReplyBuffers();
+
  private:
   void send(const std::string& base, const std::string& query, const std::string& name, int32_t cacheType,
             bool cancelFirst = false);
@@ -149,5 +155,6 @@ class _HQDataService_ : public _HQDataConvert_,
   // Kept from reply to reply: their buffers grow once to the largest reply.
   std::unique_ptr<HQReplyDocument> mainReader_;
   bool mainReaderBusy_ = false;
+  HQReplyDocument* reading_ = nullptr;            // the reader of the reply being read on the main thread
   std::shared_ptr<HQReplyDocument> queueReader_;  // used by the queue's barrier tasks only
 };

@@ -147,7 +147,8 @@ const std::vector<KLineSimpleItem>& PriceDetailChain::serverBars(ChainPeriod per
 }
 
 std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) const {
-  if (!dInfo_) return serverBars(period);
+  const std::vector<KLineSimpleItem>& server = serverBars(period);
+  if (!dInfo_) return server;
   const bool lastIsCurrent = period == ChainPeriod::Week    ? isSameWeek_
                              : period == ChainPeriod::Month ? isSameMonth_
                                                             : false;
@@ -160,7 +161,12 @@ std::vector<KLineSimpleItem> PriceDetailChain::shownBars(ChainPeriod period) con
     today = std::to_string(timeLineDay_);
     weekday = 1;  // a trading day's: on a weekday
   }
-  return PriceDetailItems::withRunningPeriod(serverBars(period), period, lastIsCurrent, *dInfo_, today, weekday);
+  // Room for the running bar from the start: a long series must not be
+  // moved to twice its size for one bar.
+  std::vector<KLineSimpleItem> bars;
+  bars.reserve(server.size() + 1);
+  bars.assign(server.begin(), server.end());
+  return PriceDetailItems::withRunningPeriod(std::move(bars), period, lastIsCurrent, *dInfo_, today, weekday);
 }
 
 void PriceDetailChain::barsReplied(ChainPeriod period, bool suc, bool handOver) {
@@ -175,9 +181,13 @@ void PriceDetailChain::barsReplied(ChainPeriod period, bool suc, bool handOver) 
 }
 
 void PriceDetailChain::handOverBars(ChainPeriod period) {
-  if (serverBars(period).empty()) return;
+  const std::vector<KLineSimpleItem>& server = serverBars(period);
+  if (server.empty()) return;
   auto d = delegate();
-  if (d) d->timeAndKLineViewOfKChartUpdateItems(shownBars(period), PriceDetailItems::kindOf(period));
+  if (!d) return;
+  // Without a quote there is no running bar: the server's bars go as they are.
+  if (!dInfo_) return d->timeAndKLineViewOfKChartUpdateItems(server, PriceDetailItems::kindOf(period));
+  d->timeAndKLineViewOfKChartUpdateItems(shownBars(period), PriceDetailItems::kindOf(period));
 }
 
 // ---- replies ----------------------------------------------------------------
