@@ -19,6 +19,9 @@ if [ -n "$script" ]; then clock=$(sed -n 's/^#clock //p' "$script" | head -n 1);
 if [ -n "$clock" ]; then
   # Only the wall clock moves, as on a device set wrong: timers and waits
   # run on the monotonic clock, which stays.
-  FAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "$clock" "$JUYUE_PROGRAM" "$@"
+  # libfaketime is preloaded ahead of a sanitizer build's runtime, which
+  # would otherwise refuse to start.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "$clock" "$JUYUE_PROGRAM" "$@"
 fi
 exec "$JUYUE_PROGRAM" "$@"
