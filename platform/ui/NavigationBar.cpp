@@ -180,8 +180,11 @@ void NavigationBar::layoutSubviews() {
     }
     // The title's width decides how much the back button may take.
     auto tv = item->titleView();
+    // A title view asks for the size that fits it, so one kept narrower
+    // than it wants before gets its width back when the room comes.
+    const Size titleSize = tv ? tv->sizeThatFits(tv->bounds().size) : Size{};
     const float titleWidth =
-        tv ? tv->bounds().width() : (item->title().empty() ? 0.0f : measureText(item->title(), titleFont_).width);
+        tv ? titleSize.width : (item->title().empty() ? 0.0f : measureText(item->title(), titleFont_).width);
     if (item->leftBarButtonItems().empty() && !item->hidesBackButton()) {
       if (auto back = backItem()) {
         std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
@@ -212,10 +215,10 @@ void NavigationBar::layoutSubviews() {
       return std::pair{std::clamp(b.midX() - w / 2, lo, std::max(lo, hi - w)), w};
     };
     if (tv) {
-      Size s = tv->bounds().size;
-      float x = b.midX() - s.width / 2;
-      if (s.width <= right - left - 2 * kTitleGap) x = between(s.width).first;
-      place(tv, {x, (b.height() - s.height) / 2, s.width, s.height});
+      // A title view too wide for the room is narrowed to it like a title:
+      // lying over the items, it would take their touches.
+      auto [x, w] = between(titleSize.width);
+      place(tv, {x, (b.height() - titleSize.height) / 2, w, titleSize.height});
     } else if (!item->title().empty()) {
       titleLabel_->setText(item->title());
       titleLabel_->setFont(titleFont_);

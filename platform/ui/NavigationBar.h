@@ -13,8 +13,9 @@
 namespace pf {
 
 // The bar at the top of a navigation controller, 44 points high, showing
-// the top item of its stack: its title view (or its title in the title
-// font and colour, centred), its left items from the left edge and its
+// the top item of its stack: its title view (as wide as its sizeThatFits,
+// at most the room between the items) or its title in the title font and
+// colour, centred where the items leave room; its left items from the left edge and its
 // right items from the right edge, 16 points in and 8 points apart (fixed
 // spaces add their width, negative ones pull items outwards), and, when
 // the top item has no left items and an item lies below it, a back button

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -133,6 +135,36 @@ TEST_F(Bars, TheTitleViewIsCentredAndATitleKeepsClearOfTheItems) {
   ASSERT_GT(measureText(item->title(), bar->titleFont()).width, 160);
   EXPECT_EQ(bar->titleLabel()->frame(), (Rect{140, 0, 160, 44}));
   EXPECT_EQ(bar->titleLabel()->lineBreakMode(), LineBreakMode::TruncateTail);
+}
+
+// A title view wider than the room between the items is narrowed to it, so
+// it lies over no item (whose touches it would take); with the room back it
+// gets the width it asks for again.
+TEST_F(Bars, ATitleViewTooWideForTheRoomIsKeptBetweenTheItems) {
+  auto item = std::make_shared<NavigationItem>();
+  auto title = std::make_shared<Label>();
+  title->setText("SH 602088  行情服务器出错(HTTP 500)，请稍后再试");
+  title->setFont(Font::systemFont(13));
+  const Size wanted = title->sizeThatFits({});
+  ASSERT_GT(wanted.width, 200);
+  title->setFrame({{0, 0}, wanted});
+  item->setTitleView(title);
+  item->setLeftBarButtonItem(box(40, 30));
+  item->setRightBarButtonItem(box(40, 30));
+  bar->setItems({item});
+  runViewUpdates();
+  // The items reach 56 from either edge; the title stays 4 points clear.
+  EXPECT_EQ(title->frame().minX(), 60);
+  EXPECT_EQ(title->frame().maxX(), 260);
+  for (auto& bi : {item->leftBarButtonItems()[0], item->rightBarButtonItems()[0]}) {
+    EXPECT_FALSE(title->frame().intersects(bi->view()->frame()));
+  }
+
+  item->setLeftBarButtonItems({});
+  item->setRightBarButtonItems({});
+  runViewUpdates();
+  EXPECT_EQ(title->frame().width(),
+            std::min(wanted.width, 320.0f - 2 * (NavigationBar::kMargin + NavigationBar::kTitleGap)));
 }
 
 // The back button shows the title below while it fits beside the title,

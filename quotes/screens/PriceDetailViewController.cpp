@@ -8,7 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/DeviceOrientation.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
@@ -25,6 +25,30 @@
 using DetailBar = UINavigationItemCustomBarButtonItem;
 
 namespace {
+
+// The title: the name over the code line (and its failure), asking the bar
+// for the width of the longer line; the bar keeps it between its buttons,
+// and there a line too long shrinks and is cut.
+class DetailTitleView : public pf::View {
+ public:
+  DetailTitleView() : pf::View(pf::Rect{0, 0, 0, 44}) {}
+  pf::Size sizeThatFits(pf::Size) const override {
+    float w = 0;
+    for (const auto& child : subviews()) {
+      if (auto line = std::dynamic_pointer_cast<pf::Label>(child))
+        w = std::max(w, pf::measureText(line->text(), line->font()).width);
+    }
+    return {w, 44};
+  }
+  void layoutSubviews() override {
+    const float w = bounds().width();
+    const auto& lines = subviews();
+    if (lines.size() == 2) {
+      lines[0]->setFrame({0, 0, w, 27});
+      lines[1]->setFrame({0, 25, w, 22});
+    }
+  }
+};
 
 void identify(const std::vector<std::shared_ptr<pf::BarButtonItem>>& items, const std::string& identifier) {
   for (const auto& item : items) {
@@ -102,7 +126,7 @@ void PriceDetailViewController::viewDidLoad() {
 void PriceDetailViewController::addNavigationTitle() {
   const std::string name = priceInfo_->stkName();
   const std::string code = priceInfo_->market() + " " + priceInfo_->stkCode();
-  auto title = std::make_shared<pf::View>(pf::Rect{0, 0, 0, 44});
+  auto title = std::make_shared<DetailTitleView>();
   title->setBackgroundColor(pf::Color::clear());
   auto label = [&](const std::string& text, const pf::Font& font) {
     auto l = std::make_shared<pf::Label>();
@@ -125,41 +149,11 @@ void PriceDetailViewController::addNavigationTitle() {
   navigationItem()->setTitleView(title);
 }
 
-float PriceDetailViewController::titleRoom() {
-  auto navigation = navigationController();
-  auto bar = navigation ? navigation->navigationBar() : nullptr;
-  if (!bar) return view()->bounds().width();
-  // Where the bar has put the back and refresh buttons; the title stays
-  // centred, so it gets twice the nearer side's room.
-  bar->layoutIfNeeded();
-  const pf::Rect b = bar->bounds();
-  float left = b.minX(), right = b.maxX();
-  auto edge = [&](const std::vector<std::shared_ptr<pf::BarButtonItem>>& items, bool onLeft) {
-    for (const auto& item : items) {
-      auto v = item ? item->view() : nullptr;
-      if (!v || item->isSpace() || v->superview() != bar) continue;
-      if (onLeft) left = std::max(left, v->frame().maxX());
-      if (!onLeft) right = std::min(right, v->frame().minX());
-    }
-  };
-  edge(navigationItem()->leftBarButtonItems(), true);
-  edge(navigationItem()->rightBarButtonItems(), false);
-  const float side = std::min(b.midX() - left, right - b.midX()) - pf::NavigationBar::kTitleGap;
-  return std::max(0.0f, 2 * side);
-}
-
 void PriceDetailViewController::fitTitle() {
+  // The bar sizes the title anew to what its lines ask for.
   auto title = stkCodeLab_ ? stkCodeLab_->superview() : nullptr;
-  if (!title || !stkNameLab_) return;
-  const float wanted = std::max(pf::measureText(stkNameLab_->text(), stkNameLab_->font()).width,
-                                pf::measureText(stkCodeLab_->text(), stkCodeLab_->font()).width);
-  const float w = std::min(wanted, titleRoom());
-  pf::Rect frame = title->frame();
-  frame.origin.x += (frame.width() - w) / 2;
-  frame.size.width = w;
-  title->setFrame(frame);
-  stkNameLab_->setFrame({0, 0, w, 27});
-  stkCodeLab_->setFrame({0, 25, w, 22});
+  if (!title) return;
+  title->setNeedsLayout();
   if (auto bar = title->superview()) bar->setNeedsLayout();
 }
 
@@ -212,12 +206,6 @@ void PriceDetailViewController::viewWillAppear(bool animated) {
   sendMessage(AppContextImpl::instance(), close);
   registerNavLoadingListener();
   reloadAllData();
-}
-
-void PriceDetailViewController::viewDidAppear(bool animated) {
-  PriceBaseViewController::viewDidAppear(animated);
-  // The bar shows this screen's buttons now: the title keeps clear of them.
-  fitTitle();
 }
 
 void PriceDetailViewController::viewWillDisappear(bool animated) {

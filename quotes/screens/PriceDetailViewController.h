@@ -61,7 +61,6 @@ class PriceDetailViewController : public PriceBaseViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // Loading.
@@ -138,10 +137,10 @@ class PriceDetailViewController : public PriceBaseViewController,
   void addNavigationTitle();
   // The code line, with the failure after it when there is one.
   void showTitleLine(const std::string& error);
-  // The title as wide as its longer line, within the room the bar leaves
-  // between its buttons, so that back and refresh always take touches.
+  // After a line's change: the bar sizes the title again, as wide as its
+  // longer line within the room between its buttons, so that back and
+  // refresh always take touches.
   void fitTitle();
-  float titleRoom();
   static constexpr float kTitleMinimumFontSize = 9;
   void addNavigationBar();
   void addInfoChildCtls();

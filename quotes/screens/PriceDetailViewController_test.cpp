@@ -93,8 +93,10 @@ TEST_F(PriceDetailScreenTest, TheTitleKeepsClearOfBackAndRefreshWhateverItSays) 
       auto hit = window->hitTest(frame.center(), nullptr);
       EXPECT_TRUE(hit && (hit == button || hit->isDescendantOf(button.get()))) << id << " / " << error;
     }
-    // The line shrinks before it is cut, and never below the least size.
+    // The line shrinks before it is cut, and never below the least size;
+    // the title is at least as wide as the name, which fits.
     EXPECT_LE(titleFrame.width(), bar->bounds().width());
+    EXPECT_GE(titleFrame.width(), pf::measureText(screen->stkNameLab()->text(), screen->stkNameLab()->font()).width);
     EXPECT_GE(screen->stkCodeLab()->fontForDrawing().pointSize(), 9);
   }
   screen->priceDetailChainFailed(errors[0]);
