@@ -55,9 +55,6 @@ void drawTextEndingAt(pf::GraphicsContext& ctx, const std::string& text, float r
   ctx.drawText(text, {right - w - gap, top}, font);
 }
 
-// A value the quote server gave: a field that came as "--" is NaN.
-bool hasNumber(double value) { return QuoteText::has(value); }
-
 // "name:" and the value printed with `format`, or "name:--".
 std::string legendText(const char* name, const char* format, double value) {
   return std::string(name) + ":" + QuoteText::format(format, value);
@@ -283,8 +280,8 @@ void KLineSimpleChartView::pointAt(size_t index) {
   titleView->updateTitleDateWithma5(bar.ma5, bar.ma10, bar.ma20, bar.ma30);
   const pf::Rect b = bounds();
   // A bar without a close has no level to mark.
-  noticeHLine->setHidden(!hasNumber(bar.endPrice));
-  if (hasNumber(bar.endPrice)) noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
+  noticeHLine->setHidden(!QuoteText::has(bar.endPrice));
+  if (QuoteText::has(bar.endPrice)) noticeHLine->setCenter({b.width() / 2, getPriceYByValue(bar.endPrice)});
   noticeVLine->setCenter({getXbyIndex(static_cast<int32_t>(index)), b.height() / 2});
   setNeedsDisplay();  // the lower pane's legend tells of this bar
 }
@@ -430,9 +427,9 @@ void KLineSimpleChartView::updateChart() {
   maxPrice = kMaxStart, minPrice = kMinStart, maxVol = kMaxStart, minVol = kMinStart;
   for (const KLineSimpleItem& bar : _items) {
     // A price of 0 is missing, not a price, as is one that came as "--".
-    if (hasNumber(bar.highPrice) && bar.highPrice != 0 && bar.highPrice > maxPrice) maxPrice = bar.highPrice;
-    if (hasNumber(bar.lowPrice) && bar.lowPrice != 0 && bar.lowPrice < minPrice) minPrice = bar.lowPrice;
-    if (!hasNumber(bar.vol)) continue;
+    if (QuoteText::has(bar.highPrice) && bar.highPrice != 0 && bar.highPrice > maxPrice) maxPrice = bar.highPrice;
+    if (QuoteText::has(bar.lowPrice) && bar.lowPrice != 0 && bar.lowPrice < minPrice) minPrice = bar.lowPrice;
+    if (!QuoteText::has(bar.vol)) continue;
     maxVol = std::max(maxVol, bar.vol);
     minVol = std::min(minVol, bar.vol);
   }
@@ -683,14 +680,14 @@ void KLineSimpleChartView::drawKLine(pf::GraphicsContext& ctx) {
     // a bar lacks is not drawn.
     ctx.saveState();
     ctx.setColor(!(bar.startPrice > bar.endPrice) ? _conf->upColor : _conf->lowColor);
-    if (hasNumber(bar.startPrice) && hasNumber(bar.endPrice)) {
+    if (QuoteText::has(bar.startPrice) && QuoteText::has(bar.endPrice)) {
       const float top = std::max(bar.startPrice, bar.endPrice);
       const float bottom = std::min(bar.startPrice, bar.endPrice);
       float height = (top - bottom) * pixPerPrice;
       if (height == 0) height = 1;
       ctx.fillRect({x - itemWidth / 2, getPriceYByValue(top), itemWidth, height});
     }
-    if (hasNumber(bar.highPrice) && hasNumber(bar.lowPrice)) {
+    if (QuoteText::has(bar.highPrice) && QuoteText::has(bar.lowPrice)) {
       ctx.beginPath();
       ctx.moveTo(x, getPriceYByValue(bar.highPrice));
       ctx.lineTo(x, getPriceYByValue(bar.lowPrice));
@@ -724,7 +721,7 @@ void KLineSimpleChartView::drawMovingAverage(pf::GraphicsContext& ctx, float KLi
   points.reserve(_items.size());
   for (size_t i = 0; i < _items.size(); ++i) {
     const float value = _items[i].*field;
-    if (hasNumber(value) && value > 0 && value > minPrice && value < maxPrice) {
+    if (QuoteText::has(value) && value > 0 && value > minPrice && value < maxPrice) {
       points.push_back({getXbyIndex(static_cast<int32_t>(i)), getPriceYByValue(value)});
     }
   }
@@ -755,7 +752,7 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
 
   for (size_t i = 0; i < _items.size(); ++i) {
     const KLineSimpleItem& bar = _items[i];
-    if (!hasNumber(bar.vol)) continue;
+    if (!QuoteText::has(bar.vol)) continue;
     const float x = getXbyIndex(static_cast<int32_t>(i));
     ctx.saveState();
     ctx.setColor(!(bar.startPrice > bar.endPrice) ? _conf->upColor : _conf->lowColor);
@@ -776,7 +773,8 @@ void KLineSimpleChartView::drawVol(pf::GraphicsContext& ctx) {
     std::vector<pf::Point> points;
     points.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
-      if (hasNumber(series[i])) points.push_back({getXbyIndex(static_cast<int32_t>(i)), getVolYByValue(series[i])});
+      if (QuoteText::has(series[i]))
+        points.push_back({getXbyIndex(static_cast<int32_t>(i)), getVolYByValue(series[i])});
     }
     strokePolyline(ctx, points, *colour);
     const std::string name = pf::format("MA%d:", n);
@@ -798,7 +796,7 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   double bottom = std::numeric_limits<double>::infinity();
   for (const auto* series : {&macd.DIF, &macd.DEA, &macd.MACD}) {
     for (double v : *series) {
-      if (!hasNumber(v)) continue;  // a bar without a close
+      if (!QuoteText::has(v)) continue;  // a bar without a close
       top = std::max(top, v);
       bottom = std::min(bottom, v);
     }
@@ -814,7 +812,7 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
                         0);
   };
   // Not one close in the window: no scale, no bars, no lines.
-  if (!hasNumber(top)) {
+  if (!QuoteText::has(top)) {
     legend();
     ctx.restoreState();
     return;
@@ -836,7 +834,7 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   };
   for (size_t i = 0; i < macd.MACD.size(); ++i) {
     const double m = macd.MACD[i];
-    if (!hasNumber(m)) continue;
+    if (!QuoteText::has(m)) continue;
     const float x = getXbyIndex(static_cast<int32_t>(i));
     float height = span == 0 ? 0 : static_cast<float>(yC * std::fabs(m) / span);
     if (height == 0) height = 1;
@@ -856,12 +854,12 @@ void KLineSimpleChartView::drawMACD(pf::GraphicsContext& ctx) {
   dea.reserve(macd.DEA.size());
   // A bar without a value is bridged by the line between its neighbours.
   for (size_t i = 0; i < macd.DIF.size(); ++i) {
-    if (!hasNumber(macd.DIF[i])) continue;
+    if (!QuoteText::has(macd.DIF[i])) continue;
     dif.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DIF[i])});
     pf::log(valueLine("DIF", i, macd.DIF[i]));
   }
   for (size_t i = 0; i < macd.DEA.size(); ++i) {
-    if (hasNumber(macd.DEA[i])) dea.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DEA[i])});
+    if (QuoteText::has(macd.DEA[i])) dea.push_back({getXbyIndex(static_cast<int32_t>(i)), yOf(macd.DEA[i])});
   }
   strokePolyline(ctx, dif, pf::Color::blue());
   strokePolyline(ctx, dea, pf::Color::black());
@@ -887,13 +885,13 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
       high = std::max(high, 100.0);
     }
     for (double v : *series) {
-      if (!hasNumber(v)) continue;  // a bar without a close or a range
+      if (!QuoteText::has(v)) continue;  // a bar without a close or a range
       low = std::min(low, v);
       high = std::max(high, v);
     }
   }
   // A window without one value: the empty range.
-  if (!hasNumber(low)) low = 0, high = 100;
+  if (!QuoteText::has(low)) low = 0, high = 100;
   const double span = high - low;
   // K, D and J all alike leave no range: the lines run at mid-pane.
   const auto yOf = [&](double v) {
@@ -905,7 +903,7 @@ void KLineSimpleChartView::drawKDJ(pf::GraphicsContext& ctx) {
     std::vector<pf::Point> points;
     points.reserve(series.size());
     for (size_t i = 0; i < series.size(); ++i) {
-      if (!hasNumber(series[i])) continue;
+      if (!QuoteText::has(series[i])) continue;
       points.push_back({xOf(i), yOf(series[i])});
       if (logged) pf::log(valueLine("J", kdj.start + i, series[i]));
     }

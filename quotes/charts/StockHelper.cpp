@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "widgets/QuoteText.h"
+
 namespace {
 
 constexpr float kNoMaximum = -2147483648.0f;
@@ -26,9 +28,6 @@ class EmaStep {
 
 constexpr double kNoIndicator = std::numeric_limits<double>::quiet_NaN();
 
-// A value there is: one that came as "--" is NaN.
-bool isValue(double value) { return std::isfinite(value); }
-
 // EMA of `count` values, seeded with the first known value. A missing value
 // has no EMA (NaN) and leaves the average as it was: the series runs over
 // the values it has.
@@ -40,7 +39,7 @@ std::vector<double> emaOf(std::size_t count, Value value, int32_t n) {
   double e = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double x = value(i);
-    if (!isValue(x)) continue;
+    if (!QuoteText::has(x)) continue;
     e = seeded ? step(e, x) : x;
     seeded = true;
     ema[i] = e;
@@ -62,7 +61,7 @@ MACDSeries macdOf(std::size_t count, Value value, int32_t fast, int32_t slow, in
   double fastEma = 0, slowEma = 0, dea = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double x = value(i);
-    if (!isValue(x)) continue;
+    if (!QuoteText::has(x)) continue;
     if (!seeded) {
       fastEma = slowEma = x;
       dea = fastEma - slowEma;
@@ -108,7 +107,7 @@ KDJSeries kdjOf(std::size_t count, Close close, High high, Low low, int32_t n) {
     // close, or a window without a high or a low, has no RSV and no K, D
     // or J (NaN), and the next bar smooths on from the last values.
     const double c = close(t);
-    if (!isValue(c)) continue;
+    if (!QuoteText::has(c)) continue;
     const std::size_t first = t + 1 >= window ? t + 1 - window : 0;
     bool hasHigh = false, hasLow = false;
     float hh = 0;
@@ -116,11 +115,11 @@ KDJSeries kdjOf(std::size_t count, Close close, High high, Low low, int32_t n) {
     for (std::size_t j = first; j <= t; ++j) {
       const float h = high(j);
       const float l = low(j);
-      if (isValue(h)) {
+      if (QuoteText::has(h)) {
         hh = !hasHigh || h > hh ? h : hh;
         hasHigh = true;
       }
-      if (isValue(l)) {
+      if (QuoteText::has(l)) {
         ll = !hasLow || l < ll ? l : ll;
         hasLow = true;
       }
@@ -234,15 +233,15 @@ std::vector<float> StockHelper::MAForVol(std::span<const KLineSimpleItem> bars, 
   // A missing volume adds 0 to the sum and is not counted: each bar's
   // average is that of the volumes its window has, and missing (NaN) when
   // it has none. With every volume there, the sums are the same to the bit.
-  const auto volumeOf = [bars](std::size_t i) { return isValue(bars[i].vol) ? bars[i].vol : 0.0f; };
+  const auto volumeOf = [bars](std::size_t i) { return QuoteText::has(bars[i].vol) ? bars[i].vol : 0.0f; };
   float sum = 0;
   std::size_t have = 0;
   for (std::size_t i = 0; i < bars.size(); ++i) {
-    have += isValue(bars[i].vol) ? 1 : 0;
+    have += QuoteText::has(bars[i].vol) ? 1 : 0;
     if (i < span) {
       sum = sum + volumeOf(i);
     } else {
-      have -= isValue(bars[i - span].vol) ? 1 : 0;
+      have -= QuoteText::has(bars[i - span].vol) ? 1 : 0;
       sum = (sum + volumeOf(i)) - volumeOf(i - span);
     }
     if (have == 0) {
