@@ -10,6 +10,7 @@
 // the default when a display is there) or the platform's recording page
 // (--web-engine off, the default without one).
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,6 +124,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Reply bodies and the texts read from them are blocks of up to some
+  // megabytes that come and go. Left to itself, the allocator raises the
+  // size it maps blocks from to that of the first such block freed, and
+  // from then on keeps blocks that large in its heaps, whose pages stay
+  // resident long after the reply is gone (three K-line replies of 4 MB
+  // held some 30 MB that way). A fixed threshold keeps each large block
+  // mapped on its own and given back when freed.
+  constexpr int kMappedBlockBytes = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
   catchStopSignals();
 
   auto& loop = pf::RunLoop::main();

@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -33,21 +32,9 @@ struct CurlShareDeleter {
   void operator()(CURLSH* s) const { curl_share_cleanup(s); }
 };
 
-// Reply bodies and the texts read from them are blocks of up to some
-// megabytes that come and go. Left to itself, the allocator raises the size
-// it maps blocks from to that of the first such block freed, and from then
-// on keeps blocks that large in its heaps, whose pages stay resident long
-// after the reply is gone (three K-line replies of 4 MB held some 30 MB
-// that way). A fixed threshold keeps each large block mapped on its own and
-// given back when freed.
-constexpr int kMappedBlockBytes = 1 << 20;
-
 void initCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-  });
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
