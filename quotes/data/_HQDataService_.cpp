@@ -241,21 +241,15 @@ template <class Use>
 void _HQDataService_::readReply(const Json& reply, int httpStatus, bool tooLarge, Use&& use) {
   std::unique_ptr<HQReplyDocument> own;
   HQReplyDocument* reader = mainReader_.get();
-  if (mainReaderBusy_) {
+  if (reading_) {
     own = std::make_unique<HQReplyDocument>();
     reader = own.get();
   }
   struct Lease {
-    bool& busy;
-    bool was;
     HQReplyDocument*& reading;
-    HQReplyDocument* wasReading;
-    ~Lease() {
-      busy = was;
-      reading = wasReading;
-    }
-  } lease{mainReaderBusy_, mainReaderBusy_, reading_, reading_};
-  mainReaderBusy_ = true;
+    HQReplyDocument* was;
+    ~Lease() { reading = was; }
+  } lease{reading_, reading_};
   reading_ = reader;
   readInto(*reader, reply, tooLarge);
   use(HQReply(*reader, httpStatus));

@@ -154,7 +154,6 @@ class _HQDataService_ : public _HQDataConvert_,
   std::shared_ptr<pf::DispatchQueue> queue_;
   // Kept from reply to reply: their buffers grow once to the largest reply.
   std::unique_ptr<HQReplyDocument> mainReader_;
-  bool mainReaderBusy_ = false;
-  HQReplyDocument* reading_ = nullptr;            // the reader of the reply being read on the main thread
+  HQReplyDocument* reading_ = nullptr;            // the reader of the reply being read on the main thread, if any
   std::shared_ptr<HQReplyDocument> queueReader_;  // used by the queue's barrier tasks only
 };
