@@ -373,6 +373,8 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
   const Case cases[] = {
       // Before the first trade of the day: the price, no change yet.
       {"0", 10.12f, 0, 0, "10.12", "--", "--", nullptr, false},
+      // A list's quote (the stock's own has not come): its price and change.
+      {"0", 8.43f, 0.32f, 3.95f, "8.43", "+0.32", "+3.95%", "#FF7575", false},
       {"0", 10.123f, 0.15f, 1.5f, "10.12", "+0.15", "+1.50%", "#FF7575"},
       {"3", 10.123f, 0.15f, 1.5f, "10.123", "+0.150", "+1.50%", "#FF7575"},
       {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
