@@ -87,6 +87,19 @@ using Clock = std::chrono::steady_clock;
   std::exit(1);
 }
 
+// A failure of juyue's, with the end of its output: CI keeps only what the
+// test printed.
+[[noreturn]] void failWithOutput(const std::string& why, const std::string& output) {
+  std::string text = pf::files::read(output).value_or("");
+  size_t from = text.size();
+  for (int lines = 0; from > 0 && lines <= 40;) {
+    if (text[--from] == '\n') ++lines;
+  }
+  if (from > 0) ++from;
+  std::cerr << "the end of juyue's output (" << output << "):\n" << text.substr(from) << std::endl;
+  fail(why + " (juyue's output: " + output + ")");
+}
+
 using pf::testing::pause;
 using pf::testing::spawn;
 using pf::testing::waitFor;
@@ -229,18 +242,29 @@ int main(int argc, char** argv) {
     kill(app, SIGTERM);
     waitFor(app, 30);
     stopServers();
-    fail(message + " (juyue's output: " + log + ")");
+    failWithOutput(message, log);
   };
   // The window juyue opened, and the person at it.
-  const auto windowOf = [&](const std::string& output, float& scale) -> std::unique_ptr<pf::testing::XTestInput> {
+  // Null, with why, when juyue ended or stayed silent instead.
+  const auto windowOf = [&](const std::string& output, float& scale,
+                            std::string& why) -> std::unique_ptr<pf::testing::XTestInput> {
     unsigned long id = 0;
     int width = 0, height = 0;
+    int ended = -1;
     if (!within(60, [&] {
           const std::string out = pf::files::read(output).value_or("");
           const auto at = out.find("juyue window: ");
-          return at != std::string::npos &&
-                 std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3;
-        })) {
+          if (at != std::string::npos &&
+              std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3) {
+            return true;
+          }
+          int raw = 0;
+          if (waitpid(app, &raw, WNOHANG) == app) ended = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+          return ended >= 0;
+        }) ||
+        ended >= 0) {
+      why = ended >= 0 ? "juyue --window ended with " + std::to_string(ended) + " before it said which window it opened"
+                       : "juyue --window did not say which window it opened within 60 s";
       return nullptr;
     }
     scale = static_cast<float>(width) / 320.0f;
@@ -250,8 +274,8 @@ int main(int argc, char** argv) {
     return person;
   };
   float scale = 2;
-  auto person = windowOf(log, scale);
-  if (!person) stop("juyue --window did not say which window it opened");
+  auto person = windowOf(log, scale, why);
+  if (!person) stop(why);
   // The window at rest: two pictures in a row alike.
   const auto settle = [&] {
     pf::ImagePtr last;
@@ -376,13 +400,13 @@ int main(int argc, char** argv) {
         kill(app, SIGKILL);
         waitFor(app, 30);
         stopServers();
-        fail(name + ": " + message + " (juyue's output: " + closeLog + ")");
+        failWithOutput(name + ": " + message, closeLog);
       };
       app = spawn(
           {juyue, "--home", home, "--window", "--script", *moment.script, "--snapshots", shots, "--run-for", "600"},
           closeLog);
-      person = windowOf(closeLog, scale);
-      if (!person) failClose("juyue --window did not say which window it opened");
+      person = windowOf(closeLog, scale, why);
+      if (!person) failClose(why);
       const std::string mark = pf::files::join(shots, "ready-close.png");
       if (!within(loaded ? 240 : 120, [&] { return pf::files::exists(mark); })) failClose("its script never got ready");
       moment.act();
@@ -702,12 +726,12 @@ int main(int argc, char** argv) {
   const auto failRound = [&](const std::string& name, const std::string& closeLog, const std::string& message) {
     kill(app, SIGTERM);
     waitFor(app, 30);
-    fail(name + ": " + message + " (juyue's output: " + closeLog + ")");
+    failWithOutput(name + ": " + message, closeLog);
   };
   const auto launchAtRest = [&](const std::string& name, const std::string& closeLog) {
     app = spawn({juyue, "--home", home, "--window"}, closeLog);
-    person = windowOf(closeLog, scale);
-    if (!person) failRound(name, closeLog, "juyue --window did not say which window it opened");
+    person = windowOf(closeLog, scale, why);
+    if (!person) failRound(name, closeLog, why);
     const double firstFrame = firstPictures(closeLog);
     if (firstFrame < 0) failRound(name, closeLog, "the window did not appear with its first frame");
     pf::ImagePtr last;
