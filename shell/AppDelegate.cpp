@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/videocall/AnyChatPlatform.h"
 #include "quotes/data/HQDatabaseRecovery.h"
 #include "quotes/data/HQPoolDB.h"
@@ -73,6 +74,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   ThemeManager::installImageSource();
   // Pages name their plug-ins by class name (bundle files).
   WebPlugins::registerAll();
+  // A module's page that has not drawn yet (the web engine starting or
+  // loading it) shows the application's wait view, not a blank page.
+  pf::WebView::setWaitViewFactory([](const pf::Rect& bounds) {
+    auto wait = std::make_shared<CenterWaitView>("请等待...", std::make_shared<pf::View>(bounds));
+    wait->beginAnimation();
+    return std::static_pointer_cast<pf::View>(wait);
+  });
   engineUI_ = UIEngine::init([](std::shared_ptr<AppContextImpl> context) {
     auto root = std::make_shared<RootViewController>();
     root->init(std::move(context));

@@ -83,6 +83,9 @@ class WebPage {
   // page tells the host it changed).
   virtual void render(GraphicsContext& /*ctx*/, const Rect& /*bounds*/) {}
   virtual float contentHeight(float /*width*/) { return 0; }
+  // Whether the page has drawn a document yet (its picture is there to
+  // show); a page that draws as it renders has.
+  virtual bool hasDrawn() const { return true; }
   // A person's tap at a point of the document (content co-ordinates): true
   // when the page takes typing from then on (the web view then takes the
   // keyboard). Text typed while the web view has the keyboard.

@@ -52,7 +52,9 @@ class WebView::Host : public WebPageHost {
     if (view_) view_->contentSizeChanged();
   }
   void pageNeedsDisplay() override {
-    if (view_) view_->canvas_->setNeedsDisplay();
+    if (!view_) return;
+    view_->canvas_->setNeedsDisplay();
+    if (view_->waiting_) view_->setNeedsLayout();  // its first picture may be it
   }
   void pageAsksToReveal(const Rect& documentRect, bool toTop) override {
     if (view_) view_->reveal(documentRect, toTop);
@@ -89,8 +91,14 @@ class WebView::Canvas : public View {
 
 namespace {
 
+// How far the wheel or a finger may scroll a page that has not drawn nor
+// told its height yet, beyond the view's height: the offset is kept for
+// the page once it is there (and brought within it).
+constexpr float kScrollWhileWaiting = 4000;
+
 std::mutex factoryMutex;
 std::function<std::shared_ptr<WebPage>()> pageFactory;
+std::function<std::shared_ptr<View>(const Rect&)> waitViewFactory;
 
 std::shared_ptr<WebPage> defaultPage() {
   std::function<std::shared_ptr<WebPage>()> factory;
@@ -107,6 +115,11 @@ std::shared_ptr<WebPage> defaultPage() {
 void WebView::setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> factory) {
   std::lock_guard lock(factoryMutex);
   pageFactory = std::move(factory);
+}
+
+void WebView::setWaitViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory) {
+  std::lock_guard lock(factoryMutex);
+  waitViewFactory = std::move(factory);
 }
 
 WebView::WebView(const Rect& frame) : View(frame) {
@@ -192,6 +205,7 @@ void WebView::setPage(std::shared_ptr<WebPage> page) {
   page_->attach(host_);
   loading_ = 0;
   canvas_->setNeedsDisplay();
+  setNeedsLayout();
 }
 
 std::shared_ptr<RecordingWebPage> WebView::recordingPage() const {
@@ -279,7 +293,9 @@ void WebView::startLoad(const WebLoad& load) {
   documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
   if (page_) page_->load(load);
+  loaded_ = true;
   canvas_->setNeedsDisplay();
+  setNeedsLayout();
 }
 
 void WebView::didStart() {
@@ -380,8 +396,39 @@ void WebView::layoutSubviews() {
   const Rect b = bounds();
   scrollView_->setFrame(b);
   float h = page_ ? page_->contentHeight(b.width()) : 0;
-  scrollView_->setContentSize({b.width(), std::max(h, b.height())});
+  waiting_ = loaded_ && page_ && !page_->hasDrawn();
+  // Before the page knows its height the wheel and fingers may scroll on.
+  const bool wasOpen = scrollView_->contentSize().height == b.height() + kScrollWhileWaiting;
+  const bool open = waiting_ && h <= 0;
+  const float scrolls = open ? b.height() + kScrollWhileWaiting : std::max(h, b.height());
+  scrollView_->setContentSize({b.width(), scrolls});
   canvas_->setFrame({0, 0, b.width(), std::max(h, b.height())});
+  if (wasOpen && !open && !scrollView_->isDragging()) {
+    // What was scrolled while waiting, within the page now there.
+    const Point offset = scrollView_->contentOffset();
+    const float y = std::clamp(offset.y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+    if (y != offset.y) scrollView_->setContentOffset({offset.x, y});
+  }
+  showWaitView(waiting_);
+}
+
+void WebView::showWaitView(bool show) {
+  if (!show) {
+    if (waitView_) waitView_->removeFromSuperview();
+    return;
+  }
+  if (!waitView_) {
+    std::function<std::shared_ptr<View>(const Rect&)> factory;
+    {
+      std::lock_guard lock(factoryMutex);
+      factory = waitViewFactory;
+    }
+    if (!factory || !(waitView_ = factory(bounds()))) return;
+    // The wheel and fingers reach the page under it.
+    waitView_->setUserInteractionEnabled(false);
+  }
+  waitView_->setFrame(bounds());
+  if (!waitView_->superview()) addSubview(waitView_);
 }
 
 }  // namespace pf

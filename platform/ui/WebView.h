@@ -58,6 +58,10 @@ class WebViewDelegate {
 // The page's height and picture come from the page when it has them
 // (WebPage::contentHeight answers at once; pageNeedsDisplay brings a new
 // picture): laying out and drawing a web view never waits for its page.
+// Once a document is loaded, until the page has drawn one, the wait view
+// (setWaitViewFactory) covers the view; the wheel and fingers still scroll
+// it meanwhile, and the page comes scrolled as far as they took it (within
+// the page).
 //
 // A document's element with the id "back" is its way back: once the
 // document loaded, and whenever it changed in height, the web view puts a
@@ -80,6 +84,12 @@ class WebView : public View {
   // browser engine's); the platform's RecordingWebPage when unset or when
   // it makes none.
   static void setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> factory);
+  // What makes the view shown over a web view's page until the page has
+  // drawn a document (the application's wait view); made for the web
+  // view's bounds. Unset: nothing covers it.
+  static void setWaitViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory);
+  // That view, while it shows.
+  std::shared_ptr<View> waitView() const { return waitView_ && waitView_->superview() ? waitView_ : nullptr; }
   // The platform's page, when it is the one in use (null otherwise).
   std::shared_ptr<class RecordingWebPage> recordingPage() const;
 
@@ -132,6 +142,7 @@ class WebView : public View {
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
   void tapped(GestureRecognizer& recognizer);
   void placePageBack();
+  void showWaitView(bool show);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;
@@ -139,6 +150,9 @@ class WebView : public View {
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<View> canvas_;
   std::shared_ptr<View> pageBack_;
+  std::shared_ptr<View> waitView_;
+  bool loaded_ = false;   // a document was handed to the page
+  bool waiting_ = false;  // and the page has drawn none yet
   std::optional<HttpRequest> request_;
   std::string documentURL_;
   int loading_ = 0;

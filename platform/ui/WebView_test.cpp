@@ -283,5 +283,70 @@ TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {
   EXPECT_EQ(URLComponents::schemeOf("JS-Invoke://x"), "JS-Invoke");
 }
 
+// A page whose picture comes later (as a browser engine's does): it has
+// drawn nothing until told.
+struct LatePage : RecordingWebPage {
+  bool drawn = false;
+  float height = 0;
+  std::weak_ptr<WebPageHost> host;
+  void attach(std::weak_ptr<WebPageHost> h) override {
+    host = h;
+    RecordingWebPage::attach(std::move(h));
+  }
+  float contentHeight(float) override { return drawn ? height : 0; }
+  bool hasDrawn() const override { return drawn; }
+  void draws(float documentHeight) {
+    drawn = true;
+    height = documentHeight;
+    if (auto h = host.lock()) h->pageNeedsDisplay();
+  }
+};
+
+// Until its page has drawn, a loaded web view shows the wait view; the
+// wheel scrolls it meanwhile and the page comes scrolled that far (within
+// its own end).
+TEST_F(WebViews, AWebViewWaitsCoveredUntilItsPageHasDrawnAndKeepsWhatWasScrolled) {
+  auto late = std::make_shared<LatePage>();
+  web->setPage(late);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  web->layoutIfNeeded();
+  EXPECT_FALSE(web->waitView()) << "nothing to wait for before a document";
+
+  web->loadHTMLString("<p>page</p>", "");
+  web->layoutIfNeeded();
+  auto wait = web->waitView();
+  ASSERT_TRUE(wait);
+  EXPECT_EQ(wait->frame(), web->bounds());
+  EXPECT_FALSE(wait->isUserInteractionEnabled());
+  EXPECT_EQ(window->hitTest({160, 200}, nullptr), web->scrollView()) << "fingers and the wheel reach the page";
+  auto scroll = web->scrollView();
+  scroll->setContentOffset({0, std::min(600.0f, scroll->maximumContentOffset().y)});
+  EXPECT_EQ(scroll->contentOffset().y, 600) << "scrolled as the wheel does while the page is not there";
+
+  struct Case {
+    float height;
+    float offset;  // where the page comes
+  };
+  for (const Case& c : {Case{2000, 600}, Case{700, 300}}) {
+    SCOPED_TRACE(c.height);
+    late->drawn = false;
+    web->loadHTMLString("<p>page</p>", "");
+    web->layoutIfNeeded();
+    ASSERT_TRUE(web->waitView());
+    scroll->setContentOffset({0, 600});
+    late->draws(c.height);
+    RunLoop::main().drain();
+    web->layoutIfNeeded();
+    EXPECT_FALSE(web->waitView());
+    EXPECT_FALSE(wait->superview());
+    EXPECT_EQ(scroll->contentSize().height, c.height);
+    EXPECT_EQ(scroll->contentOffset().y, c.offset);
+  }
+  WebView::setWaitViewFactory(nullptr);
+}
+
 }  // namespace web_view_test
 }  // namespace pf

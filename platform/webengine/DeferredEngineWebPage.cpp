@@ -96,6 +96,8 @@ void DeferredEngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
 
 float DeferredEngineWebPage::contentHeight(float width) { return page_ ? page_->contentHeight(width) : 0; }
 
+bool DeferredEngineWebPage::hasDrawn() const { return page_ && page_->hasDrawn(); }
+
 bool DeferredEngineWebPage::tap(Point documentPoint) { return page_ && page_->tap(documentPoint); }
 
 void DeferredEngineWebPage::typeText(const std::string& text) {

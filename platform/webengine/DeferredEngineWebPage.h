@@ -39,6 +39,7 @@ class DeferredEngineWebPage : public WebPage {
   std::string evaluateScript(const std::string& script) override;
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
+  bool hasDrawn() const override;
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;

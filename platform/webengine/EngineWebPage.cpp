@@ -239,6 +239,9 @@ struct EngineWebPage::Impl {
   // the one shown (or asked for) was taken.
   bool dirty = true;
   ImagePtr snapshot;
+  // A picture taken once a document had told its height or ended came:
+  // before that the engine shows a blank page.
+  bool drawnOnce = false;
   GCancellable* pictureAsked = nullptr;  // the request under way
   std::chrono::steady_clock::time_point pictureAskedAt;
   // What the document reported last: its height (-1 before any report)
@@ -346,6 +349,7 @@ struct EngineWebPage::Impl {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
+      bool parsed;
     };
     webkit_web_view_get_snapshot(
         view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
@@ -362,16 +366,17 @@ struct EngineWebPage::Impl {
           // Only the page's latest request counts (the page may be gone).
           const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
           g_object_unref(request->cancel);
-          if (latest) request->impl->pictureArrived(std::move(image));
+          if (latest) request->impl->pictureArrived(std::move(image), request->parsed);
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked))});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), height >= 0 || doc.ended});
   }
 
-  void pictureArrived(ImagePtr image) {
+  void pictureArrived(ImagePtr image, bool parsed) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
     if (!image) return;  // the last picture stays
     snapshot = std::move(image);
+    drawnOnce = drawnOnce || parsed;
     post([](WebPageHost& h) { h.pageNeedsDisplay(); });
   }
 
@@ -655,6 +660,8 @@ void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->dirty) impl_->askForPicture();
   if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
 }
+
+bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
 float EngineWebPage::contentHeight(float width) {
   const int w = static_cast<int>(std::lround(width));

@@ -66,6 +66,7 @@ class EngineWebPage : public WebPage {
   std::string evaluateScript(const std::string& script) override;
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
+  bool hasDrawn() const override;
   std::optional<Rect> wayBackRect() override;
 
   void setScriptTimeout(double seconds);
