@@ -208,33 +208,16 @@ int main(int argc, char** argv) {
   std::string why;
   if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
 
-  pf::files::remove(home);
-  const std::string serverDir = pf::files::join(home, "server");
   const std::string snapshots = pf::files::join(home, "snapshots");
-  pf::files::makeDirs(serverDir);
-  const std::string hosts = pf::files::join(serverDir, "hosts");
-  pid_t servers = spawn({server, "--hosts-file", hosts}, pf::files::join(serverDir, "log"));
+  pid_t servers = pf::testing::prepareHome(juyue, server, home, first, snapshots, why);
+  if (servers < 0) fail(why);
   const auto stopServers = [&] {
-    if (servers <= 0) return;
-    kill(servers, SIGTERM);
-    waitFor(servers, 30);
+    pf::testing::stop(servers);
     servers = 0;
   };
-  if (!within(60, [&] { return pf::files::size(hosts).value_or(0) > 0; })) {
-    stopServers();
-    fail("the demo servers did not start");
-  }
-  std::string table = pf::files::read(hosts).value_or("");
-  while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
-  setenv("JUYUE_HOSTS", table.c_str(), 1);
-
-  // The first launch shows the guide; the window opens on the next one.
-  const std::string firstLog = pf::files::join(home, "first-launch.log");
-  pid_t launch = spawn({juyue, "--home", home, "--script", first, "--snapshots", snapshots}, firstLog);
-  if (int status = waitFor(launch, 120); status != 0) {
-    stopServers();
-    fail("the first launch failed (" + std::to_string(status) + "): see " + firstLog);
-  }
+  // Where the servers listen ("host=address:port,..."), for the rounds
+  // that take them away.
+  const std::string table = std::getenv("JUYUE_HOSTS");
 
   const std::string log = pf::files::join(home, "window.log");
   pid_t app = spawn({juyue, "--home", home, "--window", "--script", script, "--snapshots", snapshots}, log);
@@ -250,23 +233,7 @@ int main(int argc, char** argv) {
                             std::string& why) -> std::unique_ptr<pf::testing::XTestInput> {
     unsigned long id = 0;
     int width = 0, height = 0;
-    int ended = -1;
-    if (!within(60, [&] {
-          const std::string out = pf::files::read(output).value_or("");
-          const auto at = out.find("juyue window: ");
-          if (at != std::string::npos &&
-              std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3) {
-            return true;
-          }
-          int raw = 0;
-          if (waitpid(app, &raw, WNOHANG) == app) ended = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-          return ended >= 0;
-        }) ||
-        ended >= 0) {
-      why = ended >= 0 ? "juyue --window ended with " + std::to_string(ended) + " before it said which window it opened"
-                       : "juyue --window did not say which window it opened within 60 s";
-      return nullptr;
-    }
+    if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) return nullptr;
     scale = static_cast<float>(width) / 320.0f;
     std::string failure;
     auto person = pf::testing::XTestInput::open(id, scale, failure);

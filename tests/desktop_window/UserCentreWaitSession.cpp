@@ -99,32 +99,9 @@ int main(int argc, char** argv) {
   std::string why;
   if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
 
-  pf::files::remove(home);
-  const std::string serverDir = pf::files::join(home, "server");
   const std::string snapshots = pf::files::join(home, "snapshots");
-  pf::files::makeDirs(serverDir);
-  const std::string hosts = pf::files::join(serverDir, "hosts");
-  pid_t servers = spawn({server, "--hosts-file", hosts}, pf::files::join(serverDir, "log"));
-  const auto stopServers = [&] {
-    if (servers <= 0) return;
-    kill(servers, SIGTERM);
-    waitFor(servers, 30);
-    servers = 0;
-  };
-  if (!within(60, [&] { return pf::files::size(hosts).value_or(0) > 0; })) {
-    stopServers();
-    fail("the demo servers did not start");
-  }
-  std::string table = pf::files::read(hosts).value_or("");
-  while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
-  setenv("JUYUE_HOSTS", table.c_str(), 1);
-
-  const std::string firstLog = pf::files::join(home, "first-launch.log");
-  pid_t launch = spawn({juyue, "--home", home, "--script", first, "--snapshots", snapshots}, firstLog);
-  if (int status = waitFor(launch, 120); status != 0) {
-    stopServers();
-    fail("the first launch failed (" + std::to_string(status) + "): see " + firstLog);
-  }
+  const pid_t servers = pf::testing::prepareHome(juyue, server, home, first, snapshots, why);
+  if (servers < 0) fail(why);
 
   const std::string log = pf::files::join(home, "window.log");
   pid_t app = spawn(
@@ -132,19 +109,12 @@ int main(int argc, char** argv) {
   const auto stop = [&](const std::string& message) {
     kill(app, SIGTERM);
     waitFor(app, 30);
-    stopServers();
+    pf::testing::stop(servers);
     fail(message + " (juyue's output: " + log + ")");
   };
   unsigned long id = 0;
   int width = 0, height = 0;
-  if (!within(60, [&] {
-        const std::string out = pf::files::read(log).value_or("");
-        const auto at = out.find("juyue window: ");
-        return at != std::string::npos &&
-               std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3;
-      })) {
-    stop("juyue --window did not say which window it opened");
-  }
+  if (!pf::testing::windowAnnounced(app, log, id, width, height, why)) stop(why);
   auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
   if (!person) stop(why);
   if (!within(120, [&] { return pf::files::exists(pf::files::join(snapshots, "ready-1.png")); })) {
@@ -204,7 +174,7 @@ int main(int argc, char** argv) {
 
   kill(app, SIGTERM);
   const int status = waitFor(app, 30);
-  stopServers();
+  pf::testing::stop(servers);
   if (status != 0) fail("juyue ended with status " + std::to_string(status) + " (see " + log + ")");
   return 0;
 }

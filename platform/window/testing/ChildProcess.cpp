@@ -1,13 +1,17 @@
 #include "platform/window/testing/ChildProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+
+#include "platform/foundation/Files.h"
 
 namespace pf::testing {
 
@@ -49,5 +53,56 @@ int waitFor(pid_t pid, double seconds) {
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitFor(pid, 30);
+}
+
+bool windowAnnounced(pid_t app, const std::string& output, unsigned long& id, int& width, int& height,
+                     std::string& why) {
+  int ended = -1;
+  const bool said = within(60, [&] {
+    const std::string out = files::read(output).value_or("");
+    const auto at = out.find("juyue window: ");
+    if (at != std::string::npos && std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3) {
+      return true;
+    }
+    int raw = 0;
+    if (waitpid(app, &raw, WNOHANG) == app) ended = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return ended >= 0;
+  });
+  if (said && ended < 0) return true;
+  why = ended >= 0 ? "juyue --window ended with " + std::to_string(ended) + " before it said which window it opened"
+                   : "juyue --window did not say which window it opened within 60 s";
+  return false;
+}
+
+pid_t prepareHome(const std::string& juyue, const std::string& server, const std::string& home,
+                  const std::string& firstScript, const std::string& snapshots, std::string& why) {
+  files::remove(home);
+  const std::string serverDir = files::join(home, "server");
+  files::makeDirs(serverDir);
+  const std::string hosts = files::join(serverDir, "hosts");
+  const pid_t servers = spawn({server, "--hosts-file", hosts}, files::join(serverDir, "log"));
+  if (!within(60, [&] { return files::size(hosts).value_or(0) > 0; })) {
+    stop(servers);
+    why = "the demo servers did not start";
+    return -1;
+  }
+  std::string table = files::read(hosts).value_or("");
+  while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
+  setenv("JUYUE_HOSTS", table.c_str(), 1);
+
+  const std::string firstLog = files::join(home, "first-launch.log");
+  const pid_t launch = spawn({juyue, "--home", home, "--script", firstScript, "--snapshots", snapshots}, firstLog);
+  if (int status = waitFor(launch, 120); status != 0) {
+    stop(servers);
+    why = "the first launch failed (" + std::to_string(status) + "): see " + firstLog;
+    return -1;
+  }
+  return servers;
+}
 
 }  // namespace pf::testing

@@ -25,4 +25,22 @@ int waitFor(pid_t pid, double seconds);
 // Sleeps `seconds` of real time.
 void pause(double seconds);
 
+// SIGTERM, then up to 30 s for the process to end.
+void stop(pid_t pid);
+
+// Waits up to 60 s for `juyue --window` (process `app`, writing to
+// `output`) to say which window it opened ("juyue window: ID WxH"):
+// false with why when it ended or stayed silent instead.
+bool windowAnnounced(pid_t app, const std::string& output, unsigned long& id, int& width, int& height,
+                     std::string& why);
+
+// A fresh `home` for a session against the demo servers: the servers
+// started on loopback (`server`, their table and log in home/server) and
+// juyue pointed at them (JUYUE_HOSTS), then juyue's first launch played
+// headless with `firstScript` (it shows the guide; a window opens on the
+// next launch), its snapshots in `snapshots`. The servers' process id; -1
+// with why (the servers stopped) on a failure.
+pid_t prepareHome(const std::string& juyue, const std::string& server, const std::string& home,
+                  const std::string& firstScript, const std::string& snapshots, std::string& why);
+
 }  // namespace pf::testing
