@@ -67,6 +67,18 @@ class DesktopWindowTest : public ::testing::Test {
   // five seconds of real time.
   static bool until(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 5); }
 
+  // Runs the loop until something stops it; false when five seconds of
+  // real time ran out first.
+  static bool runUntilStopped() {
+    bool timedOut = false;
+    auto guard = RunLoop::main().scheduleTimer(5, false, [&] {
+      timedOut = true;
+      RunLoop::main().stop();
+    });
+    RunLoop::main().run();
+    return !timedOut;
+  }
+
   std::shared_ptr<Window> window_;
   std::unique_ptr<DesktopWindow> desktop_;
   std::unique_ptr<testing::XTestInput> person_;
@@ -338,13 +350,7 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
 
   person_->close();
   // run() returns only because terminating stopped the loop.
-  bool timedOut = false;
-  auto guard = RunLoop::main().scheduleTimer(5, false, [&] {
-    timedOut = true;
-    RunLoop::main().stop();
-  });
-  RunLoop::main().run();
-  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(runUntilStopped());
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"resign", "background", "terminate"}));
   EXPECT_TRUE(Application::shared().isTerminated());
   // The window went with the close, before the application's end.
@@ -360,15 +366,10 @@ TEST_F(DesktopWindowTest, AClosePassesAGrabHeldElsewhere) {
   gtk_widget_realize(other);
   gtk_grab_add(other);
   person_->close();
-  bool timedOut = false;
-  auto guard = RunLoop::main().scheduleTimer(5, false, [&] {
-    timedOut = true;
-    RunLoop::main().stop();
-  });
-  RunLoop::main().run();
+  const bool stopped = runUntilStopped();
   gtk_grab_remove(other);
   gtk_widget_destroy(other);
-  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(stopped);
   EXPECT_TRUE(Application::shared().isTerminated());
 }
 
