@@ -42,8 +42,9 @@
 //            (its way back out of the window), then Escape, which takes
 //            the page's way back to the first screen
 //   ready-13 a flick of the wheel released 20 ms after its last motion: the
-//            X server's pictures show its coast frame by frame; then the
-//            close button at the end of a drag (what a window manager sends)
+//            X server's pictures show its coast frame by frame (not in one
+//            jump); then the close button at the end of a drag (what a
+//            window manager sends)
 // juyue must then end with status 0. Then, the firm's servers up and the
 // engine on, 20 launches each closed at an odd moment (the update alert up
 // or fading, 0.05-1.5 s after a click on 我的聚岳, in a witness call, right
@@ -649,9 +650,9 @@ int main(int argc, char** argv) {
   }
   keep(person->grab(), "x-wheel-coasted");
   std::cout << "the flick's coast showed in " << coast << " pictures" << std::endl;
-  // A coast that is not drawn shows in one jump at its end; a busy machine
-  // grabs fewer pictures of one that is.
-  if (coast < 3) stop("the flick's coast showed in " + std::to_string(coast) + " pictures only");
+  // A coast that is not drawn shows in one jump at its end. A busy machine
+  // grabs few pictures of one that is: two on two loaded cores.
+  if (coast < 2) stop("the flick's coast showed in " + std::to_string(coast) + " pictures only");
 
   // The close button at the end of a drag, its fling under way, ends the
   // application.
