@@ -42,15 +42,26 @@ bool DeferredEngineWebPage::start(std::string* why) {
     std::string failure;
     state() = WebEngine::shared(&failure) ? EngineState::Started : EngineState::Failed;
     if (state() == EngineState::Failed) log("webengine: web pages without the engine: " + failure);
-    for (auto& weak : waiting()) {
-      RunLoop::main().post([weak] {
-        if (auto page = weak.lock()) page->begin();
-      });
-    }
-    waiting().clear();
+    beginNextInALaterTurn();
   }
   if (state() == EngineState::Failed && why) WebEngine::shared(why);
   return state() == EngineState::Started;
+}
+
+void DeferredEngineWebPage::beginNextInALaterTurn() {
+  // Posted from a turn's task, it runs in the next turn, after that
+  // turn's frame.
+  RunLoop::main().post([] {
+    auto& pages = waiting();
+    while (!pages.empty()) {
+      auto page = pages.front().lock();
+      pages.erase(pages.begin());
+      if (!page) continue;
+      page->begin();
+      beginNextInALaterTurn();
+      return;
+    }
+  });
 }
 
 void DeferredEngineWebPage::begin() {

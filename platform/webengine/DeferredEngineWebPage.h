@@ -48,6 +48,10 @@ class DeferredEngineWebPage : public WebPage {
 
  private:
   DeferredEngineWebPage() = default;
+  // The next waiting page (in the order they were made) takes over in a
+  // later run-loop turn than this one, so that the window draws a frame
+  // between two of them.
+  static void beginNextInALaterTurn();
   // The page's turn: its engine page (or the recording page) takes over.
   void begin();
 

@@ -65,6 +65,13 @@ TEST(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceItS
     if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
     GTEST_SKIP() << "web engine tests skipped: " << why;
   }
+  // One page a run-loop turn, in the order they were made: making one
+  // takes the main thread a while, and the window draws between two.
+  RunLoop::main().runOnce(0);
+  EXPECT_TRUE(first.page->page());
+  EXPECT_FALSE(second.page->page());
+  RunLoop::main().runOnce(0);
+  EXPECT_TRUE(second.page->page());
   ASSERT_TRUE(
       RunLoop::main().runUntil([&] { return first.loads->finishes == 1 && second.loads->finishes == 1; }, kBound));
   EXPECT_TRUE(std::dynamic_pointer_cast<EngineWebPage>(first.page->page()));
