@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -176,38 +177,59 @@ bool isAppScheme(const std::string& url) {
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
 // `viewScale`: the view's pixels a point, for a surface that does not say
-// its own scale.
+// its own scale. Runs off the main thread: a whole page's picture is
+// megabytes, and copying it there stalled the window's repaints.
 ImagePtr imageOf(cairo_surface_t* surface, int viewScale) {
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
-  // The engine's surface may be of any kind: copy it into plain pixels.
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo_t* probe = cairo_create(surface);
-  cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
-  cairo_destroy(probe);
   // Drawn at the display's scale (GDK_SCALE), kept at that scale.
   double scaleX = 1, scaleY = 1;
   cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
   const double deviceScale = std::max(1.0, scaleX);
   const double scale = deviceScale > 1 ? deviceScale : std::max(1, viewScale);
-  const int width = static_cast<int>(std::lround((x2 - x1) * deviceScale));
-  const int height = static_cast<int>(std::lround((y2 - y1) * deviceScale));
-  if (width <= 0 || height <= 0 || int64_t(width) * height > Image::kMaxPixels) return nullptr;
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_set_device_scale(copy, deviceScale, deviceScale);
-  cairo_t* cr = cairo_create(copy);
-  cairo_set_source_surface(cr, surface, -x1, -y1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(copy);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  const unsigned char* data = cairo_image_surface_get_data(copy);
-  const int stride = cairo_image_surface_get_stride(copy);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&pixels[static_cast<size_t>(y) * width], data + static_cast<size_t>(y) * stride,
-                static_cast<size_t>(width) * 4);
+  cairo_surface_t* plain = nullptr;
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    // The engine's surface may be of any kind: drawn into plain pixels
+    // first.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_t* probe = cairo_create(surface);
+    cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
+    cairo_destroy(probe);
+    const int width = static_cast<int>(std::lround((x2 - x1) * deviceScale));
+    const int height = static_cast<int>(std::lround((y2 - y1) * deviceScale));
+    if (width <= 0 || height <= 0 || int64_t(width) * height > Image::kMaxPixels) return nullptr;
+    plain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_set_device_scale(plain, deviceScale, deviceScale);
+    cairo_t* cr = cairo_create(plain);
+    cairo_set_source_surface(cr, surface, -x1, -y1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
   }
-  cairo_surface_destroy(copy);
-  return Image::fromPixels(width, height, std::move(pixels), static_cast<float>(scale));
+  cairo_surface_t* pixelsOf = plain ? plain : surface;
+  cairo_surface_flush(pixelsOf);
+  const int width = cairo_image_surface_get_width(pixelsOf);
+  const int height = cairo_image_surface_get_height(pixelsOf);
+  const unsigned char* data = cairo_image_surface_get_data(pixelsOf);
+  ImagePtr image;
+  if (data && width > 0 && height > 0 && int64_t(width) * height <= Image::kMaxPixels) {
+    // Each row copied once, into memory not cleared first.
+    const int stride = cairo_image_surface_get_stride(pixelsOf);
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      pixels.insert(pixels.end(), row, row + width);
+    }
+    image = Image::fromPixels(width, height, std::move(pixels), static_cast<float>(scale));
+  }
+  if (plain) cairo_surface_destroy(plain);
+  return image;
+}
+
+// Where the engine's pictures are turned into images, one at a time.
+DispatchQueue& pictureQueue() {
+  static const std::shared_ptr<DispatchQueue> queue = DispatchQueue::makeSerial("webengine.pictures");
+  return *queue;
 }
 
 }  // namespace
@@ -234,6 +256,11 @@ struct EngineWebPage::Impl {
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
   double scriptTimeout = 10;
+  // Whether a document has come in yet. Before, the view holds the
+  // engine's empty one, which the first to come replaces: a script there
+  // could change nothing that stays, and would only wait for the web
+  // process to start.
+  bool committedOnce = false;
   // The document's picture: the last one the engine delivered, drawn until
   // the next one comes; `dirty` once the document may have changed since
   // the one shown (or asked for) was taken.
@@ -350,23 +377,32 @@ struct EngineWebPage::Impl {
       Impl* impl;
       GCancellable* cancel;
       bool parsed;
+      // Only the page's latest request counts (the page may be gone).
+      void arrived(ImagePtr image) {
+        if (!alive.expired() && impl->pictureAsked == cancel) impl->pictureArrived(std::move(image), parsed);
+      }
     };
     webkit_web_view_get_snapshot(
         view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, pictureAsked,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Request> request(static_cast<Request*>(data));
+          std::shared_ptr<Request> request(static_cast<Request*>(data), [](Request* r) {
+            g_object_unref(r->cancel);
+            delete r;
+          });
           GError* error = nullptr;
           cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          ImagePtr image;
-          if (surface) {
-            image = imageOf(surface, gtk_widget_get_scale_factor(GTK_WIDGET(source)));
-            cairo_surface_destroy(surface);
-          }
           if (error) g_error_free(error);
-          // Only the page's latest request counts (the page may be gone).
-          const bool latest = !request->alive.expired() && request->impl->pictureAsked == request->cancel;
-          g_object_unref(request->cancel);
-          if (latest) request->impl->pictureArrived(std::move(image), request->parsed);
+          if (!surface) return request->arrived(nullptr);
+          // The surface is the engine's: it is let go here, on the main
+          // thread, once its pixels are copied.
+          const int viewScale = gtk_widget_get_scale_factor(GTK_WIDGET(source));
+          pictureQueue().async([request, surface, viewScale] {
+            ImagePtr image = imageOf(surface, viewScale);
+            RunLoop::main().post([request, surface, image = std::move(image)]() mutable {
+              cairo_surface_destroy(surface);
+              request->arrived(std::move(image));
+            });
+          });
         },
         new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), height >= 0 || doc.ended});
   }
@@ -377,7 +413,10 @@ struct EngineWebPage::Impl {
     if (!image) return;  // the last picture stays
     snapshot = std::move(image);
     drawnOnce = drawnOnce || parsed;
-    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
+    // A picture comes in a run-loop task of its own (not an engine
+    // callback): the view is told in the same turn, so that no frame
+    // drawn after it shows the last one.
+    if (auto h = host.lock()) h->pageNeedsDisplay();
   }
 
   void releaseHeld(bool use) {
@@ -486,6 +525,7 @@ struct EngineWebPage::Impl {
   bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
 
   std::string evaluate(const std::string& script, double timeout) {
+    if (!committedOnce) return "";
     struct Pending {
       bool done = false;
       std::string result;
@@ -529,6 +569,7 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   if (event == WEBKIT_LOAD_STARTED) impl->started();
+  if (event == WEBKIT_LOAD_COMMITTED) impl->committedOnce = true;
   if (event == WEBKIT_LOAD_FINISHED) impl->finished();
 }
 
@@ -542,6 +583,8 @@ void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer d
   log("webengine: the web process of " + impl->currentURL() + " ended");
   impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
 }
+
+gboolean onDraw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
 
 void onContentHeight(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -590,6 +633,10 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(onLoadChanged), &impl);
   g_signal_connect(impl.view, "load-failed", G_CALLBACK(onLoadFailed), &impl);
   g_signal_connect(impl.view, "web-process-terminated", G_CALLBACK(onProcessGone), &impl);
+  // The pictures are the web process's own: the offscreen window never
+  // paints the view, which would copy every change the engine draws into
+  // it on the main thread.
+  g_signal_connect(impl.view, "draw", G_CALLBACK(onDraw), nullptr);
   impl.window = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(impl.window), kViewportWidth, kViewportHeight);
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
