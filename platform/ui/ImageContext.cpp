@@ -2,11 +2,86 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/ui/CairoRenderer.h"
 #include "platform/ui/Screen.h"
 
 namespace pf {
+
+namespace {
+
+// Large pixel buffers: those of images taken from a context are kept for
+// the next context once the image goes. A window's frames are drawn one
+// after another at one size, and memory drawn into before costs far less
+// than memory the system hands out afresh, every page of which is faulted
+// in and cleared: milliseconds a frame.
+//
+// Their pages are also left out of the processes this one starts (the
+// browser engine's helpers, which replace themselves with their own
+// program at once). Otherwise each start leaves every page shared until it
+// is next written, and the next frame faults on all of them: tens of
+// milliseconds while the engine starts its processes.
+class SpareBuffers {
+ public:
+  static constexpr size_t kSmallest = 256 * 1024;  // pixels: 1 MiB
+
+  // A buffer for `n` pixels (n >= kSmallest), its contents unspecified.
+  std::vector<uint32_t> take(size_t n) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->capacity() >= n && it->capacity() <= n + n / 4) {
+          std::vector<uint32_t> buffer = std::move(*it);
+          spares_.erase(it);
+          return buffer;
+        }
+      }
+    }
+    std::vector<uint32_t> buffer;
+    buffer.reserve(n);
+    shareWithChildren(buffer, false);
+    return buffer;
+  }
+  void give(std::vector<uint32_t>&& buffer) {
+    if (buffer.capacity() < kSmallest) return;
+    std::vector<uint32_t> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      spares_.push_back(std::move(buffer));
+      if (spares_.size() <= kKept) return;
+      dropped = std::move(spares_.front());
+      spares_.pop_front();
+    }
+    shareWithChildren(dropped, true);  // the heap may hand its pages to anything now
+  }
+
+ private:
+  static constexpr size_t kKept = 2;
+
+  // The whole pages within the buffer.
+  static void shareWithChildren(std::vector<uint32_t>& buffer, bool share) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(buffer.data());
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + buffer.capacity() * sizeof(uint32_t)) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, share ? MADV_DOFORK : MADV_DONTFORK);
+  }
+
+  std::mutex mutex_;
+  std::deque<std::vector<uint32_t>> spares_;
+};
+
+SpareBuffers& spares() {
+  static auto* buffers = new SpareBuffers;  // images may outlive static destruction
+  return *buffers;
+}
+
+}  // namespace
 
 struct ImageContext::Impl {
   int width = 0;
@@ -29,7 +104,9 @@ ImageContext::ImageContext(Size size, bool opaque, float scale) : impl_(std::mak
   impl_->width = static_cast<int>(w);
   impl_->height = static_cast<int>(h);
   int w1 = std::max(1, impl_->width), h1 = std::max(1, impl_->height);
-  impl_->pixels.assign(static_cast<size_t>(w1) * static_cast<size_t>(h1), 0);
+  const size_t count = static_cast<size_t>(w1) * static_cast<size_t>(h1);
+  if (count >= SpareBuffers::kSmallest) impl_->pixels = spares().take(count);
+  impl_->pixels.assign(count, 0);
   impl_->surface.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(impl_->pixels.data()),
                                                            CAIRO_FORMAT_ARGB32, w1, h1, w1 * 4));
   impl_->cr.reset(cairo_create(impl_->surface.get()));
@@ -64,7 +141,13 @@ ImagePtr ImageContext::takeImage() {
   impl_->surface.reset();
   int w = impl_->width, h = impl_->height;
   impl_->width = impl_->height = 0;  // spent: emit() draws nothing more
-  return Image::fromPixels(w, h, std::move(impl_->pixels), scale_);
+  // The image's pixels go back to the spares when the image goes.
+  std::shared_ptr<const std::vector<uint32_t>> pixels(new std::vector<uint32_t>(std::move(impl_->pixels)),
+                                                      [](const std::vector<uint32_t>* p) {
+                                                        spares().give(std::move(*const_cast<std::vector<uint32_t>*>(p)));
+                                                        delete p;
+                                                      });
+  return std::make_shared<Image>(w, h, std::move(pixels), scale_);
 }
 
 }  // namespace pf

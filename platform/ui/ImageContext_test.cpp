@@ -74,6 +74,31 @@ TEST(ImageContext, DemoSceneHasItsPartsWhereItSays) {
   EXPECT_TRUE(near(at(img, demo::kTitleAt.x + title.width + 3, demo::kTitleAt.y + 10), Color::white()));
 }
 
+// A window's frames are large and drawn one after another: a context may
+// draw into the pixels of an image let go before, which must not show.
+TEST(ImageContext, AFrameStartsBlankWhateverTheFrameBeforeHeld) {
+  const Size frame{320, 480};
+  for (const bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "opaque" : "transparent");
+    for (int i = 0; i < 3; ++i) {
+      ImageContext ctx(frame, opaque, 2);
+      ctx.setFillColor(Color::red());
+      ctx.fillRect({0, 0, 320, 480});
+      auto image = ctx.takeImage();
+      ASSERT_TRUE(image);
+      EXPECT_TRUE(near(at(image, 160, 240), Color::red()));
+    }
+    ImageContext blank(frame, opaque, 2);
+    blank.setFillColor(Color::blue());
+    blank.fillRect({0, 0, 10, 10});
+    auto image = blank.takeImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(at(image, 5, 5), Color::blue()));
+    EXPECT_TRUE(near(at(image, 160, 240), opaque ? Color::black() : Color::clear()));
+    EXPECT_TRUE(near(at(image, 319, 479), opaque ? Color::black() : Color::clear()));
+  }
+}
+
 TEST(ImageContext, RecordedDrawingPaintsTheSameAsDirectDrawing) {
   RecordingContext rec;
   demo::drawScene(rec);
