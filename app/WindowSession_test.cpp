@@ -223,8 +223,7 @@ int main(int argc, char** argv) {
   const std::string log = pf::files::join(home, "window.log");
   pid_t app = spawn({juyue, "--home", home, "--window", "--script", script, "--snapshots", snapshots}, log);
   const auto stop = [&](const std::string& message) {
-    kill(app, SIGTERM);
-    waitFor(app, 30);
+    pf::testing::stop(app);
     stopServers();
     failWithOutput(message, log);
   };
@@ -692,8 +691,7 @@ int main(int argc, char** argv) {
   // its first frame, the first screen's opening turn at rest. Returns how
   // long after the window appeared its first frame showed.
   const auto failRound = [&](const std::string& name, const std::string& closeLog, const std::string& message) {
-    kill(app, SIGTERM);
-    waitFor(app, 30);
+    pf::testing::stop(app);
     failWithOutput(name + ": " + message, closeLog);
   };
   const auto launchAtRest = [&](const std::string& name, const std::string& closeLog) {

@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
   pid_t app = spawn(
       {juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots}, log);
   const auto stop = [&](const std::string& message) {
-    kill(app, SIGTERM);
-    waitFor(app, 30);
+    pf::testing::stop(app);
     pf::testing::stop(servers);
     fail(message + " (juyue's output: " + log + ")");
   };
