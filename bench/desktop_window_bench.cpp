@@ -19,22 +19,37 @@
 //    The pages grow all the while (a line every 250 ms), by themselves or
 //    (scripts:1) by the application's scripts. One iteration: the engine starts once per
 //    process (engine:0 runs first, with the recording stand-in pages).
+//  - BM_WheelDragAfterAlert/engine:0|1: juyue itself in a window (against
+//    the demo servers, on a home past its first launch): Escape on the
+//    update alert, and 0.4 s later a person drags the first screen's wheel
+//    round and back for 3 s (a move every 20 ms), while the web engine
+//    starts and its pages load (engine:1). `max_gap_ms` is the longest
+//    time between two repaints of the wheel as the X server shows them,
+//    from the press on; `first_second_gap_ms` the same within its first
+//    second. `JUYUE_EXECUTABLE` in the environment measures another build.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/webengine/DeferredEngineWebPage.h"
 #include "platform/window/DesktopWindow.h"
+#include "platform/window/testing/ChildProcess.h"
 #include "platform/window/testing/XTestInput.h"
 #include "quotes/data/_HQ_stock_info.h"
 #include "quotes/screens/PriceListTestSupport.h"
@@ -296,6 +311,140 @@ BENCHMARK(BM_DragRightAfterStart)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The demo servers and a home past its first launch, made once for every
+// launch the benchmark makes.
+struct JuyueHome {
+  std::string root, home, snapshots, failure;
+  pid_t servers = -1;
+  JuyueHome() {
+    char pattern[] = "/tmp/juyue-window-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    root = made ? made : "/tmp/juyue-window-bench";
+    home = pf::files::join(root, "home");
+    snapshots = pf::files::join(root, "snapshots");
+    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("JUYUE_BUNDLE", JUYUE_BUNDLE_DIR, 1);
+    servers = pf::testing::prepareHome(juyue(), JUYUE_DEMO_SERVER, home, JUYUE_FIRST_LAUNCH, snapshots, failure);
+  }
+  ~JuyueHome() {
+    if (servers > 0) pf::testing::stop(servers);
+    pf::files::remove(root);
+  }
+  static std::string juyue() {
+    const char* other = std::getenv("JUYUE_EXECUTABLE");
+    return other ? other : JUYUE_EXECUTABLE;
+  }
+};
+
+void BM_WheelDragAfterAlert(benchmark::State& state) {
+  std::string why;
+  if (!pf::testing::ensurePrivateDisplay(why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  static JuyueHome setUp;
+  if (!setUp.failure.empty()) {
+    state.SkipWithError(setUp.failure.c_str());
+    return;
+  }
+  const bool engine = state.range(0) != 0;
+  const std::string script = pf::files::join(setUp.root, "alert.txt");
+  std::ofstream(script) << "wait-for 升级提示 60\nsnapshot ready-alert\nwait 60\n";
+  for (auto _ : state) {
+    pf::files::remove(setUp.snapshots);
+    const std::string log = pf::files::join(setUp.root, "window.log");
+    const pid_t app = pf::testing::spawn({JuyueHome::juyue(), "--home", setUp.home, "--window", "--web-engine",
+                                          engine ? "on" : "off", "--script", script, "--snapshots", setUp.snapshots},
+                                         log);
+    // Ended whichever way the iteration ends.
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> ending(
+        &app, [](const pid_t* pid) { pf::testing::stop(*pid); });
+    unsigned long id = 0;
+    int width = 0, height = 0;
+    if (!pf::testing::windowAnnounced(app, log, id, width, height, why) || !pf::testing::within(120, [&] {
+          return pf::files::exists(pf::files::join(setUp.snapshots, "ready-alert.png"));
+        })) {
+      state.SkipWithError(why.empty() ? "juyue did not show its update alert" : why.c_str());
+      break;
+    }
+    const float scale = static_cast<float>(width) / 320.0f;
+    auto hand = pf::testing::XTestInput::open(id, scale, why);
+    auto eye = pf::testing::XTestInput::open(id, scale, why);
+    if (!hand || !eye) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    // The alert at rest before the person acts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    hand->focus();
+    hand->press("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Round the wheel (its centre at 260, 240) on its left, and back.
+    const auto around = [](double angle) {
+      return pf::Point{static_cast<float>(260 + 140 * std::cos(angle)),
+                       static_cast<float>(240 + 140 * std::sin(angle))};
+    };
+    Gestures gestures;
+    std::thread person([&] {
+      hand->moveTo(around(M_PI - 0.9));
+      hand->button(true);
+      {
+        std::lock_guard lock(gestures.mutex);
+        gestures.dragStart = SteadyClock::now();
+      }
+      for (int i = 1; i <= 150; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int phase = i % 120;
+        hand->moveTo(around(M_PI - 0.9 + 0.03 * (phase < 60 ? phase : 120 - phase)));
+      }
+      {
+        std::lock_guard lock(gestures.mutex);
+        gestures.dragEnd = SteadyClock::now();
+      }
+      hand->button(false);
+      gestures.done = true;
+    });
+    // The wheel's part of the window as the X server shows it: each change
+    // is a repaint.
+    const pf::Rect wheelArea{140, 90, 180, 300};
+    std::vector<SteadyClock::time_point> repaints;
+    pf::ImagePtr last = eye->grab(wheelArea);
+    while (!gestures.done) {
+      auto now = eye->grab(wheelArea);
+      if (now && last && pf::testing::differingShare(*now, *last, 0) > 0) repaints.push_back(SteadyClock::now());
+      if (now) last = now;
+    }
+    person.join();
+    if (repaints.empty()) {
+      // The press went to something else (the alert still up on a busy
+      // machine): no drag to measure.
+      state.SkipWithError("the drag did not turn the wheel");
+      break;
+    }
+    double maxGap = 0, firstSecond = 0;
+    SteadyClock::time_point previous = gestures.dragStart;
+    for (auto t : repaints) {
+      if (t < gestures.dragStart) continue;
+      const double gap = msBetween(previous, t);
+      maxGap = std::max(maxGap, gap);
+      if (msBetween(gestures.dragStart, previous) < 1000) firstSecond = std::max(firstSecond, gap);
+      previous = t;
+    }
+    maxGap = std::max(maxGap, msBetween(previous, gestures.dragEnd));
+    state.counters["max_gap_ms"] = maxGap;
+    state.counters["first_second_gap_ms"] = firstSecond;
+    state.counters["repaints"] = static_cast<double>(repaints.size());
+  }
+}
+BENCHMARK(BM_WheelDragAfterAlert)
+    ->ArgNames({"engine"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
