@@ -1,8 +1,12 @@
 #include "platform/webengine/DeferredEngineWebPage.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/Window.h"
 #include "platform/webengine/EngineWebPage.h"
 #include "platform/webengine/WebEngine.h"
 
@@ -21,6 +25,22 @@ EngineState& state() {
 std::vector<std::weak_ptr<DeferredEngineWebPage>>& waiting() {
   static std::vector<std::weak_ptr<DeferredEngineWebPage>> pages;
   return pages;
+}
+
+// How often a page held back looks again.
+constexpr double kLookAgainSeconds = 0.05;
+
+struct Pacing {
+  bool asked = false;           // a turn is asked for already
+  TimerRef later;               // or a look later
+  std::weak_ptr<WebPage> last;  // the page that took over last
+  double lastAt = 0;
+  double animatedSince = -1;  // when the animations holding back began
+};
+
+Pacing& pacing() {
+  static Pacing p;
+  return p;
 }
 
 }  // namespace
@@ -42,26 +62,64 @@ bool DeferredEngineWebPage::start(std::string* why) {
     std::string failure;
     state() = WebEngine::shared(&failure) ? EngineState::Started : EngineState::Failed;
     if (state() == EngineState::Failed) log("webengine: web pages without the engine: " + failure);
-    beginNextInALaterTurn();
+    beginNext(true);
   }
   if (state() == EngineState::Failed && why) WebEngine::shared(why);
   return state() == EngineState::Started;
 }
 
-void DeferredEngineWebPage::beginNextInALaterTurn() {
-  // Posted from a turn's task, it runs in the next turn, after that
-  // turn's frame.
-  RunLoop::main().post([] {
+bool DeferredEngineWebPage::holdBack() {
+  if (state() != EngineState::Started) return false;  // the recording pages cost nothing
+  Pacing& p = pacing();
+  auto last = std::dynamic_pointer_cast<EngineWebPage>(p.last.lock());
+  if (last && last->isLoading() && now() - p.lastAt < kFirstLoadSeconds) return true;
+  auto window = Window::keyWindow();
+  if (window && window->activeTouchCount() > 0) return true;
+  if (window && animationsPlaying(*window)) {
+    if (p.animatedSince < 0) p.animatedSince = now();
+    return now() - p.animatedSince < kAnimationSeconds;
+  }
+  p.animatedSince = -1;
+  return false;
+}
+
+void DeferredEngineWebPage::beginNext(bool atOnce) {
+  Pacing& p = pacing();
+  if (p.asked) return;
+  if (p.later && p.later->isValid()) {
+    if (!atOnce) return;
+    p.later->invalidate();
+  }
+  const auto turn = [] {
+    Pacing& p = pacing();
+    p.asked = false;
+    p.later.reset();
     auto& pages = waiting();
-    while (!pages.empty()) {
-      auto page = pages.front().lock();
-      pages.erase(pages.begin());
-      if (!page) continue;
-      page->begin();
-      beginNextInALaterTurn();
-      return;
+    std::erase_if(pages, [](const auto& page) { return page.expired(); });
+    if (pages.empty()) return;
+    auto next = std::find_if(pages.begin(), pages.end(), [](const auto& page) { return page.lock()->shown_; });
+    if (next == pages.end()) {
+      if (holdBack()) {
+        beginNext(false);
+        return;
+      }
+      next = pages.begin();
     }
-  });
+    auto page = next->lock();
+    pages.erase(next);
+    page->begin();
+    p.last = page->page_;
+    p.lastAt = now();
+    beginNext(true);
+  };
+  if (atOnce) {
+    // Posted from a turn's task, it runs in the next turn, after that
+    // turn's frame.
+    p.asked = true;
+    RunLoop::main().post(turn);
+  } else {
+    p.later = RunLoop::main().scheduleTimer(kLookAgainSeconds, false, turn);
+  }
 }
 
 void DeferredEngineWebPage::begin() {
@@ -102,7 +160,13 @@ std::string DeferredEngineWebPage::evaluateScript(const std::string& script) {
 }
 
 void DeferredEngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
-  if (page_) page_->render(ctx, bounds);
+  if (page_) {
+    page_->render(ctx, bounds);
+  } else if (!shown_) {
+    // On the window while it waits: it goes next, whatever the others do.
+    shown_ = true;
+    if (state() == EngineState::Started) beginNext(true);
+  }
 }
 
 float DeferredEngineWebPage::contentHeight(float width) { return page_ ? page_->contentHeight(width) : 0; }

@@ -24,9 +24,19 @@ class DeferredEngineWebPage : public WebPage {
   // already.
   static std::shared_ptr<DeferredEngineWebPage> create();
   // Starts the engine, then gives each waiting page its engine page, one
-  // a run-loop turn (making one takes the main thread a while); false with
-  // the reason when the engine could not start.
+  // at a time; false with the reason when the engine could not start.
+  //
+  // Making a page takes the main thread a while, and its load starts a web
+  // process, which takes the machine's cores a while more: all at once,
+  // they stall the window a person is already using. So a page takes over
+  // in a later run-loop turn than the one before, and only once that one
+  // has loaded what it was given (or had kFirstLoadSeconds), while no
+  // finger is down in the key window and no animation plays there (one
+  // holds the pages back for kAnimationSeconds at most). A page the window
+  // draws (its web view is shown) goes first, held back by nothing.
   static bool start(std::string* why = nullptr);
+  static constexpr double kFirstLoadSeconds = 2;
+  static constexpr double kAnimationSeconds = 1;
   static bool started();
 
   // The page that shows the documents (null while the engine has not
@@ -48,15 +58,18 @@ class DeferredEngineWebPage : public WebPage {
 
  private:
   DeferredEngineWebPage() = default;
-  // The next waiting page (in the order they were made) takes over in a
-  // later run-loop turn than this one, so that the window draws a frame
-  // between two of them.
-  static void beginNextInALaterTurn();
+  // The next waiting page takes over in a later run-loop turn than this
+  // one, so that the window draws a frame between two of them: in the next
+  // turn (`atOnce`), or when it is due (looked at again every so often).
+  static void beginNext(bool atOnce);
+  // Whether the waiting pages that are not shown hold back now.
+  static bool holdBack();
   // The page's turn: its engine page (or the recording page) takes over.
   void begin();
 
   std::weak_ptr<WebPageHost> host_;
   std::vector<std::function<void(WebPage&)>> kept_;
+  bool shown_ = false;  // the window drew it while it waited
   std::shared_ptr<WebPage> page_;
 };
 

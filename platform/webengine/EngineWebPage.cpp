@@ -710,6 +710,8 @@ void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
 
 bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
+bool EngineWebPage::isLoading() const { return impl_->doc.id != 0 && !impl_->doc.ended; }
+
 float EngineWebPage::contentHeight(float width) {
   const int w = static_cast<int>(std::lround(width));
   if (w > 0 && w != impl_->viewportWidth) {

@@ -70,6 +70,9 @@ class EngineWebPage : public WebPage {
   float contentHeight(float width) override;
   bool hasDrawn() const override;
   std::optional<Rect> wayBackRect() override;
+  // Whether the document asked for last is still on its way: it has not
+  // finished, failed or been stopped yet.
+  bool isLoading() const;
 
   void setScriptTimeout(double seconds);
   double scriptTimeout() const;
