@@ -74,7 +74,10 @@ bool DeferredEngineWebPage::holdBack() {
   auto last = std::dynamic_pointer_cast<EngineWebPage>(p.last.lock());
   if (last && last->isLoading() && now() - p.lastAt < kFirstLoadSeconds) return true;
   auto window = Window::keyWindow();
-  if (window && window->activeTouchCount() > 0) return true;
+  if (window && window->activeTouchCount() > 0) {
+    p.animatedSince = -1;  // what plays once the finger lifts is counted from then
+    return true;
+  }
   if (window && animationsPlaying(*window)) {
     if (p.animatedSince < 0) p.animatedSince = now();
     return now() - p.animatedSince < kAnimationSeconds;
