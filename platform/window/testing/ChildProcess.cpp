@@ -26,13 +26,15 @@ bool within(double seconds, const std::function<bool()>& done) {
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
+  // Emptied before the child runs: a caller that reads the output at once
+  // must not find what an earlier run left there.
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_t pid = fork();
   if (pid < 0) {
     std::cerr << "fork failed" << std::endl;
     std::exit(1);
   }
   if (pid == 0) {
-    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       dup2(fd, 1);
       dup2(fd, 2);
@@ -43,6 +45,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (fd >= 0) close(fd);
   return pid;
 }
 

@@ -14,8 +14,9 @@ namespace pf::testing {
 // Polls `done` every 50 ms for up to `seconds`; whether it came true.
 bool within(double seconds, const std::function<bool()>& done);
 
-// Starts args[0] with `args`, its standard output and error to `output`;
-// its process id (exits the caller when fork fails).
+// Starts args[0] with `args`, its standard output and error to `output`
+// (emptied before it returns); its process id (exits the caller when fork
+// fails).
 pid_t spawn(const std::vector<std::string>& args, const std::string& output);
 
 // The exit status (128 + the signal for one ended by a signal), or -1 when
