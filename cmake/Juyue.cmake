@@ -126,27 +126,40 @@ function(juyue_library)
   endif()
 endfunction()
 
-# juyue_test(NAME <name> SOURCES <files>... [DEPS <targets>...] [LABELS <labels>...])
-# Labels let CTest pick or skip a group (-L / -LE), such as the tests that
-# run the browser engine.
+# juyue_test(NAME <name> SOURCES <files>... [DEPS <targets>...] [LABELS <label>]
+#            [ENVIRONMENT <VAR=value>...] [ENVIRONMENT_MODIFICATION <VAR=op:value>...])
+# A label lets CTest pick or skip a group (-L / -LE), such as the tests that
+# run the browser engine. The environment is added to what every test gets
+# (the time zone); an executable given one runs as one test.
 function(juyue_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS;ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   _juyue_test_common(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} pf_test_main)
   add_dependencies(${ARG_NAME} juyue_bundle)
-  set(environment "TZ=Asia/Shanghai;JUYUE_SOURCE_DIR=${JUYUE_ROOT}")
-  if(JUYUE_TESTS_BY_EXECUTABLE)
+  if(JUYUE_TESTS_BY_EXECUTABLE OR ARG_ENVIRONMENT OR ARG_ENVIRONMENT_MODIFICATION)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1500 LABELS "${ARG_LABELS}")
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;${ARG_ENVIRONMENT}"
+                         ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT_MODIFICATION}" LABELS "${ARG_LABELS}"
+                         TIMEOUT 1500)
     return()
   endif()
   # A test that hangs fails after five minutes instead of holding CI for
-  # CTest's default of 25.
+  # CTest's default of 25. The discovery hands each property's value on as
+  # words of its own, and drops empty ones: every value here must be one
+  # word, or the next would be read as a property's name and the test's
+  # properties lost.
+  set(properties ENVIRONMENT TZ=Asia/Shanghai TIMEOUT 300)
+  list(LENGTH ARG_LABELS labels)
+  if(labels GREATER 1)
+    message(FATAL_ERROR "${ARG_NAME}: one label at most")
+  elseif(labels EQUAL 1)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 LABELS "${ARG_LABELS}")
+    PROPERTIES ${properties})
 endfunction()
 
 # juyue_bench(NAME <name> SOURCES <files>... [DEPS <targets>...])
