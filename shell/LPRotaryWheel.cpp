@@ -139,7 +139,7 @@ void LPRotaryWheel::onMove(pf::Point p, bool fromEntry) {
   }
   isTouchMoved_ = true;
   if (fromEntry) isMoved_ = true;
-  beginTime_ = pf::now();
+  beginTime_ = pf::uptime();
   currentTransformAngle_ = ringAngle();
   pf::Point c = container_->center();
   float angle = std::atan2(p.y - c.y, p.x - c.x);
@@ -148,7 +148,7 @@ void LPRotaryWheel::onMove(pf::Point p, bool fromEntry) {
 
 void LPRotaryWheel::onTouchEnd() {
   float theta = ringAngle();
-  endTime_ = pf::now();
+  endTime_ = pf::uptime();
   // The last step's turn the short way round: one across the ring's ±π
   // angle is a small step onwards, not nearly a whole turn back.
   float turned = pf::shortestTurn(static_cast<float>(currentTransformAngle_), theta);

@@ -51,6 +51,21 @@ TEST_F(HttpCacheTest, ServedWhileYoungerThanItsLifetime) {
   }
 }
 
+TEST_F(HttpCacheTest, AgesFollowTheTimeThatPassedNotTheDeviceClock) {
+  // Set back, the device's clock must not keep a reply fresh for as long
+  // as it went back; set forward, it must not age one at once.
+  for (double by : {-86400.0, -120.0, 86400.0}) {
+    SCOPED_TRACE(by);
+    HttpCache::resetInstance();
+    auto cache = HttpCache::share();
+    cache->updateCacheData("reply", "u", 1);
+    clock_->setDeviceTime(clock_->now() + by);
+    EXPECT_TRUE(cache->getCacheByUrl("u").has_value());
+    clock_->advance(60);
+    EXPECT_EQ(cache->getCacheByUrl("u"), std::nullopt);
+  }
+}
+
 TEST_F(HttpCacheTest, StoreReplacesTheItemOfTheSameUrl) {
   auto cache = HttpCache::share();
   cache->updateCacheData("old", "u", 1);

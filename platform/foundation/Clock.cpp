@@ -11,11 +11,18 @@ double SystemClock::now() const {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-ManualClock::ManualClock(double start) : now_(start) {}
+double SystemClock::uptime() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
-void ManualClock::advance(double seconds) { RunLoop::main().advanceManualClock(*this, now() + seconds); }
+ManualClock::ManualClock(double start) : uptime_(start) {}
+
+void ManualClock::advance(double seconds) { RunLoop::main().advanceManualClock(*this, uptime() + seconds); }
 
 double now() { return RunLoop::main().clock().now(); }
+
+double uptime() { return RunLoop::main().clock().uptime(); }
 
 std::shared_ptr<ManualClock> installManualClock(double start) {
   auto clock = std::make_shared<ManualClock>(start);

@@ -5,14 +5,21 @@
 
 namespace pf {
 
-// The source of "now" for the whole process: timers, delayed performs,
-// cache expiry and calendar logic all read it, so tests can replace it with
-// a ManualClock and step through time without sleeping.
+// The source of time for the whole process, with two readings. now() is
+// the device's clock: dates, times shown, stamps and calendar rules read
+// it, and its owner may set it back or forward at any moment. uptime()
+// only moves forward with time itself: timers, delayed performs,
+// animations, gestures and expiry measure their intervals on it, so a
+// clock set back does not stop them and one set forward does not fire
+// them early. Tests replace it with a ManualClock and step through time
+// without sleeping.
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Seconds since 1970-01-01 00:00:00 UTC.
+  // Seconds since 1970-01-01 00:00:00 UTC, as the device's clock says.
   virtual double now() const = 0;
+  // Seconds from an arbitrary origin, never stepping back.
+  virtual double uptime() const = 0;
   // True when time only moves by advance(); the run loop then never waits
   // in real time for a timer.
   virtual bool isManual() const { return false; }
@@ -21,26 +28,41 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   double now() const override;
+  double uptime() const override;
 };
 
-// Time that moves only when a test says so. advance() fires the main run
-// loop's due timers in fire-date order, each at its own instant.
+// Time that moves only when a test says so. Both readings start at `start`
+// and move together as time passes; setDeviceTime() moves the device's
+// clock alone, as a person or the network does when it corrects it.
+// advance() fires the main run loop's due timers in fire-date order, each
+// at its own instant.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(double start);
-  double now() const override { return now_.load(); }
+  double now() const override { return uptime_.load() + deviceOffset_.load(); }
+  double uptime() const override { return uptime_.load(); }
   bool isManual() const override { return true; }
-  void set(double t) { now_.store(t); }
+  // Time passes (or, in a test, goes back) until the device's clock reads
+  // `t`: both readings move by the same amount, and no timer fires.
+  void set(double t) { uptime_.store(uptime_.load() + (t - now())); }
+  // The device's clock is set to `t`; time itself does not move.
+  void setDeviceTime(double t) { deviceOffset_.store(t - uptime_.load()); }
   // Moves time forward by `seconds`, running posted tasks and every timer
   // that falls due on the way. The clock must be installed in the main loop.
   void advance(double seconds);
 
  private:
-  std::atomic<double> now_;
+  friend class RunLoop;
+  void setUptime(double t) { uptime_.store(t); }
+
+  std::atomic<double> uptime_;
+  std::atomic<double> deviceOffset_{0};
 };
 
-// The main run loop's clock.
+// The main run loop's clock: the device's time (dates and stamps).
 double now();
+// The main run loop's clock: the time intervals are measured on.
+double uptime();
 
 // Installs a manual clock on the main run loop and returns it.
 std::shared_ptr<ManualClock> installManualClock(double start);

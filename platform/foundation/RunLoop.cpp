@@ -98,7 +98,7 @@ TimerRef RunLoop::addTimer(double interval, bool repeats, std::weak_ptr<void> ta
   timer->action_ = std::move(action);
   {
     std::lock_guard lock(mutex_);
-    timer->fireDate_ = clock_->now() + timer->interval_;
+    timer->fireDate_ = clock_->uptime() + timer->interval_;
     timer->order_ = nextOrder_++;
     insertTimer(timer);
     ++timerGeneration_;
@@ -192,7 +192,7 @@ bool RunLoop::fireDueTimers(double upTo, uint64_t limit, bool stopEnds) {
       std::lock_guard lock(mutex_);
       // Next fire date on the timer's own grid; missed beats are skipped.
       double next = due->fireDate_ + due->interval_;
-      double now = clock_->now();
+      double now = clock_->uptime();
       if (next <= now && !clock_->isManual()) next = now + due->interval_;
       due->fireDate_ = next;
       due->order_ = nextOrder_++;
@@ -237,7 +237,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
       if (!clock_->isManual()) {
         for (auto& t : timers_) {
           if (t->valid_) {
-            wait = std::min(wait, std::max(0.0, t->fireDate_ - clock_->now()));
+            wait = std::min(wait, std::max(0.0, t->fireDate_ - clock_->uptime()));
             break;
           }
         }
@@ -264,7 +264,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
   if (stopEnds()) return true;
   bool ran = runPostedTasks(!stoppedBefore);
   if (stopEnds()) return ran;
-  ran = fireDueTimers(clock().now(), limit, !stoppedBefore) || ran;
+  ran = fireDueTimers(clock().uptime(), limit, !stoppedBefore) || ran;
   if (stopEnds()) return ran;
   runObservers();
   return ran;
@@ -357,12 +357,12 @@ void RunLoop::advanceManualClock(ManualClock& clock, double target) {
       std::lock_guard lock(mutex_);
       limit = nextOrder_;
     }
-    if (next->fireDate_ > clock.now()) clock.set(next->fireDate_);
-    fireDueTimers(clock.now(), limit, false);
+    if (next->fireDate_ > clock.uptime()) clock.setUptime(next->fireDate_);
+    fireDueTimers(clock.uptime(), limit, false);
     runObservers();
     drain();
   }
-  if (target > clock.now()) clock.set(target);
+  if (target > clock.uptime()) clock.setUptime(target);
   drain();
 }
 

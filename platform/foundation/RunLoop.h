@@ -25,6 +25,7 @@ class Timer {
  public:
   void invalidate();
   bool isValid() const { return valid_; }
+  // On the clock's uptime(), which a change of the device's time leaves alone.
   double fireDate() const { return fireDate_; }
   double interval() const { return interval_; }
   bool repeats() const { return repeats_; }
@@ -116,7 +117,8 @@ class RunLoop {
   // so a reference taken on a worker thread never dangles.
   const Clock& clock() const;
   void setClock(std::shared_ptr<Clock> clock);
-  // ManualClock::advance: fire every timer due up to `target`, in order.
+  // ManualClock::advance: fire every timer due up to `target` (uptime), in
+  // order.
   void advanceManualClock(ManualClock& clock, double target);
 
   size_t pendingTimerCount() const;

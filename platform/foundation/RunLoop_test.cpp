@@ -65,6 +65,38 @@ TEST_F(RunLoopTest, RepeatingTimerRepeatsUntilInvalidated) {
   EXPECT_EQ(loop.pendingTimerCount(), 0u);
 }
 
+TEST_F(RunLoopTest, TheDeviceClockSetBackOrForwardLeavesTimersOnTheirBeat) {
+  // The device's clock moves under a repeating timer and a one-shot one;
+  // both keep to the time that passes, and the dates read the device.
+  struct Step {
+    const char* name;
+    double by;
+  };
+  for (const Step& step : {Step{"a day back", -86400}, Step{"two minutes back", -120}, Step{"a day forward", 86400}}) {
+    SCOPED_TRACE(step.name);
+    int beats = 0;
+    bool once = false;
+    TimerRef repeating = loop.scheduleTimer(3, true, [&] { ++beats; });
+    loop.scheduleTimer(5, false, [&] { once = true; });
+    clock->advance(1);
+    const double date = clock->now();
+    clock->setDeviceTime(date + step.by);
+    EXPECT_EQ(clock->now(), date + step.by);
+    loop.drain();
+    EXPECT_EQ(beats, 0) << "nothing is due yet, whatever the clock says";
+    EXPECT_FALSE(once);
+    clock->advance(2);
+    EXPECT_EQ(beats, 1);
+    EXPECT_FALSE(once);
+    clock->advance(2);
+    EXPECT_TRUE(once);
+    clock->advance(5);
+    EXPECT_EQ(beats, 3);
+    EXPECT_EQ(clock->now(), date + step.by + 9);
+    repeating->invalidate();
+  }
+}
+
 TEST_F(RunLoopTest, TimerInvalidatedFromItsOwnActionStops) {
   int count = 0;
   TimerRef t;

@@ -186,7 +186,7 @@ std::shared_ptr<View> ScriptedSession::findIdentifier(const std::shared_ptr<View
 
 bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& done) {
   RunLoop& loop = RunLoop::main();
-  const double end = loop.clock().now() + seconds;
+  const double end = loop.clock().uptime() + seconds;
   auto check = [&] {
     runViewUpdates();
     return done && done();
@@ -199,7 +199,7 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
       return false;
     }
     while (!check()) {
-      double now = manual.now();
+      double now = manual.uptime();
       if (now >= end || stopRequested()) return false;
       manual.advance(std::min(kPollSeconds, end - now));
     }
@@ -209,7 +209,7 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
   loop.runUntil(
       [&] {
         met = check();
-        return met || stopRequested() || loop.clock().now() >= end;
+        return met || stopRequested() || loop.clock().uptime() >= end;
       },
       seconds + 1);
   loop.drain();

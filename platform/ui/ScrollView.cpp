@@ -184,14 +184,14 @@ void ScrollView::beginDrag() {
   stopMotion();
   dragging_ = true;
   dragStart_ = contentOffset();
-  lastDragTime_ = now();
+  lastDragTime_ = uptime();
   lockedAxis_ = 0;
   if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
 }
 
 void ScrollView::dragTo(Point translation) {
   if (!dragging_) return;
-  lastDragTime_ = now();
+  lastDragTime_ = uptime();
   float dx = canScrollHorizontally() ? -translation.x : 0;
   float dy = canScrollVertically() ? -translation.y : 0;
   if (directionalLock_ && lockedAxis_ == 0 && canScrollHorizontally() && canScrollVertically() &&
@@ -214,7 +214,7 @@ void ScrollView::endDrag(Point velocity) {
   if (!dragging_) return;
   std::shared_ptr<View> keep = self();
   dragging_ = false;
-  if (now() - lastDragTime_ > kRestSeconds) velocity = {};
+  if (uptime() - lastDragTime_ > kRestSeconds) velocity = {};
   if (!canScrollHorizontally() || lockedAxis_ == 2) velocity.x = 0;
   if (!canScrollVertically() || lockedAxis_ == 1) velocity.y = 0;
   const Point now = contentOffset();
@@ -270,7 +270,7 @@ void ScrollView::startMotion(Point target, double duration, Motion kind) {
   motion_ = kind;
   motionFrom_ = contentOffset();
   motionTo_ = target;
-  motionStart_ = now();
+  motionStart_ = uptime();
   motionDuration_ = duration;
   motionTimer_ =
       RunLoop::main().scheduleTimer<ScrollView>(kStepSeconds, true, me, [](ScrollView& s) { s.stepMotion(); });
@@ -278,7 +278,7 @@ void ScrollView::startMotion(Point target, double duration, Motion kind) {
 
 void ScrollView::stepMotion() {
   std::shared_ptr<View> keep = self();
-  double t = motionDuration_ > 0 ? (now() - motionStart_) / motionDuration_ : 1;
+  double t = motionDuration_ > 0 ? (uptime() - motionStart_) / motionDuration_ : 1;
   if (t < 1) {
     float k = easeOut(t);
     applyOffset({motionFrom_.x + (motionTo_.x - motionFrom_.x) * k, motionFrom_.y + (motionTo_.y - motionFrom_.y) * k});

@@ -21,7 +21,7 @@ class Touch {
  public:
   int identifier() const { return id_; }
   TouchPhase phase() const { return phase_; }
-  // Seconds on the run loop's clock of the last change.
+  // Seconds on the run loop's uptime of the last change.
   double timestamp() const { return timestamp_; }
   // 1 for a single tap; 2 and more for taps following each other quickly
   // at about the same place.

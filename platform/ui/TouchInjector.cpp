@@ -23,8 +23,8 @@ void TouchInjector::wait(double seconds) {
     manual.advance(std::max(0.0, seconds));
     return;
   }
-  double end = clock.now() + std::max(0.0, seconds);
-  loop.runUntil([&] { return loop.clock().now() >= end; }, seconds + 1);
+  double end = clock.uptime() + std::max(0.0, seconds);
+  loop.runUntil([&] { return loop.clock().uptime() >= end; }, seconds + 1);
   loop.drain();
 }
 

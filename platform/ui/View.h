@@ -36,8 +36,9 @@ struct LayerStyle {
 };
 
 // A view's own clock, as its layer keeps it: local time =
-// (run-loop time - beginTime) × speed + timeOffset. Its running animations
-// play on it, so a speed of 0 holds them where they stand.
+// (run-loop time - beginTime) × speed + timeOffset, the run-loop time being
+// the clock's uptime. Its running animations play on it, so a speed of 0
+// holds them where they stand.
 struct LayerTiming {
   float speed = 1;
   double timeOffset = 0;

@@ -194,7 +194,7 @@ void ViewAnimation::settle(const std::shared_ptr<AnimationGroup>& group) {
     if (!v) continue;
     for (auto& a : v->animations_) {
       if (a->group != group) continue;
-      double left = a->begin + group->duration - v->localTime(now());
+      double left = a->begin + group->duration - v->localTime(uptime());
       if (left <= 1e-9) continue;
       if (v->timing_.speed > 0) {
         wait = std::max(wait, left / v->timing_.speed);
@@ -212,7 +212,7 @@ void ViewAnimation::settle(const std::shared_ptr<AnimationGroup>& group) {
 }
 
 bool ViewAnimation::playingUnder(const View& root) {
-  const double t = now();
+  const double t = uptime();
   for (const auto& weak : liveGroups()) {
     auto group = weak.lock();
     if (!group || group->ended) continue;
@@ -243,7 +243,7 @@ namespace {
 void commit(Transaction tx) {
   auto group = std::make_shared<AnimationGroup>();
   group->duration = tx.duration;
-  group->start = now() + tx.delay;
+  group->start = uptime() + tx.delay;
   group->options = tx.options;
   group->completion = std::move(tx.completion);
   group->name = std::move(tx.name);
@@ -356,7 +356,7 @@ View::Presentation View::presentation() const {
   p.alpha = alpha_;
   p.backgroundColor = backgroundColor_;
   if (animations_.empty()) return p;
-  double t = localTime(now());
+  double t = localTime(uptime());
   for (const auto& a : animations_) {
     double k = a->progress(t);
     if (k >= 1) continue;  // over: the model value shows
@@ -393,7 +393,7 @@ View::Presentation View::presentation() const {
 bool animationsPlaying(const View& root) { return detail::ViewAnimation::playingUnder(root); }
 
 bool View::hasAnimations() const {
-  double t = localTime(now());
+  double t = localTime(uptime());
   return std::any_of(animations_.begin(), animations_.end(), [&](auto& a) { return a->progress(t) < 1; });
 }
 
@@ -417,7 +417,7 @@ void View::setLayerTiming(const LayerTiming& timing) {
 }
 
 bool View::blocksTouchesWhileAnimating() const {
-  double t = localTime(now());
+  double t = localTime(uptime());
   return std::any_of(animations_.begin(), animations_.end(),
                      [&](auto& a) { return !a->group->options.allowUserInteraction && a->progress(t) < 1; });
 }

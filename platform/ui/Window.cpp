@@ -75,7 +75,7 @@ void Window::setRootView(const std::shared_ptr<View>& root) {
 
 void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers) {
   std::shared_ptr<View> keep = self();
-  double t = now();
+  double t = uptime();
   if (phase == TouchPhase::Began) {
     // A finger that is already down goes away first.
     std::vector<std::pair<int, Point>> stale;
@@ -149,7 +149,7 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
 }
 
 void Window::cancelViewTouches(const TouchSet& touches) {
-  Event event(now(), order_);
+  Event event(uptime(), order_);
   std::vector<std::pair<std::shared_ptr<View>, TouchSet>> groups;
   for (auto& touch : touches) {
     auto view = touch->view();

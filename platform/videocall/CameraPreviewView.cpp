@@ -14,7 +14,7 @@ CameraPreviewView::CameraPreviewView(std::shared_ptr<VideoCaptureDevice> capture
 void CameraPreviewView::drawRect(GraphicsContext& ctx, const Rect& dirty) {
   View::drawRect(ctx, dirty);
   if (!capture_) return;
-  auto image = capture_->frameAt(now());
+  auto image = capture_->frameAt(uptime());
   if (!image) return;
   Size size{static_cast<float>(VideoCaptureDevice::kWidth), static_cast<float>(VideoCaptureDevice::kHeight)};
   ctx.saveState();

@@ -72,15 +72,15 @@ bool DeferredEngineWebPage::holdBack() {
   if (state() != EngineState::Started) return false;  // the recording pages cost nothing
   Pacing& p = pacing();
   auto last = std::dynamic_pointer_cast<EngineWebPage>(p.last.lock());
-  if (last && last->isLoading() && now() - p.lastAt < kFirstLoadSeconds) return true;
+  if (last && last->isLoading() && uptime() - p.lastAt < kFirstLoadSeconds) return true;
   auto window = Window::keyWindow();
   if (window && window->activeTouchCount() > 0) {
     p.animatedSince = -1;  // what plays once the finger lifts is counted from then
     return true;
   }
   if (window && animationsPlaying(*window)) {
-    if (p.animatedSince < 0) p.animatedSince = now();
-    return now() - p.animatedSince < kAnimationSeconds;
+    if (p.animatedSince < 0) p.animatedSince = uptime();
+    return uptime() - p.animatedSince < kAnimationSeconds;
   }
   p.animatedSince = -1;
   return false;
@@ -112,7 +112,7 @@ void DeferredEngineWebPage::beginNext(bool atOnce) {
     pages.erase(next);
     page->begin();
     p.last = page->page_;
-    p.lastAt = now();
+    p.lastAt = uptime();
     beginNext(true);
   };
   if (atOnce) {

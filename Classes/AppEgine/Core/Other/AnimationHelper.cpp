@@ -4,7 +4,7 @@
 
 void AnimationHelper::pauseLayer(pf::View& view) {
   pf::LayerTiming timing = view.layerTiming();
-  const double paused = view.localTime(pf::now());
+  const double paused = view.localTime(pf::uptime());
   timing.speed = 0;
   timing.timeOffset = paused;
   view.setLayerTiming(timing);
@@ -18,6 +18,6 @@ void AnimationHelper::resumeLayer(pf::View& view) {
   timing.beginTime = 0;
   view.setLayerTiming(timing);
   // The time spent paused is skipped.
-  timing.beginTime = view.localTime(pf::now()) - paused;
+  timing.beginTime = view.localTime(pf::uptime()) - paused;
   view.setLayerTiming(timing);
 }
