@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Classes/AppEgine/Core/Other/EncryptHelper.h"
 #include "platform/foundation/Files.h"
 #include "web/WebTestKit.h"
@@ -170,6 +172,46 @@ TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {
   EXPECT_TRUE(files::exists(file("erin", "notes.txt")));
   EXPECT_EQ(run("Sign", "signPlugin", {{"medid", "m2"}, {"content", content}, {"userId", "erin"}}),
             answer(withStatus(Status::Error, SignPlugin::kNoCertificate)));
+}
+
+// The page's certificate state (the file check for "certificate") answers
+// what signing does: an installed certificate until a new request
+// replaces its key, or its file is cut short.
+TEST_F(CertPlugins, TheCertificateStateAnswersWhatSigningDoes) {
+  certtest::TestCA ca;
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // after the install
+    bool usable;
+  };
+  const Case cases[] = {
+      {"installed", [] {}, true},
+      {"a second request",
+       [&] {
+         run("CreateKey", "createKeyPlugin", {{"rodam", "1"}, {"key", "k"}, {"userId", "frank"}});
+       },
+       false},
+      {"the certificate cut short",
+       [&] {
+         const std::string pem = files::read(file("frank", "cert00.cer")).value_or("");
+         ASSERT_TRUE(files::atomicWrite(file("frank", "cert00.cer"), pem.substr(0, pem.size() / 2)));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ossl::X509Ptr leaf = enrol("frank", ca);
+    ASSERT_EQ(
+        run("InitZs", "initZsPlugin",
+            {{"userId", "frank"},
+             {"content", certtest::base64(certtest::bundle({leaf.get(), ca.intermediate.get(), ca.root.get()}))}}),
+        answer(withStatus(Status::OK, "OK")));
+    c.change();
+    EXPECT_EQ(run("FileIsExists", "fileIsExistsPlugin", {{"userId", "frank"}, {"mediaid", "certificate"}}),
+              answer(withStatus(Status::OK, {{"mediaId", c.usable ? "certificate" : ""}})));
+    const std::string signature = run("Sign", "signPlugin", {{"content", "x"}, {"userId", "frank"}});
+    EXPECT_EQ(signature == answer(withStatus(Status::Error, SignPlugin::kNoCertificate)), !c.usable) << signature;
+  }
 }
 
 }  // namespace cert_plugins_test

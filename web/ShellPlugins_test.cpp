@@ -17,6 +17,8 @@
 #include "web/DevicePlugins.h"
 #include "web/StoragePlugins.h"
 #include "web/WebTestKit.h"
+#include "web/cert/CertTestKit.h"
+#include "web/cert/VXCertLib.h"
 #include "web/openCtl.h"
 #include "widgets/VXPwdKeyBoard.h"
 
@@ -235,8 +237,16 @@ TEST_F(ShellPlugins, SavedValuesGoToTheirFileEncryptedOnRequest) {
 
 TEST_F(ShellPlugins, FileChecksTakePlainNamesOnly) {
   const std::string docs = pf::Folders::documents();
-  pf::files::makeDirs(pf::files::join(docs, "u1"));
-  ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(docs, "u1/cert00.cer"), "cert"));
+  // u1 holds a certificate that signs.
+  std::string pkcs10;
+  ASSERT_EQ(VXCertLib::share()->createPKCS10(pkcs10, "", "u1"), VXCertLib::kCreateOK);
+  const std::string request = certtest::unbase64(pkcs10);
+  const auto* p = reinterpret_cast<const unsigned char*>(request.data());
+  ossl::X509Req req(d2i_X509_REQ(nullptr, &p, static_cast<long>(request.size())));
+  ASSERT_TRUE(req);
+  certtest::TestCA ca;
+  ossl::X509Ptr leaf = ca.leaf(X509_REQ_get0_pubkey(req.get()));
+  ASSERT_EQ(VXCertLib::share()->importCert(certtest::base64(certtest::der(leaf.get())), "u1"), VXCertLib::kImportOK);
   ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(docs, "u1_idcard.jpg"), "jpg"));
   ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(docs, "secret.jpg"), "jpg"));
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {

@@ -161,14 +161,16 @@ FileIsExistsPlugin::FileIsExistsPlugin() {
   action("fileIsExistsPlugin", [this](const WebShellCommand& c) {
     const std::string user = c.text("userId");
     const std::string media = c.text("mediaid");
-    bool exists = false;
     // A name with folders in it would look outside the user's files.
-    if (VXCertLib::isPlainUserID(user) && VXCertLib::isPlainUserID(media)) {
-      const std::string path =
-          media == "certificate"
-              ? pf::files::join(pf::files::join(pf::Folders::documents(), user), "cert00.cer")
-              : pf::files::join(pf::Folders::documents(), pf::format("%s_%s.jpg", user.c_str(), media.c_str()));
-      exists = pf::files::exists(path);
+    const bool plain = VXCertLib::isPlainUserID(user) && VXCertLib::isPlainUserID(media);
+    bool exists = false;
+    if (plain && media == "certificate") {
+      // The certificate counts when it can sign: one cut short, or without
+      // its own readable key, is none, as signing would say.
+      exists = VXCertLib::share()->hasUsableCertificate(user);
+    } else if (plain) {
+      exists = pf::files::exists(
+          pf::files::join(pf::Folders::documents(), pf::format("%s_%s.jpg", user.c_str(), media.c_str())));
     }
     pf::log(pf::format("FileIsExistPlugin____:%d", exists ? 1 : 0));
     sendPluginResult(ok({{"mediaId", exists ? media : std::string()}}), c.callbackId);

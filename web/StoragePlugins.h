@@ -58,8 +58,9 @@ class LogicPlugin : public WebShellPlugin {
   LogicPlugin();
 };
 
-// Whether the user's first certificate or a photo of the user exists;
-// only plain names (no folders) are looked up.
+// Whether the user has a certificate that signs (see
+// VXCertLib::hasUsableCertificate) or a photo of the user exists; only
+// plain names (no folders) are looked up.
 class FileIsExistsPlugin : public WebShellPlugin {
  public:
   FileIsExistsPlugin();

@@ -154,7 +154,7 @@ TEST_F(BundlePagesInEngineAccount, TheCertificateStepsRequestInstallSignVerifyAn
   for (const char* untrue : {"安装证书", "签署协议", "验证签名", "证书状态"})
     EXPECT_EQ(answerText(web, untrue), "") << untrue;
   EXPECT_FALSE(files::exists(files::join(files::join(pf::Folders::documents(), user), "pri.key")));
-  EXPECT_EQ(press(web, "证书状态"), "本机没有证书");
+  EXPECT_EQ(press(web, "证书状态"), "本机没有可用的证书");
   EXPECT_EQ(press(web, "签署协议"), "签名失败：没有可用的证书，请先安装证书");
   EXPECT_EQ(press(web, "验证签名"), "请先签署协议");
   snapshot("engine_open_certificate_cleared");
@@ -170,6 +170,31 @@ TEST_F(BundlePagesInEngineAccount, TheCertificateStepsRequestInstallSignVerifyAn
   reloadPage();
   press(web, "生成证书请求");
   EXPECT_EQ(press(web, "安装证书"), "证书申请失败：无法连接服务器");
+}
+
+// A request removes the installed certificate before it makes the new key:
+// one that then fails leaves no certificate either, and the page takes
+// back the install and asks for a new request.
+TEST_F(BundlePagesInEngineAccount, ARequestThatFailsTakesBackTheInstalledCertificate) {
+  server = std::make_unique<demo::DemoHttpServer>("ca");
+  auto authority = demo::CertAuthorityServlet::install(*server);
+  pf::HostTable::shared().set(demo::CertAuthorityServlet::kHost, server->address());
+  reloadPage();
+  const std::string folder = files::join(pf::Folders::documents(), "10001");
+
+  press(web, "生成证书请求");
+  ASSERT_EQ(press(web, "安装证书"), "证书已安装，签发给客户 10001");
+  ASSERT_EQ(press(web, "证书状态"), "本机已安装证书");
+  // A folder where the new key would go: the request cannot be written.
+  ASSERT_TRUE(files::remove(files::join(folder, "pri.key")));
+  ASSERT_TRUE(files::makeDirs(files::join(folder, "pri.key")));
+  EXPECT_EQ(press(web, "生成证书请求"), "生成证书请求失败：未知原因");
+  EXPECT_EQ(answerText(web, "安装证书"), "原证书已随新请求作废，请重新生成证书请求");
+  EXPECT_EQ(answerText(web, "证书状态"), "");
+  EXPECT_FALSE(files::exists(files::join(folder, "cert00.cer")));
+  EXPECT_EQ(press(web, "证书状态"), "本机没有可用的证书");
+  EXPECT_EQ(press(web, "签署协议"), "签名失败：没有可用的证书，请先安装证书");
+  EXPECT_EQ(press(web, "安装证书"), "请先生成证书请求");
 }
 
 // Each answer stands beside the button that asked, the only answer shown,

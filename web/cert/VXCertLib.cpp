@@ -189,6 +189,14 @@ bool writeCertificate(X509* cert, const std::string& userID, int index) {
   return true;
 }
 
+// A private key from PEM text (unencrypted); null when it is none.
+ossl::Pkey privateKeyFromPem(const std::string& pem) {
+  auto bio = ossl::memoryReader(pem);
+  ossl::Pkey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+  if (!key) ERR_clear_error();
+  return key;
+}
+
 // Whether the user's private key (made with the request) belongs to the
 // certificate. A certificate without it could never sign: after a clear, or
 // a new request, the old certificate is of no use.
@@ -198,8 +206,7 @@ bool userKeyMatches(X509* cert, const std::string& userID) {
     pf::log("--importCert() no pri.key for the certificate");
     return false;
   }
-  auto keyBio = ossl::memoryReader(*keyPem);
-  ossl::Pkey key(keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr) : nullptr);
+  ossl::Pkey key = privateKeyFromPem(*keyPem);
   const bool matches = key && X509_check_private_key(cert, key.get()) == 1;
   ERR_clear_error();
   if (!matches) pf::log("--importCert() pri.key is not the certificate's key");
@@ -230,6 +237,52 @@ int32_t verifyAndSave(X509_STORE* store, X509* cert, int count, const std::strin
   for (int i = 0; i < count; ++i) written = writeCertificate(sk_X509_value(chain, i), userID, i) && written;
   pf::log(" Create cer and found UserCer OK");
   return written ? VXCertLib::kImportOK : VXCertLib::kImportNotStored;
+}
+
+// The user's certificate with the private key that belongs to it.
+struct Signer {
+  ossl::X509Ptr cert;
+  ossl::Pkey key;
+};
+
+// Reads "cert00.cer" and "pri.key" of the user: none when either is
+// missing or unreadable, or the key is not RSA or not the certificate's (a
+// key of another pair, after a new request, would give a signature that
+// never verifies). `report` logs why.
+std::optional<Signer> readSigner(const std::string& userID, bool report) {
+  auto tell = [report](const char* line) {
+    if (report) pf::log(line);
+  };
+  auto certPem = pf::files::read(userFile(userID, "cert00.cer"));
+  if (!certPem) {
+    tell("-----打开证书失败------");
+    tell("本程序在运行时有错误发生：");
+    tell("打开证书失败");
+    return std::nullopt;
+  }
+  auto certBio = ossl::memoryReader(*certPem);
+  ossl::X509Ptr cert(certBio ? PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr) : nullptr);
+  if (!cert) {
+    ERR_clear_error();
+    tell("-----d2i_X509 err------");
+    return std::nullopt;
+  }
+  auto keyPem = pf::files::read(userFile(userID, "pri.key"));
+  if (!keyPem) {
+    tell("Open pri.key failed");
+    return std::nullopt;
+  }
+  ossl::Pkey key = privateKeyFromPem(*keyPem);
+  if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) {
+    tell("-----EVP_PKEY_set1_RSA err------");
+    return std::nullopt;
+  }
+  if (X509_check_private_key(cert.get(), key.get()) != 1) {
+    ERR_clear_error();
+    tell("-----X509_check_private_key err------");
+    return std::nullopt;
+  }
+  return Signer{std::move(cert), std::move(key)};
 }
 
 int32_t importBundle(PKCS7* p7, const std::string& userID) {
@@ -376,20 +429,8 @@ std::optional<std::string> VXCertLib::sign(const std::string& content, int /*sig
     logRefused(userID);
     return std::nullopt;
   }
-  auto certPem = pf::files::read(userFile(userID, "cert00.cer"));
-  if (!certPem) {
-    pf::log("-----打开证书失败------");
-    pf::log("本程序在运行时有错误发生：");
-    pf::log("打开证书失败");
-    return std::nullopt;
-  }
-  auto certBio = ossl::memoryReader(*certPem);
-  ossl::X509Ptr cert(certBio ? PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr) : nullptr);
-  if (!cert) {
-    ERR_clear_error();
-    pf::log("-----d2i_X509 err------");
-    return std::nullopt;
-  }
+  auto signer = readSigner(userID, true);
+  if (!signer) return std::nullopt;
 
   ossl::Pkcs7 p7(PKCS7_new());
   if (!p7 || PKCS7_set_type(p7.get(), NID_pkcs7_signed) != 1 || PKCS7_content_new(p7.get(), NID_pkcs7_data) != 1) {
@@ -397,30 +438,10 @@ std::optional<std::string> VXCertLib::sign(const std::string& content, int /*sig
   }
   PKCS7_set_detached(p7.get(), 1);
 
-  auto keyPem = pf::files::read(userFile(userID, "pri.key"));
-  if (!keyPem) {
-    pf::log("Open pri.key failed");
-    return std::nullopt;
-  }
-  auto keyBio = ossl::memoryReader(*keyPem);
-  ossl::Pkey key(keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr) : nullptr);
-  if (!key || !EVP_PKEY_is_a(key.get(), "RSA")) {
-    ERR_clear_error();
-    pf::log("-----EVP_PKEY_set1_RSA err------");
-    return std::nullopt;
-  }
-  // A key of another pair (a new request after the certificate was issued)
-  // would give a signature that never verifies.
-  if (X509_check_private_key(cert.get(), key.get()) != 1) {
-    ERR_clear_error();
-    pf::log("-----X509_check_private_key err------");
-    return std::nullopt;
-  }
-
   // No signed attributes (no signing time): the same text always gives the
   // same signature.
-  if (!PKCS7_add_signature(p7.get(), cert.get(), key.get(), EVP_sha1()) ||
-      PKCS7_add_certificate(p7.get(), cert.get()) != 1) {
+  if (!PKCS7_add_signature(p7.get(), signer->cert.get(), signer->key.get(), EVP_sha1()) ||
+      PKCS7_add_certificate(p7.get(), signer->cert.get()) != 1) {
     ERR_clear_error();
     pf::log("-----PKCS7_add_signature err------");
     return std::nullopt;
@@ -439,6 +460,10 @@ std::optional<std::string> VXCertLib::sign(const std::string& content, int /*sig
   pf::log(pf::format("--sign() sourcestr=%s", content.c_str()));
   pf::log(pf::format("--sign() resultF=%s", result.c_str()));
   return result;
+}
+
+bool VXCertLib::hasUsableCertificate(const std::string& userID) {
+  return isPlainUserID(userID) && readSigner(userID, false).has_value();
 }
 
 void VXCertLib::clearAllCer(const std::string& userID) {

@@ -53,6 +53,11 @@ class VXCertLib {
   // key, or the key is not the certificate's. The sign type is not used.
   std::optional<std::string> sign(const std::string& content, int signType, const std::string& userID);
 
+  // Whether sign has what it needs for the user: "cert00.cer" reads as a
+  // certificate and "pri.key" as the RSA key of that certificate. Checked
+  // as sign checks it, so the state a page shows and signing agree.
+  bool hasUsableCertificate(const std::string& userID);
+
   // Deletes the user's ".csr", ".key" and ".cer" files; other files stay.
   void clearAllCer(const std::string& userID);
 

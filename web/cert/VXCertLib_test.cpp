@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/foundation/Files.h"
@@ -441,6 +442,61 @@ TEST_F(VXCertLibTest, SigningWithoutUsableFilesFailsExplicitly) {
   ASSERT_TRUE(files::atomicWrite(file("cert00.cer"), "not a certificate"));
   EXPECT_EQ(lib_->sign("text", 2, "alice"), std::nullopt);
   EXPECT_TRUE(logged("-----d2i_X509 err------"));
+}
+
+// What the state says is what signing does: a certificate counts as usable
+// exactly when a signature can be made with it, however the files came to
+// be as they are.
+TEST_F(VXCertLibTest, TheCertificateIsUsableExactlyWhenItSigns) {
+  TestCA ca;
+  ossl::Pkey otherKey = makeKey("RSA");
+  auto cutShort = [this](const char* name) {
+    auto bytes = files::read(file(name));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(files::atomicWrite(file(name), bytes->substr(0, bytes->size() / 2)));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> after;  // what happens to the files after the install
+    bool usable;
+  };
+  const Case cases[] = {
+      {"installed", [] {}, true},
+      {"the issuers' files gone",
+       [&] { ASSERT_TRUE(files::remove(file("cert01.cer")) && files::remove(file("cert02.cer"))); }, true},
+      {"a second request",
+       [&] {
+         std::string pkcs10;
+         ASSERT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateOK);
+       },
+       false},
+      {"the certificate cut short", [&] { cutShort("cert00.cer"); }, false},
+      {"the key cut short", [&] { cutShort("pri.key"); }, false},
+      {"the key's body damaged",
+       [&] {
+         ASSERT_TRUE(
+             files::atomicWrite(file("pri.key"), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"));
+       },
+       false},
+      {"the key gone", [&] { ASSERT_TRUE(files::remove(file("pri.key"))); }, false},
+      {"a key of another pair", [&] { giveKey(otherKey.get()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pkcs10;
+    ASSERT_EQ(lib_->createPKCS10(pkcs10, "908172", "alice"), VXCertLib::kCreateOK);
+    ossl::X509Req req = readRequestDer(unbase64(pkcs10));
+    ASSERT_TRUE(req);
+    ossl::X509Ptr leaf = ca.leaf(X509_REQ_get0_pubkey(req.get()));
+    ASSERT_EQ(lib_->importCert(base64(bundle({leaf.get(), ca.intermediate.get(), ca.root.get()})), "alice"),
+              VXCertLib::kImportOK);
+    c.after();
+    EXPECT_EQ(lib_->hasUsableCertificate("alice"), c.usable);
+    EXPECT_EQ(lib_->sign("协议", 2, "alice").has_value(), c.usable);
+  }
+  // Nobody's files, and a name that is no plain user id, are not usable.
+  EXPECT_FALSE(lib_->hasUsableCertificate("nobody"));
+  EXPECT_FALSE(lib_->hasUsableCertificate("../alice"));
 }
 
 TEST_F(VXCertLibTest, UnsafeUserIdsAreRefused) {
