@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/Clock.h"
 #include "platform/testing/ViewTaps.h"
 #include "platform/ui/TouchInjector.h"
@@ -380,6 +382,10 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
       {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
       {"3", 10.123f, -0.15f, -1.5f, "10.123", "-0.150", "-1.50%", "#6FFF6F"},
       {"3", 10.123f, 0, 0, "10.12", "0.00", "0.000%", nullptr},
+      // No price (a stock from the search, its own quote not come): nothing
+      // but "--", as the portrait shows, in the bar's white.
+      {"0", 0, 0, 0, "--", "--", "--", "#FFFFFF", false},
+      {"3", NAN, 0.15f, 1.5f, "--", "--", "--", "#FFFFFF"},
   };
   for (const Case& c : cases) {
     _HQ_stock_info s;

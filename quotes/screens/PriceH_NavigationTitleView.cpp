@@ -27,6 +27,14 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
   const float rate = s.changePer();
   const bool two = PriceCellStyle::isTwoDecimalType(s.type());
   Texts t;
+  // No price is no quote (a stock opened from the search, whose own quote
+  // has not come): nothing of it to show but "--", as the portrait does,
+  // in the bar's plain white, as no rise, fall or flat day.
+  if (!(s.curPri() > 0)) {
+    t.price = t.change = t.rate = QuoteText::kNoValue;
+    t.color = pf::Color::white();
+    return t;
+  }
   if (rate > 0) {
     t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
     t.change = QuoteText::format(two ? "+%.2f" : "+%.3f", s.change());
