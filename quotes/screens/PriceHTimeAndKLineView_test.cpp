@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/testing/ViewTaps.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
@@ -399,6 +400,40 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
     EXPECT_EQ(t.change, c.changeText) << c.type << " " << c.rate;
     EXPECT_EQ(t.rate, c.rateText) << c.type << " " << c.rate;
     EXPECT_EQ(t.color, c.color ? PriceCellStyle::color(c.color) : pf::Color::black());
+  }
+}
+
+// While data fails the title says why on a line of its own under the
+// quote, in the portrait title's failure colour, within the title's width.
+TEST(PriceH_NavigationTitleView, AFailureTakesALineUnderTheQuoteUntilItGoes) {
+  auto s = std::make_shared<_HQ_stock_info>();
+  s->setStkName("澄川证券");
+  s->setStkCode("602088");
+  s->setType("0");
+  auto title = PriceH_NavigationTitleView::initWithFrame({60, 0, 360, 44}, s);
+  const std::string failure = "分时：行情服务器出错(HTTP 500)，请稍后再试；行情服务器出错(HTTP 500)，请稍后再试";
+  for (const std::string& said : {std::string(), failure, std::string()}) {
+    SCOPED_TRACE(said);
+    title->setFailure(said);
+    pf::RecordingContext ctx(title->bounds());
+    title->drawRect(ctx, title->bounds());
+    const std::vector<std::string> quoteLine = {"澄川证券", "602088", "--", "--", "--"};
+    std::vector<std::string> texts = ctx.texts();
+    ASSERT_EQ(texts.size(), quoteLine.size() + (said.empty() ? 0 : 1));
+    EXPECT_TRUE(std::equal(quoteLine.begin(), quoteLine.end(), texts.begin()));
+    if (said.empty()) continue;
+    const pf::DrawOp* line = ctx.findText(said);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->color(), PriceCellStyle::color(PriceCellStyle::kFailureColor));
+    EXPECT_LE(line->textRect.width(), title->bounds().width());
+    EXPECT_EQ(line->lineBreak, pf::LineBreakMode::TruncateTail);
+    EXPECT_LE(line->textRect.y() + line->textSize.height, 44);
+    // Under the quote, not across it.
+    for (const std::string& text : quoteLine) {
+      const pf::DrawOp* op = ctx.findText(text);
+      ASSERT_TRUE(op) << text;
+      EXPECT_LE(op->textRect.y() + op->textSize.height, line->textRect.y() + 1) << text;
+    }
   }
 }
 
