@@ -313,7 +313,8 @@ TEST(HQChartConvert, KLineBarsComeOldestFirstEachDateOnceAndOnlyWithPrices) {
     std::vector<std::string> dates;
     for (const _HQ_stock_his& b : data.data) dates.push_back(b.date);
     EXPECT_EQ(dates, c.dates);
-    ASSERT_EQ(data.data.size(), c.closes.size());
+    EXPECT_EQ(data.data.size(), c.closes.size());
+    if (data.data.size() != c.closes.size()) continue;
     for (size_t i = 0; i < c.closes.size(); ++i) {
       if (std::isnan(c.closes[i])) {
         EXPECT_TRUE(std::isnan(data.data[i].endPri)) << i;

@@ -308,6 +308,7 @@ TEST_F(PriceDetailChainTest, TheQuotesFailureComesBeforeTheTimeLines) {
   auto chain = chainFor(stock("SH", "600000"));
   chain->loadAllData();
   ASSERT_TRUE(settle());
+  ASSERT_FALSE(screen->failures.empty());
   ASSERT_EQ(screen->failures.back(), "分时：网络不可用，请检查您的网络！");
   quotes->fault(demo::QuoteServer::kPath, "20000", demo::DemoFault::serverError().once());
   clock->advance(5.0);
