@@ -22,7 +22,8 @@ struct Converter {
   size_t rowLength;  // entries of a full row
   std::function<size_t(const Json&)> beans;
   // The index of a time line's minute, which must rise within the session
-  // for a row to be kept; npos for other rows.
+  // for a row to be kept (its date, at 0, must be a day); npos for other
+  // rows.
   size_t minuteAt = std::string::npos;
 };
 
@@ -35,8 +36,13 @@ class Rows {
   // A full row of 1s with `value` at `at` (npos: none).
   Json with(size_t at, const Json& value) {
     Json row = filled(converter_.rowLength, 1);
-    if (converter_.minuteAt != std::string::npos) row[converter_.minuteAt] = 570 + minute_++;
+    if (converter_.minuteAt != std::string::npos) {
+      row[0] = 20260316;  // a time line's date must be a day
+      row[converter_.minuteAt] = 570 + minute_++;
+    }
     if (std::string(converter_.name) == "convBKBaseInfo") row[4] = Json::array({"600000"});
+    // Bars of one date are one bar: each row a day of its own.
+    if (std::string(converter_.name) == "convKData") row[0] = 20260301 + minute_++;
     if (at != std::string::npos) row[at] = value;
     return row;
   }

@@ -1,11 +1,14 @@
 // Converters of the time lines, K-lines, ex-rights events, trade details,
 // the five-level quote and the server time.
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "quotes/data/HQConvertLoop.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -118,14 +121,14 @@ void convTimeLine(const HQReply& reply, _HQData_<_HQ_stock_time>& data, int32_t 
         bean.count = row.number(3);
         break;
       case 5:
-        bean.date = row.integer(0);
+        bean.date = row.date(0);
         bean.minute = row.integer(1);
         bean.curPri = row.number(2);
         bean.avePri = row.number(3);
         bean.count = row.number(4);
         break;
       case 6:
-        bean.date = row.integer(0);
+        bean.date = row.date(0);
         bean.lastEndPri = row.number(1);
         bean.minute = row.integer(2);
         bean.curPri = row.number(3);
@@ -161,6 +164,44 @@ void convTimeLine(const HQReply& reply, _HQData_<_HQ_stock_time>& data, int32_t 
   keepNewestDays(data.data, rows, allDated, days, kLogLine);
 }
 
+// The bar as it reads, for the log line of bars dropped after the loop.
+nlohmann::json rowOf(const _HQ_stock_his& bar) {
+  return nlohmann::json::array({bar.date, bar.startPri, bar.highPri, bar.endPri, bar.lowPri, bar.totalCount,
+                                bar.totalPri, bar.MA5, bar.MA10, bar.MA20, bar.MA30});
+}
+
+// Bars oldest first, each date once: a chart draws them in list order, so
+// bars sent out of order would be drawn mirrored or back and forth. Of a
+// date sent twice the later row is kept: a server that sends a bar again
+// sends it as the day went on (the running day's bar after the history
+// that already held part of it).
+void keepBarsInDateOrder(std::vector<_HQ_stock_his>& bars, const std::vector<int32_t>& dates,
+                         std::string_view logLine) {
+  if (bars.size() != dates.size()) return;
+  if (std::adjacent_find(dates.begin(), dates.end(), std::greater_equal<>()) == dates.end()) return;
+  std::vector<size_t> order(bars.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&dates](size_t a, size_t b) { return dates[a] < dates[b]; });
+  std::vector<_HQ_stock_his> kept;
+  kept.reserve(bars.size());
+  std::optional<size_t> firstDropped;
+  size_t dropped = 0;
+  for (size_t at = 0; at < order.size(); ++at) {
+    const size_t i = order[at];
+    if (at + 1 < order.size() && dates[order[at + 1]] == dates[i]) {
+      if (!firstDropped || i < *firstDropped) firstDropped = i;
+      ++dropped;
+      continue;
+    }
+    kept.push_back(std::move(bars[i]));
+  }
+  if (firstDropped) {
+    hqLogWithValue(logLine, rowOf(bars[*firstDropped]));
+    if (dropped > 1) hqLogSurplusRows(logLine, dropped);
+  }
+  bars = std::move(kept);
+}
+
 }  // namespace
 
 void _HQDataConvert_::convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data) {
@@ -172,21 +213,36 @@ void _HQDataConvert_::convFiveDayTimeData(const HQReply& reply, _HQData_<_HQ_sto
 }
 
 void _HQDataConvert_::convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data) {
-  hqConvertRows(reply, data, "[ERROR]股票历史数据结构化数据出现异常:[%@]",
-                [](const HQRowValue& entries, _HQ_stock_his& bean) {
-                  HQRow row(entries);
-                  bean.date = std::to_string(row.integer(0));
-                  bean.startPri = row.per100(1);
-                  bean.highPri = row.per100(2);
-                  bean.endPri = row.per100(3);
-                  bean.lowPri = row.per100(4);
-                  bean.totalCount = row.per100(5);
-                  bean.totalPri = row.number(6);
-                  bean.MA5 = row.per100(7);
-                  bean.MA10 = row.per100(8);
-                  bean.MA20 = row.per100(9);
-                  bean.MA30 = row.per100(10);
-                });
+  constexpr std::string_view kLogLine = "[ERROR]股票历史数据结构化数据出现异常:[%@]";
+  std::vector<int32_t> dates;
+  hqConvertRows(reply, data, kLogLine, [&dates](const HQRowValue& entries, _HQ_stock_his& bean) {
+    HQRow row(entries);
+    const int32_t date = row.integer(0);
+    bean.date = std::to_string(date);
+    bean.startPri = row.per100(1);
+    bean.highPri = row.per100(2);
+    bean.endPri = row.per100(3);
+    bean.lowPri = row.per100(4);
+    bean.totalCount = row.per100(5);
+    bean.totalPri = row.number(6);
+    bean.MA5 = row.per100(7);
+    bean.MA10 = row.per100(8);
+    bean.MA20 = row.per100(9);
+    bean.MA30 = row.per100(10);
+    dates.push_back(date);
+  });
+  keepBarsInDateOrder(data.data, dates, kLogLine);
+  // Bars of which not one has a price have nothing to draw: a chart of
+  // them would be an empty grid on a made-up scale. Such a reply says no
+  // more than an empty one.
+  const bool anyPrice = std::any_of(data.data.begin(), data.data.end(), [](const _HQ_stock_his& bar) {
+    return std::isfinite(bar.startPri) || std::isfinite(bar.highPri) || std::isfinite(bar.endPri) ||
+           std::isfinite(bar.lowPri);
+  });
+  if (!anyPrice && !data.data.empty()) {
+    hqLogWithValue(kLogLine, pf::format("共%zu行没有价格,已丢弃", data.data.size()));
+    data.data.clear();
+  }
 }
 
 void _HQDataConvert_::convEx_rightData(const HQReply& reply, _HQData_<_HQ_stock_Ex_right>& data) {

@@ -2,6 +2,8 @@
 // server time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/data/_HQDataConvert_.h"
 
@@ -196,6 +198,134 @@ TEST(HQChartConvert, TheFiveDayLineKeepsTheNewestFiveDays) {
     _HQDataConvert_::convTimeData(reply, one);
     EXPECT_EQ(datesOf(one), std::vector<int32_t>{c.oneDay});
     EXPECT_EQ(one.data.size(), 3u);
+  }
+}
+
+// A row dated with a day the calendar does not have used to stand as the
+// newest day: the day's line showed that one point, the five-day line a
+// sixth day at the right with the oldest real day pushed out.
+TEST(HQChartConvert, ATimeLineRowOfADayThatCannotBeIsDropped) {
+  const Json fiveDays = daysInOrder({20240226, 20240227, 20240228, 20240229, 20240301});
+  auto with = [&](std::initializer_list<Json> extra) {
+    Json rows = fiveDays;
+    for (const Json& row : extra) rows.push_back(row);
+    return rows;
+  };
+  struct Case {
+    const char* what;
+    Json rows;
+    size_t dropped;
+  } cases[] = {
+      {"a leap day is a day", fiveDays, 0},
+      {"month 13", with({{20261399, 10.0, 900, 10.5, 10.1, 100}}), 1},
+      {"a 29 February outside a leap year", with({{20250229, 10.0, 900, 10.5, 10.1, 100}}), 1},
+      {"day 32, five entries", with({{20240332, 901, 10.5, 10.1, 100}}), 1},
+      {"date 0", with({{0, 10.0, 901, 10.5, 10.1, 100}}), 1},
+      {"a date as text", with({{"20240399", 10.0, 902, 10.5, 10.1, 100}}), 1},
+      {"a year before any market", with({{10000101, 10.0, 902, 10.5, 10.1, 100}}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = {{"errorNo", 0}, {"results", c.rows}};
+    _HQData_<_HQ_stock_time> five;
+    {
+      hqtest::LogCapture log;
+      _HQDataConvert_::convFiveDayTimeData(reply, five);
+      // Told like any row that cannot be read.
+      EXPECT_EQ(log.count("[ERROR]分时数据结构化数据出现异常:["), c.dropped);
+    }
+    _HQData_<_HQ_stock_time> one;
+    _HQDataConvert_::convTimeData(reply, one);
+    EXPECT_FALSE(five.isFail());
+    EXPECT_EQ(datesOf(five), (std::vector<int32_t>{20240226, 20240227, 20240228, 20240229, 20240301}));
+    EXPECT_EQ(five.data.size(), 15u);
+    EXPECT_EQ(datesOf(one), std::vector<int32_t>{20240301});
+    EXPECT_EQ(one.data.size(), 3u);
+  }
+}
+
+namespace {
+
+// A day bar [date, open, high, close, low, volume, amount, MA5..MA30] with
+// its prices around `close` (in cents, as sent).
+Json bar(int32_t date, int close) {
+  return {date, close - 10, close + 20, close, close - 20, 500000, 98765.5, close, close, close, close};
+}
+
+Json unpriced(int32_t date) { return {date, "--", "NaN", "", nullptr, "--", "--", "--", "--", "--", "--"}; }
+
+}  // namespace
+
+// Bars sent out of date order were drawn as sent (a mirrored chart, averages
+// going back and forth), a date sent twice twice, and bars without a single
+// number an empty chart on a made-up scale.
+TEST(HQChartConvert, KLineBarsComeOldestFirstEachDateOnceAndOnlyWithPrices) {
+  struct Case {
+    const char* what;
+    Json rows;
+    std::vector<std::string> dates;
+    std::vector<float> closes;
+    size_t logged;
+  } cases[] = {
+      {"in order",
+       {bar(20261207, 1000), bar(20261208, 1010), bar(20261209, 1020)},
+       {"20261207", "20261208", "20261209"},
+       {10.0f, 10.1f, 10.2f},
+       0},
+      {"newest first",
+       {bar(20261209, 1020), bar(20261208, 1010), bar(20261207, 1000)},
+       {"20261207", "20261208", "20261209"},
+       {10.0f, 10.1f, 10.2f},
+       0},
+      {"shuffled",
+       {bar(20261208, 1010), bar(20261210, 1030), bar(20261207, 1000), bar(20261209, 1020)},
+       {"20261207", "20261208", "20261209", "20261210"},
+       {10.0f, 10.1f, 10.2f, 10.3f},
+       0},
+      // The later row of a date is the bar as the day went on.
+      {"a date sent again later",
+       {bar(20261207, 1000), bar(20261208, 1010), bar(20261208, 1015)},
+       {"20261207", "20261208"},
+       {10.0f, 10.15f},
+       1},
+      {"a date sent three times, out of order",
+       {bar(20261208, 1010), bar(20261207, 1000), bar(20261208, 1011), bar(20261208, 1012)},
+       {"20261207", "20261208"},
+       {10.0f, 10.12f},
+       2},
+      // One bar without prices among priced ones keeps its place (a gap).
+      {"one bar without a number",
+       {bar(20261207, 1000), unpriced(20261208), bar(20261209, 1020)},
+       {"20261207", "20261208", "20261209"},
+       {10.0f, NAN, 10.2f},
+       0},
+      {"every number unreadable", {unpriced(20261209), unpriced(20261207), unpriced(20261208)}, {}, {}, 1},
+      {"no bars", Json::array(), {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hqtest::LogCapture log;
+    _HQData_<_HQ_stock_his> data;
+    _HQDataConvert_::convKData(Json{{"errorNo", 0}, {"results", c.rows}}, data);
+    // Bars without a price take the way of an empty reply: no bars, no
+    // failure.
+    EXPECT_FALSE(data.isFail());
+    std::vector<std::string> dates;
+    for (const _HQ_stock_his& b : data.data) dates.push_back(b.date);
+    EXPECT_EQ(dates, c.dates);
+    EXPECT_EQ(data.data.size(), c.closes.size());
+    if (data.data.size() != c.closes.size()) continue;
+    for (size_t i = 0; i < c.closes.size(); ++i) {
+      if (std::isnan(c.closes[i])) {
+        EXPECT_TRUE(std::isnan(data.data[i].endPri)) << i;
+      } else {
+        EXPECT_FLOAT_EQ(data.data[i].endPri, c.closes[i]) << i;
+        // Every field of a bar moves with it.
+        EXPECT_FLOAT_EQ(data.data[i].MA5, c.closes[i]) << i;
+        EXPECT_FLOAT_EQ(data.data[i].highPri, c.closes[i] + 0.2f) << i;
+      }
+    }
+    EXPECT_EQ(log.count("[ERROR]股票历史数据结构化数据出现异常:["), c.logged);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/testing/TestHome.h"
 #include "quotes/data/HQBeanFields.h"
 #include "quotes/data/HQTestSupport.h"
@@ -204,7 +205,8 @@ TEST(HQReplyDocument, TheDepthLimitIsTheTreeParsersOwn) {
 TEST(HQReplyDocument, OneReaderServesReplyAfterReply) {
   // A large reply, then a small one: the second view sees only its own rows.
   std::string large = R"({"errorNo":0,"results":[)";
-  for (int i = 0; i < 2000; ++i) large += (i ? "," : "") + std::string(R"([20240101,1,2,3,4,5,6,7,8,9,10])");
+  // Bars of 2000 dates (a date sent twice would be one bar).
+  for (int i = 0; i < 2000; ++i) large += (i ? "," : "") + pf::format("[%d,1,2,3,4,5,6,7,8,9,10]", 20000000 + i);
   large += "]}";
   HQReplyDocument document;
   _HQData_<_HQ_stock_his> bars;

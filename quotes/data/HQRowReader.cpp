@@ -1,6 +1,7 @@
 #include "quotes/data/HQRowReader.h"
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -178,6 +179,20 @@ int32_t integer(const HQCell& value) {
       return static_cast<int32_t>(cut);
     }
   }
+}
+
+int32_t date(const HQCell& value) {
+  const int32_t whole = integer(value);
+  // A day the calendar does not have would stand as a day of its own on a
+  // chart, after every real one.
+  if (whole < 19000101) throw HQBadRow("not a day");
+  const auto part = [whole](int32_t divisor, int32_t modulo) {
+    return static_cast<unsigned>(whole / divisor % modulo);
+  };
+  const std::chrono::year_month_day day{std::chrono::year(whole / 10000), std::chrono::month(part(100, 100)),
+                                        std::chrono::day(part(1, 100))};
+  if (!day.ok()) throw HQBadRow("not a day");
+  return whole;
 }
 
 float x100(const HQCell& value) { return finite(number(value) * 100.0f); }

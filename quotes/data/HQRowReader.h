@@ -21,7 +21,9 @@
 //    number, and the row is kept; lists and objects are not numbers;
 //  - int (the keys of a row: minute, date, counts): a number cut toward
 //    zero, or the leading digits of a string that begins with a number,
-//    within the 32-bit range; anything else is unreadable.
+//    within the 32-bit range; anything else is unreadable;
+//  - date (a trading day, yyyymmdd): an int that names a day of the
+//    calendar from the year 1900 on; 20261399 or 0 is unreadable.
 struct HQBadRow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -69,6 +71,7 @@ std::string text(const HQCell& value);
 void text(const HQCell& value, std::string& into);
 float number(const HQCell& value);
 int32_t integer(const HQCell& value);
+int32_t date(const HQCell& value);
 // The float multiplied (divided) by 100 in float arithmetic.
 float x100(const HQCell& value);
 float per100(const HQCell& value);
@@ -76,6 +79,7 @@ float per100(const HQCell& value);
 inline std::string text(const nlohmann::json& value) { return text(hqCell(value)); }
 inline float number(const nlohmann::json& value) { return number(hqCell(value)); }
 inline int32_t integer(const nlohmann::json& value) { return integer(hqCell(value)); }
+inline int32_t date(const nlohmann::json& value) { return date(hqCell(value)); }
 inline float x100(const nlohmann::json& value) { return x100(hqCell(value)); }
 inline float per100(const nlohmann::json& value) { return per100(hqCell(value)); }
 
@@ -98,6 +102,7 @@ class HQRow {
   void text(size_t index, std::string& into) const { hqread::text(at(index), into); }
   float number(size_t index) const { return hqread::number(at(index)); }
   int32_t integer(size_t index) const { return hqread::integer(at(index)); }
+  int32_t date(size_t index) const { return hqread::date(at(index)); }
   float x100(size_t index) const { return hqread::x100(at(index)); }
   float per100(size_t index) const { return hqread::per100(at(index)); }
 

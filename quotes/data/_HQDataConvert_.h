@@ -45,10 +45,13 @@ class _HQDataConvert_ {
   // One trading day's time line, and the five-day one: the newest day (five
   // days), whatever the order their dates came in, each minute of a day
   // once, inside the sessions (09:30-12:00, 13:00-16:00); with dates on
-  // every row the points are sorted by date and minute. Other rows are
-  // dropped and logged.
+  // every row the points are sorted by date and minute. Other rows, and
+  // rows dated with a day the calendar does not have, are dropped and
+  // logged.
   static void convTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
   static void convFiveDayTimeData(const HQReply& reply, _HQData_<_HQ_stock_time>& data);
+  // Bars oldest first whatever the order they came in, each date once (the
+  // last row sent of it); bars none of which has a price are no bars.
   static void convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& data);
   static void convEx_rightData(const HQReply& reply, _HQData_<_HQ_stock_Ex_right>& data);
   static void convTradeHis(const HQReply& reply, _HQData_<_HQ_trade_his>& data);

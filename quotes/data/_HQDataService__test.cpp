@@ -191,13 +191,15 @@ TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
 }
 
 TEST_F(HQDataServiceTest, RowsOfAFailedReplyAreStillHandedOver) {
-  Json bar = Json::array({20260313, 1234, 1300, 1250, 1200, 500000, 98765.5, 1210, 1220, 1230, 1240});
-  sendReply(*service, {{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, bar})}},
+  Json bar = Json::array({20260312, 1234, 1300, 1250, 1200, 500000, 98765.5, 1210, 1220, 1230, 1240});
+  Json next = bar;
+  next[0] = 20260313;
+  sendReply(*service, {{"errorNo", 3}, {"errorInfo", "部分数据"}, {"results", Json::array({bar, next})}},
             "HQMODEL.K_DATA_DAY", {});
   EXPECT_FALSE(recorder->last().suc);
   auto bars = recorder->lastData<std::vector<_HQ_stock_his>>();
   ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars[0].date, "20260313");
+  EXPECT_EQ(bars[0].date, "20260312");
   EXPECT_FLOAT_EQ(bars[0].endPri, 12.5f);
 }
 

@@ -10,6 +10,9 @@
 // whose prices show two decimals.
 class PriceCellStyle {
  public:
+  // What a stock screen's blue title says of a failure, light on the blue.
+  static constexpr const char* kFailureColor = "#FFE27A";
+
   // The colour of the text; the fallback (black) when the text gives none.
   static pf::Color color(std::string_view text);
   // Above 0 "#FF0000" (rising), below 0 "#2AA459" (falling), 0 black.

@@ -129,7 +129,41 @@ void PriceDetailChain::replyFailed(const std::string& errorMsg, bool isQuote) {
     failure_ = kLoadFailed;
   }
   failing_ = true;
-  if (auto d = delegate()) d->priceDetailChainFailed(failure_);
+  tell();
+}
+
+void PriceDetailChain::timeLineReplied(bool suc, const std::string& errorMsg, std::string& failure) {
+  if (suc) {
+    if (failure.empty()) return;
+    failure.clear();
+  } else if (!errorMsg.empty()) {
+    failure = errorMsg;
+  } else if (failure.empty()) {
+    failure = kLoadFailed;
+  }
+  tell();
+}
+
+void PriceDetailChain::tell() {
+  auto d = delegate();
+  std::string word = failure_;
+  if (!failing_) {
+    // A chart without its line under a quote that came must say why.
+    if (!timeLineFailure_.empty()) {
+      word = std::string(kTimeLineName) + "：" + timeLineFailure_;
+    } else if (!fiveDaysFailure_.empty()) {
+      word = std::string(kFiveDaysName) + "：" + fiveDaysFailure_;
+    } else {
+      word.clear();
+    }
+  }
+  if (word.empty()) {
+    if (told_ && d) d->priceDetailChainRecovered();
+    told_ = false;
+    return;
+  }
+  told_ = true;
+  if (d) d->priceDetailChainFailed(word);
 }
 
 // ---- bars -------------------------------------------------------------------
@@ -201,8 +235,8 @@ void PriceDetailChain::hqDataServiceSucAll_personDetailAllInfoData(bool suc, con
     const bool recovered = failing_;
     failing_ = false;
     failure_.clear();
+    if (recovered) tell();
     if (auto d = delegate()) {
-      if (recovered) d->priceDetailChainRecovered();
       d->priceDetailChainQuote(dInfo_);
       d->timeAndKLineViewUpdateLastEndP(dInfo_->lastEndPri());
     }
@@ -298,7 +332,7 @@ void PriceDetailChain::hqDataServiceSucKDataMonth(bool suc, const std::vector<_H
 
 void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_stock_time>& data,
                                                 const std::string& errorMsg) {
-  if (!suc) replyFailed(errorMsg, false);
+  timeLineReplied(suc, errorMsg, timeLineFailure_);
   if (suc) {
     if (!data.empty()) {
       timeArr_ = PriceDetailItems::timeItems(data);
@@ -321,7 +355,8 @@ void PriceDetailChain::hqDataServiceSucTimeData(bool suc, const std::vector<_HQ_
 }
 
 void PriceDetailChain::hqDataServiceSucTFData(bool suc, const std::vector<_HQ_stock_time>& data,
-                                              const std::string& /*errorMsg*/) {
+                                              const std::string& errorMsg) {
+  timeLineReplied(suc, errorMsg, fiveDaysFailure_);
   if (!suc) return;
   if (!data.empty()) fiveTimeArr_ = PriceDetailItems::fiveDayItems(data);
   if (auto d = delegate()) d->timeAndKLineViewOfFiveDayChartUpdateItems(fiveTimeArr_);

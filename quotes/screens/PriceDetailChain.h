@@ -40,11 +40,11 @@ class PriceDetailChainDelegate {
   // A detail reply has been handled, whatever its outcome: the loading
   // indicators can stop.
   virtual void priceDetailChainQuoteReplyEnded() {}
-  // The quote could not be had: the server's text of why (or the chain's
-  // own), said again when a later reply tells more. The chain goes on
-  // asking.
+  // The quote, or a time line's data, could not be had: the server's text
+  // of why (or the chain's own; a time line's named first, "分时：..."),
+  // said again when a later reply tells more. The chain goes on asking.
   virtual void priceDetailChainFailed(const std::string& /*message*/) {}
-  // A quote came after a failure.
+  // What failed came: nothing is failing any more.
   virtual void priceDetailChainRecovered() {}
 };
 
@@ -82,6 +82,9 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   static constexpr double kAuctionReloadSeconds = 10.0;
   // Said when a failed reply brings no text of its own.
   static constexpr const char* kLoadFailed = "行情加载失败";
+  // What names a time line's failure, before the reply's text.
+  static constexpr const char* kTimeLineName = "分时";
+  static constexpr const char* kFiveDaysName = "五日";
   static Options portrait();
   static Options landscape();
 
@@ -123,6 +126,8 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   bool hasPendingReload() const { return changeDataTimer_ && changeDataTimer_->isValid(); }
   // The last quote reply failed (or none came yet and another reply did).
   bool isFailing() const { return failing_; }
+  // The last reply of the time line, or of the five days, failed.
+  bool isTimeLineFailing() const { return !timeLineFailure_.empty() || !fiveDaysFailure_.empty(); }
 
   // Quote service replies.
   void hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,
@@ -154,6 +159,12 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   void armTimers();
   // A reply failed: said while there is no quote to show.
   void replyFailed(const std::string& errorMsg, bool isQuote);
+  // A time line's reply came: a failure keeps the server's words (or the
+  // last ones) in `failure`, a success clears them.
+  void timeLineReplied(bool suc, const std::string& errorMsg, std::string& failure);
+  // Tells the screen what fails now, the quote before the time lines, or
+  // that nothing does any more.
+  void tell();
 
   std::shared_ptr<_HQ_stock_info> priceInfo_;
   Options options_;
@@ -174,6 +185,10 @@ class PriceDetailChain : public _HQDataService_delegate, public std::enable_shar
   std::set<PriceDetailItems::Period> barsFailed_;
   bool failing_ = false;
   std::string failure_;  // what was said of it
+  // The server's words on the failing time line and five days ("" while
+  // they come).
+  std::string timeLineFailure_, fiveDaysFailure_;
+  bool told_ = false;  // a failure is on screen
   pf::TimerRef timer_;
   pf::TimerRef changeDataTimer_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/screens/PriceDetailTestSupport.h"
 
@@ -235,15 +236,93 @@ TEST_F(PriceDetailChainTest, ASecurityTheServerDoesNotKnowIsSaidInTheServersWord
   EXPECT_TRUE(chain->hasPendingRefresh());
   chain->stop();
 
-  // With a quote on screen, a failed chart reply says nothing.
+  // With a quote on screen, failed bars say nothing: each refresh asks
+  // for them again.
   *screen = Screen{};
-  quotes->fault(demo::QuoteServer::kPath, "20001", demo::DemoFault::serverError());
+  quotes->fault(demo::QuoteServer::kPath, "20004", demo::DemoFault::serverError());
   auto shown = chainFor(stock("SH", "600000"));
   shown->loadAllData();
   ASSERT_TRUE(settle());
   EXPECT_TRUE(screen->quote);
   EXPECT_TRUE(screen->failures.empty());
   quotes->clearFaults();
+}
+
+// A time line that failed under a quote that came left its chart empty
+// under a title that said nothing.
+TEST_F(PriceDetailChainTest, AFailingTimeLineIsSaidUnderTheQuoteUntilAGoodOneComes) {
+  startMarket(detailtest::kAfternoon);
+  struct Case {
+    const char* name;
+    const char* funcno;
+    demo::DemoFault fault;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"an error page", "20001", demo::DemoFault::serverError(), "分时：行情服务器出错(HTTP 500)，请稍后再试"},
+      {"a reply too large", "20001", demo::DemoFault::sized(HQReplyDocument::kMaxReplyBytes + 4096),
+       "分时：行情数据解析异常!请重试"},
+      {"a reply cut off", "20001", demo::DemoFault::drop(), "分时：网络不可用，请检查您的网络！"},
+      {"the five days", "30002", demo::DemoFault::serverError(), "五日：行情服务器出错(HTTP 500)，请稍后再试"},
+  };
+  for (const PriceDetailChain::Options& options : {PriceDetailChain::portrait(), PriceDetailChain::landscape()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (options.refreshLoadsAll ? ", portrait" : ", landscape"));
+      HttpCache::resetInstance();
+      *screen = Screen{};
+      quotes->fault(demo::QuoteServer::kPath, c.funcno, c.fault);
+      auto chain = chainFor(stock("SH", "600000"), options);
+      chain->loadAllData();
+      ASSERT_TRUE(settle());
+      ASSERT_TRUE(screen->quote);
+      ASSERT_FALSE(screen->failures.empty());
+      EXPECT_EQ(screen->failures.back(), c.said);
+      EXPECT_TRUE(chain->isTimeLineFailing());
+      EXPECT_FALSE(chain->isFailing()) << "the quote came";
+
+      // Still failing through a refresh: still said, nothing recovered.
+      clock->advance(options.refreshSeconds);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(screen->failures.back(), c.said);
+      EXPECT_EQ(screen->recoveries, 0);
+
+      // The next good reply takes the word away.
+      quotes->clearFaults();
+      const size_t said = screen->failures.size();
+      clock->advance(options.refreshSeconds);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(screen->recoveries, 1);
+      EXPECT_EQ(screen->failures.size(), said);
+      EXPECT_FALSE(chain->isTimeLineFailing());
+      EXPECT_FALSE(screen->time.empty());
+      chain->stop();
+    }
+  }
+}
+
+// While the quote fails its words come first; once it comes, a time line
+// still failing is said in its place.
+TEST_F(PriceDetailChainTest, TheQuotesFailureComesBeforeTheTimeLines) {
+  startMarket(detailtest::kAfternoon);
+  quotes->fault(demo::QuoteServer::kPath, "20001", demo::DemoFault::drop());
+  auto chain = chainFor(stock("SH", "600000"));
+  chain->loadAllData();
+  ASSERT_TRUE(settle());
+  ASSERT_FALSE(screen->failures.empty());
+  ASSERT_EQ(screen->failures.back(), "分时：网络不可用，请检查您的网络！");
+  quotes->fault(demo::QuoteServer::kPath, "20000", demo::DemoFault::serverError().once());
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->failures.back(), "行情服务器出错(HTTP 500)，请稍后再试");
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->failures.back(), "分时：网络不可用，请检查您的网络！");
+  EXPECT_EQ(screen->recoveries, 0);
+  quotes->clearFaults();
+  clock->advance(5.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->recoveries, 1);
+  chain->stop();
 }
 
 TEST_F(PriceDetailChainTest, HongKongAsksItsOwnQuoteAndNoAverage) {

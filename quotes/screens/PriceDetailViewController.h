@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "quotes/data/IIMitem.h"
 #include "quotes/screens/PriceBaseViewController.h"
+#include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceDetailChain.h"
 #include "quotes/screens/PriceDetailView.h"
 #include "quotes/screens/PriceFootBarsView.h"
@@ -45,7 +46,7 @@ class PriceDetailViewController : public PriceBaseViewController,
   static constexpr const char* kBackImage = "back_vx.png";
   static constexpr const char* kRefreshImage = "but_refresh.png";
   // The code line while the quote fails, light on the blue bar.
-  static constexpr const char* kErrorColor = "#FFE27A";
+  static constexpr const char* kErrorColor = PriceCellStyle::kFailureColor;
 
   // The bean holds at least code, market ("SH", "SZ", "HK"), name and type,
   // and the quote fields the grid shows until the first reply.

@@ -311,6 +311,45 @@ TEST_F(PriceDetailScreenTest, AChartTapOpensTheLandscapeChartsAndBackRestoresThe
   EXPECT_TRUE(screen->chain()->hasPendingRefresh());
 }
 
+// A time line that failed under a quote that came left the chart empty
+// under a title that said nothing, in portrait and landscape.
+TEST_F(PriceDetailScreenTest, AFailingTimeLineIsSaidInTheTitleUntilAGoodOneComes) {
+  startScreens(detailtest::kAfternoon);
+  quotes->fault(demo::QuoteServer::kPath, "20001", demo::DemoFault::serverError());
+  const std::string said = "分时：行情服务器出错(HTTP 500)，请稍后再试";
+  auto screen = open(stock("SH", "600000"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(screen->chain()->dInfo());
+  EXPECT_EQ(screen->stkCodeLab()->text(), "SH 600000  " + said);
+  EXPECT_EQ(screen->stkCodeLab()->textColor(), PriceCellStyle::color(PriceCellStyle::kFailureColor));
+  snapshot("detail-time-line-failing");
+
+  screen->doLDetail();
+  pf::RunLoop::main().runOnce();
+  auto landscape = std::dynamic_pointer_cast<PriceHDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(landscape);
+  ASSERT_TRUE(settle());
+  auto title = landscape->HDetailView()->timeAndKLineView()->H_NavigationTitleView();
+  EXPECT_EQ(title->failure(), said);
+  clock->advance(0.4);
+  snapshot("landscape-time-line-failing");
+
+  // The server is back: the next good time line takes the word away.
+  quotes->clearFaults();
+  clock->advance(3.0);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(title->failure(), "");
+
+  // So it does in portrait, back under it, which still said it.
+  EXPECT_EQ(screen->stkCodeLab()->text(), "SH 600000  " + said);
+  landscape->doBack();
+  pf::RunLoop::main().runOnce();
+  clock->advance(0.4);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->stkCodeLab()->text(), "SH 600000");
+  EXPECT_EQ(screen->stkCodeLab()->textColor(), pf::Color::white());
+}
+
 TEST_F(PriceDetailScreenTest, ALandscapeRefreshTapShowsTheBusyIndicatorUntilTheNextQuote) {
   startScreens(detailtest::kAfternoon);
   auto landscape = PriceHDetailViewController::init(context, stock("SH", "600000"), true, 0, false);

@@ -44,6 +44,10 @@ void PriceHDetailView::updateH_NavgationData(const std::shared_ptr<_HQ_stock_inf
   if (timeAndKLineView_) timeAndKLineView_->updateH_NavgationData(quote);
 }
 
+void PriceHDetailView::showFailure(const std::string& failure) {
+  if (timeAndKLineView_) timeAndKLineView_->H_NavigationTitleView()->setFailure(failure);
+}
+
 void PriceHDetailView::showActityView(bool show) {
   if (timeAndKLineView_) timeAndKLineView_->showActityView(show);
 }

@@ -27,6 +27,8 @@ class PriceHDetailView : public pf::View {
   void timeAndKLineViewOfKChartUpdateItems(const std::vector<KLineSimpleItem>& items, const std::string& kind);
   void timeAndKLineViewOfKChartUpdateRightData(const std::vector<_HQ_stock_Ex_right>& events);
   void updateH_NavgationData(const std::shared_ptr<_HQ_stock_info>& quote);
+  // What fails, under the title's quote; "" once nothing does.
+  void showFailure(const std::string& failure);
   void showActityView(bool show);
 
   const std::shared_ptr<_HQ_stock_info>& priceInfo() const { return priceInfo_; }

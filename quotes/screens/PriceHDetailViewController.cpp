@@ -157,3 +157,11 @@ void PriceHDetailViewController::timeAndKLineViewOfKChartUpdateRightData(
 void PriceHDetailViewController::priceDetailChainQuoteReplyEnded() {
   if (HDetailView_) HDetailView_->showActityView(false);
 }
+
+void PriceHDetailViewController::priceDetailChainFailed(const std::string& message) {
+  if (HDetailView_) HDetailView_->showFailure(message);
+}
+
+void PriceHDetailViewController::priceDetailChainRecovered() {
+  if (HDetailView_) HDetailView_->showFailure("");
+}

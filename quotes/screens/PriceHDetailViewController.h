@@ -56,6 +56,9 @@ class PriceHDetailViewController : public PriceBaseViewController,
   void timeAndKLineViewOfKChartUpdateItems(const std::vector<KLineSimpleItem>& items, const std::string& kind) override;
   void timeAndKLineViewOfKChartUpdateRightData(const std::vector<_HQ_stock_Ex_right>& events) override;
   void priceDetailChainQuoteReplyEnded() override;
+  // The title says why the quote or a time line is missing, until it comes.
+  void priceDetailChainFailed(const std::string& message) override;
+  void priceDetailChainRecovered() override;
 
   const std::shared_ptr<_HQ_stock_info>& priceInfo() const { return priceInfo_; }
   const std::shared_ptr<PriceDetailChain>& chain() const { return chain_; }

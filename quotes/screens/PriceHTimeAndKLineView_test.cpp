@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/Clock.h"
 #include "platform/testing/ViewTaps.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 #include "quotes/charts/KLineChartTestBars.h"
@@ -380,6 +383,10 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
       {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
       {"3", 10.123f, -0.15f, -1.5f, "10.123", "-0.150", "-1.50%", "#6FFF6F"},
       {"3", 10.123f, 0, 0, "10.12", "0.00", "0.000%", nullptr},
+      // No price (a stock from the search, its own quote not come): nothing
+      // but "--", as the portrait shows, in the bar's white.
+      {"0", 0, 0, 0, "--", "--", "--", "#FFFFFF", false},
+      {"3", NAN, 0.15f, 1.5f, "--", "--", "--", "#FFFFFF"},
   };
   for (const Case& c : cases) {
     _HQ_stock_info s;
@@ -393,6 +400,40 @@ TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
     EXPECT_EQ(t.change, c.changeText) << c.type << " " << c.rate;
     EXPECT_EQ(t.rate, c.rateText) << c.type << " " << c.rate;
     EXPECT_EQ(t.color, c.color ? PriceCellStyle::color(c.color) : pf::Color::black());
+  }
+}
+
+// While data fails the title says why on a line of its own under the
+// quote, in the portrait title's failure colour, within the title's width.
+TEST(PriceH_NavigationTitleView, AFailureTakesALineUnderTheQuoteUntilItGoes) {
+  auto s = std::make_shared<_HQ_stock_info>();
+  s->setStkName("澄川证券");
+  s->setStkCode("602088");
+  s->setType("0");
+  auto title = PriceH_NavigationTitleView::initWithFrame({60, 0, 360, 44}, s);
+  const std::string failure = "分时：行情服务器出错(HTTP 500)，请稍后再试；行情服务器出错(HTTP 500)，请稍后再试";
+  for (const std::string& said : {std::string(), failure, std::string()}) {
+    SCOPED_TRACE(said);
+    title->setFailure(said);
+    pf::RecordingContext ctx(title->bounds());
+    title->drawRect(ctx, title->bounds());
+    const std::vector<std::string> quoteLine = {"澄川证券", "602088", "--", "--", "--"};
+    std::vector<std::string> texts = ctx.texts();
+    ASSERT_EQ(texts.size(), quoteLine.size() + (said.empty() ? 0 : 1));
+    EXPECT_TRUE(std::equal(quoteLine.begin(), quoteLine.end(), texts.begin()));
+    if (said.empty()) continue;
+    const pf::DrawOp* line = ctx.findText(said);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->color(), PriceCellStyle::color(PriceCellStyle::kFailureColor));
+    EXPECT_LE(line->textRect.width(), title->bounds().width());
+    EXPECT_EQ(line->lineBreak, pf::LineBreakMode::TruncateTail);
+    EXPECT_LE(line->textRect.y() + line->textSize.height, 44);
+    // Under the quote, not across it.
+    for (const std::string& text : quoteLine) {
+      const pf::DrawOp* op = ctx.findText(text);
+      ASSERT_TRUE(op) << text;
+      EXPECT_LE(op->textRect.y() + op->textSize.height, line->textRect.y() + 1) << text;
+    }
   }
 }
 

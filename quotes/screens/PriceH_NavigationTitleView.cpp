@@ -23,10 +23,24 @@ void PriceH_NavigationTitleView::updateH_NavgationData(std::shared_ptr<_HQ_stock
   setNeedsDisplay();
 }
 
+void PriceH_NavigationTitleView::setFailure(std::string failure) {
+  if (failure == failure_) return;
+  failure_ = std::move(failure);
+  setNeedsDisplay();
+}
+
 PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ_stock_info& s) {
   const float rate = s.changePer();
   const bool two = PriceCellStyle::isTwoDecimalType(s.type());
   Texts t;
+  // No price is no quote (a stock opened from the search, whose own quote
+  // has not come): nothing of it to show but "--", as the portrait does,
+  // in the bar's plain white, as no rise, fall or flat day.
+  if (!(s.curPri() > 0)) {
+    t.price = t.change = t.rate = QuoteText::kNoValue;
+    t.color = pf::Color::white();
+    return t;
+  }
   if (rate > 0) {
     t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
     t.change = QuoteText::format(two ? "+%.2f" : "+%.3f", s.change());
@@ -50,12 +64,17 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
 
 void PriceH_NavigationTitleView::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/) {
   ctx.saveState();
-  // Every text centred on the middle of the 44-point bar, one after another.
+  // Every text centred on the middle of the 44-point bar, one after another;
+  // above the middle while a failure takes the line under them.
+  const bool failing = !failure_.empty();
+  const pf::Font failureFont = pf::Font::systemFont(kFailureFontSize);
+  const float failureTop = failing ? 44 - pf::measureText(failure_, failureFont).height : 44;
+  const float middle = failureTop / 2;
   float x = 0;
   auto draw = [&](const std::string& text, const pf::Font& font, const pf::Color& colour, float gapAfter) {
     const pf::Size size = pf::measureText(text, font);
     ctx.setFillColor(colour);
-    ctx.drawText(text, {x, 22 - size.height / 2}, font);
+    ctx.drawText(text, {x, middle - size.height / 2}, font);
     x += size.width + gapAfter;
   };
   const Texts t = textsFor(*priceInfo_);
@@ -64,5 +83,10 @@ void PriceH_NavigationTitleView::drawRect(pf::GraphicsContext& ctx, const pf::Re
   draw(t.price, pf::Font::systemFont(20), t.color, 10);
   draw(t.change, pf::Font::systemFont(15), t.color, 10);
   draw(t.rate, pf::Font::systemFont(15), t.color, 0);
+  if (failing) {
+    ctx.setFillColor(PriceCellStyle::color(PriceCellStyle::kFailureColor));
+    // Cut with "…" where the title ends.
+    ctx.drawText(failure_, {0, failureTop}, bounds().width(), failureFont, pf::LineBreakMode::TruncateTail);
+  }
   ctx.restoreState();
 }

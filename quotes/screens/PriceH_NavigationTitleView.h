@@ -9,10 +9,14 @@
 
 // The title of the landscape charts: in one 44-point line the stock's name
 // and code in white, then its price, change and change rate in a light red
-// or green by the change rate. Clear background; drawn anew with each
-// quote.
+// or green by the change rate ("--" without a price). While data fails, a
+// second, smaller line under them says why, as the portrait title's code
+// line does. Clear background; drawn anew with each quote.
 class PriceH_NavigationTitleView : public pf::View {
  public:
+  // The size of the failure line.
+  static constexpr float kFailureFontSize = 12;
+
   struct Texts {
     std::string price, change, rate;
     pf::Color color;
@@ -26,11 +30,15 @@ class PriceH_NavigationTitleView : public pf::View {
   void updateH_NavgationData(std::shared_ptr<_HQ_stock_info> priceInfo);
   // The price, change and rate texts of a quote and their colour.
   static Texts textsFor(const _HQ_stock_info& stock);
+  // What fails, or "" once nothing does.
+  void setFailure(std::string failure);
 
   const std::shared_ptr<_HQ_stock_info>& priceInfo() const { return priceInfo_; }
+  const std::string& failure() const { return failure_; }
 
   void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
 
  private:
   std::shared_ptr<_HQ_stock_info> priceInfo_;
+  std::string failure_;
 };

@@ -140,6 +140,8 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     fault = DemoFault::oddNumbers();
   } else if (kind == "newestfirst") {
     fault = DemoFault::newestFirst();
+  } else if (kind == "baddate") {
+    fault = DemoFault::badDate();
   } else if (kind == "sized") {
     const long long bytes = r.intParam("bytes", 0);
     if (bytes <= 0 || bytes > (1LL << 30)) return DemoReply::json({{"error", "bytes is from 1 to 1073741824"}});
@@ -147,7 +149,7 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
   } else {
     return DemoReply::json({{"error",
                              "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, badbyte, "
-                             "oversized, oddnumbers, newestfirst, sized"}});
+                             "oversized, oddnumbers, newestfirst, baddate, sized"}});
   }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});

@@ -164,6 +164,12 @@ DemoFault DemoFault::newestFirst() {
   return f;
 }
 
+DemoFault DemoFault::badDate() {
+  DemoFault f;
+  f.kind = Kind::BadDate;
+  return f;
+}
+
 DemoFault DemoFault::sized(size_t bytes, bool chunked) {
   DemoFault f;
   f.kind = Kind::Sized;
@@ -316,7 +322,7 @@ std::string faulted(const std::string& body, const DemoFault& fault) {
   using Kind = DemoFault::Kind;
   const Kind kind = fault.kind;
   if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized &&
-      kind != Kind::OddNumbers && kind != Kind::NewestFirst && kind != Kind::Sized) {
+      kind != Kind::OddNumbers && kind != Kind::NewestFirst && kind != Kind::BadDate && kind != Kind::Sized) {
     return body;
   }
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
@@ -355,6 +361,13 @@ std::string faulted(const std::string& body, const DemoFault& fault) {
       if (!results.is_array()) return body;
       newestFirst(results);
       return reply.dump();
+    case DemoFault::Kind::BadDate: {
+      if (!results.is_array() || results.empty() || !results.back().is_array() || results.back().empty()) return body;
+      nlohmann::json row = results.back();
+      row[0] = DemoFault::kBadDate;
+      results.push_back(std::move(row));
+      return reply.dump();
+    }
     case DemoFault::Kind::Sized:
       return grown(reply, fault.bytes);
     default:

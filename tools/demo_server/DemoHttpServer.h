@@ -85,11 +85,15 @@ struct DemoFault {
     NewestFirst,  // the "results" rows regrouped by their first entry (a
                   // five-day line's date), the groups newest first, each
                   // group's rows in their order
+    BadDate,      // the last "results" row sent once more with its first
+                  // entry (a time line's or a bar's date) 20261399, a day
+                  // no calendar has
     Sized,        // the handler's reply with its "results" rows repeated
                   // until the body is `bytes` long (spaces fill the rest);
                   // sent without a length, in chunks, when `chunked`
   };
   static constexpr int kOversizedCopies = 2000;
+  static constexpr int kBadDate = 20261399;
   Kind kind = Kind::ServerError;
   double seconds = 0;
   size_t bytes = 0;
@@ -109,6 +113,7 @@ struct DemoFault {
   static DemoFault oversized();
   static DemoFault oddNumbers();
   static DemoFault newestFirst();
+  static DemoFault badDate();
   static DemoFault sized(size_t bytes, bool chunked = false);
   DemoFault once() const;
 };

@@ -179,7 +179,7 @@ TEST_F(DemoHttpServerTest, DashedBadByteAndOversizedRepliesChangeOnlyTheRows) {
   }
 }
 
-TEST_F(DemoHttpServerTest, OddNumbersAndNewestFirstRepliesChangeOnlyTheRows) {
+TEST_F(DemoHttpServerTest, OddNumbersNewestFirstAndBadDateRepliesChangeOnlyTheRows) {
   server.function("/market/json", "20002", [](const DemoRequest&) {
     return DemoReply::json({{"errorNo", 0},
                             {"errorInfo", ""},
@@ -202,6 +202,12 @@ TEST_F(DemoHttpServerTest, OddNumbersAndNewestFirstRepliesChangeOnlyTheRows) {
   std::string order;
   for (const auto& row : rows) order += row[2].get<std::string>();
   EXPECT_EQ(order, "cedab") << "days newest first, each day's rows in their order";
+
+  server.fault("/market/json", "20002", DemoFault::badDate().once());
+  rows = nlohmann::json::parse(get(server, "/market/json?funcno=20002").response.body)["results"];
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4], nlohmann::json({20261211, 571, "e"}));
+  EXPECT_EQ(rows[5], nlohmann::json({20261399, 571, "e"})) << "the last row again, dated with no day";
 }
 
 TEST_F(DemoHttpServerTest, HeldRepliesWaitForTheRelease) {
