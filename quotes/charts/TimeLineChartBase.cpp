@@ -304,11 +304,12 @@ void TimeLineChartBase::drawTitle(pf::GraphicsContext& ctx) const {
 
 void TimeLineChartBase::touchesBegan(const pf::TouchSet& touches, const pf::Event& /*event*/) {
   sendBeginTouch();
+  isShowing = true;
+  if (!hasRecordToPointAt()) return;
   if (!touches.empty()) placeCrossHair(touches.front()->locationInView(this));
   if (noticeVLine) addSubview(noticeVLine);
   if (noticeHLine) addSubview(noticeHLine);
   if (noticeView) addSubview(noticeView);
-  isShowing = true;
 }
 
 void TimeLineChartBase::touchesMoved(const pf::TouchSet& touches, const pf::Event& /*event*/) {

@@ -145,6 +145,9 @@ class TimeLineChartBase : public pf::View {
   virtual void sendBeginTouch() = 0;
   virtual void sendEndTouch() = 0;
   virtual void placeCrossHair(pf::Point p) = 0;
+  // A record the cross-hair can point at: without one a touch shows no
+  // cross-hair and no hint box, which would have nothing to tell.
+  virtual bool hasRecordToPointAt() const = 0;
   // What the hint box shows once the finger lifts.
   virtual void touchEnded() = 0;
   virtual bool logsTouches() const = 0;
