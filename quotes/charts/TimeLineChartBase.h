@@ -53,6 +53,9 @@ class TimeLineChartBase : public pf::View {
   // Neither a previous close nor a price to scale by: the range is made up
   // and no price, percentage or volume figures are drawn.
   bool nothingToScale = false;
+  // No record had a volume (before the first trade, none came): the volume
+  // scale is made up and no volume figures are drawn.
+  bool noVolumeToScale = false;
 
   // The cross-hair, made once for the layouts that have one.
   std::shared_ptr<pf::View> noticeHLine;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -738,6 +739,23 @@ TEST(TimeLineSimpleChart, TheFirstTimeLabelStandsApartFromTheVolumeScale) {
     }
     // The landscape layouts have the volume scale on that row.
     EXPECT_EQ(beside, layout == 2 || layout == 5 ? 1 : 0);
+  }
+}
+
+// Before the first trade no minute has a volume: the landscape layouts'
+// volume scale gets no figures (its 1 and 0.5 would be made up), while the
+// price scale around the previous close stays.
+TEST(TimeLineSimpleChart, WithoutAVolumeTheVolumeScaleHasNoFigures) {
+  for (int32_t layout : {2, 5}) {
+    SCOPED_TRACE(layout);
+    auto empty = draw(*chart({}, layout));
+    EXPECT_EQ(empty->findText("1"), nullptr);
+    EXPECT_EQ(empty->findText("0.5"), nullptr);
+    EXPECT_NE(empty->findText("10.20"), nullptr);
+    auto traded = chart(minutes(30), layout);
+    auto figures = draw(*traded);
+    EXPECT_NE(figures->findText(StringHelper::formatFloatToShortStr1(traded->maxVol)), nullptr);
+    EXPECT_NE(figures->findText(StringHelper::formatFloatToShortStr1(traded->maxVol / 2)), nullptr);
   }
 }
 
