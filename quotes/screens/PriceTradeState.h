@@ -13,7 +13,11 @@
 // previous close as its price and zeros for all of these: those zeros are
 // no values, shown as "--".
 inline bool priceHasTraded(const HQNormalBean& quote) {
-  if (std::isfinite(quote.change()) && quote.change() != 0) return true;
+  // Away from the previous close: by its change, or by its rate where a
+  // list's row carries only that.
+  for (float away : {quote.change(), quote.changePer()}) {
+    if (std::isfinite(away) && away != 0) return true;
+  }
   for (float dayFigure : {quote.startPri(), quote.highPri(), quote.lowPri(), quote.totalCount(), quote.totalPri()}) {
     if (dayFigure > 0) return true;
   }

@@ -30,6 +30,7 @@ const Case kCases[] = {
     {"traded, down", -8, -0.25f, 0.02f, 3250, 1.2e6f, "-8.00(-0.25%)", "-0.25%", "2.00%"},
     // A quote away from its previous close has traded, day figures or not.
     {"a change without the day's figures", 1.5f, 0.05f, 0.001f, 0, 0, "+1.50(+0.05%)", "+0.05%", "0.10%"},
+    {"a change rate alone", 0, -0.05f, 0.001f, 0, 0, "0.00(-0.05%)", "-0.05%", "0.10%"},
 };
 
 std::shared_ptr<_HQ_stock_info> quoteOf(const Case& c) {
