@@ -68,6 +68,8 @@ class FiveTimeLineSimpleChart : public TimeLineChartBase {
   void sendBeginTouch() override;
   void sendEndTouch() override;
   void placeCrossHair(pf::Point p) override;
+  // The cross-hair steps by five-minute samples.
+  bool hasRecordToPointAt() const override { return _itemCount > 0; }
   void touchEnded() override {}
   bool logsTouches() const override { return false; }
 

@@ -484,6 +484,23 @@ TEST_F(FiveTimeLineTouchTest, ADayWithoutRecordsShowsNothing) {
   touches.up(1, {479, 100});
 }
 
+// No day has come yet: a touch shows no cross-hair and no hint box until
+// the days come.
+TEST_F(FiveTimeLineTouchTest, WithoutDaysATouchShowsNoHint) {
+  auto view = add(chart({}, 2));
+  touches.down(1, {200, 100});
+  touches.move(1, {300, 100});
+  EXPECT_TRUE(view->subviews().empty());
+  touches.up(1, {300, 100});
+  clock->advance(3);
+  EXPECT_TRUE(view->subviews().empty());
+
+  view->updateItems(fiveDays());
+  touches.down(1, {200, 100});
+  EXPECT_TRUE(showing(*view));
+  touches.up(1, {200, 100});
+}
+
 TEST_F(FiveTimeLineTouchTest, TouchesHideLikeTheIntradayChartsAndLogNothing) {
   LogCapture log;
   auto view = add(chart(fiveDays(), 2));

@@ -71,6 +71,7 @@ void TimeLineChartBase::finishScales(float highest, float lowest, float slots) {
   minPrice = lowest;
   itemCenterDis = xLength / slots;
   pixPerPrice = yPriceLenth / (maxPrice - minPrice);
+  noVolumeToScale = maxVol == 0;
   if (maxVol == 0) maxVol = 1;
   pixPerVol = yCountLenth / maxVol;
 }
@@ -279,6 +280,7 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
   put(_conf->lowColor, pf::format(plain.c_str(), percent(midLow)), right, Anchor::Right, yMidLow);
   put(_conf->lowColor, pf::format(plain.c_str(), percent(minPrice)), right, Anchor::Right, yLow - 5);
 
+  if (noVolumeToScale) return;
   ctx.setFillColor(_conf->middleTextColor);
   drawTextAnchored(ctx, StringHelper::formatFloatToShortStr1(maxVol), font, left - kVolumeScaleInset, Anchor::Right,
                    pointZeroC.y);
@@ -287,8 +289,8 @@ void TimeLineChartBase::drawLabels(pf::GraphicsContext& ctx, LabelPlacement plac
 }
 
 float TimeLineChartBase::firstTimeLabelLeft(LabelPlacement placement, const std::string& text) const {
-  const bool besideVolumeScale =
-      placement == LabelPlacement::Margin && kMidCap < pf::measureText(text, _conf->textFont).height;
+  const bool besideVolumeScale = placement == LabelPlacement::Margin && !nothingToScale && !noVolumeToScale &&
+                                 kMidCap < pf::measureText(text, _conf->textFont).height;
   return besideVolumeScale ? kLeftCap - kVolumeScaleInset + kLabelClearance : kLeftCap + 1;
 }
 
@@ -304,11 +306,12 @@ void TimeLineChartBase::drawTitle(pf::GraphicsContext& ctx) const {
 
 void TimeLineChartBase::touchesBegan(const pf::TouchSet& touches, const pf::Event& /*event*/) {
   sendBeginTouch();
+  isShowing = true;
+  if (!hasRecordToPointAt()) return;
   if (!touches.empty()) placeCrossHair(touches.front()->locationInView(this));
   if (noticeVLine) addSubview(noticeVLine);
   if (noticeHLine) addSubview(noticeHLine);
   if (noticeView) addSubview(noticeView);
-  isShowing = true;
 }
 
 void TimeLineChartBase::touchesMoved(const pf::TouchSet& touches, const pf::Event& /*event*/) {

@@ -53,6 +53,9 @@ class TimeLineChartBase : public pf::View {
   // Neither a previous close nor a price to scale by: the range is made up
   // and no price, percentage or volume figures are drawn.
   bool nothingToScale = false;
+  // No record had a volume (before the first trade, none came): the volume
+  // scale is made up and no volume figures are drawn.
+  bool noVolumeToScale = false;
 
   // The cross-hair, made once for the layouts that have one.
   std::shared_ptr<pf::View> noticeHLine;
@@ -145,6 +148,9 @@ class TimeLineChartBase : public pf::View {
   virtual void sendBeginTouch() = 0;
   virtual void sendEndTouch() = 0;
   virtual void placeCrossHair(pf::Point p) = 0;
+  // A record the cross-hair can point at: without one a touch shows no
+  // cross-hair and no hint box, which would have nothing to tell.
+  virtual bool hasRecordToPointAt() const = 0;
   // What the hint box shows once the finger lifts.
   virtual void touchEnded() = 0;
   virtual bool logsTouches() const = 0;

@@ -70,6 +70,7 @@ class TimeLineSimpleChart : public TimeLineChartBase {
   void sendBeginTouch() override;
   void sendEndTouch() override;
   void placeCrossHair(pf::Point p) override;
+  bool hasRecordToPointAt() const override { return !_items.empty(); }
   void touchEnded() override;
   bool logsTouches() const override { return true; }
 

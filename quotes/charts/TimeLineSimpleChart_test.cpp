@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -741,6 +742,23 @@ TEST(TimeLineSimpleChart, TheFirstTimeLabelStandsApartFromTheVolumeScale) {
   }
 }
 
+// Before the first trade no minute has a volume: the landscape layouts'
+// volume scale gets no figures (its 1 and 0.5 would be made up), while the
+// price scale around the previous close stays.
+TEST(TimeLineSimpleChart, WithoutAVolumeTheVolumeScaleHasNoFigures) {
+  for (int32_t layout : {2, 5}) {
+    SCOPED_TRACE(layout);
+    auto empty = draw(*chart({}, layout));
+    EXPECT_EQ(empty->findText("1"), nullptr);
+    EXPECT_EQ(empty->findText("0.5"), nullptr);
+    EXPECT_NE(empty->findText("10.20"), nullptr);
+    auto traded = chart(minutes(30), layout);
+    auto figures = draw(*traded);
+    EXPECT_NE(figures->findText(StringHelper::formatFloatToShortStr1(traded->maxVol)), nullptr);
+    EXPECT_NE(figures->findText(StringHelper::formatFloatToShortStr1(traded->maxVol / 2)), nullptr);
+  }
+}
+
 TEST(TimeLineSimpleChart, TitleOnlyWhenAsked) {
   auto view = chart({}, 0);
   EXPECT_EQ(draw(*view)->findText("安泰钢铁"), nullptr);
@@ -784,9 +802,24 @@ TEST(TimeLineSimpleNoticeView, ShowsTheMinuteAgainstThePreviousClose) {
       EXPECT_NEAR(rightOf(op), 50, 0.01) << r.text;
     }
   }
-  // No previous close: no change rather than a division by zero.
-  box->updateItem(570, 9.5f, 0, 9.5f, 1, 0);
-  EXPECT_NE(draw(*box)->findText("0.00"), nullptr);
+  // What the minute does not have shows "--" in black, never a made-up
+  // 0.00 in the colour of a rise: no previous close (no change), no price.
+  struct Case {
+    float price, average, close;
+    std::vector<std::string> values;  // time, price, average, change, volume
+  } cases[] = {
+      {9.5f, 9.5f, 0, {"9:30", "9.50", "9.50", "--", "1.00"}},
+      {0, 0, 10, {"9:30", "--", "--", "--", "1.00"}},
+  };
+  for (const Case& c : cases) {
+    box->updateItem(570, c.price, 0, c.average, 1, c.close);
+    auto values = draw(*box);
+    const auto texts = values->texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 5, texts.end()), c.values);
+    for (const DrawOp* dashes : chart_test::textOps(*values, "--")) {
+      EXPECT_TRUE(sameColor(dashes->state.fillColor, pf::Color::black()));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- touches
@@ -881,6 +914,29 @@ TEST_F(TimeLineTouchTest, AMinuteWithoutAPriceShowsDashesAndNoLevel) {
   EXPECT_FALSE(view->noticeHLine->isHidden());
   EXPECT_FLOAT_EQ(view->noticeHLine->center().y, view->getYfromPrice(items[6].curPrice));
   lift({50 + slot * 7.5f, 100});
+}
+
+// Before the first trade the time line has no minute: a touch in the
+// landscape layouts shows no cross-hair and no hint box (which would have
+// nothing to tell) until minutes come.
+TEST_F(TimeLineTouchTest, WithoutAMinuteATouchShowsNoHint) {
+  for (int32_t layout : {2, 5}) {
+    SCOPED_TRACE(layout);
+    auto view = add(chart({}, layout));
+    tapDown({200, 100});
+    touches.move(1, {300, 100});
+    EXPECT_TRUE(view->subviews().empty());
+    EXPECT_TRUE(view->isShowing);
+    lift({300, 100});
+    clock->advance(3);
+    EXPECT_TRUE(view->subviews().empty());
+
+    view->updateItems(minutes(30));
+    tapDown({60, 100});
+    EXPECT_TRUE(showing(*view));
+    lift({60, 100});
+    view->removeFromSuperview();
+  }
 }
 
 TEST_F(TimeLineTouchTest, LeftOfTheAxisTheCrossHairStaysWhereItWas) {

@@ -33,18 +33,26 @@ void TimeLineSimpleNoticeView::drawRect(pf::GraphicsContext& ctx, const pf::Rect
   const char* labels[] = {"时间", "现价", "均价", "涨幅", "分时量"};
   for (int i = 0; i < 5; ++i) ctx.drawText(labels[i], pf::Point{5, i * row}, font);
 
-  auto priceColor = [this](float value) {
+  // A price of 0 is none (a record the feed sent without one), and without
+  // a previous close there is no change: "--" in black, not 0.00 in red.
+  auto had = [](float price) { return price > 0; };
+  auto priceColor = [this, &had](float value) {
+    if (!had(value)) return pf::Color::black();
     return originP <= value ? ColorHelper::getStkUpperTextColor() : ColorHelper::getStkLowTextColor();
   };
-  const float change = originP == 0 ? 0 : (curP - originP) / originP * 100;
+  auto priceText = [&had](float price) {
+    return had(price) ? StringHelper::formatFloatToShortStr(price) : std::string(QuoteText::kNoValue);
+  };
+  const bool hasChange = had(curP) && had(originP);
   const struct {
     std::string text;
     pf::Color color;
   } values[] = {
       {timeText(curTime), pf::Color::black()},
-      {QuoteText::orNoValue(curP, StringHelper::formatFloatToShortStr), priceColor(curP)},
-      {QuoteText::orNoValue(avePrice, StringHelper::formatFloatToShortStr), priceColor(avePrice)},
-      {QuoteText::format("%.2f", change), priceColor(curP)},
+      {priceText(curP), priceColor(curP)},
+      {priceText(avePrice), priceColor(avePrice)},
+      {hasChange ? QuoteText::format("%.2f", (curP - originP) / originP * 100) : std::string(QuoteText::kNoValue),
+       hasChange ? priceColor(curP) : pf::Color::black()},
       {QuoteText::orNoValue(vol, StringHelper::formatFloatToShortStr), pf::Color::black()},
   };
   for (int i = 0; i < 5; ++i) {

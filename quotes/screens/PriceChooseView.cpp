@@ -1,7 +1,6 @@
 #include "quotes/screens/PriceChooseView.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Classes/AppEgine/Core/Other/ColorHelper.h"
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
@@ -38,19 +37,7 @@ PriceChooseView::Beans PriceChooseView::shownRows() const {
 }
 
 PriceChooseView::Beans PriceChooseView::withChangesOfTradesOnly(const Beans& quotes) {
-  Beans kept;
-  kept.reserve(quotes.size());
-  for (const auto& quote : quotes) {
-    if (!quote || priceHasTraded(*quote)) {
-      kept.push_back(quote);
-      continue;
-    }
-    auto copy = std::make_shared<_HQ_stock_info>(*quote);
-    copy->setChange(std::numeric_limits<float>::quiet_NaN());
-    copy->setChangePer(std::numeric_limits<float>::quiet_NaN());
-    kept.push_back(std::move(copy));
-  }
-  return kept;
+  return quotesWithChangesOfTradesOnly(quotes);
 }
 
 void PriceChooseView::updatePriceChooseView(const Beans& list) {

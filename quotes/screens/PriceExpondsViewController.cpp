@@ -5,6 +5,7 @@
 #include "platform/foundation/LeadingNumber.h"
 #include "platform/ui/NavigationItem.h"
 #include "quotes/screens/PriceStockDetailPush.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 PriceExpondsViewController::PriceExpondsViewController()
@@ -74,7 +75,8 @@ void PriceExpondsViewController::hqDataServiceSucAll_personDetailAllInfoData(boo
                                                                              const std::string& /*errorMsg*/) {
   if (!priceExpondsView_) return;
   if (suc && !data.empty()) {
-    priceExpondsView_->reloadExpondsDataList({data.begin(), data.end()});
+    const StockInfos rows = quotesWithChangesOfTradesOnly(data);
+    priceExpondsView_->reloadExpondsDataList({rows.begin(), rows.end()});
   } else {
     // The rows stay; a pull waiting for them ends. Without rows the page
     // says the load failed (not "loading" for good); the 20 s timer and

@@ -7,6 +7,7 @@
 #include "quotes/screens/PriceExpondsViewController.h"
 #include "quotes/screens/PriceHKDListViewController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 PriceHKCtl::PriceHKCtl() : service_(std::make_shared<_HQDataService_>(std::weak_ptr<_HQDataService_delegate>())) {}
@@ -64,7 +65,8 @@ void PriceHKCtl::hqDataServiceSucAll_personDetailAllInfoData(bool suc, const Sto
                                                              const std::string& /*errorMsg*/) {
   if (!HKView_) return;
   if (suc && !data.empty()) {
-    HKView_->reloadHKDataList({data.begin(), data.end()});
+    const StockInfos rows = quotesWithChangesOfTradesOnly(data);
+    HKView_->reloadHKDataList({rows.begin(), rows.end()});
   } else {
     // The rows stay; a pull waiting for them ends.
     HKView_->refreshError();

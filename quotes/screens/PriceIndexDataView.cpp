@@ -96,9 +96,11 @@ void PriceIndexDataView::updateTexts() {
   flowMarketValueLab = QuoteText::orNoValue(s.flowsMarketValue(), StringHelper::formatFloatToShortStr1);
   totalCap = isBond_ ? "100.0" : QuoteText::orNoValue(s.totalMarketCap(), StringHelper::formatFloatToShortStr1);
   if (isHKStock_) {
-    // The first levels and the trade price with the decimals of the price.
-    HKBuy1Lab = QuoteText::fixed(s.HKBuy1(), decimals);
-    HKSell1Lab = QuoteText::fixed(s.HKSell1(), decimals);
+    // The first levels and the trade price with the decimals of the price;
+    // a level of no price is no order there (none before the open), shown
+    // as the order book shows it.
+    HKBuy1Lab = s.HKBuy1() > 0 ? QuoteText::fixed(s.HKBuy1(), decimals) : QuoteText::kNoValue;
+    HKSell1Lab = s.HKSell1() > 0 ? QuoteText::fixed(s.HKSell1(), decimals) : QuoteText::kNoValue;
     HKcurPri = QuoteText::fixed(s.curPri(), decimals);
     // A lot of no shares is one the quote did not give.
     perHand = s.perHand() > 0 ? QuoteText::fixed(s.perHand(), 0) : QuoteText::kNoValue;

@@ -290,6 +290,35 @@ TEST(PriceIndexDataView, NineCellsForAHongKongStock) {
   EXPECT_EQ(cells[8].value, "320.400");
 }
 
+// A Hong Kong share's first levels before the open and in the session: a
+// level without a price (no order there yet) shows "--", like the rest of
+// the day's figures before the first trade, never 0.000.
+TEST(PriceIndexDataView, HongKongFirstLevelsWithoutAnOrderShowNoValue) {
+  struct Case {
+    const char* what;
+    bool traded;
+    float buy1, sell1;
+    const char* buyText;
+    const char* sellText;
+  } cases[] = {
+      {"before the open", false, 0, 0, "--", "--"},
+      {"in the session", true, 8.1f, 8.12f, "8.100", "8.120"},
+      {"no seller in the session", true, 8.1f, 0, "8.100", "--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = quote("3", 8.11f, 0, 0, "HK");
+    s->setLastEndPri(8.11f);
+    s->setTotalCount(c.traded ? 5000 : 0);
+    s->setHKBuy1(c.buy1);
+    s->setHKSell1(c.sell1);
+    auto shown = values(*grid(s));
+    EXPECT_EQ(shown["买一"], c.buyText);
+    EXPECT_EQ(shown["卖一"], c.sellText);
+    EXPECT_EQ(shown["成交价"], "8.110");
+  }
+}
+
 TEST(PriceIndexDataView, DrawsTheCellsInRowsOfThreeRightAligned) {
   for (const char* market : {"SH", "HK"}) {
     auto view = grid(quote("0", 10.5f, 0.2f, 1.94f, market));

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "Classes/AppEgine/Core/Other/RetryBackoff.h"
 #include "quotes/data/_HQDataService_.h"
 #include "quotes/data/_HQDataService_delegate.h"
 #include "quotes/screens/PriceBaseViewController.h"
 #include "quotes/screens/PriceStockListView.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "quotes/screens/_PriceStockListRefreshData_Delegate.h"
 
 // The full-screen ranked list pushed from a group's "more": the
@@ -85,9 +88,15 @@ class PriceStockListViewController : public PriceBaseViewController,
   // Shows a successful reply's rows; a failed or empty one ends the pull
   // indicators and keeps the rows.
   void listReply(bool suc, std::vector<std::shared_ptr<HQNormalBean>> beans, const std::string& errorMsg);
+  // Quotes show no change before their first trade.
   template <class Bean>
   void takeReply(bool suc, const std::vector<std::shared_ptr<Bean>>& data, const std::string& errorMsg) {
-    listReply(suc, {data.begin(), data.end()}, errorMsg);
+    if constexpr (std::is_same_v<Bean, _HQ_stock_info>) {
+      const std::vector<std::shared_ptr<Bean>> rows = quotesWithChangesOfTradesOnly(data);
+      listReply(suc, {rows.begin(), rows.end()}, errorMsg);
+    } else {
+      listReply(suc, {data.begin(), data.end()}, errorMsg);
+    }
   }
 
   int32_t moduleType_ = 0;

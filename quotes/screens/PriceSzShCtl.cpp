@@ -11,6 +11,7 @@
 #include "quotes/screens/PriceRowsOnce.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "quotes/screens/PriceStockListViewController.h"
+#include "quotes/screens/PriceTradeState.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
 namespace {
@@ -18,7 +19,12 @@ namespace {
 constexpr int32_t kRankRows = 5;
 constexpr const char* kSzShTurnoverTypes = "0:1:2:9:10:18";
 
-PriceCach::Beans asBeans(const _HQDataService_delegate::StockInfos& data) { return {data.begin(), data.end()}; }
+// The rows as the page shows and caches them: no change before a first
+// trade.
+PriceCach::Beans asBeans(const _HQDataService_delegate::StockInfos& data) {
+  const _HQDataService_delegate::StockInfos rows = quotesWithChangesOfTradesOnly(data);
+  return {rows.begin(), rows.end()};
+}
 
 }  // namespace
 
@@ -157,13 +163,14 @@ void PriceSzShCtl::doPriceDetail(const std::shared_ptr<HQNormalBean>& bean) {
 
 void PriceSzShCtl::hqDataServiceSucStksInfoData(bool suc, const StockInfos& data, const std::string& /*errorMsg*/) {
   if (!szShView_) return;
-  szShView_->SzShGridViewUpdateItems(asBeans(data), suc);
+  const PriceCach::Beans indexes = asBeans(data);
+  szShView_->SzShGridViewUpdateItems(indexes, suc);
   if (!suc) {
     szShView_->refreshError();
     return;
   }
   szShView_->setRefreshFailing(false);
-  PriceCach::instance()->cachHQ(asBeans(data), kCacheSelectType, 0);
+  PriceCach::instance()->cachHQ(indexes, kCacheSelectType, 0);
   loadUpLeadingPlat();
 }
 

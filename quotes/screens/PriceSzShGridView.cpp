@@ -91,7 +91,11 @@ void PriceSzShGridView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
   if (changePer == 0) background = pf::Color::darkGray();
   cell.contentView()->setBackgroundColor(background);
 
-  const std::string percent = pride + "(" + QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer) + ")";
+  // Before the first trade there is no change to tell: one "--" says so.
+  const std::string percent =
+      !QuoteText::has(change) && !QuoteText::has(changePer)
+          ? std::string(QuoteText::kNoValue)
+          : pride + "(" + QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer) + ")";
   cell.percent()->setText(percent);
   cell.percent()->setTextColor(pf::Color::white());
   cell.percent()->setFont(pf::Font::boldSystemFont(12));
