@@ -103,7 +103,9 @@ VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
     return stored;  // not a favourite: no mark, no copy
   }
   entry.onFocus = std::string(1, '1');
-  pf::UserDefaults::standard().setString(kStkPoolChoose, newEntry + chosen);
+  // The copy in the list's order, the new favourite last as in the store:
+  // a store restored from it keeps the order the user made.
+  pf::UserDefaults::standard().setString(kStkPoolChoose, chosen.empty() ? key : chosen + "," + key);
   return {};
 }
 
