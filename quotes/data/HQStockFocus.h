@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quotes/data/HQPoolBeans.h"
@@ -13,12 +14,13 @@
 // store: the favourites text the pool marks its entries from, and the
 // toggle the screens call. The user-defaults key "kStkPoolChoose" keeps a
 // copy of the list in its order, read back only to restore a quote
-// database file that was lost or rebuilt, and shown while the store cannot
-// be read; the store is the authority. A change the store refuses (storage
-// read-only or full) changes neither the entry's mark nor the copy: the
-// caller tells the user, and both stores keep agreeing. The copy is only
-// ever written from a list read from the store: while the store cannot be
-// read, nothing changes and the copy keeps every favourite.
+// database file that was lost or rebuilt, and shown (and its favourites
+// marked in the pool) while the store cannot be read; the store is the
+// authority. A change the store refuses (storage read-only or full)
+// changes neither the entry's mark nor the copy: the caller tells the
+// user, and both stores keep agreeing. The copy is only ever written from
+// a list read from the store: while the store cannot be read, nothing
+// changes and the copy keeps every favourite.
 class HQStockFocus {
  public:
   static constexpr const char* kStkPoolChoose = "kStkPoolChoose";
@@ -43,6 +45,11 @@ class HQStockFocus {
   static void copyFromStore();
   // The favourites of the copy, "market:code" in its order.
   static std::vector<std::string> copiedFocus();
+  // The market and code of every favourite in list order: the store's, or
+  // the copy's while the store cannot be read (the list the favourites page
+  // shows then), so that no favourite passes for none because the store
+  // could not tell.
+  static std::vector<std::pair<std::string, std::string>> knownFocus();
   // The favourites of the copy as the favourites page shows them while the
   // store cannot be read: named from the stock table when it is loaded,
   // else by code, without quote figures.
