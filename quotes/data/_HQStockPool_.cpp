@@ -362,6 +362,7 @@ void _HQStockPool_::upadateStkPoll(const std::vector<_HQ_stock_base>& list) {
     installStocks(table);
     // A table that did not reach the database is shown but stays due.
     if (committed) pf::UserDefaults::standard().setDate(kLastUpdateKey, now);
+    pf::log(committed ? "码表已保存并启用" : "码表已启用(未保存)");
   });
 }
 
