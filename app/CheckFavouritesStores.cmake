@@ -1,8 +1,10 @@
 # After the favourites sessions: the favourites store (the quote database)
 # and its key-value copy ("kStkPoolChoose") hold the same favourites, all
-# of them, and after the clean exit the database's main file holds them
+# of them, in the order the user made them (the defaults seeded, then the
+# two added from the search), also after the store was restored from the
+# copy; and after the clean exit the database's main file holds them
 # alone: no write-ahead log beside it holds data.
-set(expected SH:000001 SH:600000 SH:600008 SH:602088 SZ:399001)
+set(expected SH:602088 SH:000001 SZ:399001 SH:600000 SH:600008)
 set(database ${HOME}/Documents/HQ.sqlite)
 # Looked at before anything opens the database again.
 if(EXISTS ${database}-wal)
@@ -14,7 +16,6 @@ endif()
 file(READ ${HOME}/Library/Preferences/juyue.json defaults)
 string(JSON copy GET "${defaults}" kStkPoolChoose)
 string(REPLACE "," ";" copied "${copy}")
-list(SORT copied)
 if(NOT copied STREQUAL expected)
   message(FATAL_ERROR "kStkPoolChoose lists \"${copy}\", not ${expected}")
 endif()
@@ -23,7 +24,6 @@ execute_process(COMMAND sqlite3 -readonly ${database}
                 RESULT_VARIABLE status OUTPUT_VARIABLE rows ERROR_VARIABLE err)
 string(STRIP "${rows}" rows)
 string(REPLACE "\n" ";" stored "${rows}")
-list(SORT stored)
 if(NOT status EQUAL 0 OR NOT stored STREQUAL expected)
   message(FATAL_ERROR "the favourites store holds \"${rows}\", not ${expected} (${status}: ${err})")
 endif()

@@ -24,10 +24,10 @@
 #include <thread>
 
 #include "platform/desktop/DesktopModule.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
@@ -217,8 +217,9 @@ int main(int argc, char** argv) {
   app.setDelegate(nullptr);  // the windows and screens go while the process still runs
   desktop.reset();
   // Background work still storing (the quote table, the price cache) ends
-  // before the statics it writes through are destroyed.
-  pf::DispatchQueue::finishAll();
+  // before the statics it writes through are destroyed; then what must
+  // follow it (the quote database closed, its log folded back).
+  pf::ProcessExit::finish();
   // The shared HTTP client is never destroyed: its thread, which posts
   // replies to the main loop, ends here rather than running past main.
   pf::HttpClient::shared().shutDown();

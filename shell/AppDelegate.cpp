@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLCache.h"
@@ -53,6 +54,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
   // A damaged quote database is found and put right (favourites back, the
   // stock pool due) before the start-up reads it.
   HQDatabaseRecovery::install();
+  // Closed at the end once the background stores have ended, so none opens
+  // it again after: its log folded back, the main file alone holds all.
+  pf::ProcessExit::atEnd("quote database", [] { HQPoolDB::closeDatabase(); });
   initializePlat();
   pf::log(pf::format("screenBounds.size.height is %f", static_cast<double>(pf::Screen::bounds().size.height)));
   app.setStatusBarStyle(pf::StatusBar::Style::LightContent);
@@ -140,7 +144,8 @@ void AppDelegate::applicationDidEnterBackground(pf::Application&) {
   HQPoolDB::closeDatabase();
 }
 
-void AppDelegate::applicationWillTerminate(pf::Application&) { HQPoolDB::closeDatabase(); }
+// The quote database is closed later, at the process's end (see launch).
+void AppDelegate::applicationWillTerminate(pf::Application&) {}
 
 void AppDelegate::applicationWillEnterForeground(pf::Application&) {
   pf::AnyChatPlatform::SetSDKOptionInt(kForegroundOption, 1);

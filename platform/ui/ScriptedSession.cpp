@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <typeinfo>
 
 #include "platform/foundation/Clock.h"
@@ -135,6 +136,36 @@ constexpr double kDefaultWaitFor = 10;
 constexpr float kScrollMargin = 8;
 
 }  // namespace
+
+// Installed for a script with wait-for-log lines only: it notes which of
+// their texts a log line held (from any thread) and passes every line on to
+// where it went before.
+struct ScriptedSession::LogWatch {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, bool>> texts;  // what to hear, heard
+  LogSink previous;
+
+  void hear(std::string_view line) {
+    LogSink next;
+    {
+      std::lock_guard lock(mutex);
+      for (auto& [text, heard] : texts) heard = heard || line.find(text) != std::string_view::npos;
+      next = previous;
+    }
+    if (next) {
+      next(line);
+    } else {
+      log(line);  // from within the sink: to the console
+    }
+  }
+  bool heard(const std::string& text) {
+    std::lock_guard lock(mutex);
+    for (const auto& [known, heard] : texts) {
+      if (known == text) return heard;
+    }
+    return false;
+  }
+};
 
 ScriptedSession::ScriptedSession(std::string snapshotFolder) : folder_(std::move(snapshotFolder)) {}
 
@@ -306,6 +337,28 @@ ScriptedSession::Result ScriptedSession::runFile(const std::string& path) {
 
 ScriptedSession::Result ScriptedSession::run(std::string_view script) {
   Result result;
+  // The texts of wait-for-log lines are heard from the start: what a line
+  // waits for may be logged while earlier lines run.
+  std::vector<std::pair<std::string, bool>> texts;
+  for (size_t at = 0; at <= script.size();) {
+    size_t end = std::min(script.find('\n', at), script.size());
+    auto words = split(script.substr(at, end - at));
+    if (words.size() >= 2 && words[0] == "wait-for-log") texts.emplace_back(words[1], false);
+    at = end + 1;
+  }
+  struct Unwatch {
+    std::shared_ptr<LogWatch>& watch;
+    ~Unwatch() {
+      if (watch) setLogSink(watch->previous);
+      watch.reset();
+    }
+  } unwatch{logWatch_};
+  if (!texts.empty()) {
+    logWatch_ = std::make_shared<LogWatch>();
+    std::lock_guard lock(logWatch_->mutex);  // a line logged meanwhile waits for `previous`
+    logWatch_->texts = std::move(texts);
+    logWatch_->previous = setLogSink([watch = logWatch_](std::string_view line) { watch->hear(line); });
+  }
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= script.size()) {
@@ -416,6 +469,14 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
       if (gone) return fail("\"" + wanted + "\" is still shown after " + format("%g", limit) + " s");
       return fail((byId ? "no view with the identifier \"" : "nothing shows \"") + wanted + "\" after " +
                   format("%g", limit) + " s");
+    }
+  } else if (name == "wait-for-log") {
+    if (w.size() < 2 || w.size() > 3) return fail("wait-for-log TEXT [SECONDS]");
+    double limit = kDefaultWaitFor;
+    if (w.size() == 3 && (!number(w[2], limit) || !seconds(limit))) return fail(badSeconds);
+    if (!logWatch_ || !waitUntil(limit, [&] { return logWatch_->heard(w[1]); })) {
+      if (stopRequested()) return fail("stopped");
+      return fail("no log line holds \"" + w[1] + "\" after " + format("%g", limit) + " s");
     }
   } else if (name == "scroll-to") {
     if (w.size() != 2 || w[1] == "id:") return fail("scroll-to TEXT|id:ID");

@@ -73,6 +73,11 @@ class Window;
 //                                  front-most shown web view was given
 //                                  SCRIPT to run; fails when SECONDS (10)
 //                                  pass first
+//   wait-for-log TEXT [SECONDS]    lets time pass until a console log line
+//                                  written since the session began holds
+//                                  the text (for work no screen shows,
+//                                  such as a store on another thread);
+//                                  fails when SECONDS (10) pass first
 //   wait-for-gone TEXT|id:ID [SECONDS]
 //                                  lets time pass until no shown view
 //                                  shows the text (or has the identifier):
@@ -173,6 +178,10 @@ class ScriptedSession {
 
   std::string folder_;
   std::function<bool()> shouldStop_;
+  // The log lines holding what the script's wait-for-log lines wait for,
+  // heard while run() runs.
+  struct LogWatch;
+  std::shared_ptr<LogWatch> logWatch_;
 };
 
 }  // namespace pf

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/LoopbackServer.h"
@@ -266,6 +269,32 @@ TEST_F(Sessions, WaitForLetsTheClockRunUntilTheViewShowsOrTheTimeIsUp) {
   auto moving = ScriptedSession(folder).run("tap-id sliding");
   EXPECT_FALSE(moving.ok);
   EXPECT_NE(moving.error.find("reaches Window, not Button \"sliding\""), std::string::npos) << moving.error;
+}
+
+TEST_F(Sessions, WaitForLogLetsTheClockRunUntilALineHoldsTheText) {
+  std::vector<std::string> lines;
+  LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  auto timer = RunLoop::main().scheduleTimer(2, false, [] { log("码表已保存并启用"); });
+  const Clock& clock = RunLoop::main().clock();
+  const double before = clock.now();
+  // Heard from the session's start, from any thread, and passed on.
+  auto heard = ScriptedSession(folder).run(
+      "wait 3\nwait-for-log 已保存 0\nwait-for-log \"worker done\" 0");
+  EXPECT_FALSE(heard.ok) << "nothing was logged by a worker";
+  EXPECT_EQ(heard.line, 3);
+  EXPECT_EQ(heard.error, "no log line holds \"worker done\" after 0 s");
+  std::thread([] { log("worker done"); }).join();
+  auto worker = ScriptedSession(folder).run("wait-for-log \"worker done\" 0");
+  EXPECT_FALSE(worker.ok) << "a line before the session began is not heard";
+  timer = RunLoop::main().scheduleTimer(1, false, [] { std::thread([] { log("worker done"); }).join(); });
+  worker = ScriptedSession(folder).run("wait-for-log \"worker done\" 5");
+  ASSERT_TRUE(worker.ok) << worker.line << ": " << worker.error;
+  EXPECT_NEAR(clock.now() - before, 4, 0.06) << "stopped looking soon after the line";
+  EXPECT_EQ(lines, (std::vector<std::string>{"码表已保存并启用", "worker done", "worker done"}));
+  log("after");
+  EXPECT_EQ(lines.back(), "after") << "the sink before the session is back";
+  setLogSink(previous);
+  EXPECT_EQ(ScriptedSession(folder).run("wait-for-log").error, "wait-for-log TEXT [SECONDS]");
 }
 
 // A page of another kind (a browser engine's).

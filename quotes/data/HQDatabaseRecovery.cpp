@@ -19,7 +19,8 @@ void dropPoolStamps() {
   defaults.remove(_HQStockPool_::kBKBaseLastUpdateKey);
 }
 
-// The favourites of the copy written to a store that holds none.
+// The favourites of the copy, in its order, written to the store of a file
+// that was replaced, unless that holds some already.
 void restoreFavourites(VXSqlSession& session) {
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now.
@@ -78,12 +79,17 @@ void HQDatabaseRecovery::install() {
   // An unusable file (a folder in its place) is told by the favourites
   // page, which shows the copy meanwhile.
   if (!session->openDB()) return;
-  // A sound file that lost what was written since the bundle's seed (its
-  // write-ahead log lost, or a copy of the main file alone) reads as the
-  // seed: its few stock rows must not pass for the table last received,
-  // and the favourites come back from the copy.
-  if (!HQPoolDB::holdsReceived(*session)) dropPoolStamps();
-  restoreFavourites(*session);
+  // The seed copied just now, or a sound file that lost what was written
+  // since the bundle's seed (its write-ahead log lost, or a copy of the
+  // main file alone), reads as the seed: its few stock rows must not pass
+  // for the table last received, and the favourites come back from the
+  // copy. Only then (and when a damaged file is rebuilt, by the hook): a
+  // file that is the one last written is the authority even with no
+  // favourite in it, so a removal the copy missed brings nothing back.
+  if (!HQPoolDB::holdsReceived(*session)) {
+    dropPoolStamps();
+    restoreFavourites(*session);
+  }
   // User defaults found damaged start again empty, losing the favourites'
   // copy while the store still holds the list: it is written back, so the
   // copy is there should the quote database be damaged later.

@@ -76,12 +76,11 @@ TEST_P(HQDamagedDatabase, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavo
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey));
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kBKBaseLastUpdateKey));
   EXPECT_TRUE(pf::files::exists(path() + ".corrupt"));
-  // In the copy's order (the newest first, then the list as it was);
-  // named from the seed's stock table where it knows them, else by code
-  // until a quote names them.
-  EXPECT_EQ(stored(), (std::vector<std::string>{"HK:00700 腾讯控股 -2", "SZ:000001 平安银行 2", "SH:600008 600008 "}));
+  // In the order the user added them; named from the seed's stock table
+  // where it knows them, else by code until a quote names them.
+  EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 600008 ", "HK:00700 腾讯控股 -2"}));
   EXPECT_EQ(log.count("自选股已从备份恢复3只"), 1u);
-  EXPECT_EQ(HQStockFocus::getChoooseStks(), "HK:00700,SZ:000001,SH:600008");
+  EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001,SH:600008,HK:00700");
 
   // A sound file is left alone: no second restore, stamps kept once it
   // holds a received stock table.
@@ -157,8 +156,9 @@ TEST_F(HQDatabaseRecoveryTest, TheMainFileAloneHoldsWhatWasSavedOnceClosedElseRe
       EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 首创环保 2"}));
       EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
     } else {
-      // From the copy, named from the seed's stock table where it can.
-      EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "SZ:000001 平安银行 2"}));
+      // From the copy, in the user's order, named from the seed's stock
+      // table where it can.
+      EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 600008 "}));
       EXPECT_EQ(log.count("自选股已从备份恢复2只"), 1u);
     }
     EXPECT_EQ(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey).has_value(), closed)
@@ -168,13 +168,39 @@ TEST_F(HQDatabaseRecoveryTest, TheMainFileAloneHoldsWhatWasSavedOnceClosedElseRe
 }
 
 // The file gone while the copy lists favourites: they come back on the
-// bundle's seed, not at the next damage.
+// bundle's seed, in the order the user added them, not at the next damage.
 TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseWithFavouritesInTheCopyIsSeededAndGetsThemBack) {
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  favourites({entry("SH", "600008", "首创环保"), entry("HK", "00700", "腾讯控股"), entry("SZ", "000001", "平安银行")});
+  reset();
   for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
-  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600008,SZ:000001");
   HQDatabaseRecovery::install();
-  EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "SZ:000001 平安银行 2"}));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "HK:00700 腾讯控股 -2", "SZ:000001 平安银行 2"}));
   EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's stock table";
+}
+
+// A file that is the one last written is the authority, also when it holds
+// no favourite: a removal that reached the store but not the copy (user
+// defaults on a full disk) does not bring the stock back at the next
+// launch.
+TEST_F(HQDatabaseRecoveryTest, AnIntactFileWithoutFavouritesGetsNoneFromTheCopy) {
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  ASSERT_TRUE(HQPoolDB::saveStkBases({entry("SH", "600008", "首创环保")}));
+  favourites({entry("SH", "600008", "首创环保"), entry("SZ", "000001", "平安银行")});
+  _HQ_stock_base pingan = entry("SZ", "000001", "平安银行");
+  pingan.onFocus = "1";
+  ASSERT_TRUE(HQStockFocus::changeFocus(pingan));
+  // The last one's removal stored, its copy not written.
+  ASSERT_TRUE(PriceChooseCach::instance()->deleteChooseCacheMarketCode("SH", "600008"));
+  ASSERT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), "SH:600008");
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  reset();
+
+  hqtest::LogCapture log;
+  HQDatabaseRecovery::install();
+  EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
+  EXPECT_TRUE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey)) << "a sound file keeps its stamps";
 }
 
 }  // namespace hq_database_recovery_test

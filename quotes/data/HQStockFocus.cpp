@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -103,7 +104,9 @@ VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
     return stored;  // not a favourite: no mark, no copy
   }
   entry.onFocus = std::string(1, '1');
-  pf::UserDefaults::standard().setString(kStkPoolChoose, newEntry + chosen);
+  // The copy in the list's order, the new favourite last as in the store:
+  // a store restored from it keeps the order the user made.
+  pf::UserDefaults::standard().setString(kStkPoolChoose, chosen.empty() ? key : chosen + "," + key);
   return {};
 }
 
@@ -138,6 +141,16 @@ std::vector<std::string> HQStockFocus::copiedFocus() {
     const size_t colon = piece.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) continue;
     if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
+  }
+  return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> HQStockFocus::knownFocus() {
+  if (auto stored = PriceChooseCach::instance()->readChooseKeys()) return *stored;
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const std::string& key : copiedFocus()) {
+    const size_t colon = key.find(':');
+    keys.emplace_back(key.substr(0, colon), key.substr(colon + 1));
   }
   return keys;
 }

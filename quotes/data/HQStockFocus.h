@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quotes/data/HQPoolBeans.h"
@@ -12,13 +13,14 @@
 // The favourites operations of the stock pool entries, over the favourites
 // store: the favourites text the pool marks its entries from, and the
 // toggle the screens call. The user-defaults key "kStkPoolChoose" keeps a
-// copy of the list, read back only to restore a quote database that was
-// found damaged or holding none while the copy lists some, and shown while
-// the store cannot be read; the store is the authority. A change the store
-// refuses (storage read-only or full) changes neither the entry's mark nor
-// the copy: the caller tells the user, and both stores keep agreeing. The
-// copy is only ever written from a list read from the store: while the
-// store cannot be read, nothing changes and the copy keeps every favourite.
+// copy of the list in its order, read back only to restore a quote
+// database file that was lost or rebuilt, and shown (and its favourites
+// marked in the pool) while the store cannot be read; the store is the
+// authority. A change the store refuses (storage read-only or full)
+// changes neither the entry's mark nor the copy: the caller tells the
+// user, and both stores keep agreeing. The copy is only ever written from
+// a list read from the store: while the store cannot be read, nothing
+// changes and the copy keeps every favourite.
 class HQStockFocus {
  public:
   static constexpr const char* kStkPoolChoose = "kStkPoolChoose";
@@ -30,9 +32,10 @@ class HQStockFocus {
   static std::optional<std::string> readChoooseStks();
   // Removes the "kStkPoolChoose" copy.
   static void reloadFocus();
-  // Turns the entry into a favourite (stored at the end of the list, put
-  // first in the copy) or back (its row removed by market and code). The
-  // store's refusal, when it refuses or cannot be read.
+  // Turns the entry into a favourite (stored at the end of the list and
+  // of the copy) or back (its row removed by market and code). The copy is
+  // then the list as stored, in its order. The store's refusal, when it
+  // refuses or cannot be read.
   static VXSqlStatus changeFocus(_HQ_stock_base& entry);
   // Removes the favourite with this market and code from the store and from
   // the "kStkPoolChoose" copy, whether or not the pool knows the security.
@@ -42,6 +45,11 @@ class HQStockFocus {
   static void copyFromStore();
   // The favourites of the copy, "market:code" in its order.
   static std::vector<std::string> copiedFocus();
+  // The market and code of every favourite in list order: the store's, or
+  // the copy's while the store cannot be read (the list the favourites page
+  // shows then), so that no favourite passes for none because the store
+  // could not tell.
+  static std::vector<std::pair<std::string, std::string>> knownFocus();
   // The favourites of the copy as the favourites page shows them while the
   // store cannot be read: named from the stock table when it is loaded,
   // else by code, without quote figures.

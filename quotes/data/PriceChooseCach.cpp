@@ -179,10 +179,30 @@ PriceChooseCach::Beans PriceChooseCach::queryChooseHQ() const { return readChoos
 std::optional<PriceChooseCach::Beans> PriceChooseCach::readChooseHQ() const {
   // Row order is insertion order: a replaced row gets a new, larger rowid.
   if (auto beans = beansOf(std::string("select * from ") + kTableName + " order by rowid", {})) return beans;
+  if (readsWithoutTable()) return Beans();
+  return std::nullopt;
+}
+
+std::optional<std::vector<PriceChooseCach::Key>> PriceChooseCach::readChooseKeys() const {
+  auto rows = sqliteUtil_->query(std::string("select market, stkCode from ") + kTableName + " order by rowid");
+  if (!rows) {
+    if (readsWithoutTable()) return std::vector<Key>();
+    return std::nullopt;
+  }
+  std::vector<Key> keys;
+  keys.reserve(rows->size());
+  for (const VXSqlRow& row : *rows) {
+    auto market = row.find("market");
+    auto code = row.find("stkcode");
+    if (market != row.end() && code != row.end()) keys.emplace_back(market->second, code->second);
+  }
+  return keys;
+}
+
+bool PriceChooseCach::readsWithoutTable() const {
   // A database that reads but lacks the table (storage too full to make
   // it) holds no favourite; one that cannot be read at all may hold some.
-  if (sqliteUtil_->query("select name from sqlite_master limit 1")) return Beans();
-  return std::nullopt;
+  return sqliteUtil_->query("select name from sqlite_master limit 1").has_value();
 }
 
 PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string& userId) const {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quotes/data/_HQ_stock_info.h"
@@ -45,6 +46,10 @@ class PriceChooseCach {
   // (its database unusable), which is not the same as no favourite. A
   // database that reads but lacks the table holds none.
   std::optional<Beans> readChooseHQ() const;
+  // The market and code of every favourite in list order, read alone;
+  // nothing when the store cannot be read, as readChooseHQ.
+  using Key = std::pair<std::string, std::string>;
+  std::optional<std::vector<Key>> readChooseKeys() const;
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;
@@ -62,6 +67,9 @@ class PriceChooseCach {
 
  private:
   std::optional<Beans> beansOf(const std::string& sql, const VXSqlArgs& args) const;
+  // After a failed read of the table: whether the database reads at all
+  // (then it lacks the table, and holds no favourite).
+  bool readsWithoutTable() const;
 
   std::shared_ptr<VXSqlTemplate> sqliteUtil_;
 };

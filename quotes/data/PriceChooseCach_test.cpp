@@ -254,7 +254,7 @@ TEST_F(PriceChooseCachTest, ChangeFocusAddsAtTheEndAndRemovesByMarketAndCode) {
   HQStockFocus::changeFocus(pufa);
   EXPECT_EQ(pufa.onFocus, "1");
   EXPECT_EQ(HQStockFocus::getChoooseStks(), "SZ:000001,SH:600000") << "stored at the end of the list";
-  EXPECT_EQ(stkPoolChoose(), "SH:600000,SZ:000001") << "first in the copy";
+  EXPECT_EQ(stkPoolChoose(), "SZ:000001,SH:600000") << "the copy in the list's order";
   auto added = store->queryChooseHQ().back();
   EXPECT_EQ(added->type(), "0");
   EXPECT_EQ(added->getStringWithKey("change"), "0.000000");

@@ -103,18 +103,13 @@ void onMain(std::function<void()> task) {
   }
 }
 
-// Calls `visit` with the position of every entry of the favourites store.
-// Only the keys are read: the store's beans are not needed here.
+// Calls `visit` with the position of every favourite's entry (the copy's
+// while the store cannot be read). Only the keys are read: the store's
+// beans are not needed here.
 template <class Visit>
 void forEachFavourite(const HQStockPoolIndex& index, Visit visit) {
-  auto store = PriceChooseCach::instance()->sqliteUtil();
-  auto rows = store->query(std::string("SELECT market, stkCode FROM ") + PriceChooseCach::kTableName);
-  if (!rows) return;
-  for (const VXSqlRow& row : *rows) {
-    auto market = row.find("market");
-    auto code = row.find("stkcode");
-    if (market == row.end() || code == row.end()) continue;
-    for (auto at = index.find(market->second, code->second); at; at = index.nextWithSameKey(*at)) visit(*at);
+  for (const auto& [market, code] : HQStockFocus::knownFocus()) {
+    for (auto at = index.find(market, code); at; at = index.nextWithSameKey(*at)) visit(*at);
   }
 }
 
@@ -367,6 +362,7 @@ void _HQStockPool_::upadateStkPoll(const std::vector<_HQ_stock_base>& list) {
     installStocks(table);
     // A table that did not reach the database is shown but stays due.
     if (committed) pf::UserDefaults::standard().setDate(kLastUpdateKey, now);
+    pf::log(committed ? "码表已保存并启用" : "码表已启用(未保存)");
   });
 }
 

@@ -361,7 +361,7 @@ TEST_F(FavouritesPage, ARefusedSeedingIsToldAndTriedAgain) {
 TEST_F(FavouritesPage, AStoreThatCannotBeReadIsToldAndTheCopyShown) {
   favourites({"SH:600000", "SZ:000001"});
   const auto copy = pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose);
-  ASSERT_EQ(copy, "SZ:000001,SH:600000");
+  ASSERT_EQ(copy, "SH:600000,SZ:000001");
   // A folder in the database's place.
   ASSERT_TRUE(HQPoolDB::closeDatabase());
   const std::string path = HQPoolDB::session()->dbPath();
@@ -371,7 +371,7 @@ TEST_F(FavouritesPage, AStoreThatCannotBeReadIsToldAndTheCopyShown) {
   auto told = pf::ProgressHUD::HUDForView(host->window);
   ASSERT_TRUE(told);
   EXPECT_EQ(told->labelText(), HQStockFocus::kReadFailedText);
-  EXPECT_EQ(shown(), (Keys{"SZ:000001", "SH:600000"}));
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
   EXPECT_TRUE(list().touchTableView()) << "rows, not the empty list's offer";
 
   ASSERT_TRUE(pf::RunLoop::main().runUntil(
@@ -382,7 +382,7 @@ TEST_F(FavouritesPage, AStoreThatCannotBeReadIsToldAndTheCopyShown) {
       20))
       << "the rows take their quotes";
   refresh();
-  EXPECT_EQ(shown(), (Keys{"SZ:000001", "SH:600000"}));
+  EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
   EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), copy);
   page->beginAppearanceTransition(false, false);
   page->endAppearanceTransition();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ProgressHUD.h"
+#include "quotes/data/HQPoolDB.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceSearchTableViewCell.h"
 #include "quotes/screens/QuoteScreensTestSupport.h"
@@ -173,6 +178,49 @@ TEST_F(StockSearch, TheAddButtonTogglesTheFavourite) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->codeLab()->text(), "00700.HK");
   EXPECT_TRUE(quotes_test::sameImage(cell->stkLogo()->image(), ImageHelper::localImage("ic_hk.png")));
+}
+
+// A store that cannot be read (a folder in the quote database's place) is
+// no list without favourites: the rows mark those the favourites page shows
+// meanwhile (the key-value store's copy), and a change that cannot be
+// stored is told and leaves the mark as it was.
+TEST_F(StockSearch, WhileTheStoreCannotBeReadTheRowsMarkTheFavouritesOfTheCopy) {
+  quotes_test::makeFavourites({"SZ:000002"});
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  const std::string path = HQPoolDB::session()->dbPath();
+  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  ASSERT_TRUE(pf::files::makeDirs(path));
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() {
+      HQPoolDB::closeDatabase();
+      std::filesystem::remove_all(path);
+    }
+  } cleanup{path};
+
+  open();
+  auto mark = [&](const std::string& code) -> std::string {
+    host->window->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<PriceSearchTableViewCell>(list().table()->cellForRowAtIndexPath({0, 0}));
+    if (!cell || cell->codeLab()->text() != code) return "no row for " + code;
+    auto image = cell->addBut()->imageForState(pf::Control::Normal);
+    if (quotes_test::sameImage(image, ImageHelper::localImage("jianzixuan.png"))) return "-";
+    if (quotes_test::sameImage(image, ImageHelper::localImage("jiazixuan.png"))) return "+";
+    return "?";
+  };
+  type({"ABC", "W", "K"});
+  EXPECT_EQ(mark("000002"), "-");
+  auto cell = std::dynamic_pointer_cast<PriceSearchTableViewCell>(list().table()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  cell->addBut()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  auto told = pf::ProgressHUD::HUDForView(host->window);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->labelText(), HQStockFocus::kDeleteFailedText);
+  EXPECT_EQ(mark("000002"), "-");
+  EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), "SZ:000002");
+
+  type({"123", "清空", "6", "0", "0", "0", "0", "0"});
+  EXPECT_EQ(mark("600000"), "+");
 }
 
 TEST_F(StockSearch, Snapshots) {

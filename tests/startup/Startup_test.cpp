@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "Classes/AppEgine/Core/AppContextImpl.h"
@@ -13,10 +15,12 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "VXLib/NETWORK/HttpServiceFactory.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -349,6 +353,55 @@ TEST_F(StartupTest, ForegroundOptionFollowsEachLifeCycleEvent) {
   app.becomeActive();
   using Set = std::pair<int32_t, int32_t>;
   EXPECT_EQ(pf::AnyChatPlatform::recordedOptions(), (std::vector<Set>{{25, 0}, {25, 0}, {25, 1}, {25, 1}}));
+}
+
+// Exits 0 when a store of the stock table still running after the
+// application's terminate was waited for at the end, and the quote
+// database closed after it: its log folded back into the main file, none
+// left beside it with data, and the store's rows in the file.
+[[noreturn]] void endWithAStoreInFlight() {
+  const std::string database = pf::files::join(pf::Folders::documents(), "HQ.sqlite");
+  auto queue = pf::DispatchQueue::makeSerial("hq_price_poll_cache");
+  std::atomic<bool> started{false};
+  std::atomic<bool> terminated{false};
+  _HQ_stock_base late;
+  late.stkCode = "600998";
+  late.stkName = "九州通";
+  late.market = "SH";
+  late.type = "2";
+  queue->async([&] {
+    started = true;
+    while (!terminated) std::this_thread::yield();
+    _HQStockPool_::init()->upadateStkPoll({late});
+  });
+  while (!started) std::this_thread::yield();
+  // The end as the program's entry runs it.
+  pf::Application::shared().terminate();
+  terminated = true;
+  pf::Application::shared().setDelegate(nullptr);
+  pf::ProcessExit::finish();
+
+  const bool folded = pf::files::size(database + "-wal").value_or(0) == 0;
+  sqlite3* db = nullptr;
+  bool stored = false;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    stored = sqlite3_prepare_v2(db, "SELECT 1 FROM hq_stk_base WHERE stk_code='600998'", -1, &statement, nullptr) ==
+                 SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  if (!folded) std::fprintf(stderr, "HQ.sqlite-wal still holds data\n");
+  if (!stored) std::fprintf(stderr, "the store's rows are not in HQ.sqlite\n");
+  std::_Exit(folded && stored ? 0 : 1);
+}
+
+// The process's end cannot be undone, so it is tried in a child.
+TEST_F(StartupTest, TheEndClosesTheQuoteDatabaseAfterTheStoresStillRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  launch();
+  EXPECT_EXIT(endWithAStoreInFlight(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace startup_test
