@@ -139,10 +139,13 @@ std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& windo
 }
 
 // What Escape taps: an alert's cancel button, a navigation bar's back
-// item, or a control identified as back or cancel.
+// item, or a control identified as back or cancel; or a web view whose
+// page is not there yet, which taps the page's way back once it is (as a
+// person would then).
 std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
   if (auto button = alertButton(view, true)) return button;
   if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return barBackItem(*bar);
+  if (auto web = std::dynamic_pointer_cast<WebView>(view); web && web->holdsInput()) return view;
   return identifiedAsBackOrCancel(*view) ? view : nullptr;
 }
 
@@ -302,6 +305,7 @@ bool DesktopInput::back() {
   if (!control) return false;
   // The page takes the tap on its way back wherever the page is scrolled.
   if (auto web = pageBackOwner(control)) return web->tapPageBack();
+  if (auto web = std::dynamic_pointer_cast<WebView>(control)) return web->tapPageBack();
   tapView(control, kKeyFinger);
   return true;
 }
