@@ -139,14 +139,18 @@ std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& windo
 }
 
 // What Escape taps: an alert's cancel button, a navigation bar's back
-// item, or a control identified as back or cancel; or a web view whose
-// page is not there yet, which taps the page's way back once it is (as a
-// person would then).
+// item, or a control identified as back or cancel.
 std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
   if (auto button = alertButton(view, true)) return button;
   if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return barBackItem(*bar);
-  if (auto web = std::dynamic_pointer_cast<WebView>(view); web && web->holdsInput()) return view;
   return identifiedAsBackOrCancel(*view) ? view : nullptr;
+}
+
+// A web view whose page is not there yet: it has no way back in view, and
+// takes the tap on it for the page, once the page is there.
+std::shared_ptr<View> pageNotThereYet(const std::shared_ptr<View>& view) {
+  auto web = std::dynamic_pointer_cast<WebView>(view);
+  return web && web->holdsInput() ? view : nullptr;
 }
 
 }  // namespace
@@ -302,6 +306,9 @@ bool DesktopInput::back() {
   auto window = Window::keyWindow();
   if (!window) return false;
   auto control = frontMost(window, *window, backOrCancel);
+  // A screen's own back goes first; a full-screen module has none but its
+  // page's.
+  if (!control) control = frontMost(window, *window, pageNotThereYet);
   if (!control) return false;
   // The page takes the tap on its way back wherever the page is scrolled.
   if (auto web = pageBackOwner(control)) return web->tapPageBack();

@@ -655,13 +655,27 @@ TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
   RunLoop::main().drain();
   EXPECT_EQ(page->taps, (std::vector<Point>{{38, 25}}));
 
-  // Covered by another screen, it is out of reach.
+  // A screen's own back, though behind the page, goes first.
   page->drawn = false;
   page->taps.clear();
   web->loadHTMLString("<a id='back'>返回</a>", "");
+  auto own = Button::make(Button::Type::Custom, Rect{0, 0, 40, 20});
+  own->setAccessibilityIdentifier("screen.back");
+  int ownTaps = 0;
+  own->addAction([&](Control&) { ++ownTaps; }, Control::TouchUpInside);
+  d.view->insertSubview(own, 0);
+  EXPECT_TRUE(d.input.back());
+  EXPECT_EQ(ownTaps, 1);
+  own->removeFromSuperview();
+
+  // Covered by another screen, it is out of reach.
   auto cover = std::make_shared<View>(Screen::bounds());
   d.window->addSubview(cover);
   EXPECT_FALSE(d.input.back());
+  page->drawn = true;
+  if (auto host = page->host.lock()) host->pageNeedsDisplay();
+  RunLoop::main().drain();
+  EXPECT_TRUE(page->taps.empty());
 }
 
 }  // namespace desktop_input_test
