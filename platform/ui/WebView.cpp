@@ -169,7 +169,8 @@ void WebView::handHeldInput() {
     while (!me->held_.empty() && !me->holdsInput()) {
       // A page taken off the screen meanwhile is no longer the person's.
       bool shown = me->window() != nullptr;
-      for (const View* v = me.get(); v && shown; v = v->superview().get()) shown = !v->isHidden() && v->alpha() >= 0.01f;
+      for (const View* v = me.get(); v && shown; v = v->superview().get())
+        shown = !v->isHidden() && v->alpha() >= 0.01f;
       if (!shown) {
         me->held_.clear();
         return;
@@ -336,7 +337,8 @@ void WebView::startLoad(const WebLoad& load) {
   // their base URL for links alone.
   documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
-  held_.clear();  // what a person did before is not for the next document
+  // What a person did before is not for the next document.
+  held_.clear();
   if (page_) page_->load(load);
   loaded_ = true;
   canvas_->setNeedsDisplay();

@@ -403,9 +403,8 @@ TEST_F(WebViews, TapsWaitForThePageToShowTheDocumentItWasGivenLast) {
     std::function<void()> between;  // after the tap, before the page shows
   };
   for (const Case& c : {Case{"a new load", [&] { web->loadHTMLString("<p>next</p>", ""); }},
-                        Case{"hidden", [&] { web->setHidden(true); }}, Case{"out of the window", [&] {
-                                                                          web->removeFromSuperview();
-                                                                        }}}) {
+                        Case{"hidden", [&] { web->setHidden(true); }},
+                        Case{"out of the window", [&] { web->removeFromSuperview(); }}}) {
     SCOPED_TRACE(c.name);
     window->setRootView(web);
     web->setHidden(false);

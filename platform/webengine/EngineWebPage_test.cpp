@@ -506,9 +506,7 @@ class EnginePageReloadTest : public EngineWebPageTest {
     window_->layoutIfNeeded();
     return window_->snapshotWindow();
   }
-  static Color middleOf(const ImagePtr& shot) {
-    return shot->pixelAt(shot->pixelWidth() / 2, shot->pixelHeight() / 2);
-  }
+  static Color middleOf(const ImagePtr& shot) { return shot->pixelAt(shot->pixelWidth() / 2, shot->pixelHeight() / 2); }
   void slowPage(const std::string& path, const std::string& html) {
     server_.on(path, testing::LoopbackReply::text(html, "text/html; charset=utf-8").trickled(0.01));
   }

@@ -634,7 +634,9 @@ TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
       RecordingWebPage::attach(std::move(h));
     }
     bool hasDrawn() const override { return drawn; }
-    std::optional<Rect> wayBackRect() override { return drawn ? std::optional<Rect>(Rect{8, 10, 60, 30}) : std::nullopt; }
+    std::optional<Rect> wayBackRect() override {
+      return drawn ? std::optional<Rect>(Rect{8, 10, 60, 30}) : std::nullopt;
+    }
     bool tap(Point p) override {
       taps.push_back(p);
       return false;

@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
   std::string why;
   if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
 
-  const pid_t servers =
-      pf::testing::prepareHome(juyue, server, home, first, pf::files::join(home, "snapshots"), why);
+  const pid_t servers = pf::testing::prepareHome(juyue, server, home, first, pf::files::join(home, "snapshots"), why);
   if (servers < 0) fail(why);
 
   for (int launch = 1; launch <= launches; ++launch) {
@@ -176,8 +175,7 @@ int main(int argc, char** argv) {
     keep(shown, "x-usercentre-shown");
     keep(before, "x-usercentre-before");
     std::cout << "launch " << launch << ": the user centre's page showed "
-              << std::chrono::duration<double>(Clock::now() - clicked).count() - 1 << " s after the click"
-              << std::endl;
+              << std::chrono::duration<double>(Clock::now() - clicked).count() - 1 << " s after the click" << std::endl;
     // Scrolled by the notches sent before it was there: its title bar (the
     // page's top) is out of view.
     if (titleBarAtTop(*shown)) stop("the user centre's page came unscrolled by the wheel notches sent meanwhile");

@@ -74,7 +74,8 @@ double shareNearGrey(const pf::Image& picture, int grey) {
   size_t near = 0;
   for (uint32_t p : picture.pixels()) {
     near += std::abs(static_cast<int>((p >> 16) & 0xffu) - grey) <= 8 &&
-            std::abs(static_cast<int>((p >> 8) & 0xffu) - grey) <= 8 && std::abs(static_cast<int>(p & 0xffu) - grey) <= 8;
+            std::abs(static_cast<int>((p >> 8) & 0xffu) - grey) <= 8 &&
+            std::abs(static_cast<int>(p & 0xffu) - grey) <= 8;
   }
   return picture.pixels().empty() ? 0 : static_cast<double>(near) / static_cast<double>(picture.pixels().size());
 }
@@ -301,9 +302,9 @@ int main(int argc, char** argv) {
       if (!pf::files::atomicWrite(script, walk.script)) fail("cannot write " + script);
       snapshots = pf::files::join(home, "snapshots-" + tag);
       output = pf::files::join(home, tag + ".log");
-      app = spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots",
-                   snapshots},
-                  output);
+      app =
+          spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
+                output);
       unsigned long id = 0;
       int width = 0, height = 0;
       if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) stop(why);
