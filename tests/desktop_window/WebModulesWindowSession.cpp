@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
                          "snapshot ready-opened\n"
                          "wait-for-gone id:web.open 40\n"
                          "wait-for id:wheel.entry1 30\n"
+                         "wait 0.5\n"
                          "snapshot home\n"
                          "wait 30\n"
                          "expect-id wheel.entry1\n"
