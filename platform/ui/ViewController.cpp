@@ -110,6 +110,13 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (appearance_ == Appearance::Disappearing || appearance_ == Appearance::Disappeared) return;
     appearance_ = Appearance::Disappearing;
     viewWillDisappear(animated);
+    // A screen that goes takes its keyboard with it: the input editing in
+    // its view ends, or its input view (a keypad) would stay over what
+    // comes.
+    auto editing = std::dynamic_pointer_cast<View>(Responder::firstResponder());
+    if (editing && isViewLoaded() && (editing == view_ || editing->isDescendantOf(view_.get()))) {
+      editing->resignFirstResponder();
+    }
   }
   animated_ = animated;
   forwarded_.clear();

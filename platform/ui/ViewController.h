@@ -52,7 +52,9 @@ class Window;
 //    top controller); a child whose view is added to a parent already on
 //    screen gets its calls only through a transition.
 // The appearance methods have empty defaults; the platform's forwarding
-// does not depend on subclasses calling them.
+// does not depend on subclasses calling them. After its will-disappear, a
+// screen's input that is editing (a text field, a web view) ends: its
+// keyboard or keypad goes with the screen.
 //
 // Presentation places the presented view over the whole window and hides
 // the presenter's view until the dismissal. A child asked to present hands

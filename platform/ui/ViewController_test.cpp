@@ -4,9 +4,11 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -404,6 +406,54 @@ class AnsweringScreen : public ViewController, public Answers {
   AnsweringScreen() { duringConstruction = selfAs<AnsweringScreen>(); }
   std::shared_ptr<AnsweringScreen> duringConstruction;
 };
+
+// A screen that goes takes its keyboard with it: the field editing in its
+// view (hidden, as the password keypad's is) stops and its keypad leaves
+// the window, however the screen goes; a field editing elsewhere goes on.
+TEST_F(Controllers, AScreenThatGoesTakesItsKeypadWithIt) {
+  struct Case {
+    const char* name;
+    bool fieldInNext;  // the field is the next screen's, which goes back
+    std::function<void(NavigationController&, const std::shared_ptr<Screen>&)> leave;
+  };
+  const Case cases[] = {
+      {"pushed over", false, [](NavigationController& nav, auto& next) { nav.pushViewController(next, false); }},
+      {"popped", true, [](NavigationController& nav, auto&) { nav.popViewController(false); }},
+      {"presented over", false, [](NavigationController& nav, auto& next) { nav.presentViewController(next, false); }},
+      {"replaced as the window's root", false,
+       [this](NavigationController&, auto& next) { ViewController::setRootViewController(window, next); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = screen("first");
+    auto next = screen("next");
+    auto nav = std::make_shared<NavigationController>(first);
+    ViewController::setRootViewController(window, nav);
+    if (c.fieldInNext) nav->pushViewController(next, false);
+    auto field = std::make_shared<TextField>(Rect{});
+    field->setHidden(true);
+    (c.fieldInNext ? next : first)->view()->addSubview(field);
+    auto pad = std::make_shared<View>(Rect{0, 0, 320, 216});
+    field->setInputView(pad);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_EQ(pad->superview(), window);
+    c.leave(*nav, next);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(pad->superview(), nullptr);
+    EXPECT_FALSE(Keyboard::isShown());
+    if (nav->presentedViewController()) nav->dismissViewController(false);
+  }
+
+  auto first = screen("first");
+  auto nav = std::make_shared<NavigationController>(first);
+  ViewController::setRootViewController(window, nav);
+  auto outside = std::make_shared<TextField>(Rect{0, 0, 100, 30});
+  window->addSubview(outside);
+  ASSERT_TRUE(outside->becomeFirstResponder());
+  nav->pushViewController(screen("next"), false);
+  EXPECT_TRUE(outside->isFirstResponder());
+  outside->resignFirstResponder();
+}
 
 TEST_F(Controllers, AControllerHandsItselfOutAsItsClassOrItsProtocols) {
   auto screen = std::make_shared<AnsweringScreen>();

@@ -86,6 +86,10 @@ class WebPage {
   // Whether the page has drawn a document yet (its picture is there to
   // show); a page that draws as it renders has.
   virtual bool hasDrawn() const { return true; }
+  // Whether what it shows is the document it was given last, ready for a
+  // person: until then a tap would reach the document on its way out, or
+  // one whose scripts have not run yet.
+  virtual bool drawsCurrentDocument() const { return true; }
   // A person's tap at a point of the document (content co-ordinates): true
   // when the page takes typing from then on (the web view then takes the
   // keyboard). Text typed while the web view has the keyboard.

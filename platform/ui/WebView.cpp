@@ -55,6 +55,7 @@ class WebView::Host : public WebPageHost {
     if (!view_) return;
     view_->canvas_->setNeedsDisplay();
     if (view_->waiting_) view_->setNeedsLayout();  // its first picture may be it
+    view_->handHeldInput();
   }
   void pageAsksToReveal(const Rect& documentRect, bool toTop) override {
     if (view_) view_->reveal(documentRect, toTop);
@@ -140,9 +141,49 @@ WebView::WebView(const Rect& frame) : View(frame) {
 
 void WebView::tapped(GestureRecognizer& recognizer) {
   if (!page_) return;
+  const Point at = recognizer.locationInView(canvas_.get());
+  if (holdsInput()) {
+    held_.push_back({false, at});
+    return;
+  }
+  tapPage(at);
+}
+
+void WebView::tapPage(Point documentPoint) {
   std::shared_ptr<View> keep = self();
-  if (page_->tap(recognizer.locationInView(canvas_.get()))) becomeFirstResponder();
+  if (page_->tap(documentPoint)) becomeFirstResponder();
   canvas_->setNeedsDisplay();
+}
+
+bool WebView::holdsInput() const { return loaded_ && page_ && (!page_->hasDrawn() || !page_->drawsCurrentDocument()); }
+
+void WebView::handHeldInput() {
+  if (held_.empty() || handPosted_ || holdsInput()) return;
+  // In a task of its own: the page's picture comes while the window draws.
+  handPosted_ = true;
+  std::weak_ptr<View> weak = self();
+  RunLoop::main().post([weak] {
+    auto me = std::static_pointer_cast<WebView>(weak.lock());
+    if (!me) return;
+    me->handPosted_ = false;
+    while (!me->held_.empty() && !me->holdsInput()) {
+      // A page taken off the screen meanwhile is no longer the person's.
+      bool shown = me->window() != nullptr;
+      for (const View* v = me.get(); v && shown; v = v->superview().get())
+        shown = !v->isHidden() && v->alpha() >= 0.01f;
+      if (!shown) {
+        me->held_.clear();
+        return;
+      }
+      const HeldInput input = me->held_.front();
+      me->held_.erase(me->held_.begin());
+      if (input.wayBack) {
+        me->tapPageBack();
+      } else {
+        me->tapPage(input.documentPoint);
+      }
+    }
+  });
 }
 
 std::shared_ptr<View> WebView::pageBackControl() const {
@@ -150,6 +191,10 @@ std::shared_ptr<View> WebView::pageBackControl() const {
 }
 
 bool WebView::tapPageBack() {
+  if (holdsInput()) {
+    held_.push_back({true, {}});
+    return true;
+  }
   std::optional<Rect> rect = page_ ? page_->wayBackRect() : std::nullopt;
   if (!rect || rect->isEmpty()) return false;
   std::shared_ptr<View> keep = self();
@@ -292,6 +337,8 @@ void WebView::startLoad(const WebLoad& load) {
   // their base URL for links alone.
   documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
+  // What a person did before is not for the next document.
+  held_.clear();
   if (page_) page_->load(load);
   loaded_ = true;
   canvas_->setNeedsDisplay();

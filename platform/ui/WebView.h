@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -62,6 +63,14 @@ class WebViewDelegate {
 // (setWaitViewFactory) covers the view; the wheel and fingers still scroll
 // it meanwhile, and the page comes scrolled as far as they took it (within
 // the page).
+//
+// Until its page shows the document it was given last, drawn (see
+// WebPage::drawsCurrentDocument: the page starting, or a document loading
+// in place of the one shown), the taps a person gives the page, and on its
+// way back (tapPageBack), are held and handed to it in order once it
+// does, while this view is still shown: a tap on the picture of the
+// document on its way out would reach a document that goes, and the
+// person would have to tap again. A new load drops what was held.
 //
 // A document's element with the id "back" is its way back: once the
 // document loaded, and whenever it changed in height, the web view puts a
@@ -125,8 +134,10 @@ class WebView : public View {
   // The view over the document's way back, while it has one (see above).
   std::shared_ptr<View> pageBackControl() const;
   // Taps the document's way back, however far it is scrolled (out of view
-  // included); false when it has none.
+  // included); false when it has none. Held while holdsInput(), and true.
   bool tapPageBack();
+  // Whether input for the page is held now (see above).
+  bool holdsInput() const;
 
  private:
   class Host;
@@ -141,6 +152,9 @@ class WebView : public View {
   void reveal(const Rect& documentRect, bool toTop);
   void fetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion);
   void tapped(GestureRecognizer& recognizer);
+  void tapPage(Point documentPoint);
+  // Hands what was held to the page, in a later task, once it takes it.
+  void handHeldInput();
   void placePageBack();
   void showWaitView(bool show);
 
@@ -151,6 +165,12 @@ class WebView : public View {
   std::shared_ptr<View> canvas_;
   std::shared_ptr<View> pageBack_;
   std::shared_ptr<View> waitView_;
+  struct HeldInput {
+    bool wayBack = false;
+    Point documentPoint;  // a tap
+  };
+  std::vector<HeldInput> held_;
+  bool handPosted_ = false;
   bool loaded_ = false;   // a document was handed to the page
   bool waiting_ = false;  // and the page has drawn none yet
   std::optional<HttpRequest> request_;

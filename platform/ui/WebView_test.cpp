@@ -348,5 +348,76 @@ TEST_F(WebViews, AWebViewWaitsCoveredUntilItsPageHasDrawnAndKeepsWhatWasScrolled
   WebView::setWaitViewFactory(nullptr);
 }
 
+// A page that shows each document some time after it is given it, and
+// records the taps it gets.
+struct SlowPage : LatePage {
+  bool current = true;
+  std::vector<Point> taps;
+  bool drawsCurrentDocument() const override { return current; }
+  bool tap(Point p) override {
+    taps.push_back(p);
+    return false;
+  }
+  void shows() {
+    current = true;
+    draws(400);
+  }
+};
+
+// Until the page shows the document it was given last (the first one, or
+// one loaded in place of the one shown), a person's taps, and taps on its
+// way back, wait and reach it in order once it does; a new load drops
+// them, and so does the view leaving the screen.
+TEST_F(WebViews, TapsWaitForThePageToShowTheDocumentItWasGivenLast) {
+  auto slow = std::make_shared<SlowPage>();
+  slow->setElementRect("back", Rect{8, 10, 60, 30});
+  web->setPage(slow);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  const auto tap = [&](Point p) {
+    window->sendTouches(TouchPhase::Began, {{1, p}});
+    window->sendTouches(TouchPhase::Ended, {{1, p}});
+  };
+  for (bool drawnBefore : {false, true}) {
+    SCOPED_TRACE(drawnBefore ? "a document in place of one shown" : "the first document");
+    slow->drawn = drawnBefore;
+    slow->current = false;
+    slow->taps.clear();
+    web->loadHTMLString("<p>page</p>", "");
+    EXPECT_TRUE(web->holdsInput());
+    tap({100, 200});
+    EXPECT_TRUE(web->tapPageBack());
+    tap({50, 60});
+    RunLoop::main().drain();
+    EXPECT_TRUE(slow->taps.empty());
+    slow->shows();
+    EXPECT_TRUE(slow->taps.empty()) << "handed over in a task of its own, not while the page's picture comes";
+    RunLoop::main().drain();
+    EXPECT_FALSE(web->holdsInput());
+    EXPECT_EQ(slow->taps, (std::vector<Point>{{100, 200}, {38, 25}, {50, 60}}));
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after the tap, before the page shows
+  };
+  for (const Case& c : {Case{"a new load", [&] { web->loadHTMLString("<p>next</p>", ""); }},
+                        Case{"hidden", [&] { web->setHidden(true); }},
+                        Case{"out of the window", [&] { web->removeFromSuperview(); }}}) {
+    SCOPED_TRACE(c.name);
+    window->setRootView(web);
+    web->setHidden(false);
+    slow->current = false;
+    slow->taps.clear();
+    web->loadHTMLString("<p>page</p>", "");
+    tap({100, 200});
+    c.between();
+    slow->shows();
+    RunLoop::main().drain();
+    EXPECT_TRUE(slow->taps.empty());
+  }
+}
+
 }  // namespace web_view_test
 }  // namespace pf

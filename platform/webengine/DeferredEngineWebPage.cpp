@@ -176,6 +176,10 @@ float DeferredEngineWebPage::contentHeight(float width) { return page_ ? page_->
 
 bool DeferredEngineWebPage::hasDrawn() const { return page_ && page_->hasDrawn(); }
 
+bool DeferredEngineWebPage::drawsCurrentDocument() const {
+  return page_ ? page_->drawsCurrentDocument() : kept_.empty();
+}
+
 bool DeferredEngineWebPage::tap(Point documentPoint) { return page_ && page_->tap(documentPoint); }
 
 void DeferredEngineWebPage::typeText(const std::string& text) {

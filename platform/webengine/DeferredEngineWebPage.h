@@ -50,6 +50,7 @@ class DeferredEngineWebPage : public WebPage {
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
   bool hasDrawn() const override;
+  bool drawsCurrentDocument() const override;
   bool tap(Point documentPoint) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;

@@ -266,8 +266,11 @@ struct EngineWebPage::Impl {
   // the one shown (or asked for) was taken.
   bool dirty = true;
   ImagePtr snapshot;
-  // A picture taken once a document had told its height or ended came:
-  // before that the engine shows a blank page.
+  // Pictures count only when taken of the document loaded last once it
+  // had told its height or ended: before, the engine may show a blank page
+  // (the new document, not laid out yet) or the one on its way out. The
+  // last such document, and whether any was drawn at all.
+  uint64_t drawnDocument = 0;
   bool drawnOnce = false;
   GCancellable* pictureAsked = nullptr;  // the request under way
   std::chrono::steady_clock::time_point pictureAskedAt;
@@ -295,7 +298,19 @@ struct EngineWebPage::Impl {
     doc.load = load;
     doc.trusted = load.kind == WebLoad::Kind::Request && schemeOf(load.request.url) == "file";
     dirty = true;
-    wayBack.reset();  // the next document tells its own
+    // The next document tells its own.
+    height = -1;
+    wayBack.reset();
+  }
+
+  // Whether the load is the page's own move to a fragment of the document
+  // shown (a route of a one-page application): the engine stays on that
+  // document and reports no load for it.
+  bool isOwnFragmentMove(const WebLoad& load) const {
+    if (!held || load.kind != WebLoad::Kind::Request || load.request.url.find('#') == std::string::npos) return false;
+    const std::string& url = load.request.url;
+    return HostTable::shared().rewrite(url) == url && withoutFragment(heldURL) == withoutFragment(url) &&
+           withoutFragment(url) == withoutFragment(currentURL());
   }
 
   // A document that started and has not ended fails as cancelled.
@@ -376,10 +391,11 @@ struct EngineWebPage::Impl {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
+      uint64_t document;
       bool parsed;
       // Only the page's latest request counts (the page may be gone).
       void arrived(ImagePtr image) {
-        if (!alive.expired() && impl->pictureAsked == cancel) impl->pictureArrived(std::move(image), parsed);
+        if (!alive.expired() && impl->pictureAsked == cancel) impl->pictureArrived(std::move(image), document, parsed);
       }
     };
     webkit_web_view_get_snapshot(
@@ -404,15 +420,23 @@ struct EngineWebPage::Impl {
             });
           });
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), height >= 0 || doc.ended});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.ended});
   }
 
-  void pictureArrived(ImagePtr image, bool parsed) {
+  void pictureArrived(ImagePtr image, uint64_t document, bool parsed) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
-    if (!image) return;  // the last picture stays
+    // A picture of no document to show: the last one stays. One asked for
+    // before a change is asked for again.
+    if (!image || document != doc.id || !parsed) {
+      if (dirty) {
+        if (auto h = host.lock()) h->pageNeedsDisplay();
+      }
+      return;
+    }
     snapshot = std::move(image);
-    drawnOnce = drawnOnce || parsed;
+    drawnDocument = document;
+    drawnOnce = true;
     // A picture comes in a run-loop task of its own (not an engine
     // callback): the view is told in the same turn, so that no frame
     // drawn after it shows the last one.
@@ -674,6 +698,15 @@ void EngineWebPage::attach(std::weak_ptr<WebPageHost> host) { impl_->host = std:
 void EngineWebPage::load(const WebLoad& load) {
   impl_->engine->registerSchemes();  // handlers registered since the last load
   impl_->engine->shareHostTable();   // and the host table as it is now
+  if (impl_->isOwnFragmentMove(load)) {
+    // The same document: what it told of its height and way back holds,
+    // and its picture is asked for again.
+    impl_->expectOwnNavigation = false;
+    impl_->releaseHeld(true);
+    impl_->dirty = true;
+    impl_->post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
+    return;
+  }
   impl_->begin(load);
   impl_->startEngineLoad(load);
 }
@@ -709,6 +742,10 @@ void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
 }
 
 bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
+
+bool EngineWebPage::drawsCurrentDocument() const {
+  return impl_->nextDocument == 0 || impl_->drawnDocument == impl_->doc.id;
+}
 
 bool EngineWebPage::isLoading() const { return impl_->doc.id != 0 && !impl_->doc.ended; }
 

@@ -21,7 +21,10 @@ namespace pf {
 // once it started and then exactly once more: finished or failed. A
 // document that a newer load or stopLoading interrupts after it started
 // fails with kCancelled. Only the top document reports; frames inside it
-// load on their own and report nothing.
+// load on their own and report nothing. The page's own move to a fragment
+// of the document shown (a one-page application's route), which the host
+// lets through, is no new document: nothing is reported for it, and what
+// the document told holds.
 //
 // Navigations the page makes itself (links, forms, scripts setting the
 // location, back and forward, reload, target windows) are held and asked of
@@ -42,7 +45,10 @@ namespace pf {
 // (pageContentSizeDidChange) and measures again. render draws the last
 // picture the engine delivered and, when the document may have changed
 // since, asks for a new one, which arrives later (pageNeedsDisplay): the
-// layout and draw path never waits for the engine.
+// layout and draw path never waits for the engine. Only a picture of the
+// document loaded last, asked for once it had told its height (or ended),
+// is kept: before, the engine may picture it blank or still show the one
+// before, whose picture stays meanwhile (drawsCurrentDocument is false).
 //
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
@@ -69,6 +75,7 @@ class EngineWebPage : public WebPage {
   void render(GraphicsContext& ctx, const Rect& bounds) override;
   float contentHeight(float width) override;
   bool hasDrawn() const override;
+  bool drawsCurrentDocument() const override;
   std::optional<Rect> wayBackRect() override;
   // Whether the document asked for last is still on its way: it has not
   // finished, failed or been stopped yet.

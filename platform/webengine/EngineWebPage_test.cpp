@@ -391,6 +391,14 @@ TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {
                 " onclick=\"this.textContent='pressed'\">press</button>"
                 "<input id='i' style='position:absolute;left:0;top:200px;width:320px;height:60px'></body>")));
   waitForEnd(1);
+  // A person taps what the window shows: the page's picture is there.
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return !view_->holdsInput();
+      },
+      kBound));
   window->sendTouches(TouchPhase::Began, {{1, {160, 50}}});
   window->sendTouches(TouchPhase::Ended, {{1, {160, 50}}});
   RunLoop::main().drain();
@@ -473,6 +481,113 @@ TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
   const std::string png = ::testing::TempDir() + "engine-page.png";
   ASSERT_TRUE(window->writeWindowSnapshot(png));
   std::printf("snapshot: %s\n", png.c_str());
+}
+
+}  // namespace engine_web_page_test
+}  // namespace pf
+
+namespace pf {
+namespace engine_web_page_test {
+
+// Pages whose next document is slow to come: its bytes trickle in.
+class EnginePageReloadTest : public EngineWebPageTest {
+ protected:
+  void SetUp() override {
+    EngineWebPageTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    window_ = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  }
+  void TearDown() override {
+    WebView::setWaitViewFactory(nullptr);
+    EngineWebPageTest::TearDown();
+  }
+  // The window as drawn now; the page is asked for its picture as it is.
+  ImagePtr draw() {
+    window_->layoutIfNeeded();
+    return window_->snapshotWindow();
+  }
+  static Color middleOf(const ImagePtr& shot) { return shot->pixelAt(shot->pixelWidth() / 2, shot->pixelHeight() / 2); }
+  void slowPage(const std::string& path, const std::string& html) {
+    server_.on(path, testing::LoopbackReply::text(html, "text/html; charset=utf-8").trickled(0.01));
+  }
+  std::shared_ptr<Window> window_;
+};
+
+// A module's page loaded once before it was shown, and again as it
+// appears (the user centre): the wait view goes only for a picture of the
+// document loaded last taken once it was laid out; before, the engine may
+// picture it blank, or still the document before.
+TEST_F(EnginePageReloadTest, TheWaitViewGoesForAPictureOfTheDocumentLoadedLast) {
+  WebView::setWaitViewFactory([](const Rect& bounds) {
+    auto wait = std::make_shared<View>(bounds);
+    wait->setBackgroundColor(Color(0.5f, 0.5f, 0.5f, 1));
+    return wait;
+  });
+  view_->loadRequest(HttpRequest::get(writePage("first.html", "<body style='background:rgb(0,0,255)'>first</body>")));
+  waitForEnd(1);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page_->contentHeight(320) > 0; }, kBound)) << "no height told";
+  slowPage("/again.html", "<body style='margin:0;background:rgb(255,0,0)'>again</body>");
+  view_->loadRequest(HttpRequest::get(server_.url("/again.html")));
+  window_->setRootView(view_);
+  window_->makeKeyAndVisible();
+  ImagePtr shot;
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        shot = draw();
+        return !view_->waitView();
+      },
+      kBound))
+      << "the page never showed";
+  const Color shown = middleOf(shot);
+  EXPECT_TRUE(shown.r > 0.9f && shown.g < 0.1f && shown.b < 0.1f)
+      << "the wait view went for another picture: " << shown.r << " " << shown.g << " " << shown.b;
+}
+
+// A tap on the picture of a document that another is loading in place of
+// reaches the new one once it is there, and the page's own move to a
+// fragment of its document keeps the page taking taps and drawing.
+TEST_F(EnginePageReloadTest, ATapWhileTheNextDocumentLoadsReachesIt) {
+  const std::string button =
+      "<button id='b' style='position:absolute;left:0;top:100px;width:320px;height:80px' onclick=\"var d = "
+      "document.body.dataset; d.n = +(d.n || 0) + 1; d.taps = d.n + ' ' + document.title\">tap</button>";
+  window_->setRootView(view_);
+  window_->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(writePage("page.html", "<title>old</title><body>" + button + "</body>")));
+  waitForEnd(1);
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        draw();
+        return page_->drawsCurrentDocument() && !view_->holdsInput();
+      },
+      kBound));
+  slowPage("/page.html", "<title>new</title><body style='margin:0'>" + button +
+                             "<a id='f' href='#there' style='position:absolute;top:300px'>there</a></body>");
+  view_->loadRequest(HttpRequest::get(server_.url("/page.html")));
+  draw();
+  EXPECT_TRUE(view_->holdsInput()) << "the old document's picture shows while the new one loads";
+  const auto tap = [&](Point p) {
+    window_->sendTouches(TouchPhase::Began, {{1, p}});
+    window_->sendTouches(TouchPhase::Ended, {{1, p}});
+  };
+  tap({160, 140});
+  EXPECT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        draw();
+        return script("document.title + ':' + document.body.getAttribute('data-taps')") == "new:1 new";
+      },
+      kBound))
+      << script("document.title + ':' + document.body.getAttribute('data-taps')");
+
+  // The link moves the page to a fragment of the same document: nothing is
+  // held after it, the next tap is the document's at once.
+  tap({20, 310});
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return script("location.hash") == "#there"; }, kBound));
+  draw();
+  EXPECT_FALSE(view_->holdsInput());
+  EXPECT_FALSE(page_->isLoading());
+  tap({160, 140});
+  RunLoop::main().drain();
+  EXPECT_EQ(script("document.body.getAttribute('data-taps')"), "2 new");
 }
 
 }  // namespace engine_web_page_test

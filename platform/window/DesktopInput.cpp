@@ -146,6 +146,13 @@ std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
   return identifiedAsBackOrCancel(*view) ? view : nullptr;
 }
 
+// A web view whose page is not there yet: it has no way back in view, and
+// takes the tap on it for the page, once the page is there.
+std::shared_ptr<View> pageNotThereYet(const std::shared_ptr<View>& view) {
+  auto web = std::dynamic_pointer_cast<WebView>(view);
+  return web && web->holdsInput() ? view : nullptr;
+}
+
 }  // namespace
 
 DesktopInput::DesktopInput(std::string snapshotFolder) : folder_(std::move(snapshotFolder)) {}
@@ -299,9 +306,13 @@ bool DesktopInput::back() {
   auto window = Window::keyWindow();
   if (!window) return false;
   auto control = frontMost(window, *window, backOrCancel);
+  // A screen's own back goes first; a full-screen module has none but its
+  // page's.
+  if (!control) control = frontMost(window, *window, pageNotThereYet);
   if (!control) return false;
   // The page takes the tap on its way back wherever the page is scrolled.
   if (auto web = pageBackOwner(control)) return web->tapPageBack();
+  if (auto web = std::dynamic_pointer_cast<WebView>(control)) return web->tapPageBack();
   tapView(control, kKeyFinger);
   return true;
 }

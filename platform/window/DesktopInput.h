@@ -38,10 +38,14 @@ class Window;
 //   cancel, inside a navigation bar or not), a navigation bar's back
 //   button, or on a screen pushed onto another that screen's first left
 //   item. A web page's way back counts however far the page is scrolled
-//   (out of view too): the page takes the tap on it. Return taps a shown alert's default button (its first button
-//   other than cancel, else its cancel button); with no alert it is the
-//   return key. The snapshot key writes the key window as "window-N.png"
-//   (the next free N) into the snapshot folder.
+//   (out of view too): the page takes the tap on it. With none of these
+//   shown, a web view whose page is not there yet (WebView::holdsInput)
+//   takes it: its page gets the tap on its way back once it is. Return
+//   taps a shown alert's
+//   default button (its first button other than cancel, else its cancel
+//   button); with no alert it is the return key. The snapshot key writes
+//   the key window as "window-N.png" (the next free N) into the snapshot
+//   folder.
 //
 // A gesture stays with the window it started in. Main thread only.
 class DesktopInput {

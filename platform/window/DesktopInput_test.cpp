@@ -621,5 +621,64 @@ TEST(DesktopInput, EscapeTakesAWebPagesWayBackHoweverFarItIsScrolled) {
   EXPECT_TRUE(page->taps.empty());
 }
 
+// Escape while a web page is not there yet (a full-screen module waiting
+// for the engine: no way back to be seen) takes the page's way back once
+// it is, as it would on the drawn page.
+TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
+  struct LatePage : RecordingWebPage {
+    bool drawn = false;
+    std::vector<Point> taps;
+    std::weak_ptr<WebPageHost> host;
+    void attach(std::weak_ptr<WebPageHost> h) override {
+      host = h;
+      RecordingWebPage::attach(std::move(h));
+    }
+    bool hasDrawn() const override { return drawn; }
+    std::optional<Rect> wayBackRect() override {
+      return drawn ? std::optional<Rect>(Rect{8, 10, 60, 30}) : std::nullopt;
+    }
+    bool tap(Point p) override {
+      taps.push_back(p);
+      return false;
+    }
+  };
+  Desk d;
+  auto page = std::make_shared<LatePage>();
+  auto web = std::make_shared<WebView>(Rect{0, 20, 320, 460});
+  web->setPage(page);
+  d.view->addSubview(web);
+  web->loadHTMLString("<a id='back'>返回</a>", "");
+  RunLoop::main().drain();
+  EXPECT_FALSE(web->pageBackControl());
+  EXPECT_TRUE(d.input.back());
+  EXPECT_TRUE(page->taps.empty());
+  page->drawn = true;
+  if (auto host = page->host.lock()) host->pageNeedsDisplay();
+  RunLoop::main().drain();
+  EXPECT_EQ(page->taps, (std::vector<Point>{{38, 25}}));
+
+  // A screen's own back, though behind the page, goes first.
+  page->drawn = false;
+  page->taps.clear();
+  web->loadHTMLString("<a id='back'>返回</a>", "");
+  auto own = Button::make(Button::Type::Custom, Rect{0, 0, 40, 20});
+  own->setAccessibilityIdentifier("screen.back");
+  int ownTaps = 0;
+  own->addAction([&](Control&) { ++ownTaps; }, Control::TouchUpInside);
+  d.view->insertSubview(own, 0);
+  EXPECT_TRUE(d.input.back());
+  EXPECT_EQ(ownTaps, 1);
+  own->removeFromSuperview();
+
+  // Covered by another screen, it is out of reach.
+  auto cover = std::make_shared<View>(Screen::bounds());
+  d.window->addSubview(cover);
+  EXPECT_FALSE(d.input.back());
+  page->drawn = true;
+  if (auto host = page->host.lock()) host->pageNeedsDisplay();
+  RunLoop::main().drain();
+  EXPECT_TRUE(page->taps.empty());
+}
+
 }  // namespace desktop_input_test
 }  // namespace pf

@@ -1,0 +1,329 @@
+// juyue_web_modules_window_session: the web modules in use, in
+// `juyue --window` with the web engine on a private Xvfb, driven through
+// the X server as a person would.
+//
+//   juyue_web_modules_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT [WALK...]
+//
+// It starts the demo servers on loopback, plays FIRST_SCRIPT headless on a
+// fresh HOME (the first launch), then plays each walk (all of them unless
+// named) in launches of its own. Each launch's script (written into
+// HOME/walks) brings juyue where the person acts and snapshots "ready-*";
+// the person acts at the mark, and the script checks what came of it:
+//   escape-waiting  the account page opened from the hub: Escape while
+//                   "请等待..." covers it (the X server shows the wait
+//                   view before and after the key) leads home, and home
+//                   it stays
+//   back-waiting    the same with a click where the page's way back will
+//                   stand
+//   keypad          Escape on the account page with its password keypad
+//                   up: home, with no keypad over it; a click on 我的聚岳
+//                   then opens the user centre
+//   escape          Escape on the user centre's login form (back to the
+//                   user centre), on the user centre (home), on the
+//                   account page's date picker, wait dialog, clip and
+//                   witness queue (each closed, the page left as it was)
+//                   and on the account page (home)
+// A wait is caught only while it lasts: a launch whose page drew before
+// the person could act is told and played again (three launches at most).
+// The pictures stay in HOME/snapshots-<walk>-<launch>.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Files.h"
+#include "platform/ui/Image.h"
+#include "platform/window/testing/ChildProcess.h"
+#include "platform/window/testing/XTestInput.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& why) {
+  std::cerr << "juyue_web_modules_window_session: " << why << std::endl;
+  std::exit(1);
+}
+
+using pf::testing::pause;
+using pf::testing::spawn;
+using pf::testing::waitFor;
+using pf::testing::within;
+
+// The end of a file: CI keeps only what the test printed.
+std::string tail(const std::string& path) {
+  std::string text = pf::files::read(path).value_or("");
+  size_t from = text.size();
+  for (int lines = 0; from > 0 && lines <= 30;) {
+    if (text[--from] == '\n') ++lines;
+  }
+  return text.substr(from);
+}
+
+// The share of a picture's pixels near a grey (each channel within 8).
+double shareNearGrey(const pf::Image& picture, int grey) {
+  size_t near = 0;
+  for (uint32_t p : picture.pixels()) {
+    near += std::abs(static_cast<int>((p >> 16) & 0xffu) - grey) <= 8 &&
+            std::abs(static_cast<int>((p >> 8) & 0xffu) - grey) <= 8 &&
+            std::abs(static_cast<int>(p & 0xffu) - grey) <= 8;
+  }
+  return picture.pixels().empty() ? 0 : static_cast<double>(near) / static_cast<double>(picture.pixels().size());
+}
+
+// The wait view over a page not drawn yet: its dimming (grey 33 at 60 %)
+// over the web view's white covers the page's place.
+bool waitViewShown(const pf::Image& picture) { return shareNearGrey(picture, 122) > 0.8; }
+
+// The page's place in the window: below the status bar, down to the
+// bottom (a full-screen module) or the tab bar.
+constexpr pf::Rect kPageArea{0, 30, 320, 400};
+constexpr pf::Point kUserCentreTab{267, 465};
+// Where the account page's way back ("‹ 首页" in its title bar) stands.
+constexpr pf::Point kPageBack{30, 43};
+
+// The script that every walk starts with: the update alert declined, the
+// first screen at rest.
+const char* const kToFirstScreen =
+    "wait-for 升级提示 60\n"
+    "alert-tap 暂不安装\n"
+    "wait-for id:wheel.entry1 60\n";
+// Then the account page from the hub.
+const char* const kToAccountPage =
+    "tap-id wheel.entry6\n"
+    "wait-for id:lanternGate.kaiHu 60\n"
+    "tap-id lanternGate.kaiHu\n";
+
+enum class Outcome { Passed, NotCaught };
+
+struct Walk {
+  std::string name;
+  std::string script;
+  // What the person does; NotCaught when the moment to act passed first.
+  std::function<Outcome()> act;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) fail("usage: juyue_web_modules_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT [WALK...]");
+  const std::string juyue = argv[1], server = argv[2], home = argv[3], first = argv[4];
+  std::vector<std::string> wanted(argv + 5, argv + argc);
+  std::string why;
+  if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
+
+  const pid_t servers = pf::testing::prepareHome(juyue, server, home, first, pf::files::join(home, "snapshots"), why);
+  if (servers < 0) fail(why);
+  const std::string walksDir = pf::files::join(home, "walks");
+  pf::files::makeDirs(walksDir);
+
+  // The launch under way: juyue, its output and snapshots, the person.
+  pid_t app = -1;
+  std::string output, snapshots;
+  std::unique_ptr<pf::testing::XTestInput> person;
+  const auto stop = [&](const std::string& message) {
+    if (app > 0) pf::testing::stop(app);
+    pf::testing::stop(servers);
+    std::cerr << "the end of juyue's output (" << output << "):\n" << tail(output) << std::endl;
+    fail(message);
+  };
+  // Waits for the script's mark; a script that failed first (its output
+  // says which line) ends juyue, and the test.
+  const auto ready = [&](const std::string& mark, double seconds = 120) {
+    const std::string path = pf::files::join(snapshots, "ready-" + mark + ".png");
+    within(seconds, [&] {
+      int raw = 0;
+      if (waitpid(app, &raw, WNOHANG) == app) app = -1;
+      return pf::files::exists(path) || app < 0;
+    });
+    if (!pf::files::exists(path)) stop("the script never reached ready-" + mark);
+  };
+  const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
+    if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
+  };
+  const auto click = [&](pf::Point p) {
+    person->moveTo(p);
+    pause(0.05);
+    person->button(true);
+    pause(0.08);
+    person->button(false);
+  };
+  // Acts once the wait view covers the page: the wait seen before and
+  // after the act. NotCaught when the page drew first.
+  const auto whileWaiting = [&](const std::function<void()>& act) {
+    pf::ImagePtr seen;
+    if (!within(60, [&] {
+          seen = person->grab(kPageArea);
+          return seen && waitViewShown(*seen);
+        })) {
+      keep(seen, "x-not-waiting");
+      return Outcome::NotCaught;
+    }
+    act();
+    auto after = person->grab(kPageArea);
+    keep(seen, "x-waiting-before");
+    keep(after, "x-waiting-after");
+    return after && waitViewShown(*after) ? Outcome::Passed : Outcome::NotCaught;
+  };
+  // The script's end: juyue ends by itself with status 0 once its script
+  // passed.
+  const auto scriptPassed = [&](double seconds) {
+    const int status = waitFor(app, seconds);
+    if (status < 0) stop("the script did not end within " + std::to_string(seconds) + " s");
+    if (status != 0) stop("the script failed (status " + std::to_string(status) + ")");
+  };
+
+  std::vector<Walk> walks;
+  // Escape, or a click on the way back's place, while the page waits: home
+  // within 30 s, and home 30 s later still.
+  const auto waitingWalk = [&](const std::string& name, const std::function<void()>& act) {
+    walks.push_back({name,
+                     std::string(kToFirstScreen) + kToAccountPage +
+                         "snapshot ready-opened\n"
+                         "wait-for-gone id:web.open 40\n"
+                         "wait-for id:wheel.entry1 30\n"
+                         "wait 0.5\n"
+                         "snapshot home\n"
+                         "wait 30\n"
+                         "expect-id wheel.entry1\n"
+                         "wait-for-gone id:web.open 1\n"
+                         "snapshot home-30s-later\n",
+                     [&, act] {
+                       ready("opened");
+                       const Outcome caught = whileWaiting(act);
+                       if (caught == Outcome::Passed) scriptPassed(120);
+                       return caught;
+                     }});
+  };
+  waitingWalk("escape-waiting", [&] {
+    person->focus();
+    if (!person->press("Escape")) stop("no Escape key");
+  });
+  waitingWalk("back-waiting", [&] { click(kPageBack); });
+  // Escape with the password keypad up: the page goes and the keypad with
+  // it; 我的聚岳 then takes the click.
+  walks.push_back({"keypad",
+                   std::string(kToFirstScreen) + kToAccountPage +
+                       "wait-for id:web.open.back 60\n"
+                       "scroll-to 填写资料\n"
+                       "tap-text 交易密码\n"
+                       "wait-for id:keypad.1 20\n"
+                       "wait 0.5\n"
+                       "snapshot ready-keypad\n"
+                       "wait-for id:wheel.entry1 30\n"
+                       "wait-for-gone id:keypad.1 2\n"
+                       "wait 0.5\n"
+                       "snapshot ready-home\n"
+                       "wait-for id:web.usercenter.back 30\n"
+                       "wait-for-gone id:keypad.1 2\n"
+                       "wait 0.5\n"
+                       "snapshot user-centre\n",
+                   [&] {
+                     ready("keypad");
+                     person->focus();
+                     if (!person->press("Escape")) stop("no Escape key");
+                     ready("home");
+                     keep(person->grab(), "x-home");
+                     click(kUserCentreTab);
+                     scriptPassed(60);
+                     return Outcome::Passed;
+                   }});
+  // Escape on each of the modules' places, in turn.
+  const std::vector<std::string> escapes = {"login-form", "user-centre", "picker", "wait-dialog",
+                                            "clip",       "queue",       "account"};
+  walks.push_back({"escape",
+                   std::string(kToFirstScreen) +
+                       "tap-id tab.usercenter\n"
+                       "wait-for id:web.usercenter.back 60\n"
+                       "wait-for 我的账户 20\n"
+                       "tap-text 登录\n"
+                       "wait-for 账户登录 20\n"
+                       "wait 0.5\n"
+                       "snapshot ready-login-form\n"
+                       "wait-for-gone 账户登录 10\n"
+                       "wait-for 我的账户 10\n"
+                       "wait 0.5\n"
+                       "snapshot ready-user-centre\n"
+                       "wait-for id:wheel.entry1 20\n"
+                       "wait 0.5\n" +
+                       kToAccountPage +
+                       "wait-for id:web.open.back 60\n"
+                       "scroll-to 填写资料\n"
+                       "tap-text 出生日期\n"
+                       "wait-for id:picker.ok 10\n"
+                       "wait 0.5\n"
+                       "snapshot ready-picker\n"
+                       "wait-for-gone id:picker.ok 10\n"
+                       "expect-id web.open.back\n"
+                       "scroll-to 其他服务\n"
+                       "tap-text 等待框\n"
+                       "wait-for id:centerWait.cancel 10\n"
+                       "snapshot ready-wait-dialog\n"
+                       "wait-for-gone id:centerWait.cancel 10\n"
+                       "tap-text 开户指南\n"
+                       "wait-for id:movie.back 10\n"
+                       "wait 0.5\n"
+                       "snapshot ready-clip\n"
+                       "wait-for-gone id:movie.back 10\n"
+                       "wait-for 开户指南视频已关闭 10\n"
+                       "scroll-to 视频见证\n"
+                       "tap-text 开始视频见证\n"
+                       "wait-for 进入队列等待见证，当前排在第3位,请等待... 30\n"
+                       "snapshot ready-queue\n"
+                       "wait-for-gone id:witness.wait.back 10\n"
+                       "wait-for 视频见证未通过，请重新发起（用户断开） 10\n"
+                       "wait 0.5\n"
+                       "snapshot ready-account\n"
+                       "wait-for id:wheel.entry1 20\n"
+                       "wait-for-gone id:web.open 1\n",
+                   [&] {
+                     for (const std::string& place : escapes) {
+                       ready(place);
+                       person->focus();
+                       if (!person->press("Escape")) stop("no Escape key");
+                     }
+                     scriptPassed(60);
+                     return Outcome::Passed;
+                   }});
+  for (const Walk& walk : walks) {
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), walk.name) == wanted.end()) continue;
+    bool passed = false;
+    for (int launch = 1; launch <= 3 && !passed; ++launch) {
+      const std::string tag = walk.name + "-" + std::to_string(launch);
+      const std::string script = pf::files::join(walksDir, walk.name + ".txt");
+      if (!pf::files::atomicWrite(script, walk.script)) fail("cannot write " + script);
+      snapshots = pf::files::join(home, "snapshots-" + tag);
+      output = pf::files::join(home, tag + ".log");
+      app =
+          spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
+                output);
+      unsigned long id = 0;
+      int width = 0, height = 0;
+      if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) stop(why);
+      person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
+      if (!person) stop(why);
+      const Outcome outcome = walk.act();
+      person.reset();
+      if (outcome == Outcome::NotCaught) {
+        std::cout << walk.name << " (launch " << launch << "): the page drew before the person could act" << std::endl;
+        pf::testing::stop(app);
+        continue;
+      }
+      passed = true;
+      std::cout << walk.name << ": passed (launch " << launch << "), pictures in " << snapshots << std::endl;
+    }
+    app = -1;
+    if (!passed) stop(walk.name + ": no launch caught the page waiting");
+  }
+  pf::testing::stop(servers);
+  return 0;
+}
