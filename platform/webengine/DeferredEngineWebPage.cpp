@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/RecordingWebPage.h"
@@ -28,9 +29,10 @@ std::vector<std::weak_ptr<DeferredEngineWebPage>>& waiting() {
   return pages;
 }
 
-// Once the application has ended nothing starts: not the engine, not a
+// Once the application has ended, or its end is under way (a close cut
+// the waits for the engine short), nothing starts: not the engine, not a
 // page's turn (whose load would start a web process after the end).
-bool ended() { return Application::shared().isTerminated(); }
+bool ended() { return Application::shared().isTerminated() || GLibNestedWait::cutShort(); }
 
 // How often a page held back looks again.
 constexpr double kLookAgainSeconds = 0.05;

@@ -18,8 +18,10 @@ namespace pf {
 // then it makes its engine page (EngineWebPage) and hands it all that was
 // kept, in order, and everything after. Where the engine cannot start, the
 // platform's recording page takes its place instead. Once the application
-// has ended (terminated), nothing starts any more: not the engine, not a
-// waiting page's turn, not a page made then. Main thread only.
+// has ended (terminated), or its end is under way (its window's close cut
+// the waits for the engine short), nothing starts any more: not the
+// engine, not a waiting page's turn, not a page made then. Main thread
+// only.
 class DeferredEngineWebPage : public WebPage {
  public:
   // A page; once the engine has started, one that has its engine page

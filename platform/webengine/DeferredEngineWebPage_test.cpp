@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/Application.h"
@@ -66,6 +68,7 @@ class EngineWebPageDeferred : public ::testing::Test {
     files::makeDirs(folder);
   }
   void TearDown() override {
+    GLibNestedWait::setCutShort(false);
     DeferredEngineWebPage::reset();
     Application::shared().reset();
     RunLoop::main().reset();
@@ -168,12 +171,10 @@ TEST_F(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceI
 }
 
 // The window closed: the application ends, and nothing of the engine
-// starts after that, however long the run loop goes on.
-TEST_F(EngineWebPageDeferred, OnceTheApplicationHasEndedNothingStarts) {
-  Waiting first, second;
-  first.view->loadRequest(page("first"));
-  second.view->loadRequest(page("second"));
-
+// starts after that, however long the run loop goes on; nor while its end
+// is under way (the close came in a wait for the engine, which it cut
+// short, and the end follows in the next turn).
+TEST_F(EngineWebPageDeferred, OnceTheApplicationEndsNothingStarts) {
   // Ended before the engine started: it does not start.
   Application::shared().terminate();
   std::string why;
@@ -181,19 +182,36 @@ TEST_F(EngineWebPageDeferred, OnceTheApplicationHasEndedNothingStarts) {
   EXPECT_EQ(why, "the application has ended");
   EXPECT_FALSE(DeferredEngineWebPage::started());
 
-  // Ended while the pages take the engine one at a time: the one under
+  // Ending while the pages take the engine one at a time: the one under
   // way loads, the others never take their turn, and a page made then
   // waits for good.
-  Application::shared().reset();
-  if (!startEngine()) GTEST_SKIP() << "web engine tests skipped";
-  RunLoop::main().runOnce(0);
-  ASSERT_TRUE(first.page->page());
-  Application::shared().terminate();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return first.loads->finishes == 1; }, kBound));
-  pass(2 * DeferredEngineWebPage::kFirstLoadSeconds);
-  EXPECT_FALSE(second.page->page());
-  EXPECT_EQ(second.loads->starts, 0);
-  EXPECT_FALSE(DeferredEngineWebPage::create()->page());
+  struct End {
+    const char* name;
+    std::function<void()> come, undo;
+  };
+  const End ends[] = {
+      {"terminated", [] { Application::shared().terminate(); }, [] { Application::shared().reset(); }},
+      {"closed in a wait for the engine", [] { GLibNestedWait::setCutShort(true); },
+       [] { GLibNestedWait::setCutShort(false); }},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    DeferredEngineWebPage::reset();
+    Application::shared().reset();
+    Waiting first, second;
+    first.view->loadRequest(page("first"));
+    second.view->loadRequest(page("second"));
+    if (!startEngine()) GTEST_SKIP() << "web engine tests skipped";
+    RunLoop::main().runOnce(0);
+    ASSERT_TRUE(first.page->page());
+    end.come();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return first.loads->finishes == 1; }, kBound));
+    pass(2 * DeferredEngineWebPage::kFirstLoadSeconds);
+    EXPECT_FALSE(second.page->page());
+    EXPECT_EQ(second.loads->starts, 0);
+    EXPECT_FALSE(DeferredEngineWebPage::create()->page());
+    end.undo();
+  }
 }
 
 }  // namespace deferred_engine_web_page_test
