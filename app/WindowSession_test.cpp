@@ -365,6 +365,8 @@ int main(int argc, char** argv) {
                                                 "alert-tap 暂不安装\n"
                                                 "tap-id tab.usercenter\n"
                                                 "wait-for id:web.usercenter.back 120\n"
+                                                "wait-for-page document.readyState complete 120\n"
+                                                "wait-for-gone 请等待... 120\n"
                                                 "snapshot ready-close\n"
                                                 "wait-for-page \"(function(){var t=Date.now();"
                                                 "while(Date.now()-t<3000){}return 'busy';})()\" idle 600\n");
