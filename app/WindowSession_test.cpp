@@ -46,11 +46,15 @@
 //            jump); then the close button at the end of a drag (what a
 //            window manager sends)
 // juyue must then end with status 0. Then, the firm's servers up and the
-// engine on, 20 launches each closed at an odd moment (the update alert up
+// engine on, 29 launches each closed at an odd moment (the update alert up
 // or fading, 0.05-1.5 s after a click on 我的聚岳, in a witness call, right
-// after a drag), first on a quiet machine and then with a busy loop on
-// every core: each close must end the process with status 0 within a bound
-// (when the window went and when the process ended are printed). Then,
+// after a drag, the session itself in a wait, waiting for a text while the
+// engine's pages load or waiting for a page's slow answer), first on a
+// quiet machine and then with a busy loop on every core: each close must
+// end the process with status 0 within a bound, and juyue must start no
+// process (a web process) once it has taken the close (when the window
+// went, when the process ended and what it started after the close are
+// printed). Then,
 // without a script and with the firm's servers out of reach, 20 launches
 // of `juyue --window` each closed in the middle or at the end of a wheel
 // drag (with its fling playing) must each end the process, and so must 8
@@ -332,6 +336,49 @@ int main(int argc, char** argv) {
                          pause(0.02 * i);
                        }});
   }
+  // The session itself still waiting, the close coming as the engine
+  // starts and its pages take it one at a time: the session's wait ends
+  // with the close.
+  std::string launchOutput;  // of the launch under way
+  const auto afterEngineStarted = [&](double d) {
+    within(120, [&] {
+      return pf::files::read(launchOutput).value_or("").find("the web engine started") != std::string::npos;
+    });
+    pause(d);
+  };
+  const std::string waiting = scriptFile("wait", "wait-for 升级提示 60\nsnapshot ready-close\nwait 600\n");
+  const std::string waitingFor =
+      scriptFile("wait-for", "wait-for 升级提示 60\nsnapshot ready-close\nwait-for 不会出现的字 600\n");
+  for (double d : {0.0, 1.0, 2.4}) {
+    moments.push_back({"the session in a wait, " + secondsText(d) + " after the engine started", &waiting,
+                       [&, d] { afterEngineStarted(d); }});
+  }
+  for (double d : {0.3, 1.8, 2.4}) {
+    moments.push_back({"the session waiting for a text, " + secondsText(d) + " after the engine started", &waitingFor,
+                       [&, d] { afterEngineStarted(d); }});
+  }
+  // The session waiting for the user centre's page to answer a script
+  // that keeps it busy 3 s (the close comes while the application waits
+  // for the engine), the other pages still taking the engine.
+  const std::string waitingForPage = scriptFile("wait-for-page",
+                                                "wait-for 升级提示 60\n"
+                                                "alert-tap 暂不安装\n"
+                                                "tap-id tab.usercenter\n"
+                                                "wait-for id:web.usercenter.back 120\n"
+                                                "wait-for-page document.readyState complete 120\n"
+                                                "wait-for-gone 请等待... 120\n"
+                                                "snapshot ready-close\n"
+                                                "wait-for-page \"(function(){var t=Date.now();"
+                                                "while(Date.now()-t<3000){}return 'busy';})()\" idle 600\n");
+  for (double d : {0.5, 2.0}) {
+    moments.push_back({"the session waiting for a busy page, " + secondsText(d), &waitingForPage, [d] { pause(d); }});
+  }
+  moments.push_back({"the session waiting for a text, 0.50 s after a click on 我的聚岳", &waitingFor, [&] {
+                       escape();
+                       settle();
+                       click(*person, userCentreTab);
+                       pause(0.5);
+                     }});
   const auto closeSeries = [&](bool loaded) {
     // A busy loop on every core, for as long as the series lasts.
     std::vector<pid_t> busy;
@@ -376,7 +423,17 @@ int main(int argc, char** argv) {
       if (!person) failClose(why);
       const std::string mark = pf::files::join(shots, "ready-close.png");
       if (!within(loaded ? 240 : 120, [&] { return pf::files::exists(mark); })) failClose("its script never got ready");
+      launchOutput = closeLog;
       moment.act();
+      // What juyue runs at the close (the engine's web processes). It
+      // starts nothing once it has taken the close (its window has gone):
+      // a process first seen in a later look than the one that found the
+      // window gone started after that.
+      std::vector<pid_t> before;
+      for (const auto& child : pf::testing::childrenOf(app)) before.push_back(child.pid);
+      // Each with when it came, under its latest name (a web process is
+      // "juyue" until its program starts).
+      std::vector<std::pair<pf::testing::ChildOf, double>> startedAfter;
       const auto closed = Clock::now();
       person->close();
       double gone = -1, ended = -1;
@@ -385,6 +442,16 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double>(Clock::now() - closed).count();
         if (t > bound) break;
         if (gone < 0 && !person->grab({0, 0, 2, 2})) gone = t;
+        for (const auto& child : pf::testing::childrenOf(app)) {
+          if (std::find(before.begin(), before.end(), child.pid) != before.end()) continue;
+          auto seen = std::find_if(startedAfter.begin(), startedAfter.end(),
+                                   [&](const auto& started) { return started.first.pid == child.pid; });
+          if (seen == startedAfter.end()) {
+            startedAfter.emplace_back(child, t);
+          } else {
+            seen->first.name = child.name;
+          }
+        }
         int raw = 0;
         if (waitpid(app, &raw, WNOHANG) == app) {
           ended = t;
@@ -394,10 +461,18 @@ int main(int argc, char** argv) {
         }
       }
       person.reset();
+      std::string started, startedOnceGone;
+      for (const auto& [child, at] : startedAfter) {
+        const std::string one = " " + child.name + " (" + std::to_string(static_cast<int>(at * 1000)) + " ms)";
+        started += one;
+        if (gone >= 0 && at > gone) startedOnceGone += one;
+      }
       std::cout << name << ": the window went " << gone * 1000 << " ms and the process ended " << ended * 1000
-                << " ms after the close, status " << status << std::endl;
+                << " ms after the close, status " << status
+                << (started.empty() ? "" : "; processes started after the close:" + started) << std::endl;
       if (ended < 0) failClose("the process still ran " + std::to_string(bound) + " s after the close");
       if (status != 0) failClose("juyue ended with " + std::to_string(status));
+      if (!startedOnceGone.empty()) failClose("juyue started processes once its window had gone:" + startedOnceGone);
       slowest = std::max(slowest, ended);
     }
     stopBusy();

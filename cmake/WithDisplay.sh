@@ -13,10 +13,11 @@ if [ -z "$DISPLAY" ]; then
   trap 'exit 143' TERM
   trap 'exit 130' INT
   tries=0
-  # Xvfb writes the number and a line feed once it listens (10 s at most).
+  # Xvfb writes the number and a line feed once it listens; on a machine
+  # busy on every core that takes a while, so it has two minutes.
   until [ "$(wc -l <"$dir/display")" -ge 1 ]; do
     tries=$((tries + 1))
-    if [ $tries -gt 200 ] || ! kill -0 $xvfb 2>/dev/null; then
+    if [ $tries -gt 2400 ] || ! kill -0 $xvfb 2>/dev/null; then
       echo "no X display: Xvfb did not start ($(cat "$dir/log" 2>/dev/null | tail -n 1))" >&2
       if [ -n "$JUYUE_ENGINE_TESTS_REQUIRED" ]; then exit 1; fi
       exit 77

@@ -21,12 +21,16 @@ GLibWaitBound::~GLibWaitBound() {
 }
 
 namespace {
-int nestedWaits = 0;  // main thread only
+// Main thread only.
+int nestedWaits = 0;
+bool waitsCutShort = false;
 }  // namespace
 
 GLibNestedWait::GLibNestedWait() { ++nestedWaits; }
 GLibNestedWait::~GLibNestedWait() { --nestedWaits; }
 bool GLibNestedWait::underWay() { return nestedWaits > 0; }
+void GLibNestedWait::setCutShort(bool cutShort) { waitsCutShort = cutShort; }
+bool GLibNestedWait::cutShort() { return waitsCutShort; }
 
 void GLibEventSource::dispatchReady() {
   // Bounded, so a source that is always ready cannot starve the loop.

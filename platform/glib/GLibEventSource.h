@@ -39,6 +39,11 @@ class GLibWaitBound {
 // lives. Handlers of the context's events that must not run in the middle
 // of that work (a person's input) keep what they got and act on it, in
 // order, once no nested wait is under way. Main thread only.
+//
+// A handler that ends the application (the window's close) also cuts the
+// waits short: while set, a nested wait gives up at once, as at its bound,
+// so the end comes without waiting for what no longer matters (a page's
+// slow script).
 class GLibNestedWait {
  public:
   GLibNestedWait();
@@ -47,6 +52,8 @@ class GLibNestedWait {
   GLibNestedWait& operator=(const GLibNestedWait&) = delete;
   // Whether one lives now.
   static bool underWay();
+  static void setCutShort(bool cutShort);
+  static bool cutShort();
 };
 
 }  // namespace pf

@@ -27,6 +27,8 @@ struct XServer {
 XServer server;
 std::mutex mutex;
 
+constexpr int kStartSeconds = 120;
+
 }  // namespace
 
 bool ensureDisplay(std::string& why) {
@@ -57,10 +59,12 @@ bool ensureDisplay(std::string& why) {
     _exit(127);
   }
   close(fds[1]);
-  // Xvfb writes its display number, then a line feed, once it listens.
+  // Xvfb writes its display number, then a line feed, once it listens: on
+  // a machine busy on every core that may take a while (it compiles its
+  // keyboard map first), so the bound is a generous give-up.
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0) {
+  while (poll(&p, 1, kStartSeconds * 1000) > 0) {
     char c;
     if (read(fds[0], &c, 1) != 1 || c == '\n') break;
     number.push_back(c);
@@ -70,8 +74,9 @@ bool ensureDisplay(std::string& why) {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed (scripts/deps installs it)"
-                                                          : "Xvfb did not start within 10 s";
+    why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+              ? "Xvfb is not installed (scripts/deps installs it)"
+              : "Xvfb did not start within " + std::to_string(kStartSeconds) + " s";
     return false;
   }
   server.pid = pid;

@@ -236,13 +236,19 @@ bool ScriptedSession::waitUntil(double seconds, const std::function<bool()>& don
     }
     return true;
   }
+  // A stop (the window closed, a signal) ends the wait before anything
+  // more is checked (a page's script, which may take a while) and leaves
+  // what is still posted undone: it would start work (web processes, say)
+  // after the application's end.
   bool met = false;
   loop.runUntil(
       [&] {
+        if (stopRequested()) return true;
         met = check();
-        return met || stopRequested() || loop.clock().uptime() >= end;
+        return met || loop.clock().uptime() >= end;
       },
       seconds + 1);
+  if (stopRequested()) return met;
   loop.drain();
   return met || check();
 }

@@ -126,7 +126,8 @@ class Window;
 // that fails (unknown command, bad or out-of-bounds number, nothing to
 // tap, a snapshot that cannot be written) ends the session with its line
 // number. A stop asked for (setShouldStop) ends the session within a
-// run-loop turn, also in the middle of a wait.
+// run-loop turn, also in the middle of a wait; the tasks still posted then
+// are left for the run loop (they do not run in the session).
 class ScriptedSession {
  public:
   struct Result {

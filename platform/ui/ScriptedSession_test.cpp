@@ -477,20 +477,36 @@ TEST_F(Sessions, HttpGetAsksAServerOutsideTheApplicationsCookiesOnEitherClock) {
   EXPECT_EQ(ScriptedSession(folder).run("http-get x 0").error, "http-get SECONDS must be above 0 (and at most 600)");
 }
 
-TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurn) {
-  RunLoop::main().reset();  // the system clock
-  bool stop = false;
-  ScriptedSession session(folder);
-  session.setShouldStop([&] { return stop; });
-  // Asked for from a task, as the signal thread does through the loop.
-  RunLoop::main().post([&] { stop = true; });
-  auto result = session.run("wait 600\nlog never");
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.line, 1);
-  EXPECT_EQ(result.error, "stopped");
-  stop = false;
-  RunLoop::main().post([&] { stop = true; });
-  EXPECT_EQ(session.run("wait-for 不来 600").error, "stopped");
+TEST_F(Sessions, AStopEndsAWaitOnTheSystemClockWithinATurnAndRunsNothingAfterIt) {
+  // The page a wait asks: each of its answers may take the engine a while.
+  auto web = std::make_shared<WebView>(Rect{0, 300, 320, 100});
+  window->addSubview(web);
+  auto page = web->recordingPage();
+  for (const char* script : {"wait 600\nlog never", "wait-for 不来 600", "wait-for-page ready() yes 600"}) {
+    SCOPED_TRACE(script);
+    RunLoop::main().reset();  // the system clock
+    bool stop = false;
+    int after = 0;
+    size_t asked = 0;
+    ScriptedSession session(folder);
+    session.setShouldStop([&] { return stop; });
+    // Asked for from a task, as the signal thread or the window's close
+    // does through the loop. From then on the page is not asked again, and
+    // work posted (an engine page taking its turn) is not the session's to
+    // run.
+    RunLoop::main().post([&] {
+      stop = true;
+      asked = page->scripts().size();
+      RunLoop::main().post([&] { ++after; });
+    });
+    auto result = session.run(script);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 1);
+    EXPECT_EQ(result.error, "stopped");
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(page->scripts().size(), asked);
+  }
+  RunLoop::main().reset();
 }
 
 }  // namespace scripted_session_test

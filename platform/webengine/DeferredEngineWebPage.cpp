@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/Window.h"
@@ -27,6 +29,11 @@ std::vector<std::weak_ptr<DeferredEngineWebPage>>& waiting() {
   return pages;
 }
 
+// Once the application has ended, or its end is under way (a close cut
+// the waits for the engine short), nothing starts: not the engine, not a
+// page's turn (whose load would start a web process after the end).
+bool ended() { return Application::shared().isTerminated() || GLibNestedWait::cutShort(); }
+
 // How often a page held back looks again.
 constexpr double kLookAgainSeconds = 0.05;
 
@@ -47,7 +54,7 @@ Pacing& pacing() {
 
 std::shared_ptr<DeferredEngineWebPage> DeferredEngineWebPage::create() {
   std::shared_ptr<DeferredEngineWebPage> page(new DeferredEngineWebPage());
-  if (state() == EngineState::Waiting) {
+  if (state() == EngineState::Waiting || ended()) {
     waiting().push_back(page);
   } else {
     page->begin();
@@ -57,7 +64,19 @@ std::shared_ptr<DeferredEngineWebPage> DeferredEngineWebPage::create() {
 
 bool DeferredEngineWebPage::started() { return state() == EngineState::Started; }
 
+void DeferredEngineWebPage::reset() {
+  state() = EngineState::Waiting;
+  waiting().clear();
+  Pacing& p = pacing();
+  if (p.later) p.later->invalidate();
+  p = Pacing{};
+}
+
 bool DeferredEngineWebPage::start(std::string* why) {
+  if (state() == EngineState::Waiting && ended()) {
+    if (why) *why = "the application has ended";
+    return false;
+  }
   if (state() == EngineState::Waiting) {
     std::string failure;
     state() = WebEngine::shared(&failure) ? EngineState::Started : EngineState::Failed;
@@ -97,6 +116,7 @@ void DeferredEngineWebPage::beginNext(bool atOnce) {
     Pacing& p = pacing();
     p.asked = false;
     p.later.reset();
+    if (ended()) return;
     auto& pages = waiting();
     std::erase_if(pages, [](const auto& page) { return page.expired(); });
     if (pages.empty()) return;

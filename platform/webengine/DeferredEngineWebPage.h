@@ -17,7 +17,11 @@ namespace pf {
 // tap and answers every script with "" (as a page with no document does);
 // then it makes its engine page (EngineWebPage) and hands it all that was
 // kept, in order, and everything after. Where the engine cannot start, the
-// platform's recording page takes its place instead. Main thread only.
+// platform's recording page takes its place instead. Once the application
+// has ended (terminated), or its end is under way (its window's close cut
+// the waits for the engine short), nothing starts any more: not the
+// engine, not a waiting page's turn, not a page made then. Main thread
+// only.
 class DeferredEngineWebPage : public WebPage {
  public:
   // A page; once the engine has started, one that has its engine page
@@ -38,6 +42,9 @@ class DeferredEngineWebPage : public WebPage {
   static constexpr double kFirstLoadSeconds = 2;
   static constexpr double kAnimationSeconds = 1;
   static bool started();
+  // Back to an engine not started and no page waiting (tests; the engine
+  // itself, once started, runs on and is used again).
+  static void reset();
 
   // The page that shows the documents (null while the engine has not
   // started, or this page's turn has not come).

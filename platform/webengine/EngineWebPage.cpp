@@ -13,6 +13,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/glib/GLibEventSource.h"
 #include "platform/net/HostTable.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/URLComponents.h"
@@ -575,7 +576,8 @@ struct EngineWebPage::Impl {
         },
         new std::shared_ptr<Pending>(pending));
     if (!engine->waitFor([&] { return pending->done; }, timeout)) {
-      log("webengine: script gave no answer within " + std::to_string(timeout) + " s");
+      log(GLibNestedWait::cutShort() ? std::string("webengine: a script's answer given up: the application ends")
+                                     : "webengine: script gave no answer within " + std::to_string(timeout) + " s");
       g_cancellable_cancel(cancel);
     }
     g_object_unref(cancel);

@@ -68,7 +68,8 @@ class EngineWebPage : public WebPage {
   void load(const WebLoad& load) override;
   void stopLoading() override;
   // The result as JavaScript's String() gives it; "" for undefined, null,
-  // a thrown error, or no answer within scriptTimeout(). Before a first
+  // a thrown error, or no answer within scriptTimeout() (or before the
+  // application's end cut the wait short). Before a first
   // document has come in, "" at once and nothing runs: the engine's empty
   // document is replaced by that one, and what a script did there with it.
   std::string evaluateScript(const std::string& script) override;

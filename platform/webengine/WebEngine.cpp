@@ -124,11 +124,12 @@ void WebEngine::registerSchemes() {
 
 bool WebEngine::waitFor(const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  // A person's input that comes meanwhile waits until this returns.
+  // A person's input that comes meanwhile waits until this returns; a
+  // close cuts the wait short.
   GLibNestedWait nested;
   while (!done()) {
     const double left = secondsOf(deadline - std::chrono::steady_clock::now());
-    if (left <= 0) return done();
+    if (left <= 0 || GLibNestedWait::cutShort()) return done();
     GLibWaitBound bound(left);
     g_main_context_iteration(nullptr, TRUE);
   }

@@ -32,8 +32,9 @@ class WebEngine {
   void shareHostTable();
 
   // Runs the engine's events on the main thread until `done` holds or
-  // `seconds` of real time pass; returns done(). Only the engine's events
-  // run meanwhile, not the run loop's tasks or timers.
+  // `seconds` of real time pass, or at once while nested waits are cut
+  // short (the application is ending); returns done(). Only the engine's
+  // events run meanwhile, not the run loop's tasks or timers.
   bool waitFor(const std::function<bool()>& done, double seconds);
 
   // Real time the start took (GTK and the web context), in seconds.

@@ -334,6 +334,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 }
 
 DesktopWindow::~DesktopWindow() {
+  if (closeAsked_) GLibNestedWait::setCutShort(false);  // a close never handled
   RunLoop::main().removeTurnObserver(observer_);
   if (followUp_) g_source_remove(followUp_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
@@ -440,9 +441,11 @@ void DesktopWindow::closeAsked() {
   closeAsked_ = true;
   // The window goes at once, whatever the application is doing. The
   // application ends now, or once a wait for the engine under way is over
-  // (after the input that came before the close).
+  // (after the input that came before the close): that wait, and any other
+  // until the end, gives up at once.
   gtk_widget_hide(window_);
   gdk_display_flush(gtk_widget_get_display(window_));
+  GLibNestedWait::setCutShort(true);
   deliver([this] { close(); });
 }
 
@@ -451,6 +454,7 @@ void DesktopWindow::close() {
   app.resignActive();
   app.enterBackground();
   app.terminate();
+  GLibNestedWait::setCutShort(false);
 }
 
 }  // namespace pf

@@ -35,7 +35,9 @@ namespace pf {
 //
 // The title is the bundle's display name. Closing the window hides it at
 // once and quits the application as the phone does: it resigns, enters the
-// background and terminates (which stops the main run loop).
+// background and terminates (which stops the main run loop). A close that
+// comes during a wait for the engine cuts that wait short, and every other
+// until the application has ended.
 class DesktopWindow {
  public:
   struct Options {
@@ -87,8 +89,8 @@ class DesktopWindow {
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
   // The close button: hides the window now and ends the application now,
-  // or once a wait for the engine under way is over (once, however often
-  // it is pressed).
+  // or once a wait for the engine under way is over, which it cuts short
+  // (once, however often it is pressed).
   void closeAsked();
   void close();
   // Asks for another look at the next refresh.

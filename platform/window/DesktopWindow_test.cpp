@@ -270,7 +270,8 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
 // While the application waits for the engine in a nested loop (a page's
 // script), the X server's clicks, wheel notches, keys and the close come in
 // that loop: none is handled in the middle of the wait, none is lost, and
-// once it is over they are handled in the order they came.
+// once it is over they are handled in the order they came. The close cuts
+// the wait short.
 TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
   struct Delegate : ApplicationDelegate {
     void applicationWillTerminate(Application&) override { calls.emplace_back("terminate"); }
@@ -312,6 +313,9 @@ TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
       g_main_context_iteration(nullptr, TRUE);
     }
     EXPECT_GE(desktop_->inputHeld(), 10u);  // 3 × (down, up), the notches, a key, the close
+    // The close cuts the waits for the engine short until the end: what
+    // they wait for matters no more.
+    EXPECT_TRUE(GLibNestedWait::cutShort());
     EXPECT_TRUE(calls.empty()) << calls.front();
     EXPECT_EQ(list->contentOffset().y, 0);
     EXPECT_EQ(field->text(), "");
@@ -319,6 +323,7 @@ TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
   }
   ASSERT_TRUE(until([&] { return Application::shared().isTerminated(); }));
   EXPECT_EQ(calls, (std::vector<std::string>{"tap", "tap", "tap", "terminate"}));
+  EXPECT_FALSE(GLibNestedWait::cutShort());
   EXPECT_GT(list->contentOffset().y, 1.5f * std::pow(120.0f, 2.0f / 3));
   EXPECT_EQ(field->text(), "7");
   EXPECT_EQ(desktop_->inputHeld(), 0u);

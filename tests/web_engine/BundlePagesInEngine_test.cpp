@@ -133,16 +133,22 @@ TEST_F(BundlePagesInEngine, RemotePagesReachNeitherTheBridgeNorTheShell) {
   pf::RunLoop::main().drain();
   EXPECT_EQ(script(remote, "fetched + ',' + called"), "false,false");
   EXPECT_EQ(remote->documentURL(), server.url("/attack.html"));
-  // Stopped by the engine, before the bridge's and the shell's own checks.
+  // Stopped by the engine, before the bridge's and the shell's own checks
+  // (the engine asks about the navigations when their turn comes).
+  const auto loggedStarting = [&](const std::string& start) {
+    std::lock_guard lock(logMutex);
+    return std::any_of(logLines.begin(), logLines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        return loggedStarting("webengine: refused js-invoke") && loggedStarting("webengine: refused juyue-shell");
+      },
+      kBound));
   std::lock_guard lock(logMutex);
-  int refused[2] = {0, 0};
   for (const std::string& line : logLines) {
     EXPECT_EQ(line.find("refused for a page outside the bundle"), std::string::npos) << line;
-    if (line.rfind("webengine: refused js-invoke", 0) == 0) ++refused[0];
-    if (line.rfind("webengine: refused juyue-shell", 0) == 0) ++refused[1];
   }
-  EXPECT_GE(refused[0], 1);
-  EXPECT_GE(refused[1], 1);
 }
 
 }  // namespace bundle_pages_in_engine_test

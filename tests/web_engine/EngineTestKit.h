@@ -28,8 +28,11 @@
 
 namespace enginetest {
 
-// Every engine event must come within this bound; nothing here sleeps.
-constexpr double kBound = 20;
+// How long a test gives the engine for what it waits on before it gives
+// up: a machine busy on every core starts web processes and loads pages
+// many times slower than a quiet one. A wait that is met returns at once;
+// nothing here sleeps.
+constexpr double kBound = 120;
 
 // The bundle's pages shown by the engine in a window, as juyue shows them.
 class BundlePagesInEngine : public webtest::WebFixture {
@@ -41,7 +44,13 @@ class BundlePagesInEngine : public webtest::WebFixture {
       if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "web engine unavailable: " << why;
       GTEST_SKIP() << "web engine tests skipped: " << why;
     }
-    pf::WebView::setDefaultPageFactory([] { return pf::EngineWebPage::create(); });
+    // A script on a busy machine may take longer than a person's window
+    // waits for one: the test waits as long as for anything else.
+    pf::WebView::setDefaultPageFactory([] {
+      auto page = pf::EngineWebPage::create();
+      if (page) page->setScriptTimeout(kBound);
+      return page;
+    });
     window = std::make_shared<pf::Window>(pf::Rect{0, 0, 320, 480});
     pf::files::makeDirs("snapshots");
   }

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -61,6 +63,24 @@ void stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   waitFor(pid, 30);
+}
+
+std::vector<ChildOf> childrenOf(pid_t parent) {
+  std::vector<ChildOf> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename();
+    if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const std::string stat = files::read(files::join(entry.path().string(), "stat")).value_or("");
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent) continue;
+    children.push_back({static_cast<pid_t>(std::stoi(pid)), stat.substr(open + 1, close - open - 1)});
+  }
+  return children;
 }
 
 bool windowAnnounced(pid_t app, const std::string& output, unsigned long& id, int& width, int& height,

@@ -29,6 +29,15 @@ void pause(double seconds);
 // SIGTERM, then up to 30 s for the process to end.
 void stop(pid_t pid);
 
+// A process `parent` started that still runs (the engine's web processes of
+// juyue, say).
+struct ChildOf {
+  pid_t pid = 0;
+  std::string name;  // the command's name, as the kernel keeps it
+};
+// The running children of `parent` (none once it has ended).
+std::vector<ChildOf> childrenOf(pid_t parent);
+
 // Waits up to 60 s for `juyue --window` (process `app`, writing to
 // `output`) to say which window it opened ("juyue window: ID WxH"):
 // false with why when it ended or stayed silent instead.
