@@ -421,6 +421,15 @@ TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
                 "<button id='b' style='width:200px;height:60px' onclick=\"this.textContent='pressed'\">"
                 " <span>press</span> </button><p style='margin-top:900px'>far below</p></body>")));
   waitForEnd(1);
+  // The page's picture first, in real time: a tap waits for it, and the
+  // session's waits below run on a clock that outpaces the engine.
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return !view_->holdsInput();
+      },
+      kBound));
   installManualClock(1700000000);  // the session's waits and the scrolling
   ScriptedSession session(::testing::TempDir());
   auto result = session.run(
