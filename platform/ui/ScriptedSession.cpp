@@ -60,13 +60,6 @@ bool atRest(const View& v) {
   return true;
 }
 
-bool visibleInWindow(const View& v) {
-  for (const View* p = &v; p; p = p->superview().get()) {
-    if (p->isHidden() || p->alpha() < 0.01f) return false;
-  }
-  return true;
-}
-
 // Where the view shows the text, if it does.
 std::optional<Rect> shows(View& v, const std::string& text) {
   bool found = false;
@@ -468,7 +461,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
         return view && (gone || atRest(*view));
       }
       auto found = findText(window, wanted);
-      return found && visibleInWindow(*found->view) && (gone || atRest(*found->view));
+      return found && found->view->isShownWithSuperviews() && (gone || atRest(*found->view));
     };
     if (!waitUntil(limit, [&] { return shown() != gone; })) {
       if (stopRequested()) return fail("stopped");
@@ -563,7 +556,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "tap-text") {
     if (w.size() != 2) return fail("tap-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
-    if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
+    if (!found || !found->view->isShownWithSuperviews()) return fail("nothing shows \"" + w[1] + "\"");
     if (!tapTarget(touchTarget(found->view), found->view->convertPoint(found->rect.center(), nullptr), result)) {
       return false;
     }
@@ -610,16 +603,18 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "expect-text") {
     if (w.size() != 2) return fail("expect-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
-    if (!found || !visibleInWindow(*found->view)) return fail("nothing shows \"" + w[1] + "\"");
+    if (!found || !found->view->isShownWithSuperviews()) return fail("nothing shows \"" + w[1] + "\"");
   } else if (name == "expect-no-text") {
     if (w.size() != 2) return fail("expect-no-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
-    if (found && visibleInWindow(*found->view)) return fail(describeView(*found->view) + " shows \"" + w[1] + "\"");
+    if (found && found->view->isShownWithSuperviews()) {
+      return fail(describeView(*found->view) + " shows \"" + w[1] + "\"");
+    }
   } else if (name == "expect-whole") {
     if (w.size() != 2) return fail("expect-whole TEXT");
     auto window = Window::keyWindow();
     auto web = frontWebView(window);
-    auto inDocument = web && web->page() && visibleInWindow(*web) ? web->page()->rectOfText(w[1]) : std::nullopt;
+    auto inDocument = web && web->page() && web->isShownWithSuperviews() ? web->page()->rectOfText(w[1]) : std::nullopt;
     if (!inDocument) return fail("no shown page holds \"" + w[1] + "\"");
     // The document lies on the scroll view's content at the origin; what
     // shows is the scroll view's bounds, as far as the window goes.

@@ -125,6 +125,13 @@ bool View::isDescendantOf(const View* view) const {
   return false;
 }
 
+bool View::isShownWithSuperviews() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->hidden_ || v->alpha_ < 0.01f) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Window> View::window() const {
   const View* v = this;
   while (v->superview_) v = v->superview_;

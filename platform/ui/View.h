@@ -195,6 +195,9 @@ class View : public Responder {
   void exchangeSubviews(size_t first, size_t second);
   // True for the view itself too.
   bool isDescendantOf(const View* view) const;
+  // Neither the view nor a superview is hidden or all but transparent
+  // (alpha below 0.01): what a person could see of it, were it in a window.
+  bool isShownWithSuperviews() const;
   std::shared_ptr<Window> window() const;
 
   // Hooks around moves.

@@ -114,7 +114,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     // its view ends, or its input view (a keypad) would stay over what
     // comes.
     auto editing = std::dynamic_pointer_cast<View>(Responder::firstResponder());
-    if (editing && isViewLoaded() && (editing == view_ || editing->isDescendantOf(view_.get()))) {
+    if (editing && isViewLoaded() && editing->isDescendantOf(view_.get())) {
       editing->resignFirstResponder();
     }
   }

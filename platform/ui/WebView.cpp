@@ -168,10 +168,7 @@ void WebView::handHeldInput() {
     me->handPosted_ = false;
     while (!me->held_.empty() && !me->holdsInput()) {
       // A page taken off the screen meanwhile is no longer the person's.
-      bool shown = me->window() != nullptr;
-      for (const View* v = me.get(); v && shown; v = v->superview().get())
-        shown = !v->isHidden() && v->alpha() >= 0.01f;
-      if (!shown) {
+      if (!me->window() || !me->isShownWithSuperviews()) {
         me->held_.clear();
         return;
       }

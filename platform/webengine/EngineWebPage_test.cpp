@@ -129,6 +129,18 @@ class EngineWebPageTest : public ::testing::Test {
         << "no end within " << kBound << " s";
   }
   std::string script(const std::string& text) { return view_->stringByEvaluatingJavaScriptFromString(text); }
+  // Draws the window until the page's picture is there, as a person sees
+  // it before a tap: until then the view holds the taps.
+  void waitForPicture(Window& window) {
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+          window.layoutIfNeeded();
+          window.snapshotWindow();
+          return !view_->holdsInput();
+        },
+        kBound))
+        << "the page's picture never came";
+  }
 
   testing::LoopbackServer server_;
   std::shared_ptr<EngineWebPage> page_;
@@ -392,13 +404,7 @@ TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {
                 "<input id='i' style='position:absolute;left:0;top:200px;width:320px;height:60px'></body>")));
   waitForEnd(1);
   // A person taps what the window shows: the page's picture is there.
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        window->layoutIfNeeded();
-        window->snapshotWindow();
-        return !view_->holdsInput();
-      },
-      kBound));
+  waitForPicture(*window);
   window->sendTouches(TouchPhase::Began, {{1, {160, 50}}});
   window->sendTouches(TouchPhase::Ended, {{1, {160, 50}}});
   RunLoop::main().drain();
@@ -423,13 +429,7 @@ TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
   waitForEnd(1);
   // The page's picture first, in real time: a tap waits for it, and the
   // session's waits below run on a clock that outpaces the engine.
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        window->layoutIfNeeded();
-        window->snapshotWindow();
-        return !view_->holdsInput();
-      },
-      kBound));
+  waitForPicture(*window);
   installManualClock(1700000000);  // the session's waits and the scrolling
   ScriptedSession session(::testing::TempDir());
   auto result = session.run(

@@ -24,13 +24,6 @@ namespace {
 constexpr float kMinPinchDistance = 10;
 constexpr float kMaxPinchDistance = 4000;
 
-bool shown(const View& v) {
-  for (const View* p = &v; p; p = p->superview().get()) {
-    if (p->isHidden() || p->alpha() < 0.01f) return false;
-  }
-  return true;
-}
-
 // The front-most shown, enabled button under `root` titled `title`.
 std::shared_ptr<Button> keyTitled(const std::shared_ptr<View>& root, const std::string& title) {
   auto subviews = root->subviews();
@@ -38,7 +31,8 @@ std::shared_ptr<Button> keyTitled(const std::shared_ptr<View>& root, const std::
     if (auto key = keyTitled(*it, title)) return key;
   }
   auto button = std::dynamic_pointer_cast<Button>(root);
-  if (button && button->isEnabled() && button->currentTitle() == title && shown(*button)) return button;
+  if (button && button->isEnabled() && button->currentTitle() == title && button->isShownWithSuperviews())
+    return button;
   return nullptr;
 }
 
@@ -101,13 +95,13 @@ std::shared_ptr<View> alertButton(const std::shared_ptr<View>& view, bool cancel
 // screen pushed onto another, the screen's first left item (where screens
 // put a back item of their own).
 std::shared_ptr<View> barBackItem(const NavigationBar& bar) {
-  if (auto button = bar.backButton(); button && shown(*button)) return button;
+  if (auto button = bar.backButton(); button && button->isShownWithSuperviews()) return button;
   auto top = bar.topItem();
   if (!top || bar.items().size() < 2) return nullptr;
   for (const auto& left : top->leftBarButtonItems()) {
     if (left->isSpace()) continue;
     auto view = left->view();
-    return view && view->superview() && shown(*view) ? view : nullptr;
+    return view && view->superview() && view->isShownWithSuperviews() ? view : nullptr;
   }
   return nullptr;
 }
@@ -132,7 +126,7 @@ std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& windo
     if (auto found = frontMost(*it, window, pick)) return found;
   }
   auto candidate = pick(root);
-  if (!candidate || !shown(*candidate)) return nullptr;
+  if (!candidate || !candidate->isShownWithSuperviews()) return nullptr;
   if (auto control = std::dynamic_pointer_cast<Control>(candidate); control && !control->isEnabled()) return nullptr;
   auto owner = pageBackOwner(candidate);
   return reachable(owner ? std::static_pointer_cast<View>(owner) : candidate, window) ? candidate : nullptr;

@@ -8,7 +8,6 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceChooseTableCell.h"
 #include "quotes/screens/PriceColumnBar.h"
-#include "quotes/screens/PriceTradeState.h"
 #include "widgets/QuoteText.h"
 #include "widgets/UIScrollViewPullLoad.h"
 
@@ -34,10 +33,6 @@ PriceChooseView::Beans PriceChooseView::shownRows() const {
     if (auto info = std::dynamic_pointer_cast<_HQ_stock_info>(bean)) rows.push_back(info);
   }
   return rows;
-}
-
-PriceChooseView::Beans PriceChooseView::withChangesOfTradesOnly(const Beans& quotes) {
-  return quotesWithChangesOfTradesOnly(quotes);
 }
 
 void PriceChooseView::updatePriceChooseView(const Beans& list) {

@@ -44,12 +44,6 @@ class PriceChooseView : public PriceTableBaseView, public PriceChooseTableCellDe
   // Section 0's rows as shown.
   Beans shownRows() const;
 
-  // The quotes as the favourites keep them, as every quote list does: one
-  // that has not traded today has no change yet (its zero is none, stored
-  // and shown as "--"; see quotesWithChangesOfTradesOnly). Copies; the
-  // reply's beans are left alone.
-  static Beans withChangesOfTradesOnly(const Beans& quotes);
-
   int32_t cellChangeType() const { return cellChangeType_; }
   const std::shared_ptr<RKLayout>& headView() const { return headView_; }
   const std::shared_ptr<pf::Button>& changePercBut() const { return changePercBut_; }

@@ -15,6 +15,7 @@
 #include "quotes/screens/PriceFavouriteNotice.h"
 #include "quotes/screens/PriceSearchViewController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
+#include "quotes/screens/PriceTradeState.h"
 
 void PriceChooseViewController::init(std::shared_ptr<AppContextImpl> context) {
   PriceBaseViewController::init(std::move(context));
@@ -180,12 +181,12 @@ void PriceChooseViewController::reply(bool suc, const StockInfos& data) {
 
 void PriceChooseViewController::hqDataServiceSucStksInfoData(bool suc, const StockInfos& data,
                                                              const std::string& /*errorMsg*/) {
-  reply(suc, PriceChooseView::withChangesOfTradesOnly(data));
+  reply(suc, quotesWithChangesOfTradesOnly(data));
 }
 
 void PriceChooseViewController::hqDataServiceSucAll_personDetailAllInfoData(bool suc, const StockInfos& data,
                                                                             const std::string& /*errorMsg*/) {
-  reply(suc, PriceChooseView::withChangesOfTradesOnly(data));
+  reply(suc, quotesWithChangesOfTradesOnly(data));
 }
 
 void PriceChooseViewController::hqDataServiceSucSelStockInfoFromServer(bool suc, const StockInfos& data,
