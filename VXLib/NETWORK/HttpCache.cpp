@@ -31,7 +31,7 @@ bool HttpCache::isValid(const HttpCacheItem& item, double now) {
 
 std::optional<HttpCacheItem> HttpCache::getCacheByUrl(const std::string& url) const {
   auto it = cacheMap_.find(url);
-  if (it == cacheMap_.end() || !isValid(it->second, pf::uptime())) return std::nullopt;
+  if (it == cacheMap_.end() || !isValid(it->second, pf::boottime())) return std::nullopt;
   return it->second;
 }
 
@@ -41,9 +41,10 @@ void HttpCache::updateCacheData(const std::string& data, const std::string& url,
     removeCacheByUrl(url);
     return;
   }
-  // Ages are measured on uptime: a device clock set back must not keep a
-  // reply fresh for as long as it was set back.
-  double now = pf::uptime();
+  // Ages count the time that passed in the world, asleep or awake: a device
+  // clock set back must not keep a reply fresh for as long as it was set
+  // back, nor a night's sleep keep yesterday's bars fresh.
+  double now = pf::boottime();
   if (cacheMap_.size() >= kCleanUpCount) {
     pf::log(pf::format("缓存到达上限[%d]键-值,清理HTTPCache....", kCleanUpCount));
     std::erase_if(cacheMap_, [now](const auto& entry) {

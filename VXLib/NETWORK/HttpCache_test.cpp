@@ -66,6 +66,33 @@ TEST_F(HttpCacheTest, AgesFollowTheTimeThatPassedNotTheDeviceClock) {
   }
 }
 
+TEST_F(HttpCacheTest, AgesCountTheTimeTheMachineSlept) {
+  // Asleep, the machine's steady clock stands but the world's time goes on:
+  // a time line cached before a nap or day bars cached before a weekend are
+  // stale when it wakes.
+  struct Case {
+    int32_t type;
+    double awake;
+    double asleep;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {1, 30, 29, true},      {1, 30, 30, false},      {1, 0, 60, false},
+      {3, 3600, 82799, true}, {3, 3600, 82800, false}, {3, 0, 2.5 * 86400, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " awake " + std::to_string(c.awake) + " asleep " + std::to_string(c.asleep));
+    HttpCache::resetInstance();
+    auto cache = HttpCache::share();
+    cache->updateCacheData("reply", "u", c.type);
+    const double uptime = clock_->uptime();
+    clock_->advance(c.awake);
+    clock_->suspend(c.asleep);
+    ASSERT_EQ(clock_->uptime(), uptime + c.awake) << "the steady clock stood while asleep";
+    EXPECT_EQ(cache->getCacheByUrl("u").has_value(), c.served);
+  }
+}
+
 TEST_F(HttpCacheTest, StoreReplacesTheItemOfTheSameUrl) {
   auto cache = HttpCache::share();
   cache->updateCacheData("old", "u", 1);
@@ -121,4 +148,4 @@ TEST_F(HttpCacheTest, AReplyHeavierThanTheCapIsNotKeptAndDropsTheOlderOne) {
   EXPECT_EQ(cache->count(), 0u);
 }
 
-}  // namespace
+}  // namespace http_cache_test

@@ -311,6 +311,25 @@ TEST_F(HttpServiceFactoryTest, LongLivedCacheServesFor86399SecondsNot86400) {
   EXPECT_EQ(serverHits("/json"), 2u);
 }
 
+TEST_F(HttpServiceFactoryTest, DayBarsCachedBeforeAWeekendAsleepAreAskedForAgain) {
+  // Friday afternoon: the day bars come in, then an hour of use, then the
+  // lid closes until Monday.
+  auto clock = pf::installManualClock(1'400'000'000);
+  auto d = std::make_shared<Recorder>();
+  std::string url = server_.url("/json?funcno=20002&stock_code=600000");
+  add(d, url, "HQMODEL.KLINE", 2, 3);
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 1; }));
+  clock->advance(3600);
+  add(d, url, "HQMODEL.KLINE", 2, 3);
+  ASSERT_EQ(d->calls.size(), 2u) << "fresh within the day: answered inside the add";
+
+  clock->suspend(2.5 * 86400);
+  add(d, url, "HQMODEL.KLINE", 2, 3);
+  EXPECT_EQ(d->calls.size(), 2u) << "stale after the weekend: no answer from the cache";
+  ASSERT_TRUE(waitFor([&] { return d->calls.size() == 3; }));
+  EXPECT_EQ(serverHits("/json"), 2u);
+}
+
 TEST_F(HttpServiceFactoryTest, TheThirtyFirstStoredReplyGrowsTheCacheAndLogsTheCleanUp) {
   auto clock = pf::installManualClock(1'400'000'000);
   auto d = std::make_shared<Recorder>();

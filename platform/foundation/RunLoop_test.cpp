@@ -97,6 +97,29 @@ TEST_F(RunLoopTest, TheDeviceClockSetBackOrForwardLeavesTimersOnTheirBeat) {
   }
 }
 
+TEST_F(RunLoopTest, ASleepMovesTheDeviceClockAndBootTimeButNoTimer) {
+  // Timers count time awake; the device's clock and boot time count the
+  // night asleep too.
+  int beats = 0;
+  TimerRef repeating = loop.scheduleTimer(3, true, [&] { ++beats; });
+  clock->advance(1);
+  const double date = clock->now();
+  const double up = clock->uptime();
+  const double boot = clock->boottime();
+  clock->suspend(8 * 3600);
+  loop.drain();
+  EXPECT_EQ(beats, 0) << "no beat is caught up on waking";
+  EXPECT_EQ(clock->now(), date + 8 * 3600);
+  EXPECT_EQ(clock->boottime(), boot + 8 * 3600);
+  EXPECT_EQ(clock->uptime(), up);
+  clock->advance(2);
+  EXPECT_EQ(beats, 1);
+  EXPECT_EQ(clock->boottime(), boot + 8 * 3600 + 2) << "awake, boot time moves with the rest";
+  clock->setDeviceTime(date);
+  EXPECT_EQ(clock->boottime(), boot + 8 * 3600 + 2) << "setting the device's clock leaves it";
+  repeating->invalidate();
+}
+
 TEST_F(RunLoopTest, TimerInvalidatedFromItsOwnActionStops) {
   int count = 0;
   TimerRef t;

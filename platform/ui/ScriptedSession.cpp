@@ -130,19 +130,20 @@ constexpr float kScrollMargin = 8;
 
 }  // namespace
 
-// Installed for a script with wait-for-log lines only: it notes which of
-// their texts a log line held (from any thread) and passes every line on to
-// where it went before.
+// Installed for a script with wait-for-log lines only: it counts the lines
+// that held each of their texts (from any thread) and passes every line on
+// to where it went before. A wait that is met takes one line of its text, so
+// a second wait for the same text needs a second line.
 struct ScriptedSession::LogWatch {
   std::mutex mutex;
-  std::vector<std::pair<std::string, bool>> texts;  // what to hear, heard
+  std::vector<std::pair<std::string, int>> texts;  // what to hear, lines heard and not yet taken
   LogSink previous;
 
   void hear(std::string_view line) {
     LogSink next;
     {
       std::lock_guard lock(mutex);
-      for (auto& [text, heard] : texts) heard = heard || line.find(text) != std::string_view::npos;
+      for (auto& [text, heard] : texts) heard += line.find(text) != std::string_view::npos ? 1 : 0;
       next = previous;
     }
     if (next) {
@@ -154,9 +155,18 @@ struct ScriptedSession::LogWatch {
   bool heard(const std::string& text) {
     std::lock_guard lock(mutex);
     for (const auto& [known, heard] : texts) {
-      if (known == text) return heard;
+      if (known == text) return heard > 0;
     }
     return false;
+  }
+  void take(const std::string& text) {
+    std::lock_guard lock(mutex);
+    for (auto& [known, heard] : texts) {
+      if (known == text) {
+        heard = std::max(0, heard - 1);
+        return;
+      }
+    }
   }
 };
 
@@ -251,8 +261,8 @@ bool ScriptedSession::scrollTo(const std::string& text) {
   // Brings a rect of the scroller's content to its top, as far as the
   // content goes.
   auto bringUp = [](ScrollView& scroller, const Rect& rect) {
-    const float y = std::clamp(rect.y() - kScrollMargin, scroller.minimumContentOffset().y,
-                               scroller.maximumContentOffset().y);
+    const float y =
+        std::clamp(rect.y() - kScrollMargin, scroller.minimumContentOffset().y, scroller.maximumContentOffset().y);
     scroller.setContentOffset({scroller.contentOffset().x, y}, false);
   };
   // A web view's document lies on its scroll view's content at the origin.
@@ -338,11 +348,14 @@ ScriptedSession::Result ScriptedSession::run(std::string_view script) {
   Result result;
   // The texts of wait-for-log lines are heard from the start: what a line
   // waits for may be logged while earlier lines run.
-  std::vector<std::pair<std::string, bool>> texts;
+  std::vector<std::pair<std::string, int>> texts;
   for (size_t at = 0; at <= script.size();) {
     size_t end = std::min(script.find('\n', at), script.size());
     auto words = split(script.substr(at, end - at));
-    if (words.size() >= 2 && words[0] == "wait-for-log") texts.emplace_back(words[1], false);
+    if (words.size() >= 2 && words[0] == "wait-for-log" &&
+        std::ranges::find(texts, words[1], &std::pair<std::string, int>::first) == texts.end()) {
+      texts.emplace_back(words[1], 0);
+    }
     at = end + 1;
   }
   struct Unwatch {
@@ -477,6 +490,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
       if (stopRequested()) return fail("stopped");
       return fail("no log line holds \"" + w[1] + "\" after " + format("%g", limit) + " s");
     }
+    logWatch_->take(w[1]);
   } else if (name == "scroll-to") {
     if (w.size() != 2 || w[1] == "id:") return fail("scroll-to TEXT|id:ID");
     if (!scrollTo(w[1])) return fail("nothing scrolls to \"" + w[1] + "\"");

@@ -76,7 +76,9 @@ class Window;
 //   wait-for-log TEXT [SECONDS]    lets time pass until a console log line
 //                                  written since the session began holds
 //                                  the text (for work no screen shows,
-//                                  such as a store on another thread);
+//                                  such as a store on another thread), and
+//                                  takes that line: a later wait for the
+//                                  same text needs a line of its own;
 //                                  fails when SECONDS (10) pass first
 //   wait-for-gone TEXT|id:ID [SECONDS]
 //                                  lets time pass until no shown view

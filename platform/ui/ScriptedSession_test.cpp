@@ -278,8 +278,7 @@ TEST_F(Sessions, WaitForLogLetsTheClockRunUntilALineHoldsTheText) {
   const Clock& clock = RunLoop::main().clock();
   const double before = clock.now();
   // Heard from the session's start, from any thread, and passed on.
-  auto heard = ScriptedSession(folder).run(
-      "wait 3\nwait-for-log 已保存 0\nwait-for-log \"worker done\" 0");
+  auto heard = ScriptedSession(folder).run("wait 3\nwait-for-log 已保存 0\nwait-for-log \"worker done\" 0");
   EXPECT_FALSE(heard.ok) << "nothing was logged by a worker";
   EXPECT_EQ(heard.line, 3);
   EXPECT_EQ(heard.error, "no log line holds \"worker done\" after 0 s");
@@ -291,6 +290,21 @@ TEST_F(Sessions, WaitForLogLetsTheClockRunUntilALineHoldsTheText) {
   ASSERT_TRUE(worker.ok) << worker.line << ": " << worker.error;
   EXPECT_NEAR(clock.now() - before, 4, 0.06) << "stopped looking soon after the line";
   EXPECT_EQ(lines, (std::vector<std::string>{"码表已保存并启用", "worker done", "worker done"}));
+
+  // Each wait takes the line it was met by: the second wait for the same
+  // text needs a second line, however early either was logged.
+  timer = RunLoop::main().scheduleTimer(1, false, [] { log("码表已保存并启用"); });
+  auto once = ScriptedSession(folder).run("wait-for-log 码表已保存 5\nwait-for-log 码表已保存 3");
+  EXPECT_FALSE(once.ok) << "one line met two waits";
+  EXPECT_EQ(once.line, 2);
+  EXPECT_EQ(once.error, "no log line holds \"码表已保存\" after 3 s");
+  timer = RunLoop::main().scheduleTimer(0.5, false, [] {
+    log("码表已保存并启用");
+    log("码表已保存并启用");
+  });
+  auto two = ScriptedSession(folder).run("wait 1\nwait-for-log 码表已保存 0\nwait-for-log 码表已保存 0");
+  EXPECT_TRUE(two.ok) << two.line << ": " << two.error;
+
   log("after");
   EXPECT_EQ(lines.back(), "after") << "the sink before the session is back";
   setLogSink(previous);

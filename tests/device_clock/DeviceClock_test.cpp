@@ -99,4 +99,20 @@ TEST_F(DeviceClock, ADelayedPerformWaitsItsDelayWhateverTheClockSays) {
   }
 }
 
+TEST_F(DeviceClock, BootTimeGoesOnWhenTheClockIsSetBackOrForward) {
+  // What ages cached replies never steps with the device's clock.
+  const Step steps[] = {{"a day back", "-1d", -86400}, {"a day forward", "+1d", 86400}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    setOffset("+0");
+    const double date = pf::now();
+    const double boot = pf::boottime();
+    setOffset(step.offset);
+    ASSERT_NEAR(pf::now() - date, step.shift, 30);
+    const double moved = pf::boottime() - boot;
+    EXPECT_GE(moved, 0);
+    EXPECT_LT(moved, 30);
+  }
+}
+
 }  // namespace device_clock_test
