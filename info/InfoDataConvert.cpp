@@ -1,7 +1,10 @@
 #include "info/InfoDataConvert.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "platform/foundation/Log.h"
 #include "trade/BeanFields.h"
 
@@ -51,12 +54,21 @@ Bean beanOf(const Json& row, const Field<Bean> (&fields)[N]) {
   return bean;
 }
 
+void logUnreadable(const char* converter) {
+  pf::log(pf::format("[ERROR] %s: dropped a row with nothing readable", converter));
+}
+
 // Converters whose pages print every field fill what the row lacked.
 template <class Bean, size_t N>
 std::vector<Bean> filledBeans(const Json& results, const Field<Bean> (&fields)[N], const char* converter) {
   std::vector<Bean> beans;
   for (const Json* row : rowsOf(results, converter)) {
     Bean bean = beanOf(*row, fields);
+    if (std::none_of(std::begin(fields), std::end(fields),
+                     [&](const Field<Bean>& field) { return InfoDataConvert::isReadable(bean.*field.member); })) {
+      logUnreadable(converter);
+      continue;
+    }
     for (const auto& field : fields) {
       if (!(bean.*field.member)) bean.*field.member = std::string();
     }
@@ -142,18 +154,38 @@ const Field<InfoForceBeans> kForceFields[] = {
 
 }  // namespace
 
+bool InfoDataConvert::isReadable(const std::optional<std::string>& text) {
+  if (!text) return false;
+  const std::string trimmed = TextTrim::trim(*text);
+  return !trimmed.empty() && trimmed != "--";
+}
+
 std::optional<std::vector<InfoNewsBeans>> InfoDataConvert::convertInfoNewsData(const Json& results, const Message&) {
   auto rows = rowsOf(results, "convertInfoNewsData");
   if (rows.empty()) return std::nullopt;
   std::vector<InfoNewsBeans> beans;
-  for (const Json* row : rows) beans.push_back(beanOf(*row, kNewsFields));
+  for (const Json* row : rows) {
+    InfoNewsBeans bean = beanOf(*row, kNewsFields);
+    // A row without its id opens no article; without its headline it shows nothing.
+    if (isReadable(bean.guid) && isReadable(bean.title)) {
+      beans.push_back(std::move(bean));
+    } else {
+      logUnreadable("convertInfoNewsData");
+    }
+  }
+  if (beans.empty()) return std::nullopt;
   return beans;
 }
 
 std::vector<InfoDetailBeans> InfoDataConvert::convertInfoDetailData(const Json& results, const Message&) {
   auto rows = rowsOf(results, "convertInfoDetailData");
   if (rows.empty()) return {};
-  return {InfoDetailBeans{infoText(*rows.front(), "content")}};
+  Text content = infoText(*rows.front(), "content");
+  if (!isReadable(content)) {
+    logUnreadable("convertInfoDetailData");
+    return {};
+  }
+  return {InfoDetailBeans{std::move(content)}};
 }
 
 std::vector<InfoCompantAboutBeans> InfoDataConvert::convertInfoCompanyAbout(const Json& results, const Message&) {
@@ -173,7 +205,15 @@ std::optional<std::vector<InfoF10IndexBeans>> InfoDataConvert::convertInfoF10Ind
   auto rows = rowsOf(results, "convertInfoF10IndexData");
   if (rows.empty()) return std::nullopt;
   std::vector<InfoF10IndexBeans> beans;
-  for (const Json* row : rows) beans.push_back(beanOf(*row, kIndexFields));
+  for (const Json* row : rows) {
+    InfoF10IndexBeans bean = beanOf(*row, kIndexFields);
+    if (isReadable(bean.title)) {
+      beans.push_back(std::move(bean));
+    } else {
+      logUnreadable("convertInfoF10IndexData");
+    }
+  }
+  if (beans.empty()) return std::nullopt;
   return beans;
 }
 

@@ -20,16 +20,26 @@
 // unset, except where a converter fills the empty text. Rows that are not
 // dictionaries, and a "results" that is not a list, are logged and carry no
 // rows.
+//
+// A row with nothing a page can show (a broken feed sends "--" or nothing in
+// place of every value) is logged and dropped like a stray value: a news
+// row needs its id and headline, an article its text, an index row its
+// title, a company, finance or shareholder row one readable field.
 class InfoDataConvert {
  public:
   using Json = nlohmann::json;
   using Message = std::optional<std::string>;
 
+  // A text a person can read: not missing, not blank, and not the "--" a
+  // broken feed sends in place of a value.
+  static bool isReadable(const std::optional<std::string>& text);
+
   // News, notice and comment lists: nothing (not an empty list) when there
   // is no row.
   static std::optional<std::vector<InfoNewsBeans>> convertInfoNewsData(const Json& results,
                                                                        const Message& errorMsg = std::nullopt);
-  // One article: the first row's "content", or an empty list.
+  // One article: the first row's "content", or an empty list (also when
+  // that text is not readable).
   static std::vector<InfoDetailBeans> convertInfoDetailData(const Json& results,
                                                             const Message& errorMsg = std::nullopt);
   // Company profile, financial summary and top shareholders: one bean per

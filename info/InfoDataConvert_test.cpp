@@ -83,10 +83,46 @@ TEST(InfoDataConvertTest, DetailTakesTheFirstRowsContentOnly) {
   ASSERT_EQ(detail.size(), 1u);
   EXPECT_EQ(detail[0].content, "<p>第一段</p>");
 
-  // A first row without content still makes the one bean, content unset.
-  auto bare = InfoDataConvert::convertInfoDetailData(Json::array({Json{{"title", "x"}}}));
-  ASSERT_EQ(bare.size(), 1u);
-  EXPECT_FALSE(bare[0].content.has_value());
+  // A first row without a readable text is no article.
+  for (const Json& row :
+       {Json{{"title", "x"}}, Json{{"content", "--"}}, Json{{"content", " \n"}}, Json{{"content", nullptr}}}) {
+    SCOPED_TRACE(row.dump());
+    EXPECT_TRUE(InfoDataConvert::convertInfoDetailData(Json::array({row, results[0]})).empty());
+  }
+}
+
+// A broken feed sends "--" (or nothing) for every value: such rows are
+// dropped, each kind by what its page needs, and the readable ones kept.
+TEST(InfoDataConvertTest, RowsWithNothingReadableAreDropped) {
+  EXPECT_TRUE(InfoDataConvert::isReadable("浦发银行"));
+  EXPECT_TRUE(InfoDataConvert::isReadable("0"));
+  EXPECT_TRUE(InfoDataConvert::isReadable("--x"));
+  for (const char* text : {"", "--", " -- ", "\t", "\u3000"}) EXPECT_FALSE(InfoDataConvert::isReadable(text)) << text;
+  EXPECT_FALSE(InfoDataConvert::isReadable(std::nullopt));
+
+  // News: a row needs its id (to open) and its headline.
+  auto news = InfoDataConvert::convertInfoNewsData(Json::array({
+      Json{{"id", "N1"}, {"title", "标题"}, {"datetime", "--"}},
+      Json{{"id", "N2"}, {"title", "--"}},
+      Json{{"id", "--"}, {"title", "标题"}},
+      Json{{"title", "标题"}},
+  }));
+  ASSERT_TRUE(news.has_value());
+  ASSERT_EQ(news->size(), 1u);
+  EXPECT_EQ((*news)[0].guid, "N1");
+  EXPECT_FALSE(InfoDataConvert::convertInfoNewsData(Json::array({Json{{"id", "--"}, {"title", "--"}}})));
+
+  // Tables: a row with one readable value stays, one of nothing goes.
+  const Json garbage = Json{{"enddate", "--"}, {"shno", "--"}, {"shnames", "--"}, {"chiname", "--"}, {"fax", ""}};
+  const Json one = Json{{"enddate", "2024-12-31"}, {"chiname", "--"}, {"shnames", "--"}};
+  EXPECT_TRUE(InfoDataConvert::convertInfoCompanyAbout(Json::array({garbage})).empty());
+  EXPECT_TRUE(InfoDataConvert::convertInfoFinancialData(Json::array({garbage})).empty());
+  EXPECT_TRUE(InfoDataConvert::convertInfoHolderState(Json::array({garbage})).empty());
+  EXPECT_EQ(InfoDataConvert::convertInfoFinancialData(Json::array({garbage, one})).size(), 1u);
+  EXPECT_EQ(InfoDataConvert::convertInfoHolderState(Json::array({one, garbage})).size(), 1u);
+
+  // The company-data index: a row needs its title.
+  EXPECT_FALSE(InfoDataConvert::convertInfoF10IndexData(Json::array({Json{{"guid", "--"}, {"title", "--"}}})));
 }
 
 TEST(InfoDataConvertTest, CompanyProfileFillsEveryMissingFieldWithTheEmptyText) {
@@ -173,14 +209,14 @@ TEST(InfoDataConvertTest, ShareholderRowsFillUpperCaseFieldsFromLowerCaseKeys) {
            {"pctoftotalshares", "21.57"}},
       // No rank, a null holding: empty texts, never absent values.
       Json{{"enddate", "2024-12-31"}, {"shnames", "中国移动通信集团广东有限公司"}, {"holdsum", nullptr}},
-      // Upper-case keys are not the servlet's: they fill nothing.
+      // Upper-case keys are not the servlet's: they fill nothing, and a row
+      // of nothing is dropped.
       Json{{"SHNO", "3"}, {"SHNAMES", "x"}},
   });
   auto holders = InfoDataConvert::convertInfoHolderState(results);
-  ASSERT_EQ(holders.size(), 3u);
+  ASSERT_EQ(holders.size(), 2u);
   EXPECT_EQ(holders[0], (InfoHolderStateBeans{"2024-12-31", "1", "上海国际集团有限公司", "6331322671", "21.57"}));
   EXPECT_EQ(holders[1], (InfoHolderStateBeans{"2024-12-31", "", "中国移动通信集团广东有限公司", "", ""}));
-  EXPECT_EQ(holders[2], (InfoHolderStateBeans{"", "", "", "", ""}));
 }
 
 TEST(InfoDataConvertTest, IndexAndForceReadTheirOwnKeys) {

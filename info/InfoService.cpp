@@ -15,7 +15,8 @@ namespace {
 
 // Each request name with its converter and callback. The converter runs
 // whatever the success flag says: a failed reply that carries rows hands
-// them on.
+// them on. A reply that sent rows of which none is readable (the converters
+// drop those) is a failure, never an empty page or a page of "--".
 using Deliver = void (*)(InfoServiceDelegate&, bool, const Message&, const Json&);
 
 struct Route {
@@ -23,38 +24,59 @@ struct Route {
   Deliver deliver;
 };
 
+bool sentRows(const Json& results) { return results.is_array() && !results.empty(); }
+
+template <class List>
+bool readable(bool success, const Json& results, const List& list) {
+  bool none = false;
+  if constexpr (requires { list.has_value(); }) {
+    none = !list || list->empty();
+  } else {
+    none = list.empty();
+  }
+  return success && !(none && sentRows(results));
+}
+
 const Route kRoutes[] = {
     {InfoService::kNewsList,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoNewsInfoListSuc(ok, m, InfoDataConvert::convertInfoNewsData(r, m));
+       auto list = InfoDataConvert::convertInfoNewsData(r, m);
+       d.infoNewsInfoListSuc(readable(ok, r, list), m, list);
      }},
     {InfoService::kNoticeList,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoNoticeInfoListSuc(ok, m, InfoDataConvert::convertInfoNewsData(r, m));
+       auto list = InfoDataConvert::convertInfoNewsData(r, m);
+       d.infoNoticeInfoListSuc(readable(ok, r, list), m, list);
      }},
     {InfoService::kCommentList,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoCommentInfoListSuc(ok, m, InfoDataConvert::convertInfoNewsData(r, m));
+       auto list = InfoDataConvert::convertInfoNewsData(r, m);
+       d.infoCommentInfoListSuc(readable(ok, r, list), m, list);
      }},
     {InfoService::kNoticeDetail,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoNoticeDetailSuc(ok, m, InfoDataConvert::convertInfoDetailData(r, m));
+       auto list = InfoDataConvert::convertInfoDetailData(r, m);
+       d.infoNoticeDetailSuc(readable(ok, r, list), m, list);
      }},
     {InfoService::kCompanyAbout,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoCompanyIntroductionListSuc(ok, m, InfoDataConvert::convertInfoCompanyAbout(r, m));
+       auto list = InfoDataConvert::convertInfoCompanyAbout(r, m);
+       d.infoCompanyIntroductionListSuc(readable(ok, r, list), m, list);
      }},
     {InfoService::kFinancialData,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoFinancialDataSuc(ok, InfoDataConvert::convertInfoFinancialData(r, m), m);
+       auto list = InfoDataConvert::convertInfoFinancialData(r, m);
+       d.infoFinancialDataSuc(readable(ok, r, list), list, m);
      }},
     {InfoService::kHolderState,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoHolderStateSuc(ok, InfoDataConvert::convertInfoHolderState(r, m), m);
+       auto list = InfoDataConvert::convertInfoHolderState(r, m);
+       d.infoHolderStateSuc(readable(ok, r, list), list, m);
      }},
     {InfoService::kF10Index,
      [](InfoServiceDelegate& d, bool ok, const Message& m, const Json& r) {
-       d.infoF10IndexListSuc(ok, m, InfoDataConvert::convertInfoF10IndexData(r, m));
+       auto list = InfoDataConvert::convertInfoF10IndexData(r, m);
+       d.infoF10IndexListSuc(readable(ok, r, list), m, list);
      }},
 };
 

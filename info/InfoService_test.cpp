@@ -195,6 +195,34 @@ TEST_F(InfoServiceTest, AFailedReplyStillHandsOnItsRows) {
   EXPECT_EQ(recorder_->finance[0].net_profit, "");
 }
 
+// A success whose rows hold nothing readable (a broken feed's "--" in every
+// field) is a failure for every kind of reply, never an empty page.
+TEST_F(InfoServiceTest, ASuccessOfNothingButUnreadableRowsIsAFailure) {
+  struct Case {
+    const char* funcNo;
+    std::function<void()> send;
+    Json row;
+  };
+  const Case cases[] = {
+      {"1002005", [&] { service_->getNewsInfoListWithCode("600000", "浦发银行", 1, 20); },
+       Json{{"id", "--"}, {"title", "--"}, {"datetime", "--"}}},
+      {"1002006", [&] { service_->getInfoDetailBytitleId("N600000-1"); }, Json{{"content", "--"}}},
+      {"1002007", [&] { service_->getCompanyAboutByStocCode("600000"); }, Json{{"chiname", "--"}, {"fax", "--"}}},
+      {"1002008", [&] { service_->getFinancialDataByStocCode("600000"); }, Json{{"enddate", "--"}, {"bvps", "--"}}},
+      {"1002009", [&] { service_->getHolderStateByStocCode("600000"); }, Json{{"shnames", "--"}, {"shno", "--"}}},
+      {"1002010", [&] { service_->getF10DetailWithCode("600000"); }, Json{{"guid", "--"}, {"title", "--"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.funcNo);
+    recorder_->log->clear();
+    replyJson(c.funcNo, Json{{"error_no", "0"}, {"results", Json::array({c.row, c.row})}});
+    c.send();
+    const Call& call = onlyCall();
+    EXPECT_FALSE(call.success);
+    EXPECT_TRUE(!call.rows || *call.rows == 0u);
+  }
+}
+
 TEST_F(InfoServiceTest, OnlyTheTextZeroIsSuccess) {
   struct Case {
     Json errorNo;

@@ -67,4 +67,9 @@ void InfoF10DetailView::showContent() {
   addSubview(textView_);
 }
 
+void InfoF10DetailView::showPromptingWithisLoadingData(bool loading, bool loadFail, bool noData) {
+  measureHeader();
+  prompt_.show(*this, contentPoint_.y, loading, loadFail, noData);
+}
+
 void InfoF10DetailView::changeFont(int size) { textView_->setFont(size == 1 ? bigFont_ : smallFont_); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "info/InfoNewsBeans.h"
+#include "info/screens/InfoArticlePrompt.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -23,7 +24,10 @@ class InfoF10DetailView : public pf::View {
   void showContent();
   // 1: the big font; anything else the small one.
   void changeFont(int size);
-  void showPromptingWithisLoadingData(bool /*loading*/, bool /*loadFail*/, bool /*noData*/) {}
+  // The line under the header: loading, "加载失败" or "暂无数据"; none of
+  // them once the body shows.
+  void showPromptingWithisLoadingData(bool loading, bool loadFail, bool noData);
+  const InfoArticlePrompt& prompt() const { return prompt_; }
 
   const std::string& titleName() const { return titleName_; }
   const std::string& infoTime() const { return infoTime_; }
@@ -49,4 +53,5 @@ class InfoF10DetailView : public pf::View {
   pf::Point contentPoint_;
   std::optional<InfoDetailBeans> infoDetail_;
   std::shared_ptr<pf::TextView> textView_;
+  InfoArticlePrompt prompt_;
 };

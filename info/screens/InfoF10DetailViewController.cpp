@@ -26,6 +26,7 @@ void InfoF10DetailViewController::viewDidLoad() {
   infoDetail_ = std::make_shared<InfoF10DetailView>(view()->bounds());
   infoDetail_->initWithTitle(detailTitle_, detailTime_);
   view()->addSubview(infoDetail_);
+  infoDetail_->showPromptingWithisLoadingData(true, false, false);
   loadHttpData();
 }
 

@@ -1,7 +1,8 @@
 #include "info/screens/InfoListViewController.h"
 
+#include <utility>
+
 #include "info/screens/InfoScreenVersion.h"
-#include "platform/foundation/Log.h"
 
 void InfoListViewController::setUp(const std::string& code, const std::string& market, const std::string& name) {
   auto me = std::dynamic_pointer_cast<InfoServiceDelegate>(controllerSelf());
@@ -65,30 +66,10 @@ void InfoListViewController::returnInfoViewHeight(float height) {
   if (auto d = delegate()) d->returnInfoViewHeight(height);
 }
 
-namespace {
-
-// A row a person can use: a headline and the id that opens its article. A
-// broken feed sends rows of "--" or nothing in their place.
-bool isReadable(const InfoNewsBeans& bean) {
-  auto real = [](const std::optional<std::string>& text) { return text && !text->empty() && *text != "--"; };
-  return real(bean.guid) && real(bean.title);
-}
-
-}  // namespace
-
 void InfoListViewController::showReply(bool success, const NewsList& reply) {
   waiting_ = false;
   if (!listView_) return;
   NewsList list = reply;
-  if (list) {
-    const size_t sent = list->size();
-    std::erase_if(*list, [](const InfoNewsBeans& bean) { return !isReadable(bean); });
-    if (list->size() != sent)
-      pf::log(pf::format("[ERROR] info list: dropped %zu unreadable rows", sent - list->size()));
-    // Nothing but unreadable rows is a malformed reply: said as a failure
-    // and asked again, not shown as a list of "--".
-    if (list->empty() && sent > 0) success = false;
-  }
   if (!success) {
     listView_->receiveTableDatasource(std::nullopt, infoType_, true);
     // "加载失败" stays while the page waits to ask again; rows a load-more
@@ -128,12 +109,27 @@ void InfoNewsViewController::request(int page, int pageSize) {
 }
 
 void InfoNewsViewController::doLoadMoreData() {
-  rows_ += kPageSize;
-  sendRequest(1, rows_);
+  // A second tap while the page is asked adds nothing: the reply on its way
+  // brings the rows.
+  if (isWaiting() || !listView()) return;
+  // The page size grows with the reply that brings the rows: a failed one
+  // leaves it, and the next tap asks for one page more again.
+  askedRows_ = rows_ + kPageSize;
+  listView()->showMoreLoading();
+  sendRequest(1, askedRows_);
 }
 
 void InfoNewsViewController::infoNewsInfoListSuc(bool success, const Message&, const NewsList& list) {
+  const int asked = std::exchange(askedRows_, 0);
+  if (asked > 0 && success) rows_ = asked;
   showReply(success, list);
+  if (asked > 0 && !success && listView()) listView()->showMoreFailed();
+}
+
+void InfoNewsViewController::viewWillDisappear(bool animated) {
+  InfoListViewController::viewWillDisappear(animated);
+  // The request for more was cancelled: the button offers it again.
+  if (std::exchange(askedRows_, 0) > 0 && listView()) listView()->showMoreDataBut(true);
 }
 
 void InfoNoticeViewController::request(int page, int pageSize) {

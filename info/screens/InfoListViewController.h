@@ -69,8 +69,11 @@ class InfoListViewController : public pf::ViewController,
   // Sends the page's list request.
   virtual void request(int page, int pageSize) = 0;
   void sendRequest(int page, int pageSize);
+  // A request was sent and has not answered (nor been cancelled).
+  bool isWaiting() const { return waiting_; }
   // Shows a list reply: the rows, "暂无数据" for a reply without any, or the
-  // failure text (also for a reply of nothing but unreadable rows).
+  // failure text (the service also fails a reply of nothing but unreadable
+  // rows).
   void showReply(bool success, const NewsList& reply);
   // How many of a reply's rows the page shows.
   virtual size_t shownRows() const { return SIZE_MAX; }
@@ -92,7 +95,9 @@ class InfoListViewController : public pf::ViewController,
   RetryBackoff retry_{kRetryFirstSeconds, kRetryLongestSeconds};
 };
 
-// The stock's news; the only page that loads more, 20 items at a time.
+// The stock's news; the only page that loads more, 20 items at a time. While
+// more is asked the button says it is loading; a failed request says so on
+// the button, which asks for the same page size again.
 class InfoNewsViewController : public InfoListViewController {
  public:
   static std::shared_ptr<InfoNewsViewController> initWithstockCode(const std::string& code, const std::string& market,
@@ -101,9 +106,11 @@ class InfoNewsViewController : public InfoListViewController {
   }
   InfoNewsViewController() : InfoListViewController(0) {}
 
-  // Asks page 1 again with 20 more items.
+  // Asks page 1 again with 20 more items than shown.
   void doLoadMoreData() override;
   void infoNewsInfoListSuc(bool success, const Message& errorMsg, const NewsList& list) override;
+  void viewWillDisappear(bool animated) override;
+  // The page size of the rows shown.
   int rows() const { return rows_; }
 
  protected:
@@ -112,6 +119,8 @@ class InfoNewsViewController : public InfoListViewController {
 
  private:
   int rows_ = kPageSize;
+  // The page size a request for more asked, while it is under way.
+  int askedRows_ = 0;
 };
 
 class InfoNoticeViewController : public InfoListViewController {

@@ -277,14 +277,43 @@ TEST_F(InfoListTest, ARowsOfGarbageReplyIsAskedAgainLikeAFailedOne) {
   advance(0.31);
   ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
   for (const auto& row : news->dataList()) EXPECT_NE(row.title, "--");
+}
 
-  // Some rows readable: those show, the others are dropped.
-  auto mixed = beans(3);
-  mixed[1].title = "--";
-  mixed[2].guid = std::nullopt;
-  news->infoNewsInfoListSuc(true, {}, mixed);
-  ASSERT_EQ(news->dataList().size(), 1u);
-  EXPECT_EQ(news->dataList()[0].title, "标题0");
+// A request for more that fails says so on the button and keeps the page
+// size: the next tap asks one page more, not two. While more is asked the
+// button says it is loading, and a second tap asks nothing.
+TEST_F(InfoListTest, AFailedMoreSaysSoAndTheNextTapAsksOnePageMore) {
+  auto news = show<InfoNewsViewController>(share());
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  auto more = [&] { return news->listView()->moreButton(); };
+  ASSERT_TRUE(more());
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::serverError().once());
+  more()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  EXPECT_EQ(more()->currentTitle(), "     加载数据中...");
+  more()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  ASSERT_TRUE(waitFor([&] { return more()->currentTitle() == "加载失败"; }));
+  EXPECT_EQ(news->rows(), 20);
+  EXPECT_EQ(news->dataList().size(), 20u);
+  EXPECT_FALSE(news->isRetryScheduled());
+  snapshot("list-news-more-failed");
+
+  more()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 40; }));
+  EXPECT_EQ(news->rows(), 40);
+  std::vector<std::string> sizes;
+  for (const auto& r : requestsFor(infoServer(), "1002005")) sizes.push_back(r.param("pageSize"));
+  EXPECT_EQ(sizes, (std::vector<std::string>{"20", "40", "40"}));
+  if (more()) {
+    EXPECT_EQ(more()->currentTitle(), "点击查看更多");
+  }
+
+  // Left while more is asked: the button offers it again on return.
+  if (!more()) return;
+  more()->sendActionsForControlEvents(pf::Control::TouchUpInside);
+  news->beginAppearanceTransition(false, false);
+  news->endAppearanceTransition();
+  EXPECT_EQ(more()->currentTitle(), "点击查看更多");
+  EXPECT_EQ(news->rows(), 40);
 }
 
 TEST_F(InfoListTest, ATouchedRowOpensTheArticleTitledByItsList) {

@@ -166,4 +166,5 @@ void InfoMainViewController::returnInfoViewHeight(float height) {
 
 void InfoMainViewController::reloadEmptyPage() {
   if (auto page = std::dynamic_pointer_cast<InfoListViewController>(currentCtl_)) page->askAgainIfEmpty();
+  if (auto page = std::dynamic_pointer_cast<InfoTablePageController>(currentCtl_)) page->askAgainIfFailed();
 }

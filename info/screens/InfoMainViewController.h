@@ -34,7 +34,8 @@ class InfoMainViewController : public pf::ViewController, public HQInfoDelegate 
   void changeCtl(const std::shared_ptr<pf::ViewController>& page);
   void returnInfoViewHeight(float height) override;
   // The stock detail's refresh: the news, notice or comment page on show
-  // asks again when it has no list.
+  // asks again when it has no list; the company, finance or shareholder
+  // page on show when its reply failed.
   void reloadEmptyPage();
 
   std::shared_ptr<HQInfoDelegate> infoDelegate() const { return infoDelegate_.lock(); }

@@ -139,4 +139,46 @@ TEST_F(InfoPanelTest, TablePagesReportTheirTablesAndATouchDuringASwitchFollowsIt
   EXPECT_EQ(panel->containerView()->frame().height(), 300);
 }
 
+// A company tab whose reply fails or holds nothing readable (rows of "--")
+// says "加载失败", not a table of "--"; the detail's refresh asks the tab on
+// show again and the table comes. A tab that shows its table is left as it is.
+TEST_F(InfoPanelTest, AFailedOrUnreadableCompanyTabSaysSoAndTheRefreshBringsItBack) {
+  struct Case {
+    size_t tab;
+    const char* funcNo;
+    demo::DemoFault fault;
+    std::function<std::shared_ptr<InfoTablePageController>(InfoMainViewController&)> page;
+  };
+  const Case cases[] = {
+      {3, "1002007", demo::DemoFault::garbage(), [](auto& p) { return p.companyInCtl(); }},
+      {4, "1002008", demo::DemoFault::garbage(), [](auto& p) { return p.financeCtl(); }},
+      {5, "1002009", demo::DemoFault::garbage(), [](auto& p) { return p.stockHolderCtl(); }},
+      {4, "1002008", demo::DemoFault::serverError(), [](auto& p) { return p.financeCtl(); }},
+  };
+  auto panel = embed(kSixTitles, share());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.funcNo);
+    auto page = c.page(*panel);
+    infoServer().fault(demo::InfoServer::kPath, c.funcNo, c.fault.once());
+    touchDown(panel->buttons()[c.tab]);
+    advance(0.31);
+    ASSERT_EQ(panel->currentCtl(), page);
+    auto view = [&] { return std::dynamic_pointer_cast<InfoTablePageView>(page->view()->subviews().back()); };
+    ASSERT_TRUE(waitFor([&] { return view()->promptLab()->text() == "加载失败"; }));
+    EXPECT_FALSE(view()->drawListView());
+    EXPECT_TRUE(page->hasFailed());
+    if (c.tab == 4) snapshot("panel-finance-failed");
+    const size_t asked = requestsFor(infoServer(), c.funcNo).size();
+    panel->reloadEmptyPage();
+    ASSERT_TRUE(waitFor([&] { return view()->drawListView() != nullptr; }));
+    EXPECT_EQ(view()->drawListView()->noDataLabel(), nullptr);
+    EXPECT_EQ(requestsFor(infoServer(), c.funcNo).size(), asked + 1);
+    panel->reloadEmptyPage();
+    pf::RunLoop::main().runOnce();
+    EXPECT_EQ(requestsFor(infoServer(), c.funcNo).size(), asked + 1);
+    touchDown(panel->buttons()[0]);
+    advance(0.31);
+  }
+}
+
 }  // namespace info_main_view_controller_test

@@ -99,6 +99,14 @@ void InfoNewsAndNoticeView::showMoreDataBut(bool show) {
   table_->setTableFooterView(more);
 }
 
+void InfoNewsAndNoticeView::showMoreLoading() {
+  if (auto more = moreButton()) more->setTitle(kLoading);
+}
+
+void InfoNewsAndNoticeView::showMoreFailed() {
+  if (auto more = moreButton()) more->setTitle(kLoadFail);
+}
+
 std::shared_ptr<pf::Button> InfoNewsAndNoticeView::moreButton() const {
   return std::dynamic_pointer_cast<pf::Button>(table_->tableFooterView());
 }

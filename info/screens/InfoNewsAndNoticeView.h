@@ -43,6 +43,10 @@ class InfoNewsAndNoticeView : public pf::View, public pf::TableViewDataSource, p
   // Back to the loading prompt, for a request sent again.
   void showLoading();
   void showMoreDataBut(bool show);
+  // The load-more button while more is asked ("     加载数据中...") and
+  // after that failed ("加载失败"; a tap asks again).
+  void showMoreLoading();
+  void showMoreFailed();
   void showMoreDataAction();
   void returnHeight(float height);
   // The nearest controller above the view.

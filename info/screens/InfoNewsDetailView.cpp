@@ -87,4 +87,9 @@ void InfoNewsDetailView::showContent() {
   addSubview(textView_);
 }
 
+void InfoNewsDetailView::showPromptingWithisLoadingData(bool loading, bool loadFail, bool noData) {
+  measureHeader();
+  prompt_.show(*this, contentPoint_.y, loading, loadFail, noData);
+}
+
 void InfoNewsDetailView::changeFont(int size) { textView_->setFont(size == 1 ? bigFont_ : smallFont_); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "info/InfoNewsBeans.h"
+#include "info/screens/InfoArticlePrompt.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -33,7 +34,10 @@ class InfoNewsDetailView : public pf::View {
   static std::string bodyText(std::string_view html);
   // 1: the big font; anything else the small one.
   void changeFont(int size);
-  void showPromptingWithisLoadingData(bool /*loading*/, bool /*loadFail*/, bool /*noData*/) {}
+  // The line under the header: loading, "加载失败" or "暂无数据"; none of
+  // them once the body shows.
+  void showPromptingWithisLoadingData(bool loading, bool loadFail, bool noData);
+  const InfoArticlePrompt& prompt() const { return prompt_; }
 
   const std::string& titleName() const { return titleName_; }
   const std::string& infoTime() const { return infoTime_; }
@@ -64,4 +68,5 @@ class InfoNewsDetailView : public pf::View {
   // Made with the view, so a body that arrives before the first drawing
   // still shows.
   std::shared_ptr<pf::TextView> textView_;
+  InfoArticlePrompt prompt_;
 };

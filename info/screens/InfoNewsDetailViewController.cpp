@@ -42,6 +42,7 @@ void InfoNewsDetailViewController::viewDidLoad() {
   infoDetail_ = std::make_shared<InfoNewsDetailView>(view()->bounds());
   infoDetail_->initWithTitle(detailTitle_, detailTime_);
   view()->addSubview(infoDetail_);
+  infoDetail_->showPromptingWithisLoadingData(true, false, false);
   loadHttpData();
 }
 

@@ -1,5 +1,6 @@
 #include "info/screens/InfoNewsDetailViewController.h"
 
+#include "info/screens/InfoF10DetailViewController.h"
 #include "info/screens/InfoScreensTestKit.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/TextLayout.h"
@@ -92,6 +93,13 @@ TEST(InfoNewsDetailView, TheBodyKeepsItsParagraphsAndTheirIndentsAndLeavesLineBr
 
 class InfoNewsDetailScreenTest : public InfoScreensFixture {
  protected:
+  // The guid of the newest news item of a stock, as its list gives it.
+  std::string newestNews(const demo::DemoSecurity& stock) {
+    demo::DemoRequest list;
+    list.params = {{"funcNo", "1002005"}, {"type", "1"}, {"stock_code", stock.code}, {"page", "1"}, {"pageSize", "1"}};
+    auto reply = nlohmann::json::parse(demo::InfoServer(environment->market()).answer(list).body);
+    return reply["results"][0]["id"].get<std::string>();
+  }
   std::shared_ptr<InfoNewsDetailViewController> open(const std::string& id, int type) {
     auto detail = InfoNewsDetailViewController::initWithId(id, "浦发银行：关于召开年度股东大会的通知",
                                                            "2026-03-16 14:05:09", type);
@@ -114,14 +122,52 @@ TEST_F(InfoNewsDetailScreenTest, TheFontButtonTogglesTheBodyBetweenTwoSizes) {
   EXPECT_EQ(detail->infoDetail()->textView()->font(), pf::Font::systemFont(14));
 }
 
-TEST_F(InfoNewsDetailScreenTest, AnEmptyOrFailedReplyLeavesTheHeaderAlone) {
-  auto empty = open("N600000-1", 2);
+// While the article loads the line under the header says so; a failed or
+// unreadable reply says "加载失败" there, never an empty or "--" body; an
+// article without text says "暂无数据". The company-data section the same.
+TEST_F(InfoNewsDetailScreenTest, AFailedOrUnreadableArticleSaysSoUnderTheHeader) {
+  struct Case {
+    const char* name;
+    std::optional<demo::DemoFault> fault;
+    const char* prompt;  // nullptr: the body shows
+  };
+  const Case cases[] = {
+      {"error", demo::DemoFault::serverError(), "加载失败"},
+      {"notjson", demo::DemoFault::notJson(), "加载失败"},
+      {"garbage", demo::DemoFault::garbage(), "加载失败"},
+      {"errorcode", demo::DemoFault::errorCode(), "加载失败"},
+      {"good", std::nullopt, nullptr},
+  };
+  const std::string article = newestNews(share());
+  const std::string section = std::string(1, demo::InfoServer::kF10Letter) + share().code + "-1";
+  auto prompt = [](const InfoArticlePrompt& p) { return p.label()->superview() ? p.label()->text() : ""; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    infoServer().clearFaults();
+    if (c.fault) infoServer().fault(demo::InfoServer::kPath, "1002006", *c.fault);
+    const std::string want = c.prompt ? c.prompt : "";
+    auto detail = open(article, 0);
+    EXPECT_EQ(prompt(detail->infoDetail()->prompt()), "     加载数据中...");
+    ASSERT_TRUE(waitFor([&] { return prompt(detail->infoDetail()->prompt()) == want; }))
+        << prompt(detail->infoDetail()->prompt());
+    EXPECT_EQ(static_cast<bool>(detail->infoDetail()->textView()->superview()), c.prompt == nullptr);
+    EXPECT_EQ(detail->infoDetail()->titleName(), "浦发银行：关于召开年度股东大会的通知");
+    snapshot(std::string("detail-") + c.name);
+    navigation->popViewController(false);
+
+    auto f10 = InfoF10DetailViewController::initWithId(section, "公司概况", "");
+    navigation->pushViewController(f10, false);
+    EXPECT_EQ(prompt(f10->infoDetail()->prompt()), "     加载数据中...");
+    ASSERT_TRUE(waitFor([&] { return prompt(f10->infoDetail()->prompt()) == want; }))
+        << prompt(f10->infoDetail()->prompt());
+    EXPECT_EQ(static_cast<bool>(f10->infoDetail()->textView()->superview()), c.prompt == nullptr);
+    navigation->popViewController(false);
+  }
+  // A reply without a row: no article, said as such.
+  auto empty = open(article, 2);
   empty->infoNoticeDetailSuc(true, std::nullopt, {});
+  EXPECT_EQ(prompt(empty->infoDetail()->prompt()), "暂无数据");
   EXPECT_FALSE(empty->infoDetail()->textView()->superview());
-  auto failed = open("X-unknown", 3);
-  failed->infoNoticeDetailSuc(false, "资讯不存在或已删除", {});
-  EXPECT_FALSE(failed->infoDetail()->textView()->superview());
-  EXPECT_EQ(failed->infoDetail()->titleName(), "浦发银行：关于召开年度股东大会的通知");
   // An item of a type without a title gets none.
   EXPECT_EQ(InfoNewsDetailViewController::titleForType(1), "");
 }

@@ -19,7 +19,16 @@ void InfoTablePageController::loadSubView() {
   view()->addSubview(pageView_);
 }
 
-void InfoTablePageController::httpLoadData() { request(*service_, stkCode_); }
+void InfoTablePageController::httpLoadData() {
+  failed_ = false;
+  request(*service_, stkCode_);
+}
+
+void InfoTablePageController::askAgainIfFailed() {
+  if (!failed_ || !isViewLoaded()) return;
+  loadSubView();
+  httpLoadData();
+}
 
 void InfoTablePageController::returnInfoViewHeight(float height) {
   currentHeight_ = height;
@@ -46,18 +55,21 @@ void InfoTablePageController::fitPageToReply() {
 
 void InfoCompanyIntroductionController::infoCompanyIntroductionListSuc(bool success, const Message&,
                                                                        const std::vector<InfoCompantAboutBeans>& list) {
+  tookReply(success);
   if (auto v = _companyView()) v->drawViewWithData(list, success);
   fitPageToReply();
 }
 
 void InfoFinanceController::infoFinancialDataSuc(bool success, const std::vector<InfoFinancialDataBeans>& data,
                                                  const Message&) {
+  tookReply(success);
   if (auto v = _financeView()) v->drawViewWithData(data, success);
   fitPageToReply();
 }
 
 void StockHolderViewController::infoHolderStateSuc(bool success, const std::vector<InfoHolderStateBeans>& data,
                                                    const Message&) {
+  tookReply(success);
   if (auto v = _stockHolderView()) v->drawViewWithData(data, success);
   fitPageToReply();
 }

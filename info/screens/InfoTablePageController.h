@@ -14,7 +14,9 @@
 // new request every time the page is shown (the new view replaces the
 // one before), and the height of what the page shows, which the panel
 // reads when it switches to the page and which a reply reports while the
-// page is on show, so the stock detail scrolls to the table's end.
+// page is on show, so the stock detail scrolls to the table's end. A page
+// whose reply failed says "加载失败" and asks again when shown again or when
+// the stock detail's refresh button asks (askAgainIfFailed).
 class InfoTablePageController : public pf::ViewController, public HQInfoDelegate, public InfoServiceDelegate {
  public:
   static constexpr float kStartHeight = 110;
@@ -24,6 +26,10 @@ class InfoTablePageController : public pf::ViewController, public HQInfoDelegate
   void viewWillAppear(bool animated) override;
   void loadSubView();
   void httpLoadData();
+  // A page on show whose last reply failed starts over: a new page view
+  // in loading and a new request.
+  void askAgainIfFailed();
+  bool hasFailed() const { return failed_; }
   void returnInfoViewHeight(float height) override;
 
   float _currentHeight() const { return currentHeight_; }
@@ -46,6 +52,8 @@ class InfoTablePageController : public pf::ViewController, public HQInfoDelegate
   std::shared_ptr<InfoTablePageView> pageView() const { return pageView_; }
   // After a reply: the page takes the height of what it now shows.
   void fitPageToReply();
+  // Every reply passes here first.
+  void tookReply(bool success) { failed_ = !success; }
 
  private:
   std::string stkCode_;
@@ -53,6 +61,7 @@ class InfoTablePageController : public pf::ViewController, public HQInfoDelegate
   float currentHeight_ = kStartHeight;
   std::weak_ptr<HQInfoDelegate> delegate_;
   std::shared_ptr<InfoTablePageView> pageView_;
+  bool failed_ = false;
 };
 
 class InfoCompanyIntroductionController : public InfoTablePageController {

@@ -2,8 +2,10 @@
 
 #include "Classes/AppEgine/Core/Other/ImageHelper.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
+#include "info/InfoDataConvert.h"
 #include "info/screens/InfoScreenVersion.h"
 #include "info/screens/WeiZxDetailController.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -98,21 +100,66 @@ void WeiZXContrler::viewDidLoad() {
   view()->addGestureRecognizer(tap);
 }
 
-void WeiZXContrler::viewWillDisappear(bool) {
-  if (service_) service_->cancel();
+void WeiZXContrler::viewWillAppear(bool) {
+  // A list that failed, or whose request was cancelled when the screen
+  // went, is asked again.
+  if (!weizx_ || listed_ || waiting_) return;
+  retry_.cancel();
+  weizx_->showLoading();
+  loadData();
 }
 
-void WeiZXContrler::loadData() { service()->getWeizxList(kPage, kPerPage); }
+void WeiZXContrler::viewWillDisappear(bool) {
+  if (service_) service_->cancel();
+  waiting_ = false;
+  retry_.cancel();
+}
+
+void WeiZXContrler::loadData() {
+  waiting_ = true;
+  service()->getWeizxList(kPage, kPerPage);
+}
+
+bool WeiZXContrler::isReadableItem(const nlohmann::json& item) {
+  auto readable = [&](const char* key) {
+    auto it = item.find(key);
+    if (it == item.end()) return false;
+    if (it->is_number()) return true;
+    return it->is_string() && InfoDataConvert::isReadable(it->get<std::string>());
+  };
+  return item.is_object() && readable("id") && readable("title");
+}
 
 void WeiZXContrler::getWeizxList(bool success, const Message&, const Json& rows) {
+  waiting_ = false;
   if (!weizx_) return;
-  // The items are the first row's "data"; a reply without it cannot be
-  // shown and counts as failed.
+  // The items are the first row's "data"; a reply without it, or whose
+  // items are all unreadable (a broken feed's "--"), cannot be shown and
+  // counts as failed.
+  std::optional<Json> items;
   if (success && rows.is_array() && !rows.empty() && rows[0].is_object() && rows[0].contains("data") &&
       rows[0]["data"].is_array()) {
-    weizx_->refreshData(rows[0]["data"]);
+    const Json& sent = rows[0]["data"];
+    items = Json::array();
+    for (const auto& item : sent) {
+      if (isReadableItem(item)) items->push_back(item);
+    }
+    if (items->size() != sent.size()) {
+      pf::log(pf::format("[ERROR] micro-news list: dropped %zu unreadable items", sent.size() - items->size()));
+    }
+    if (items->empty() && !sent.empty()) items.reset();
+  }
+  weizx_->refreshData(items);
+  listed_ = items.has_value();
+  if (listed_) {
+    retry_.reset();
   } else {
-    weizx_->refreshData(std::nullopt);
+    retry_.schedule<WeiZXContrler>(std::static_pointer_cast<WeiZXContrler>(controllerSelf()),
+                                   [](WeiZXContrler& screen) {
+                                     if (screen.waiting_ || screen.listed_ || !screen.weizx_) return;
+                                     screen.weizx_->showLoading();
+                                     screen.loadData();
+                                   });
   }
 }
 

@@ -232,4 +232,63 @@ TEST_F(WeiZXTest, AnArticleOpensFromItsRowAndGoingBackEarlyCancelsIt) {
   EXPECT_EQ(requestsFor(weizxServer(), "1000922").size(), 3u);
 }
 
+// A list of nothing readable (a broken feed's "--") is a failed one: said,
+// no row of "--", and asked again by itself until real items come; items
+// that cannot be read are left out of a list that has others.
+TEST_F(WeiZXTest, AnUnreadableListIsAFailureAskedAgainUntilItemsCome) {
+  weizxServer().fault(demo::WeizxServlet::kPath, "1000921", demo::DemoFault::garbage().once());
+  auto news = open();
+  ASSERT_TRUE(waitFor([&] { return news->weizx()->stateLabel()->text() == "请求失败"; }));
+  EXPECT_FALSE(news->weizx()->pageTable());
+  EXPECT_TRUE(news->isRetryScheduled());
+  snapshot("weizx-garbage");
+  advance(WeiZXContrler::kRetryFirstSeconds);
+  ASSERT_TRUE(waitFor([&] { return news->weizx()->pageTable() != nullptr; }));
+  EXPECT_EQ(news->weizx()->dataList().size(), 10u);
+  EXPECT_EQ(requestsFor(weizxServer(), "1000921").size(), 2u);
+  EXPECT_FALSE(news->isRetryScheduled());
+
+  news->getWeizxList(true, std::nullopt,
+                     Json::array({Json{{"data", Json::array({item("--", "--", ""), item("7", "真", ""),
+                                                             Json{{"id", 8}, {"title", " -- "}}})}}}));
+  ASSERT_EQ(news->weizx()->dataList().size(), 1u);
+  EXPECT_EQ(news->weizx()->dataList()[0]["title"], "真");
+}
+
+// The article says it loads while it does, and a failed or unreadable reply
+// says "请求失败" in its place, never a blank page or a title of "--".
+TEST_F(WeiZXTest, AFailedOrUnreadableArticleSaysSo) {
+  auto news = open();
+  ASSERT_TRUE(waitFor([&] { return news->weizx()->pageTable() != nullptr; }));
+  auto table = news->weizx()->pageTable();
+  struct Case {
+    const char* name;
+    demo::DemoFault fault;
+  };
+  const Case cases[] = {
+      {"error", demo::DemoFault::serverError()},
+      {"notjson", demo::DemoFault::notJson()},
+      {"garbage", demo::DemoFault::garbage()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    weizxServer().fault(demo::WeizxServlet::kPath, "1000922", c.fault.once());
+    table->delegate()->didSelectRowAtIndexPath(*table, pf::IndexPath::forRow(1, 0));
+    auto detail = std::dynamic_pointer_cast<WeiZxDetailController>(screenNavigation->topViewController());
+    ASSERT_TRUE(detail);
+    detail->view();
+    EXPECT_EQ(detail->stateLabel()->text(), "加载数据中...");
+    ASSERT_TRUE(waitFor([&] { return detail->stateLabel()->text() == "请求失败"; }));
+    EXPECT_FALSE(detail->webView());
+    advance(0.4);
+    snapshot(std::string("weizx-article-") + c.name);
+    screenNavigation->popViewController(false);
+  }
+  // Opened again, it comes.
+  table->delegate()->didSelectRowAtIndexPath(*table, pf::IndexPath::forRow(1, 0));
+  auto detail = std::dynamic_pointer_cast<WeiZxDetailController>(screenNavigation->topViewController());
+  ASSERT_TRUE(waitFor([&] { return detail->webView() != nullptr; }));
+  EXPECT_FALSE(detail->stateLabel()->superview());
+}
+
 }  // namespace wei_zx_contrler_test

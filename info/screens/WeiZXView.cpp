@@ -43,6 +43,10 @@ void WeiZXView::drawView() {
   addSubview(stateLabel_);
 }
 
+void WeiZXView::showLoading() {
+  if (stateLabel_) stateLabel_->setText(kLoading);
+}
+
 void WeiZXView::refreshData(const std::optional<nlohmann::json>& list) {
   if (!list || !list->is_array()) {
     dataList_ = nlohmann::json::array();

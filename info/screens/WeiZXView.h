@@ -30,6 +30,8 @@ class WeiZXView : public pf::View, public pf::TableViewDataSource, public pf::Ta
   explicit WeiZXView(const pf::Rect& frame);
 
   void drawView();
+  // Back to "加载数据中..." for a list asked again.
+  void showLoading();
   // Shows a list of items: the table for at least one item, "暂时无数据"
   // for none, "请求失败" for no list.
   void refreshData(const std::optional<nlohmann::json>& list);

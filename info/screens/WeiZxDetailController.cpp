@@ -1,9 +1,12 @@
 #include "info/screens/WeiZxDetailController.h"
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
+#include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
+#include "info/InfoDataConvert.h"
 #include "info/screens/HtmlParagraphs.h"
 #include "info/screens/InfoScreenVersion.h"
 #include "info/screens/WeiZXView.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -54,6 +57,16 @@ void WeiZxDetailController::viewDidLoad() {
       pf::Control::TouchUpInside);
   navigationItem()->setLeftBarButtonItem(pf::BarButtonItem::withCustomView(back));
   view()->setBackgroundColor(pf::Color::white());
+  // The list's state line, where the title will be.
+  stateLabel_ = std::make_shared<pf::Label>(
+      pf::Rect{0, infoscreens::beforeSeven() ? 10.0f : 70.0f, view()->bounds().size.width, 30});
+  stateLabel_->setFont(pf::Font::systemFont(16));
+  stateLabel_->setTextColor(pf::Color::rgb255(87, 108, 137));
+  stateLabel_->setTextAlignment(pf::TextAlignment::Center);
+  stateLabel_->setBackgroundColor(TradeCommonUtil::stringToColor("#F9F9F9").value_or(pf::Color::white()));
+  stateLabel_->setText(WeiZXView::kLoading);
+  stateLabel_->setAccessibilityIdentifier("weizx.detail.state");
+  view()->addSubview(stateLabel_);
   postRequest();
 }
 
@@ -66,8 +79,19 @@ void WeiZxDetailController::postRequest() {
 }
 
 void WeiZxDetailController::getWeizxContent(bool success, const Message&, const Json& row) {
-  if (!success || !row.is_object() || row.empty()) return;
-  detailData_ = row;
+  // An article is its text: a reply without one a person can read (a
+  // broken feed's "--") is told like a failed one.
+  const bool readable = success && row.is_object() && InfoDataConvert::isReadable(detailTextOf(row, "content"));
+  if (!readable) {
+    if (success) pf::log("[ERROR] micro-news article: no readable text");
+    if (stateLabel_) stateLabel_->setText(WeiZXView::kFailed);
+    return;
+  }
+  Json article = row;
+  // A title the article lacks is the one its list showed.
+  if (!InfoDataConvert::isReadable(detailTextOf(row, "title"))) article["title"] = detailTextOf(detailData_, "title");
+  detailData_ = std::move(article);
+  if (stateLabel_) stateLabel_->removeFromSuperview();
   drawView();
 }
 

@@ -14,7 +14,10 @@
 
 // One micro-news article: its title, the source line with its date, a
 // rule and the article's HTML in a web view, the pictures under "/upload"
-// fetched from the micro-news server at the page's width.
+// fetched from the micro-news server at the page's width. Until the article
+// comes a state line says "加载数据中..."; a failed reply, or one without a
+// readable article text, says "请求失败" there (opening the article again
+// asks again).
 class WeiZxDetailController : public pf::ViewController, public TradeServiceDelegate {
  public:
   WeiZxDetailController();
@@ -39,6 +42,7 @@ class WeiZxDetailController : public pf::ViewController, public TradeServiceDele
   void doBack();
 
   const std::shared_ptr<TradeService>& service();
+  const std::shared_ptr<pf::Label>& stateLabel() const { return stateLabel_; }
   const std::shared_ptr<RKLayout>& layout() const { return layout_; }
   const std::shared_ptr<pf::WebView>& webView() const { return webView_; }
 
@@ -47,4 +51,5 @@ class WeiZxDetailController : public pf::ViewController, public TradeServiceDele
   std::shared_ptr<TradeService> service_;
   std::shared_ptr<RKLayout> layout_;
   std::shared_ptr<pf::WebView> webView_;
+  std::shared_ptr<pf::Label> stateLabel_;
 };
