@@ -106,6 +106,9 @@ TEST_F(PriceHTimeAndKLineViewTest, LayoutByKindOfSecurity) {
     EXPECT_EQ(panel->volLeftBut()->frame().x(), 430);
     EXPECT_EQ(panel->volRightBut()->frame().x(), 398);
     EXPECT_LE(panel->volLeftBut()->frame().y(), 185);
+    // The side buttons stand over bars of a K-line tab only.
+    EXPECT_TRUE(panel->volLeftBut()->isHidden());
+    panel->kChartUpdateItems(kline_test::bars(30), "1");
     EXPECT_EQ(panel->volLeftBut()->isHidden(), std::string(c.shown) != "DayK");
     panel->removeFromSuperview();
   }
@@ -231,6 +234,14 @@ TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
     boxes += box.contains(text.origin) ? 1 : 0;
   }
   EXPECT_EQ(boxes, 1);
+}
+
+// The month's averages used to stay over an empty day chart, with the
+// side buttons over it.
+TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoSideButtons) {
+  auto fresh = make("SH");
+  auto panel = make("SH");
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
 }
 
 TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
