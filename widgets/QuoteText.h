@@ -18,6 +18,10 @@ std::string format(const char* format, double value);
 // The number with `decimals` decimals, or "--".
 std::string fixed(double value, int decimals);
 
+// A change rate as every quote screen shows it: two decimals and a
+// percent sign, "+" on a rise ("+1.50%", "0.00%", "-0.25%"), or "--".
+std::string signedPercent(double percent);
+
 // `text(value)` (one of the unit ladders and the like), or "--".
 template <class Text>
 std::string orNoValue(float value, Text&& text) {

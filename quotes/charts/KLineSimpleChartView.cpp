@@ -315,7 +315,13 @@ size_t KLineSimpleChartView::legendBar() const {
 }
 
 void KLineSimpleChartView::showTitleOfLastBar() {
-  if (_items.empty()) return;
+  if (_items.empty()) {
+    // No bars, no averages: those of the series shown before would stand
+    // over "暂无数据" as if they were this one's.
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    titleView->updateTitleDateWithma5(kNone, kNone, kNone, kNone);
+    return;
+  }
   const KLineSimpleItem* bar = &_items.back();
   // The live bar has no averages of its own: show those of the bar before.
   // A window holding only the live bar shows it as it is (" --").

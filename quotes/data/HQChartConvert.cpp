@@ -217,7 +217,9 @@ void _HQDataConvert_::convKData(const HQReply& reply, _HQData_<_HQ_stock_his>& d
   std::vector<int32_t> dates;
   hqConvertRows(reply, data, kLogLine, [&dates](const HQRowValue& entries, _HQ_stock_his& bean) {
     HQRow row(entries);
-    const int32_t date = row.integer(0);
+    // A bar of a day no calendar has would sort after every real one, and
+    // the running week or month would merge into it.
+    const int32_t date = row.date(0);
     bean.date = std::to_string(date);
     bean.startPri = row.per100(1);
     bean.highPri = row.per100(2);

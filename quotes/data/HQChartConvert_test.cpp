@@ -329,12 +329,74 @@ TEST(HQChartConvert, KLineBarsComeOldestFirstEachDateOnceAndOnlyWithPrices) {
   }
 }
 
+// A K-line row dated with no day of the calendar (101, 20261399) was kept:
+// it sorted after every real bar, and the running week or month merged
+// into it. A time-line date let years up to 9999 through, and numbers
+// whose year wraps in the calendar's. Both take one rule: a day of the
+// calendar in the years a market can have.
+TEST(HQChartConvert, RowsOfNoMarketDayAreDroppedFromTimeLinesAndKLines) {
+  const std::vector<int32_t> days = {20240226, 20240227, 20240228, 20240229, 20240301};
+  struct Case {
+    const char* what;
+    Json date;
+  } cases[] = {
+      {"101", 101},
+      {"month 13, day 99", 20261399},
+      {"a 29 February outside a leap year", 20250229},
+      {"date 0", 0},
+      {"a negative date", -20240304},
+      {"the year before the first market year", 19891231},
+      {"the year after the last", 21010101},
+      {"year 9999", 99991231},
+      {"a year that wraps in the calendar's (214748)", 2147481231},
+      {"a date as text", "20240399"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      // The bad row after the real days, as a broken feed sends it: the
+      // last bar again with another date.
+      Json bars = Json::array();
+      for (size_t i = 0; i < days.size(); ++i) bars.push_back(bar(days[i], 1000 + static_cast<int>(i) * 10));
+      Json again = bars.back();
+      again[0] = c.date;
+      bars.push_back(again);
+      hqtest::LogCapture log;
+      _HQData_<_HQ_stock_his> data;
+      _HQDataConvert_::convKData(Json{{"errorNo", 0}, {"results", bars}}, data);
+      std::vector<std::string> dates;
+      for (const _HQ_stock_his& b : data.data) dates.push_back(b.date);
+      EXPECT_EQ(dates, (std::vector<std::string>{"20240226", "20240227", "20240228", "20240229", "20240301"}));
+      EXPECT_EQ(log.count("[ERROR]股票历史数据结构化数据出现异常:["), 1u);
+    }
+    {
+      Json rows = daysInOrder({20240226, 20240227, 20240228, 20240229, 20240301});
+      rows.push_back({c.date, 10.0, 900, 10.5, 10.1, 100});
+      const Json reply = {{"errorNo", 0}, {"results", rows}};
+      _HQData_<_HQ_stock_time> five;
+      hqtest::LogCapture log;
+      _HQDataConvert_::convFiveDayTimeData(reply, five);
+      EXPECT_EQ(datesOf(five), days);
+      EXPECT_EQ(log.count("[ERROR]分时数据结构化数据出现异常:["), 1u);
+      _HQData_<_HQ_stock_time> one;
+      _HQDataConvert_::convTimeData(reply, one);
+      EXPECT_EQ(datesOf(one), std::vector<int32_t>{20240301});
+    }
+  }
+  // The first and the last days of the market years are days.
+  _HQData_<_HQ_stock_his> edges;
+  _HQDataConvert_::convKData(Json{{"errorNo", 0}, {"results", {bar(19900101, 1000), bar(21001231, 1010)}}}, edges);
+  ASSERT_EQ(edges.data.size(), 2u);
+  EXPECT_EQ(edges.data[0].date, "19900101");
+  EXPECT_EQ(edges.data[1].date, "21001231");
+}
+
 TEST(HQChartConvert, KLineBarsArePricedInCents) {
   _HQData_<_HQ_stock_his> data;
   _HQDataConvert_::convKData(hqtest::fixture("k_line.json"), data);
   ASSERT_EQ(data.data.size(), 2u);
   const _HQ_stock_his& bar = data.data[0];
-  EXPECT_EQ(bar.date, "101");
+  EXPECT_EQ(bar.date, "20240104");
   EXPECT_FLOAT_EQ(bar.startPri, 12.34f);
   EXPECT_FLOAT_EQ(bar.highPri, 13.00f);
   EXPECT_FLOAT_EQ(bar.endPri, 12.50f);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -205,8 +206,14 @@ TEST(HQReplyDocument, TheDepthLimitIsTheTreeParsersOwn) {
 TEST(HQReplyDocument, OneReaderServesReplyAfterReply) {
   // A large reply, then a small one: the second view sees only its own rows.
   std::string large = R"({"errorNo":0,"results":[)";
-  // Bars of 2000 dates (a date sent twice would be one bar).
-  for (int i = 0; i < 2000; ++i) large += (i ? "," : "") + pf::format("[%d,1,2,3,4,5,6,7,8,9,10]", 20000000 + i);
+  // Bars of 2000 days of the calendar (a date sent twice would be one bar).
+  const std::chrono::sys_days first = std::chrono::year(2000) / 1 / 1;
+  for (int i = 0; i < 2000; ++i) {
+    const std::chrono::year_month_day day(first + std::chrono::days(i));
+    const int date = static_cast<int>(day.year()) * 10000 + static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                     static_cast<int>(static_cast<unsigned>(day.day()));
+    large += (i ? "," : "") + pf::format("[%d,1,2,3,4,5,6,7,8,9,10]", date);
+  }
   large += "]}";
   HQReplyDocument document;
   _HQData_<_HQ_stock_his> bars;

@@ -184,12 +184,14 @@ int32_t integer(const HQCell& value) {
 int32_t date(const HQCell& value) {
   const int32_t whole = integer(value);
   // A day the calendar does not have would stand as a day of its own on a
-  // chart, after every real one.
-  if (whole < 19000101) throw HQBadRow("not a day");
+  // chart, after every real one. Years are bounded first: a larger one
+  // would wrap in the calendar's year and pass as some other year.
+  const int32_t year = whole / 10000;
+  if (year < kFirstMarketYear || year > kLastMarketYear) throw HQBadRow("not a day");
   const auto part = [whole](int32_t divisor, int32_t modulo) {
     return static_cast<unsigned>(whole / divisor % modulo);
   };
-  const std::chrono::year_month_day day{std::chrono::year(whole / 10000), std::chrono::month(part(100, 100)),
+  const std::chrono::year_month_day day{std::chrono::year(year), std::chrono::month(part(100, 100)),
                                         std::chrono::day(part(1, 100))};
   if (!day.ok()) throw HQBadRow("not a day");
   return whole;

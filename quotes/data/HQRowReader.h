@@ -23,7 +23,8 @@
 //    zero, or the leading digits of a string that begins with a number,
 //    within the 32-bit range; anything else is unreadable;
 //  - date (a trading day, yyyymmdd): an int that names a day of the
-//    calendar from the year 1900 on; 20261399 or 0 is unreadable.
+//    calendar in the years a market can have (kFirstMarketYear to
+//    kLastMarketYear); 20261399, 101, 0 or 99991231 is unreadable.
 struct HQBadRow : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -65,6 +66,11 @@ struct HQRowValue {
 };
 
 namespace hqread {
+
+// The years a trading day can lie in: no exchange the quotes come from
+// traded before 1990, and a year past 2100 is a broken feed.
+inline constexpr int32_t kFirstMarketYear = 1990;
+inline constexpr int32_t kLastMarketYear = 2100;
 
 std::string text(const HQCell& value);
 // The same text written over `into`, reusing its storage.

@@ -22,6 +22,8 @@ bool PriceCellStyle::isTwoDecimalType(std::string_view type) {
   return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
 }
 
+int PriceCellStyle::stockPriceDecimals(std::string_view type) { return type != "6" && isTwoDecimalType(type) ? 2 : 3; }
+
 std::string PriceCellStyle::logoImageName(std::string_view type) {
   const int64_t kind = pf::leadingInteger(type);
   if (kind == 18) return "ic_cyb.png";

@@ -259,9 +259,9 @@ void PriceChartPanelBase::showKLine(Period period, const char* name) {
   doAll();
   // The hint box told of a bar of the series shown before.
   kChart_->doHideNoticeView();
+  setKLineControlsHidden(false);
   putSeries(data_.series(period, rights(), style_.unadjustedWhenMissing), false);
   contentView_->addSubview(kChart_);
-  setKLineControlsHidden(false);
   curStr_ = name;
 }
 
@@ -272,12 +272,16 @@ void PriceChartPanelBase::doMonthK() { showKLine(Period::Month, "MonthK"); }
 void PriceChartPanelBase::putSeries(const std::vector<KLineSimpleItem>& series, bool keepWindow) {
   if (!keepWindow) {
     kChart_->updateItems(series);
-    return;
+  } else {
+    // At the newest bar the window follows a new bar; elsewhere it stays.
+    const auto shown = static_cast<int32_t>(kChart_->allItems().size());
+    if (kChart_->kLineIndex >= shown) kChart_->kLineIndex = static_cast<int32_t>(series.size());
+    kChart_->updateRightItems(series);
   }
-  // At the newest bar the window follows a new bar; elsewhere it stays.
-  const auto shown = static_cast<int32_t>(kChart_->allItems().size());
-  if (kChart_->kLineIndex >= shown) kChart_->kLineIndex = static_cast<int32_t>(series.size());
-  kChart_->updateRightItems(series);
+  // The arrows step through the bars: over "暂无数据" they have none.
+  for (const auto& arrow : {volLeftBut_, volRightBut_}) {
+    if (arrow) arrow->setHidden(series.empty());
+  }
 }
 
 std::optional<PriceChartPanelBase::Period> PriceChartPanelBase::shownPeriod() const {

@@ -54,4 +54,48 @@ inline std::vector<DrawnText> kLineTexts(PriceChartPanelBase& panel) {
   return out;
 }
 
+// The average legend over the K-line chart as drawn.
+inline std::vector<std::string> legendTexts(PriceChartPanelBase& panel) {
+  pf::RecordingContext ctx;
+  const auto& title = panel.kChart()->titleView;
+  title->drawRect(ctx, title->bounds());
+  return ctx.texts();
+}
+
+inline bool arrowsShown(const PriceChartPanelBase& panel) {
+  return !panel.volLeftBut()->isHidden() && !panel.volRightBut()->isHidden();
+}
+
+// The month bars shown, then the day tab whose reply had no readable bars:
+// the chart says "暂无数据" under the legend of a first visit (`fresh`, a
+// panel that never had bars, on its day tab), with no arrows to step
+// through bars it has not got; the day bars, once they come, bring both.
+inline void checkAnEmptyDayTabAfterTheMonth(PriceChartPanelBase& panel, PriceChartPanelBase& fresh, int32_t dayTab,
+                                            int32_t monthTab) {
+  fresh.selectTimeAndKline(dayTab);
+  const std::vector<std::string> firstVisit = legendTexts(fresh);
+  ASSERT_EQ(firstVisit.size(), 6u);
+  EXPECT_EQ(firstVisit[1], " --");
+  EXPECT_FALSE(arrowsShown(fresh));
+
+  panel.kChartUpdateItems(kline_test::bars(40), "30");
+  panel.selectTimeAndKline(monthTab);
+  const std::vector<std::string> month = legendTexts(panel);
+  ASSERT_EQ(month.size(), 6u);
+  EXPECT_EQ(month[1], "14.00");  // MA5 of the newest month bar
+  EXPECT_TRUE(arrowsShown(panel));
+
+  panel.kChartUpdateItems({}, "1");
+  panel.selectTimeAndKline(dayTab);
+  EXPECT_EQ(legendTexts(panel), firstVisit);
+  EXPECT_FALSE(arrowsShown(panel));
+  pf::RecordingContext ctx;
+  panel.kChart()->drawRect(ctx, panel.kChart()->bounds());
+  EXPECT_TRUE(ctx.findText("暂无数据"));
+
+  panel.kChartUpdateItems(kline_test::bars(30), "1");
+  EXPECT_EQ(legendTexts(panel)[1], "13.00");  // MA5 of the newest day bar
+  EXPECT_TRUE(arrowsShown(panel));
+}
+
 }  // namespace panel_test

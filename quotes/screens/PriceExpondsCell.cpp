@@ -6,7 +6,7 @@
 
 void PriceExpondsCell::showChangePer(pf::Label& label, float changePer) {
   label.setTextColor(PriceCellStyle::riseFall(changePer));
-  label.setText(QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer));
+  label.setText(QuoteText::signedPercent(changePer));
 }
 
 void PriceExpondsCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t /*tableType*/) {

@@ -12,6 +12,7 @@
 #include "quotes/charts/KLineChartTestBars.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceChartPanelTestSupport.h"
+#include "quotes/screens/PriceIndexDataView.h"
 
 namespace price_h_time_and_k_line_view_test {
 
@@ -105,6 +106,9 @@ TEST_F(PriceHTimeAndKLineViewTest, LayoutByKindOfSecurity) {
     EXPECT_EQ(panel->volLeftBut()->frame().x(), 430);
     EXPECT_EQ(panel->volRightBut()->frame().x(), 398);
     EXPECT_LE(panel->volLeftBut()->frame().y(), 185);
+    // The side buttons stand over bars of a K-line tab only.
+    EXPECT_TRUE(panel->volLeftBut()->isHidden());
+    panel->kChartUpdateItems(kline_test::bars(30), "1");
     EXPECT_EQ(panel->volLeftBut()->isHidden(), std::string(c.shown) != "DayK");
     panel->removeFromSuperview();
   }
@@ -230,6 +234,14 @@ TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
     boxes += box.contains(text.origin) ? 1 : 0;
   }
   EXPECT_EQ(boxes, 1);
+}
+
+// The month's averages used to stay over an empty day chart, with the
+// side buttons over it.
+TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoSideButtons) {
+  auto fresh = make("SH");
+  auto panel = make("SH");
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
 }
 
 TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
@@ -366,40 +378,55 @@ TEST_F(PriceHTimeAndKLineViewTest, BackAndRefreshAreasAndTheBusyIndicator) {
   panel->doRefresh();
 }
 
+// The price keeps the portrait's decimals whatever the rate (a flat 30.140
+// used to read 30.14, the ETF's 3.796 3.80), and a flat rate reads 0.00%
+// as on every other screen, not 0.000%.
 TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
   struct Case {
+    const char* what;
     const char* type;
     float price, change, rate;
     const char *priceText, *changeText, *rateText, *color;
     bool traded = true;
   };
   const Case cases[] = {
-      // Before the first trade of the day: the price, no change yet.
-      {"0", 10.12f, 0, 0, "10.12", "--", "--", nullptr, false},
+      {"before the open", "0", 10.12f, 0, 0, "10.12", "--", "--", nullptr, false},
+      {"a three-decimal stock before the open", "3", 30.14f, 0, 0, "30.140", "--", "--", nullptr, false},
       // A list's quote (the stock's own has not come): its price and change.
-      {"0", 8.43f, 0.32f, 3.95f, "8.43", "+0.32", "+3.95%", "#FF7575", false},
-      {"0", 10.123f, 0.15f, 1.5f, "10.12", "+0.15", "+1.50%", "#FF7575"},
-      {"3", 10.123f, 0.15f, 1.5f, "10.123", "+0.150", "+1.50%", "#FF7575"},
-      {"6", 99.876f, -0.25f, -0.25f, "99.88", "-0.25", "-0.25%", "#6FFF6F"},
-      {"3", 10.123f, -0.15f, -1.5f, "10.123", "-0.150", "-1.50%", "#6FFF6F"},
-      {"3", 10.123f, 0, 0, "10.12", "0.00", "0.000%", nullptr},
+      {"a list's quote", "0", 8.43f, 0.32f, 3.95f, "8.43", "+0.32", "+3.95%", "#FF7575", false},
+      {"two decimals, up", "0", 10.123f, 0.15f, 1.5f, "10.12", "+0.15", "+1.50%", "#FF7575"},
+      {"three decimals, up", "3", 10.123f, 0.15f, 1.5f, "10.123", "+0.150", "+1.50%", "#FF7575"},
+      {"two decimals, flat", "0", 10.12f, 0, 0, "10.12", "0.00", "0.00%", nullptr},
+      {"three decimals, flat", "3", 30.14f, 0, 0, "30.140", "0.000", "0.00%", nullptr},
+      {"an ETF, flat", "3", 3.796f, 0, 0, "3.796", "0.000", "0.00%", nullptr},
+      // Bonds move by the thousandth, as the portrait shows them.
+      {"a bond, down", "6", 99.876f, -0.25f, -0.25f, "99.876", "-0.250", "-0.25%", "#6FFF6F"},
+      {"three decimals, down", "3", 10.123f, -0.15f, -1.5f, "10.123", "-0.150", "-1.50%", "#6FFF6F"},
       // No price (a stock from the search, its own quote not come): nothing
       // but "--", as the portrait shows, in the bar's white.
-      {"0", 0, 0, 0, "--", "--", "--", "#FFFFFF", false},
-      {"3", NAN, 0.15f, 1.5f, "--", "--", "--", "#FFFFFF"},
+      {"no price", "0", 0, 0, 0, "--", "--", "--", "#FFFFFF", false},
+      {"a price not readable", "3", NAN, 0.15f, 1.5f, "--", "--", "--", "#FFFFFF"},
   };
   for (const Case& c : cases) {
-    _HQ_stock_info s;
-    s.setType(c.type);
-    s.setCurPri(c.price);
-    s.setChange(c.change);
-    s.setChangePer(c.rate);
-    if (c.traded) s.setTotalCount(500);
-    const auto t = PriceH_NavigationTitleView::textsFor(s);
-    EXPECT_EQ(t.price, c.priceText) << c.type << " " << c.rate;
-    EXPECT_EQ(t.change, c.changeText) << c.type << " " << c.rate;
-    EXPECT_EQ(t.rate, c.rateText) << c.type << " " << c.rate;
+    SCOPED_TRACE(c.what);
+    auto s = std::make_shared<_HQ_stock_info>();
+    s->setType(c.type);
+    s->setCurPri(c.price);
+    s->setChange(c.change);
+    s->setChangePer(c.rate);
+    if (c.traded) s->setTotalCount(500);
+    const auto t = PriceH_NavigationTitleView::textsFor(*s);
+    EXPECT_EQ(t.price, c.priceText);
+    EXPECT_EQ(t.change, c.changeText);
+    EXPECT_EQ(t.rate, c.rateText);
     EXPECT_EQ(t.color, c.color ? PriceCellStyle::color(c.color) : pf::Color::black());
+    if (!(c.price > 0)) continue;
+    // The portrait quote of the same stock shows the same price and rate.
+    PriceIndexDataView portrait({0, 0, 320, 60}, false, false, s, false);
+    portrait.receivePassDataWithinfo(s);
+    portrait.updateTexts();
+    EXPECT_EQ(t.price, portrait.curPriLab);
+    EXPECT_EQ(t.rate, portrait.changePercLab);
   }
 }
 

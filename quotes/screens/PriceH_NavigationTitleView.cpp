@@ -31,7 +31,9 @@ void PriceH_NavigationTitleView::setFailure(std::string failure) {
 
 PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ_stock_info& s) {
   const float rate = s.changePer();
-  const bool two = PriceCellStyle::isTwoDecimalType(s.type());
+  // The decimals of the portrait screen's price, whatever the rate: a flat
+  // 30.140 is not 30.14 here.
+  const int decimals = PriceCellStyle::stockPriceDecimals(s.type());
   Texts t;
   // No price is no quote (a stock opened from the search, whose own quote
   // has not come): nothing of it to show but "--", as the portrait does,
@@ -41,20 +43,15 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
     t.color = pf::Color::white();
     return t;
   }
+  t.price = QuoteText::fixed(s.curPri(), decimals);
+  t.change = QuoteText::fixed(s.change(), decimals);
+  if (rate > 0 && QuoteText::has(s.change())) t.change = "+" + t.change;
+  t.rate = QuoteText::signedPercent(rate);
   if (rate > 0) {
-    t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
-    t.change = QuoteText::format(two ? "+%.2f" : "+%.3f", s.change());
-    t.rate = QuoteText::format("+%.2f%%", rate);
     t.color = PriceCellStyle::color("#FF7575");
   } else if (rate < 0) {
-    t.price = QuoteText::format(two ? "%.2f" : "%.3f", s.curPri());
-    t.change = QuoteText::format(two ? "%.2f" : "%.3f", s.change());
-    t.rate = QuoteText::format("%.2f%%", rate);
     t.color = PriceCellStyle::color("#6FFF6F");
   } else {
-    t.price = QuoteText::format("%.2f", s.curPri());
-    t.change = QuoteText::format("%.2f", s.change());
-    t.rate = QuoteText::format("%.3f%%", rate);
     t.color = pf::Color::black();
   }
   // Before the first trade of the day there is no change yet.

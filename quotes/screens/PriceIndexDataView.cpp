@@ -16,10 +16,6 @@ namespace {
 const char* const kLabelColor = "#B0B0B0";
 const char* const kValueColor = "#454545";
 
-// Prices of these types show two decimals; "6" (bonds) is in the list of
-// two-decimal types elsewhere but shows three here.
-bool twoDecimals(const std::string& type) { return type != "6" && PriceCellStyle::isTwoDecimalType(type); }
-
 // Red above the previous close, green below, black at it.
 pf::Color againstClose(float value, float lastEndPri) {
   if (value > lastEndPri) return PriceCellStyle::color("#FF0000");
@@ -68,13 +64,13 @@ pf::Color PriceIndexDataView::changeColor() const { return PriceCellStyle::riseF
 void PriceIndexDataView::updateTexts() {
   const _HQ_stock_info& s = *priceInfo_;
   const float rate = s.changePer();
-  const int decimals = twoDecimals(s.type()) ? 2 : 3;
+  const int decimals = PriceCellStyle::stockPriceDecimals(s.type());
   curPriLab = QuoteText::fixed(s.curPri(), decimals);
   // Two-decimal prices sign a rise, three-decimal ones no fall.
   const bool plus = decimals == 2 ? rate > 0 : rate >= 0;
   changeLab = QuoteText::fixed(s.change(), decimals);
   if (plus && QuoteText::has(s.change())) changeLab = "+" + changeLab;
-  changePercLab = QuoteText::format(rate > 0 ? "+%.2f%%" : "%.2f%%", rate);
+  changePercLab = QuoteText::signedPercent(rate);
   // A Hong Kong share's open, close, high and low sit beside its
   // three-decimal prices in the grid; the others keep two.
   const int gridDecimals = isHKStock_ ? decimals : 2;

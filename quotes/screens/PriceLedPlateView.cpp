@@ -3,6 +3,7 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "quotes/screens/PriceCellStyle.h"
 #include "quotes/screens/PriceUpLeadPlatCell.h"
+#include "widgets/QuoteText.h"
 
 std::shared_ptr<PriceLedPlateView> PriceLedPlateView::initWithFrame(const pf::Rect& frame,
                                                                     std::weak_ptr<PriceLedPlateViewDelegate> delegate) {
@@ -72,7 +73,7 @@ void PriceLedPlateView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
   cell.name()->setFont(pf::Font::systemFont(15));
 
   const float change = record.upLift() * 100;
-  cell.code()->setText(PriceUpLeadPlatCell::signedPercent(change));
+  cell.code()->setText(QuoteText::signedPercent(change));
   pf::Color changeColor = pf::Color::darkGray();
   if (change > 0) changeColor = PriceCellStyle::color("#FF0000");
   if (change < 0) changeColor = PriceCellStyle::color("#2AA459");
@@ -80,7 +81,7 @@ void PriceLedPlateView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
   cell.code()->setFont(pf::Font::systemFont(15));
   cell.code()->setTextAlignment(pf::TextAlignment::Center);
 
-  cell.percent()->setText(record.stockName() + " " + PriceUpLeadPlatCell::signedPercent(record.stockUpLift() * 100));
+  cell.percent()->setText(record.stockName() + " " + QuoteText::signedPercent(record.stockUpLift() * 100));
   cell.percent()->setTextColor(PriceCellStyle::color("#6E6E6E"));
   cell.percent()->setFont(pf::Font::systemFont(11));
   cell.pride()->setFont(pf::Font::systemFont(11));

@@ -20,7 +20,7 @@ void PriceNewShareCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t 
   if (tableType != kQuotesTable) return;
   const float rise = riseSinceIssue(bean.curPri(), bean.MarketCurPri());
   changePer()->setTextColor(PriceCellStyle::riseFall(rise));
-  changePer()->setText(QuoteText::format(rise > 0 ? "+%.2f%%" : "%.2f%%", rise));
+  changePer()->setText(QuoteText::signedPercent(rise));
 }
 
 void PriceNewShareCell::drawNewShareDateStockCell(const HQNormalBean& bean, int32_t tableType) {

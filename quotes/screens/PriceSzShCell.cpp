@@ -15,7 +15,7 @@ void PriceSzShCell::setDataToAllStockCell(const HQNormalBean& bean, int32_t tabl
   }
   const float change = bean.changePer();
   changePer()->setTextColor(PriceCellStyle::riseFall(change));
-  changePer()->setText(QuoteText::format(change > 0 ? "+%.2f%%" : "%.2f%%", change));
+  changePer()->setText(QuoteText::signedPercent(change));
 }
 
 void PriceSzShCell::setDataToFlowsCell(const HQNormalBean& bean, int32_t tableType) {

@@ -92,10 +92,9 @@ void PriceSzShGridView::fillItem(PriceSzShGridViewCell& cell, const HQNormalBean
   cell.contentView()->setBackgroundColor(background);
 
   // Before the first trade there is no change to tell: one "--" says so.
-  const std::string percent =
-      !QuoteText::has(change) && !QuoteText::has(changePer)
-          ? std::string(QuoteText::kNoValue)
-          : pride + "(" + QuoteText::format(changePer > 0 ? "+%.2f%%" : "%.2f%%", changePer) + ")";
+  const std::string percent = !QuoteText::has(change) && !QuoteText::has(changePer)
+                                  ? std::string(QuoteText::kNoValue)
+                                  : pride + "(" + QuoteText::signedPercent(changePer) + ")";
   cell.percent()->setText(percent);
   cell.percent()->setTextColor(pf::Color::white());
   cell.percent()->setFont(pf::Font::boldSystemFont(12));

@@ -106,6 +106,7 @@ TEST_F(PriceTimeAndKLineViewTest, TabsOrderBookAndToggleByKindOfSecurity) {
 
 TEST_F(PriceTimeAndKLineViewTest, EachTabShowsItsOneChartAndTellsTheScreen) {
   auto panel = make("SH");
+  for (const char* kind : {"1", "7", "30"}) panel->kChartUpdateItems(kline_test::bars(30), kind);
   struct Case {
     int32_t index;
     const char* curStr;
@@ -221,6 +222,14 @@ TEST_F(PriceTimeAndKLineViewTest, BarsForTheShownKLineTabShowAtOnce) {
   panel->selectTimeAndKline(0);
   panel->kChartUpdateItems(kline_test::bars(20), "1");
   EXPECT_EQ(panel->curStr(), "time");
+}
+
+// The month's averages used to stay over an empty day chart, with the
+// arrows over it.
+TEST_F(PriceTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoArrows) {
+  auto fresh = make("SH");
+  auto panel = make("SH");
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
 }
 
 TEST_F(PriceTimeAndKLineViewTest, TheMenuClosesTwoSecondsAfterItsLastOpening) {

@@ -33,10 +33,6 @@ pf::Color boxColor(float change) {
 
 }  // namespace
 
-std::string PriceUpLeadPlatCell::signedPercent(float percent) {
-  return QuoteText::format(percent > 0 ? "+%.2f%%" : "%.2f%%", percent);
-}
-
 std::shared_ptr<pf::Label> PriceUpLeadPlatCell::label(std::shared_ptr<pf::Label>& slot, float widthShare, float height,
                                                       const pf::Font& font, const pf::Color& color,
                                                       pf::TextAlignment alignment) {
@@ -91,7 +87,7 @@ void PriceUpLeadPlatCell::drawUpLeadPlatCell(const HQNormalBean& record) {
   names->addSubview(BKCode());
   sector->addSubview(names);
   const float change = record.upLift() * 100;
-  upLift()->setText(signedPercent(change));
+  upLift()->setText(QuoteText::signedPercent(change));
   upLift()->setTextColor(PriceCellStyle::riseFall(change));
   sector->addSubview(upLift());
 
@@ -103,7 +99,7 @@ void PriceUpLeadPlatCell::drawUpLeadPlatCell(const HQNormalBean& record) {
   stockBox_->addSubview(stockName());
   const float stockChange = record.stockUpLift() * 100;
   std::string leaderLine = QuoteText::fixed(record.stockPrice(), 2);
-  leaderLine.append(" (").append(signedPercent(stockChange)).append(")");
+  leaderLine.append(" (").append(QuoteText::signedPercent(stockChange)).append(")");
   stockCurPriUpLift()->setText(leaderLine);
   stockBox_->addSubview(stockCurPriUpLift());
   leader->addSubview(stockBox_);
@@ -130,7 +126,7 @@ void PriceUpLeadPlatCell::drawPlatStockCell(const HQNormalBean& bean) {
   curPri()->setText(QuoteText::fixed(bean.curPri(), 2));
   curPri()->setTextColor(PriceCellStyle::riseFall(change));
   row->addSubview(curPri());
-  changePer()->setText(signedPercent(change));
+  changePer()->setText(QuoteText::signedPercent(change));
   changePer()->setTextColor(PriceCellStyle::riseFall(change));
   row->addSubview(changePer());
 

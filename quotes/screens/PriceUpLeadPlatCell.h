@@ -30,10 +30,6 @@ class PriceUpLeadPlatCell : public PriceNormalCell {
   // A member stock's quote.
   void drawPlatStockCell(const HQNormalBean& bean);
 
-  // "+1.23%" above 0, "-1.23%" below, "0.00%" at 0, from a change in
-  // percent.
-  static std::string signedPercent(float percent);
-
  private:
   std::shared_ptr<pf::Label> label(std::shared_ptr<pf::Label>& slot, float widthShare, float height,
                                    const pf::Font& font, const pf::Color& color, pf::TextAlignment alignment);
