@@ -3,8 +3,13 @@
 # of them, in the order the user made them (the defaults seeded, then the
 # two added from the search), also after the store was restored from the
 # copy; and after the clean exit the database's main file holds them
-# alone: no write-ahead log beside it holds data.
+# alone: no write-ahead log beside it holds data. Both say the same change
+# (the store's count and the copy's "kStkPoolChooseCount"). -DEXPECTED=A,B,..
+# names another list.
 set(expected SH:602088 SH:000001 SZ:399001 SH:600000 SH:600008)
+if(EXPECTED)
+  string(REPLACE "," ";" expected "${EXPECTED}")
+endif()
 set(database ${HOME}/Documents/HQ.sqlite)
 # Looked at before anything opens the database again.
 if(EXISTS ${database}-wal)
@@ -27,4 +32,11 @@ string(REPLACE "\n" ";" stored "${rows}")
 if(NOT status EQUAL 0 OR NOT stored STREQUAL expected)
   message(FATAL_ERROR "the favourites store holds \"${rows}\", not ${expected} (${status}: ${err})")
 endif()
-message("both stores hold ${expected}")
+string(JSON copiedCount ERROR_VARIABLE noCount GET "${defaults}" kStkPoolChooseCount)
+execute_process(COMMAND sqlite3 -readonly ${database} "SELECT change_count FROM t_choose_pricelist_count"
+                RESULT_VARIABLE status OUTPUT_VARIABLE count ERROR_VARIABLE err)
+string(STRIP "${count}" count)
+if(noCount OR NOT status EQUAL 0 OR NOT count STREQUAL copiedCount OR count LESS 1)
+  message(FATAL_ERROR "the store says change \"${count}\" (${status}: ${err}), the copy \"${copiedCount}\"")
+endif()
+message("both stores hold ${expected}, change ${count}")

@@ -22,8 +22,9 @@
 # A script's lines "#home STEP PATH [BYTES]" (comments to the program) prepare
 # the home before that launch, PATH relative to the home: "read-only" (no
 # write reaches it, also as root), "writable" (undoes it), "truncate"
-# (the file cut to BYTES), "remove" (the file gone), "folder" (an empty
-# folder in the file's place) and "full" (the folder on storage
+# (the file cut to BYTES), "remove" (the file gone), "copy" (the file
+# copied to the path given third, as a later step may put it back),
+# "folder" (an empty folder in the file's place) and "full" (the folder on storage
 # with no room left: a small file system of its own, mounted by root,
 # holding what the folder held and filled to the last block). The home is
 # made writable again, and such storage unmounted, at the end. A step
@@ -93,6 +94,7 @@ prepare() {
       chmod -R u+w "$home/$2" ;;
     truncate) truncate -s "$3" "$home/$2" ;;
     remove) rm -rf "$home/$2" ;;
+    copy) cp -a "$home/$2" "$home/$3" ;;
     folder) rm -f "$home/$2" && mkdir "$home/$2" ;;
     full)
       [ "$(id -u)" = 0 ] || { echo "home step not possible here: no mount for a full disk"; return 1; }

@@ -1,5 +1,11 @@
 #include "quotes/data/HQDatabaseRecovery.h"
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Classes/AppEgine/Core/DBConnection.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -19,24 +25,31 @@ void dropPoolStamps() {
   defaults.remove(_HQStockPool_::kBKBaseLastUpdateKey);
 }
 
-// The favourites of the copy, in its order, written to the store of a file
-// that was replaced, unless that holds some already.
-void restoreFavourites(VXSqlSession& session) {
-  // The store's own statements on this session: the store itself may be
-  // what is opening the file just now.
+// The copy's list written to the store, in the copy's order, with the
+// copy's count: a favourite the store holds keeps its row (and last quote),
+// one it lacks is named from the stock table where it knows it, else by
+// its code until the first quote reply names it, and one the copy lacks
+// goes. False when the store took none of it.
+bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& copied, int64_t count) {
   const std::string table = PriceChooseCach::kTableName;
-  if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
-  if (session.queryInt("SELECT count(*) FROM " + table) > 0) return;  // the file still has them
-  const std::vector<std::string> copied = HQStockFocus::copiedFocus();
-  if (copied.empty()) return;
   session.updateSql(HQPoolDB::kCreateTableSQL);
-  int restored = 0;
   VXSqlStatus status = session.runInTransaction([&] {
+    std::vector<nlohmann::json> rows;
     for (const std::string& key : copied) {
       const size_t colon = key.find(':');
+      const std::string market = key.substr(0, colon);
+      const std::string code = key.substr(colon + 1);
+      auto held =
+          session.queryMap("SELECT type, change, stkCode, stkName, curPri, changePer, market, totalMarketCap FROM " +
+                               table + " WHERE market=? AND stkCode=?",
+                           {market, code});
+      if (held) {
+        rows.push_back(nlohmann::json(*held));
+        continue;
+      }
       _HQ_stock_info bean;
-      bean.setMarket(key.substr(0, colon));
-      bean.setStkCode(key.substr(colon + 1));
+      bean.setMarket(market);
+      bean.setStkCode(code);
       auto known = session.queryMap("SELECT stk_name, type FROM hq_stk_base WHERE stk_code=? AND market=?",
                                     {bean.stkCode(), bean.market()});
       auto column = [&](const char* name) {
@@ -47,15 +60,54 @@ void restoreFavourites(VXSqlSession& session) {
       const std::string name = column("stk_name");
       bean.setStkName(name.empty() ? bean.stkCode() : name);
       bean.setType(column("type"));
-      if (!session.insertTable(table, PriceChooseCach::rowOf(bean))) return false;
-      ++restored;
+      rows.push_back(PriceChooseCach::rowOf(bean));
     }
-    return true;
+    if (!session.updateSql("DELETE FROM " + table)) return false;
+    for (const nlohmann::json& row : rows) {
+      if (!session.insertTable(table, row)) return false;
+    }
+    return PriceChooseCach::setChangeCount(session, count).ok();
   });
   if (status) {
-    pf::log(pf::format("自选股已从备份恢复%d只", restored));
+    pf::log(pf::format("自选股已从备份恢复%d只", static_cast<int>(copied.size())));
   } else {
     pf::log(pf::format("自选股恢复失败(%s)", status.message.c_str()));
+  }
+  return status.ok();
+}
+
+// The store and its copy brought in line, the one that holds the later
+// change winning. The copy says which change it holds (its count); one
+// without a count was written by an earlier build, and is older than a
+// store that is the one last written. `seeded`: the file is the bundle's
+// seed (copied, rebuilt, or left as it was by a lost log), which no build
+// counted, and an earlier build's copy is then all there is.
+void settleFavourites(VXSqlSession& session, bool seeded) {
+  // The store's own statements on this session: the store itself may be
+  // what is opening the file just now.
+  if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
+  std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::readListed(session);
+  if (!stored) return;  // told by the favourites page, which shows the copy meanwhile
+  const bool copied = pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).has_value();
+  const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
+  const std::vector<std::string> copiedKeys = HQStockFocus::copiedFocus();
+  const bool copyNewer =
+      copied && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys.empty());
+  if (copyNewer) {
+    // A store that takes no write keeps its older list for now, and the
+    // copy its newer one for the next launch.
+    if (!restoreFavourites(session, copiedKeys, copyCount.value_or(stored->count + 1))) return;
+    stored = PriceChooseCach::readListed(session);
+    if (!stored) return;
+  } else if (stored->count == 0) {
+    // The file of an earlier build: counted from here on, so that the copy
+    // written now says which change it holds.
+    if (PriceChooseCach::setChangeCount(session, 1)) stored->count = 1;
+  }
+  if (!copied || HQStockFocus::copiedCount().value_or(0) != stored->count ||
+      pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose) != HQStockFocus::copyTextOf(stored->keys)) {
+    HQStockFocus::writeCopy(stored->keys, stored->count);
+    pf::log("自选股备份已与数据库一致");
   }
 }
 
@@ -82,24 +134,15 @@ void HQDatabaseRecovery::install() {
   // The seed copied just now, or a sound file that lost what was written
   // since the bundle's seed (its write-ahead log lost, or a copy of the
   // main file alone), reads as the seed: its few stock rows must not pass
-  // for the table last received, and the favourites come back from the
-  // copy. Only then (and when a damaged file is rebuilt, by the hook): a
-  // file that is the one last written is the authority even with no
-  // favourite in it, so a removal the copy missed brings nothing back.
-  if (!HQPoolDB::holdsReceived(*session)) {
-    dropPoolStamps();
-    restoreFavourites(*session);
-  }
-  // User defaults found damaged start again empty, losing the favourites'
-  // copy while the store still holds the list: it is written back, so the
-  // copy is there should the quote database be damaged later.
-  if (!pf::UserDefaults::standard().contains(HQStockFocus::kStkPoolChoose) &&
-      !HQStockFocus::readChoooseStks().value_or("").empty()) {
-    HQStockFocus::copyFromStore();
-  }
+  // for the table last received. The favourites go by the counts: a file
+  // that lost its last changes holds an older count than the copy, and a
+  // copy that missed a change an older one than the file.
+  const bool seeded = !HQPoolDB::holdsReceived(*session);
+  if (seeded) dropPoolStamps();
+  settleFavourites(*session, seeded);
 }
 
 void HQDatabaseRecovery::recover(VXSqlSession& session) {
   dropPoolStamps();
-  restoreFavourites(session);
+  settleFavourites(session, true);
 }

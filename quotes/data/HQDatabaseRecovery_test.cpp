@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -50,6 +52,44 @@ class HQDatabaseRecoveryTest : public testing::Test {
     e.stkName = name;
     e.type = "2";
     return e;
+  }
+  // The launch after a kill that took the write-ahead log with it: the main
+  // file as it was at its last checkpoint, nothing beside it.
+  static void loseTheLog() {
+    const std::string alone = path() + ".alone";
+    ASSERT_TRUE(pf::files::copy(path(), alone));
+    reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
+    ASSERT_TRUE(pf::files::move(alone, path()));
+  }
+  static void loseTheFile() {
+    reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
+  }
+  // A sound file: the stock table received, the favourites as given,
+  // everything folded into the main file.
+  static void soundFile(const std::vector<_HQ_stock_base>& stocks, const std::vector<_HQ_stock_base>& chosen) {
+    loseTheFile();
+    ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+    ASSERT_TRUE(HQPoolDB::saveStkBases(stocks));
+    favourites(chosen);
+    ASSERT_TRUE(HQPoolDB::closeDatabase());
+  }
+  static std::string copy() {
+    return pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).value_or("<none>");
+  }
+  static std::string storedKeys() {
+    auto listed = PriceChooseCach::instance()->readListed();
+    return listed ? HQStockFocus::copyTextOf(listed->keys) : "<unreadable>";
+  }
+  // Both stores hold `keys` and say the same change.
+  static void agree(const std::string& keys) {
+    EXPECT_EQ(storedKeys(), keys);
+    EXPECT_EQ(copy(), keys);
+    auto listed = PriceChooseCach::instance()->readListed();
+    ASSERT_TRUE(listed);
+    EXPECT_GT(listed->count, 0);
+    EXPECT_EQ(HQStockFocus::copiedCount(), listed->count);
   }
   static std::vector<std::string> stored() {
     std::vector<std::string> out;
@@ -169,14 +209,22 @@ TEST_F(HQDatabaseRecoveryTest, TheMainFileAloneHoldsWhatWasSavedOnceClosedElseRe
 
 // The file gone while the copy lists favourites: they come back on the
 // bundle's seed, in the order the user added them, not at the next damage.
+// An earlier build's copy (no count) too.
 TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseWithFavouritesInTheCopyIsSeededAndGetsThemBack) {
-  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
-  favourites({entry("SH", "600008", "首创环保"), entry("HK", "00700", "腾讯控股"), entry("SZ", "000001", "平安银行")});
-  reset();
-  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path() + suffix);
-  HQDatabaseRecovery::install();
-  EXPECT_EQ(stored(), (std::vector<std::string>{"SH:600008 600008 ", "HK:00700 腾讯控股 -2", "SZ:000001 平安银行 2"}));
-  EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's stock table";
+  for (bool counted : {true, false}) {
+    SCOPED_TRACE(counted ? "counted" : "an earlier build's copy");
+    loseTheFile();
+    ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+    favourites(
+        {entry("SH", "600008", "首创环保"), entry("HK", "00700", "腾讯控股"), entry("SZ", "000001", "平安银行")});
+    if (!counted) pf::UserDefaults::standard().remove(HQStockFocus::kStkPoolChooseCount);
+    loseTheFile();
+    HQDatabaseRecovery::install();
+    EXPECT_EQ(stored(),
+              (std::vector<std::string>{"SH:600008 600008 ", "HK:00700 腾讯控股 -2", "SZ:000001 平安银行 2"}));
+    EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's stock table";
+    agree("SH:600008,HK:00700,SZ:000001");
+  }
 }
 
 // A file that is the one last written is the authority, also when it holds
@@ -201,6 +249,127 @@ TEST_F(HQDatabaseRecoveryTest, AnIntactFileWithoutFavouritesGetsNoneFromTheCopy)
   EXPECT_TRUE(stored().empty());
   EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
   EXPECT_TRUE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey)) << "a sound file keeps its stamps";
+}
+
+// A kill whose write-ahead log is lost takes the store back to its last
+// checkpoint; the copy, written after each change, holds the later list
+// and says so, and the store takes it: the favourites added and the order
+// made since are there, a removal made since does not come back.
+TEST_F(HQDatabaseRecoveryTest, ChangesAFileLostWithItsLogComeBackFromTheCopy) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台"),
+             e = entry("HK", "00700", "腾讯控股");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"two added, one removed",
+       [&] {
+         favourites({d, e});
+         _HQ_stock_base chosen = x;
+         chosen.onFocus = "1";
+         ASSERT_TRUE(HQStockFocus::changeFocus(chosen));
+       },
+       "SH:600000,SZ:000001,SH:600519,HK:00700"},
+      // As the editor's commit stores it.
+      {"reordered",
+       [&] {
+         auto beans = PriceChooseCach::instance()->queryChooseHQ();
+         ASSERT_TRUE(PriceChooseCach::instance()->insertCachChooseHQList({beans[2], beans[0], beans[1]}));
+         ASSERT_TRUE(HQStockFocus::copyFromStore());
+       },
+       "SH:600008,SH:600000,SZ:000001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soundFile({a, b, x, d, e}, {a, b, x});
+    PriceChooseCach::instance()->cachChooseHQList({[] {
+      auto quoted = std::make_shared<_HQ_stock_info>();
+      quoted->setMarket("SH");
+      quoted->setStkCode("600000");
+      quoted->setStkName("浦发银行");
+      quoted->setCurPri(8.5f);
+      return quoted;
+    }()});
+    ASSERT_TRUE(HQPoolDB::closeDatabase());
+    c.change();
+    loseTheLog();
+    ASSERT_EQ(storedKeys(), "SH:600000,SZ:000001,SH:600008") << "the file as it was at the checkpoint";
+    reset();
+
+    HQDatabaseRecovery::install();
+    agree(c.after);
+    // Named as before; the quote a kept row had stays with it.
+    for (const auto& bean : PriceChooseCach::instance()->queryChooseHQ()) {
+      EXPECT_NE(bean->stkName(), bean->stkCode()) << bean->stkCode();
+      if (bean->stkCode() == "600000") {
+        EXPECT_FLOAT_EQ(bean->curPri(), 8.5f);
+      }
+    }
+    EXPECT_TRUE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey)) << "a received stock table";
+    // The next launch finds both in line.
+    reset();
+    HQDatabaseRecovery::install();
+    agree(c.after);
+  }
+}
+
+// A removal that reached the store and not the copy (killed between the two
+// writes, or user defaults that took no write): the next launch writes the
+// copy from the store, so a later loss of the file does not bring the stock
+// back.
+TEST_F(HQDatabaseRecoveryTest, ARemovalTheCopyMissedStaysRemovedOnceTheFileIsLost) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行");
+  const std::string preferences = pf::files::join(pf::Folders::library(), "Preferences");
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "user defaults took no write" : "killed between the two writes");
+    soundFile({a, b}, {a, b});
+    if (readOnly) {
+      // A file in the folder's place: no write reaches the key-value store.
+      ASSERT_TRUE(pf::files::move(preferences, preferences + ".away"));
+      ASSERT_TRUE(pf::files::atomicWrite(preferences, "x"));
+      _HQ_stock_base chosen = b;
+      chosen.onFocus = "1";
+      ASSERT_TRUE(HQStockFocus::changeFocus(chosen));
+      ASSERT_TRUE(pf::files::remove(preferences));
+      ASSERT_TRUE(pf::files::move(preferences + ".away", preferences));
+    } else {
+      ASSERT_TRUE(PriceChooseCach::instance()->deleteChooseCacheMarketCode("SZ", "000001"));
+    }
+    pf::UserDefaults::standard().reload();
+    ASSERT_EQ(copy(), "SH:600000,SZ:000001");
+    ASSERT_TRUE(HQPoolDB::closeDatabase());
+    reset();
+
+    HQDatabaseRecovery::install();
+    agree("SH:600000");
+    loseTheFile();
+    HQDatabaseRecovery::install();
+    agree("SH:600000");
+  }
+}
+
+// An earlier build wrote no count, and its copy newest first: with a sound
+// store the copy is the older and is written again in the store's order,
+// which a later loss of the file then restores.
+TEST_F(HQDatabaseRecoveryTest, AnEarlierBuildsCopyIsWrittenAgainInTheStoresOrder) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             c = entry("SH", "600008", "首创环保");
+  soundFile({a, b, c}, {a, b, c});
+  ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("DROP TABLE ") + PriceChooseCach::kCountTableName));
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  auto& defaults = pf::UserDefaults::standard();
+  defaults.setString(HQStockFocus::kStkPoolChoose, "SH:600008,SZ:000001,SH:600000");
+  defaults.remove(HQStockFocus::kStkPoolChooseCount);
+  reset();
+
+  HQDatabaseRecovery::install();
+  agree("SH:600000,SZ:000001,SH:600008");
+  loseTheFile();
+  HQDatabaseRecovery::install();
+  agree("SH:600000,SZ:000001,SH:600008");
 }
 
 }  // namespace hq_database_recovery_test

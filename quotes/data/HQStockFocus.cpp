@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -48,7 +49,10 @@ std::optional<std::string> HQStockFocus::readChoooseStks() {
   return text;
 }
 
-void HQStockFocus::reloadFocus() { pf::UserDefaults::standard().remove(kStkPoolChoose); }
+void HQStockFocus::reloadFocus() {
+  pf::UserDefaults::standard().remove(kStkPoolChoose);
+  pf::UserDefaults::standard().remove(kStkPoolChooseCount);
+}
 
 VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   std::optional<std::string> read = readChoooseStks();
@@ -58,10 +62,8 @@ VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
     pf::log("自选股读取失败，未修改自选股");
     return {SQLITE_CANTOPEN, "the favourites cannot be read"};
   }
-  std::string chosen = *read;
-  std::vector<std::string> list = splitFocus(chosen, ',');
+  std::vector<std::string> list = splitFocus(*read, ',');
   std::string key = pf::format("%s:%s", entry.market.c_str(), entry.stkCode.c_str());
-  std::string newEntry = chosen.empty() ? key : key + ",";
   std::string plainKey = key;
   plainKey.erase(std::remove(plainKey.begin(), plainKey.end(), ','), plainKey.end());
   bool listed = std::find(list.begin(), list.end(), plainKey) != list.end();
@@ -78,12 +80,7 @@ VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
       return removed;  // still a favourite: the mark stays
     }
     entry.onFocus = "";
-    if (chosen.size() < newEntry.size()) {  // it was the only favourite
-      pf::UserDefaults::standard().setString(kStkPoolChoose, "");
-      return {};
-    }
-    list.erase(std::remove(list.begin(), list.end(), plainKey), list.end());
-    pf::UserDefaults::standard().setString(kStkPoolChoose, join(list, ","));
+    copyFromStore();
     return {};
   }
 
@@ -106,7 +103,7 @@ VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
   entry.onFocus = std::string(1, '1');
   // The copy in the list's order, the new favourite last as in the store:
   // a store restored from it keeps the order the user made.
-  pf::UserDefaults::standard().setString(kStkPoolChoose, chosen.empty() ? key : chosen + "," + key);
+  copyFromStore();
   return {};
 }
 
@@ -116,20 +113,37 @@ VXSqlStatus HQStockFocus::removeFocus(const std::string& market, const std::stri
     pf::log(pf::format("自选股删除失败(%s)", removed.message.c_str()));
     return removed;
   }
-  auto& defaults = pf::UserDefaults::standard();
-  std::optional<std::string> copy = defaults.string(kStkPoolChoose);
-  if (!copy) return {};
-  std::vector<std::string> list = splitFocus(*copy, ',');
-  const std::string key = market + ":" + stkCode;
-  const size_t before = list.size();
-  list.erase(std::remove(list.begin(), list.end(), key), list.end());
-  if (list.size() != before) defaults.setString(kStkPoolChoose, join(list, ","));
+  copyFromStore();
   return {};
 }
 
-void HQStockFocus::copyFromStore() {
-  if (std::optional<std::string> stored = readChoooseStks())
-    pf::UserDefaults::standard().setString(kStkPoolChoose, *stored);
+std::string HQStockFocus::copyTextOf(const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::vector<std::string> pieces;
+  pieces.reserve(keys.size());
+  for (const auto& [market, code] : keys) pieces.push_back(market + ":" + code);
+  return join(pieces, ",");
+}
+
+bool HQStockFocus::copyFromStore() {
+  std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::instance()->readListed();
+  return stored && writeCopy(stored->keys, stored->count);
+}
+
+bool HQStockFocus::writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count) {
+  auto& defaults = pf::UserDefaults::standard();
+  // The list first, then its count: a copy never claims a change it does
+  // not hold. Stopped between the two, it claims an older one, and the
+  // store, written first, holds the newer.
+  bool written = defaults.setString(kStkPoolChoose, copyTextOf(keys));
+  written =
+      (count > 0 ? defaults.setInteger(kStkPoolChooseCount, count) : defaults.remove(kStkPoolChooseCount)) && written;
+  return written;
+}
+
+std::optional<int64_t> HQStockFocus::copiedCount() {
+  nlohmann::json count = pf::UserDefaults::standard().object(kStkPoolChooseCount);
+  if (!count.is_number_integer()) return std::nullopt;
+  return count.get<int64_t>();
 }
 
 std::vector<std::string> HQStockFocus::copiedFocus() {

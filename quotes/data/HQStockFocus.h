@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,24 +14,26 @@
 // The favourites operations of the stock pool entries, over the favourites
 // store: the favourites text the pool marks its entries from, and the
 // toggle the screens call. The user-defaults key "kStkPoolChoose" keeps a
-// copy of the list in its order, read back only to restore a quote
-// database file that was lost or rebuilt, and shown (and its favourites
-// marked in the pool) while the store cannot be read; the store is the
-// authority. A change the store refuses (storage read-only or full)
-// changes neither the entry's mark nor the copy: the caller tells the
+// copy of the list in its order, and "kStkPoolChooseCount" the count of the
+// store's change it holds (HQDatabaseRecovery decides at launch which of the
+// two is newer). The copy is read back to put right a quote database that
+// lost changes, and shown (and its favourites marked in the pool) while the
+// store cannot be read. A change the store refuses (storage read-only or
+// full) changes neither the entry's mark nor the copy: the caller tells the
 // user, and both stores keep agreeing. The copy is only ever written from
-// a list read from the store: while the store cannot be read, nothing
-// changes and the copy keeps every favourite.
+// a list read from the store, with that list's count: while the store
+// cannot be read, nothing changes and the copy keeps every favourite.
 class HQStockFocus {
  public:
   static constexpr const char* kStkPoolChoose = "kStkPoolChoose";
+  static constexpr const char* kStkPoolChooseCount = "kStkPoolChooseCount";
 
   // "market:code" of every favourite in list order, joined by ","; "" when
   // there is none.
   static std::string getChoooseStks();
   // The same, nothing when the store cannot be read.
   static std::optional<std::string> readChoooseStks();
-  // Removes the "kStkPoolChoose" copy.
+  // Removes the "kStkPoolChoose" copy (and its count).
   static void reloadFocus();
   // Turns the entry into a favourite (stored at the end of the list and
   // of the copy) or back (its row removed by market and code). The copy is
@@ -40,9 +43,19 @@ class HQStockFocus {
   // Removes the favourite with this market and code from the store and from
   // the "kStkPoolChoose" copy, whether or not the pool knows the security.
   static VXSqlStatus removeFocus(const std::string& market, const std::string& stkCode);
-  // The copy written again from the store, after a write the store refused
-  // part of; left as it is when the store cannot be read.
-  static void copyFromStore();
+  // The copy and its count written from the store, as it is after each
+  // change; left as it is when the store cannot be read. False when the
+  // copy was not written (user defaults that take no write keep it for the
+  // next change or launch).
+  static bool copyFromStore();
+  // The copy written as this list ("market:code" joined by ",") and count.
+  // A count of 0 (a store that holds none yet) leaves the copy without one.
+  static bool writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count);
+  // The list in the copy's text form.
+  static std::string copyTextOf(const std::vector<std::pair<std::string, std::string>>& keys);
+  // The count the copy says it holds; nothing for a copy written by an
+  // earlier build, or none.
+  static std::optional<int64_t> copiedCount();
   // The favourites of the copy, "market:code" in its order.
   static std::vector<std::string> copiedFocus();
   // The market and code of every favourite in list order: the store's, or

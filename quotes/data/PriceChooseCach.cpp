@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,28 @@ std::mutex& chooseInstanceMutex() {
 std::shared_ptr<PriceChooseCach>& chooseInstanceRef() {
   static auto* instance = new std::shared_ptr<PriceChooseCach>;
   return *instance;
+}
+
+std::string countSql(const std::string& part) { return part + PriceChooseCach::kCountTableName; }
+
+// The change count the file holds: 0 when it holds none (a file of an
+// earlier build, or the bundle's seed).
+int64_t readCount(VXSqlSession& session) {
+  auto rows = session.query(countSql("select change_count from ") + " limit 1");
+  if (!rows || rows->empty()) return 0;
+  auto it = rows->front().find("change_count");
+  return it == rows->front().end() ? 0 : std::strtoll(it->second.c_str(), nullptr, 10);
+}
+
+std::vector<PriceChooseCach::Key> keysOf(const VXSqlRows& rows) {
+  std::vector<PriceChooseCach::Key> keys;
+  keys.reserve(rows.size());
+  for (const VXSqlRow& row : rows) {
+    auto market = row.find("market");
+    auto code = row.find("stkcode");
+    if (market != row.end() && code != row.end()) keys.emplace_back(market->second, code->second);
+  }
+  return keys;
 }
 
 std::string chooseNumber(float value) { return pf::format("%f", static_cast<double>(value)); }
@@ -110,22 +133,41 @@ VXSqlStatus PriceChooseCach::creatDBTable() const {
   return status;
 }
 
-VXSqlStatus PriceChooseCach::cachChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const {
-  if (!bean) return {SQLITE_MISUSE, "no favourite"};
-  return sqliteUtil_->insertTable(kTableName, rowOf(*bean));
+VXSqlStatus PriceChooseCach::setChangeCount(VXSqlSession& session, int64_t count) {
+  VXSqlStatus status = session.updateSql(countSql("create table if not exists ") + " (change_count INTEGER NOT NULL)");
+  if (status) status = session.updateSql(countSql("delete from "));
+  if (status)
+    status = session.updateSql(countSql("insert into ") + " (change_count) values (?)", {std::to_string(count)});
+  return status;
 }
 
-VXSqlStatus PriceChooseCach::insertCachChooseHQList(const Beans& list) const {
-  if (list.empty()) return {};
+VXSqlStatus PriceChooseCach::changeList(const std::function<VXSqlStatus(const Session&)>& change) const {
   // Every statement on the session that began the transaction: with
   // per-call sessions (session cache off) another connection would wait
   // for its lock.
   auto session = sqliteUtil_->getSqlSession();
-  return session->runInTransaction([&] {
+  VXSqlStatus changed;
+  VXSqlStatus committed = session->runInTransaction([&] {
+    changed = change(session);
+    if (changed) changed = setChangeCount(*session, readCount(*session) + 1);
+    return changed.ok();
+  });
+  return changed.ok() ? committed : changed;
+}
+
+VXSqlStatus PriceChooseCach::cachChooseHQStock(const std::shared_ptr<_HQ_stock_info>& bean) const {
+  if (!bean) return {SQLITE_MISUSE, "no favourite"};
+  return changeList([&](const Session& session) { return session->insertTable(kTableName, rowOf(*bean)); });
+}
+
+VXSqlStatus PriceChooseCach::insertCachChooseHQList(const Beans& list) const {
+  if (list.empty()) return {};
+  return changeList([&](const Session& session) {
     for (const auto& bean : list) {
-      if (bean && !session->insertTable(kTableName, rowOf(*bean))) return false;
+      if (!bean) continue;
+      if (VXSqlStatus status = session->insertTable(kTableName, rowOf(*bean)); !status) return status;
     }
-    return true;
+    return VXSqlStatus();
   });
 }
 
@@ -189,14 +231,25 @@ std::optional<std::vector<PriceChooseCach::Key>> PriceChooseCach::readChooseKeys
     if (readsWithoutTable()) return std::vector<Key>();
     return std::nullopt;
   }
-  std::vector<Key> keys;
-  keys.reserve(rows->size());
-  for (const VXSqlRow& row : *rows) {
-    auto market = row.find("market");
-    auto code = row.find("stkcode");
-    if (market != row.end() && code != row.end()) keys.emplace_back(market->second, code->second);
+  return keysOf(*rows);
+}
+
+std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed() const {
+  auto session = sqliteUtil_->getSqlSession();
+  return readListed(*session);
+}
+
+std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed(VXSqlSession& session) {
+  // Only the main thread changes the list, so the two reads see one state.
+  Listed listed;
+  auto rows = session.query(std::string("select market, stkCode from ") + kTableName + " order by rowid");
+  if (rows) {
+    listed.keys = keysOf(*rows);
+  } else if (!session.query("select name from sqlite_master limit 1")) {
+    return std::nullopt;  // no table is no favourite; no database may be some
   }
-  return keys;
+  listed.count = readCount(session);
+  return listed;
 }
 
 bool PriceChooseCach::readsWithoutTable() const {
@@ -211,14 +264,20 @@ PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string&
 }
 
 VXSqlStatus PriceChooseCach::deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const {
-  return sqliteUtil_->deleteTable(kTableName, {"market", "stkCode"}, {market, stkCode});
+  return changeList([&](const Session& session) {
+    return session->deleteTable(kTableName, {"market", "stkCode"}, {market, stkCode});
+  });
 }
 
 VXSqlStatus PriceChooseCach::deleteAll() const {
-  return sqliteUtil_->updateSql(std::string("delete from ") + kTableName + " where 1=1");
+  return changeList([](const Session& session) {
+    return session->updateSql(std::string("delete from ") + kTableName + " where 1=1");
+  });
 }
 
 VXSqlStatus PriceChooseCach::InsertObj(const std::vector<std::string>& columns,
                                        const std::vector<std::string>& values) const {
-  return PriceCach::insertPairs(*sqliteUtil_, kTableName, columns, values);
+  return changeList([&](const Session& session) {
+    return PriceCach::insertPairs(VXSqlTemplate(session), kTableName, columns, values);
+  });
 }

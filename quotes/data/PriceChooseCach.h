@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,12 +17,19 @@
 // ("HQ"). A favourite is keyed by market and code, so it can still be
 // updated and removed after the security is renamed. The row order is the
 // order of the favourites list: a replaced row moves to the end.
+// Each change of the list counts itself in the same transaction (table
+// t_choose_pricelist_count, one row), so the file tells which change it
+// holds: one that lost its last commits (its write-ahead log lost) tells an
+// older count than the key-value store's copy of the list written after.
+// Earlier builds neither wrote nor read that table: a file without it holds
+// count 0.
 // Every call runs at once on the caller's thread.
 class PriceChooseCach {
  public:
   using Beans = std::vector<std::shared_ptr<_HQ_stock_info>>;
 
   static constexpr const char* kTableName = "t_choose_pricelist_info";
+  static constexpr const char* kCountTableName = "t_choose_pricelist_count";
   // The table's definition, made only when the table is missing.
   static std::string createTableSQL();
   // The row of a favourite as the table stores it.
@@ -50,6 +59,16 @@ class PriceChooseCach {
   // nothing when the store cannot be read, as readChooseHQ.
   using Key = std::pair<std::string, std::string>;
   std::optional<std::vector<Key>> readChooseKeys() const;
+  // The list's keys in order and the count of the change that made it,
+  // read together; nothing when the store cannot be read.
+  struct Listed {
+    std::vector<Key> keys;
+    int64_t count = 0;
+  };
+  std::optional<Listed> readListed() const;
+  static std::optional<Listed> readListed(VXSqlSession& session);
+  // Sets the change count; run it in the transaction of the change.
+  static VXSqlStatus setChangeCount(VXSqlSession& session, int64_t count);
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;
@@ -67,6 +86,9 @@ class PriceChooseCach {
 
  private:
   std::optional<Beans> beansOf(const std::string& sql, const VXSqlArgs& args) const;
+  // Runs `change` and counts it, in one transaction on one session.
+  using Session = std::shared_ptr<VXSqlSession>;
+  VXSqlStatus changeList(const std::function<VXSqlStatus(const Session&)>& change) const;
   // After a failed read of the table: whether the database reads at all
   // (then it lacks the table, and holds no favourite).
   bool readsWithoutTable() const;

@@ -219,11 +219,13 @@ void PriceChooseViewController::doEdit() {
 void PriceChooseViewController::reloadPriceEditChooseViewControllerDataList(const Beans& list) {
   auto store = PriceChooseCach::instance();
   dataList_ = list;
-  if (!store->insertCachChooseHQList(list)) {
-    // The new order was not stored: said, and the list and the copy show
-    // the stored order again.
+  const bool stored = store->insertCachChooseHQList(list).ok();
+  // The copy with the order stored, or (refused) the order as it was.
+  HQStockFocus::copyFromStore();
+  if (!stored) {
+    // The new order was not stored: said, and the list shows the stored
+    // order again.
     PriceFavouriteNotice::show(HQStockFocus::kSaveFailedText);
-    HQStockFocus::copyFromStore();
     loadFavourites();
   }
   if (priceChooseView_) priceChooseView_->updatePriceChooseView(dataList_);

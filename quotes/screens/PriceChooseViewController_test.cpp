@@ -460,6 +460,28 @@ TEST_F(FavouritesPage, TheEditorsCommitStoresTheNewOrder) {
   // The page asks for the quotes again in the new order.
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return quotes.lists("20000").size() >= 2; }, 10));
   EXPECT_EQ(quotes.lists("20000").back(), "SZ:000002|SH:600000");
+  EXPECT_EQ(HQStockFocus::copiedCount(), PriceChooseCach::instance()->readListed()->count)
+      << "the copy says the change it holds";
+
+  // An order the store refuses is told, and reaches neither the list nor
+  // the copy.
+  auto session = PriceChooseCach::instance()->sqliteUtil()->getSqlSession();
+  ASSERT_TRUE(session->updateSql(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + PriceChooseCach::kTableName +
+                                 " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+  page->doEdit();
+  settle(0.5);
+  editor = std::dynamic_pointer_cast<PriceEditChooseViewController>(host->nav->topViewController());
+  ASSERT_TRUE(editor);
+  editor->priceEditChooseView()->moveRowAtIndexPath(*editor->priceEditChooseView()->table(), {0, 2}, {0, 0});
+  editor->doCommitAciton();
+  settle(0.5);
+  EXPECT_EQ(host->nav->topViewController(), page);
+  auto told = pf::ProgressHUD::HUDForView(host->window);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->labelText(), HQStockFocus::kSaveFailedText);
+  EXPECT_EQ(shown(), order);
+  EXPECT_EQ(stored(), order);
+  EXPECT_EQ(pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose), "SZ:000002,SH:600000,HK:00700");
 }
 
 }  // namespace price_choose_view_controller_test

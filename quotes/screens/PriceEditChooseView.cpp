@@ -6,7 +6,6 @@
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/LeadingNumber.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/PriceChooseCach.h"
@@ -172,10 +171,8 @@ void PriceEditChooseView::doDel() {
 }
 
 void PriceEditChooseView::doChangePosition() const {
-  std::string order;
-  for (const auto& bean : dataList_) {
-    if (!order.empty()) order += ",";
-    order += keyOf(*bean);
-  }
-  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, order);
+  // The order the store holds, which is the order shown once the commit
+  // stored it: an order the store refused must not reach the copy, whose
+  // count would then claim it.
+  HQStockFocus::copyFromStore();
 }

@@ -30,7 +30,8 @@ class PriceEditChooseView : public pf::View,
   void reloadEditTable(const Beans& list);
   // Deletes the ticked favourites and shows the store's favourites.
   void doDel();
-  // Writes the current order under "kStkPoolChoose".
+  // Writes the order stored under "kStkPoolChoose" (the current order once
+  // committed).
   void doChangePosition() const;
   void checkBoxClick(pf::CheckBox& box);
 
