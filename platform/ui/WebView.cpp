@@ -401,8 +401,9 @@ void WebView::startLoad(const WebLoad& load) {
   // their base URL for links alone.
   const std::string coming = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
   // What a person gave the picture shown is for this document only when it
-  // is that one loaded again.
-  if (!sameDocument(shownURL_, coming)) held_.clear();
+  // is that one loaded again, while the person stays (a screen that comes
+  // back loads its page before it shows).
+  if (!sameDocument(shownURL_, coming) || !isShownWithSuperviews()) held_.clear();
   documentURL_ = coming;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
   if (page_) page_->load(load);

@@ -74,7 +74,8 @@ class WebViewDelegate {
 // the new one in order once it shows, while this view is still shown: the
 // person would otherwise have to tap again. A tap on the wait view reaches
 // nothing (the person saw no page), and no held tap reaches another
-// document: a load of another one drops them.
+// document or outlives the person's stay: a load of another one, or one
+// while this view is not shown, drops them.
 //
 // Leaving is never held. While the page does not show its document, the
 // way back its owner gives (setWayBack) is taken at once by tapPageBack,

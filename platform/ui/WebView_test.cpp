@@ -423,6 +423,12 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   for (const Case& c : {Case{"another document", other, [] {}},
                         Case{"another document loaded after the tap", page, [&] { load(other); }},
                         Case{"hidden", page, [&] { web->setHidden(true); }},
+                        Case{"left and opened again", page,
+                             [&] {
+                               web->setHidden(true);
+                               load(page);
+                               web->setHidden(false);
+                             }},
                         Case{"out of the window", page, [&] { web->removeFromSuperview(); }}}) {
     SCOPED_TRACE(c.name);
     window->setRootView(web);
