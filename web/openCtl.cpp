@@ -58,6 +58,9 @@ void openCtl::viewWillAppear(bool animated) {
 void openCtl::viewDidDisappear(bool animated) {
   WebShellViewController::viewDidDisappear(animated);
   // The tab controller hides the module it leaves; a screen presented over
-  // this one leaves its view as it is.
+  // this one (or over what holds it) hides it too, and is no leaving.
+  for (auto c = controllerSelf(); c; c = c->parentViewController()) {
+    if (c->presentedViewController()) return;
+  }
   if (isViewLoaded() && view()->isHidden()) left_ = true;
 }

@@ -79,7 +79,12 @@ TEST_F(WebShellScreen, OpensFreshOnceLeftButNotOnceCovered) {
   ASSERT_TRUE(pf::files::makeDirs(pf::files::join(bundle, "www/plat/open")));
   ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(bundle, "www/plat/open/index.html"), "<p>open</p>"));
   pf::Folders::setBundle(bundle);
+  struct Restore {
+    std::string bundle;
+    ~Restore() { pf::Folders::setBundle(bundle); }
+  } restore{oldBundle};
   auto screen = std::make_shared<openCtl>();
+  screen->setStartPage("plat/open/index.html");  // as the module table does
   auto web = screen->webView();
   auto page = web->recordingPage();
   ASSERT_TRUE(page);
@@ -107,7 +112,6 @@ TEST_F(WebShellScreen, OpensFreshOnceLeftButNotOnceCovered) {
   goes(false);
   comes();
   EXPECT_EQ(page->loads().size(), 2u) << "once";
-  pf::Folders::setBundle(oldBundle);
 }
 
 // The account pages talk to the screen through the page message bridge
