@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ScrollView.h"
 #include "web/ExternalJSBridge.h"
+#include "web/ModuleWayBack.h"
 
 bool WebModuleViewController::isBundleWebFolder(const std::string& dir) {
   if (dir != "www" && dir.rfind("www/", 0) != 0) return false;
@@ -29,6 +30,7 @@ std::shared_ptr<pf::WebView> WebModuleViewController::addWebView(const pf::Rect&
   webView_ = std::make_shared<pf::WebView>(frame);
   view()->addSubview(webView_);
   webView_->scrollView()->setBounces(false);
+  ModuleWayBack::offerHome(*webView_);
   return webView_;
 }
 
@@ -63,8 +65,14 @@ void WebModuleViewController::reloadUnlessPageMessage(const pf::HttpRequest& sta
     return;
   }
   if (!webView_) return;
-  webView_->loadRequest(startPage);
+  loadFresh(*webView_, startPage);
   ExternalJSBridge::instance()->setCurrentWebView(webView_);
+}
+
+void WebModuleViewController::loadFresh(pf::WebView& web, const pf::HttpRequest& page) {
+  web.loadRequest(page);
+  auto scroll = web.scrollView();
+  scroll->setContentOffset({scroll->contentOffset().x, scroll->minimumContentOffset().y});
 }
 
 void WebModuleViewController::sendTabBar(const std::shared_ptr<AppContextImpl>& context, const char* openOrClose) {

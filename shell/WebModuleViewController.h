@@ -38,7 +38,8 @@ class WebModuleViewController : public pf::ViewController, public IModule {
   static pf::HttpRequest pageRequest(const std::string& folder, const std::string& page, const std::string& route);
 
  protected:
-  // A web view of `frame`, bounce off, added to the screen's view.
+  // A web view of `frame`, bounce off, added to the screen's view; while
+  // its page does not show, its way back leads home at once.
   std::shared_ptr<pf::WebView> addWebView(const pf::Rect& frame);
   // Loads the page a page message names; false (nothing done) when the text
   // is not such a message. `makeWebView` runs first when there is no web
@@ -47,6 +48,8 @@ class WebModuleViewController : public pf::ViewController, public IModule {
   // On appearance: keeps a page message's page once, else loads the start
   // page again and makes the web view the bridge's current one.
   void reloadUnlessPageMessage(const pf::HttpRequest& startPage);
+  // Loads `page` fresh: at the top, whatever the page shown was scrolled to.
+  static void loadFresh(pf::WebView& web, const pf::HttpRequest& page);
   // "1002" with "open" or "close" through `context`.
   static void sendTabBar(const std::shared_ptr<AppContextImpl>& context, const char* openOrClose);
 

@@ -288,7 +288,19 @@ TEST_F(ShellPlugins, TheKeypadSendsTheWholeTypedTextOnEveryKey) {
   keypad->doInputOK();
   EXPECT_FALSE(plugin->hidText()->isFirstResponder());
   EXPECT_EQ(plugin->hidText()->inputView(), nullptr);
+  EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "123";getInput(iosRetSource);)") << "the OK keeps the text";
   EXPECT_TRUE(logged("plugin - keyBoardViewPlugin"));
+
+  // A keypad that goes before its OK (its screen left) tells the page that
+  // what was typed went with it; the next starts empty.
+  EXPECT_EQ(run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "1"}}), "");
+  keypad->doInputPwd(key(4));
+  EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "4";getInput(iosRetSource);)");
+  plugin->hidText()->resignFirstResponder();
+  EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "";getInput(iosRetSource);)");
+  const size_t told = page->scripts().size();
+  plugin->hidText()->resignFirstResponder();
+  EXPECT_EQ(page->scripts().size(), told) << "told once";
 }
 
 TEST_F(ShellPlugins, TheCalendarOpensOnAValidDayAndAnswersOnlyAConfirmedOne) {

@@ -67,7 +67,8 @@ class FileIsExistsPlugin : public WebShellPlugin {
 };
 
 // The random-order keypad for a page's password field: every key sends the
-// whole typed text to the page's getInput.
+// whole typed text to the page's getInput; a keypad that goes before its
+// OK (its screen left) sends it "", since the next starts empty.
 class SoftKeyboardPlugin : public WebShellPlugin, public VXPwdKeyBoardDelegate {
  public:
   SoftKeyboardPlugin();
@@ -77,6 +78,7 @@ class SoftKeyboardPlugin : public WebShellPlugin, public VXPwdKeyBoardDelegate {
 
  private:
   std::shared_ptr<pf::TextField> hidText_;
+  bool finished_ = false;  // the keypad's OK, or the page told it went
 };
 
 // The date picker: a confirmed date answers {"date", "selector"} and goes to

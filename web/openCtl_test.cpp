@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "web/ExternalJSBridge.h"
 #include "web/WebTestKit.h"
@@ -67,6 +68,50 @@ TEST_F(WebShellScreen, StartPageLiesUnderTheWebFolder) {
   auto context = std::make_shared<AppContextImpl>();
   screen->init(context);
   EXPECT_EQ(screen->appContext(), context);
+}
+
+// A module the person left (the tab controller hides the module it leaves)
+// opens fresh next time: its start page again, at the top. A screen shown
+// over it is no leaving: the page stays as the person had it.
+TEST_F(WebShellScreen, OpensFreshOnceLeftButNotOnceCovered) {
+  const std::string oldBundle = pf::Folders::bundle();
+  const std::string bundle = pf::files::join(pf::Folders::tmp(), "open-fresh-bundle");
+  ASSERT_TRUE(pf::files::makeDirs(pf::files::join(bundle, "www/plat/open")));
+  ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(bundle, "www/plat/open/index.html"), "<p>open</p>"));
+  pf::Folders::setBundle(bundle);
+  struct Restore {
+    std::string bundle;
+    ~Restore() { pf::Folders::setBundle(bundle); }
+  } restore{oldBundle};
+  auto screen = std::make_shared<openCtl>();
+  screen->setStartPage("plat/open/index.html");  // as the module table does
+  auto web = screen->webView();
+  auto page = web->recordingPage();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->loads().size(), 1u);
+  const auto comes = [&] {
+    screen->view()->setHidden(false);
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+  };
+  const auto goes = [&](bool hidden) {
+    screen->beginAppearanceTransition(false, false);
+    screen->view()->setHidden(hidden);
+    screen->endAppearanceTransition();
+  };
+  comes();
+  goes(false);
+  comes();
+  EXPECT_EQ(page->loads().size(), 1u) << "covered, not left";
+  web->scrollView()->setContentOffset({0, 300});
+  goes(true);
+  comes();
+  ASSERT_EQ(page->loads().size(), 2u);
+  EXPECT_EQ(page->loads().back().request.url, "file://" + screen->startPagePath());
+  EXPECT_EQ(web->scrollView()->contentOffset().y, web->scrollView()->minimumContentOffset().y);
+  goes(false);
+  comes();
+  EXPECT_EQ(page->loads().size(), 2u) << "once";
 }
 
 // The account pages talk to the screen through the page message bridge

@@ -4,8 +4,10 @@
 #include <mutex>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/URLComponents.h"
@@ -54,7 +56,10 @@ class WebView::Host : public WebPageHost {
   void pageNeedsDisplay() override {
     if (!view_) return;
     view_->canvas_->setNeedsDisplay();
-    if (view_->waiting_) view_->setNeedsLayout();  // its first picture may be it
+    // Its first picture, or the one of its document, may be it.
+    if (view_->waiting_ || view_->waitBackControl()) view_->setNeedsLayout();
+    const auto& page = view_->page_;
+    if (page && page->hasDrawn() && page->drawsCurrentDocument()) view_->shownURL_ = view_->documentURL_;
     view_->handHeldInput();
   }
   void pageAsksToReveal(const Rect& documentRect, bool toTop) override {
@@ -143,7 +148,9 @@ void WebView::tapped(GestureRecognizer& recognizer) {
   if (!page_) return;
   const Point at = recognizer.locationInView(canvas_.get());
   if (holdsInput()) {
-    held_.push_back({false, at});
+    // The wait view shows no page; a picture of another document than the
+    // one coming is a page that goes.
+    if (page_->hasDrawn() && sameDocument(shownURL_, documentURL_)) held_.push_back({false, at});
     return;
   }
   tapPage(at);
@@ -156,6 +163,56 @@ void WebView::tapPage(Point documentPoint) {
 }
 
 bool WebView::holdsInput() const { return loaded_ && page_ && (!page_->hasDrawn() || !page_->drawsCurrentDocument()); }
+
+bool WebView::sameDocument(const std::string& a, const std::string& b) {
+  // A text or bytes the application loaded is a document of its own.
+  if (a.empty() || b.empty()) return false;
+  const auto withoutQuery = [](const std::string& url) {
+    const size_t fragment = std::min(url.find('#'), url.size());
+    const size_t query = std::min(url.find('?'), fragment);
+    return url.substr(0, query) + url.substr(fragment);
+  };
+  return withoutQuery(a) == withoutQuery(b);
+}
+
+void WebView::setWayBack(std::function<void()> leave, std::string title) {
+  wayBack_ = std::move(leave);
+  wayBackTitle_ = std::move(title);
+  setNeedsLayout();
+}
+
+std::shared_ptr<View> WebView::waitBackControl() const {
+  return waitBack_ && waitBack_->superview() ? waitBack_ : nullptr;
+}
+
+void WebView::placeWaitBack() {
+  if (!wayBack_ || !holdsInput()) {
+    if (waitBack_) waitBack_->removeFromSuperview();
+    return;
+  }
+  if (!waitBack_) {
+    waitBack_ = Button::make(Button::Type::Custom);
+    waitBack_->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
+    waitBack_->setContentEdgeInsets({0, 12, 0, 0});
+    waitBack_->titleLabel()->setFont(Font::systemFont(15));
+    std::weak_ptr<View> weak = self();
+    waitBack_->addAction(
+        [weak](Control&) {
+          if (auto me = std::static_pointer_cast<WebView>(weak.lock())) me->tapPageBack();
+        },
+        Control::TouchUpInside);
+  }
+  const std::string& own = accessibilityIdentifier();
+  waitBack_->setAccessibilityIdentifier(own.empty() ? "wait.back" : own + ".wait.back");
+  // Over a picture the page's own way back shows through.
+  waitBack_->setTitle(waitView() ? std::optional<std::string>(wayBackTitle_) : std::nullopt);
+  waitBack_->setFrame(kWayBackPlace);
+  if (waitBack_->superview()) {
+    bringSubviewToFront(waitBack_.get());
+  } else {
+    addSubview(waitBack_);
+  }
+}
 
 void WebView::handHeldInput() {
   if (held_.empty() || handPosted_ || holdsInput()) return;
@@ -188,6 +245,15 @@ std::shared_ptr<View> WebView::pageBackControl() const {
 }
 
 bool WebView::tapPageBack() {
+  if (holdsInput() && wayBack_) {
+    // Leaving waits for no page; nothing held is for it any more.
+    held_.clear();
+    log("web view " + accessibilityIdentifier() + ": left before its page showed");
+    std::shared_ptr<View> keep = self();
+    const std::function<void()> leave = wayBack_;
+    leave();
+    return true;
+  }
   if (holdsInput()) {
     held_.push_back({true, {}});
     return true;
@@ -246,6 +312,7 @@ void WebView::setPage(std::shared_ptr<WebPage> page) {
   page_ = page ? std::move(page) : defaultPage();
   page_->attach(host_);
   loading_ = 0;
+  shownURL_.clear();
   canvas_->setNeedsDisplay();
   setNeedsLayout();
 }
@@ -332,10 +399,13 @@ void WebView::startLoad(const WebLoad& load) {
   ++generation_;
   // Only a document fetched by its URL has one; a text or bytes borrow
   // their base URL for links alone.
-  documentURL_ = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
+  const std::string coming = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
+  // What a person gave the picture shown is for this document only when it
+  // is that one loaded again, while the person stays (a screen that comes
+  // back loads its page before it shows).
+  if (!sameDocument(shownURL_, coming) || !isShownWithSuperviews()) held_.clear();
+  documentURL_ = coming;
   if (pageBack_) pageBack_->removeFromSuperview();  // the next document tells its own
-  // What a person did before is not for the next document.
-  held_.clear();
   if (page_) page_->load(load);
   loaded_ = true;
   canvas_->setNeedsDisplay();
@@ -454,6 +524,7 @@ void WebView::layoutSubviews() {
     if (y != offset.y) scrollView_->setContentOffset({offset.x, y});
   }
   showWaitView(waiting_);
+  placeWaitBack();
 }
 
 void WebView::showWaitView(bool show) {

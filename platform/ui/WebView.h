@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,11 +67,22 @@ class WebViewDelegate {
 //
 // Until its page shows the document it was given last, drawn (see
 // WebPage::drawsCurrentDocument: the page starting, or a document loading
-// in place of the one shown), the taps a person gives the page, and on its
-// way back (tapPageBack), are held and handed to it in order once it
-// does, while this view is still shown: a tap on the picture of the
-// document on its way out would reach a document that goes, and the
-// person would have to tap again. A new load drops what was held.
+// in place of the one shown), the page takes no input. A tap on the
+// picture of the document on its way out, when the one coming is the same
+// document loaded again (the same URL but for its query, as a screen that
+// reloads its page on each appearance gives it), is held and handed to
+// the new one in order once it shows, while this view is still shown: the
+// person would otherwise have to tap again. A tap on the wait view reaches
+// nothing (the person saw no page), and no held tap reaches another
+// document or outlives the person's stay: a load of another one, or one
+// while this view is not shown, drops them.
+//
+// Leaving is never held. While the page does not show its document, the
+// way back its owner gives (setWayBack) is taken at once by tapPageBack,
+// and a control of the view's own, identified "<this view's
+// identifier>.wait.back" ("wait.back"), stands where the page's way back
+// stands, over the wait view too; without one, a tap on the page's way
+// back is held as the taps are.
 //
 // A document's element with the id "back" is its way back: once the
 // document loaded, and whenever it changed in height, the web view puts a
@@ -138,6 +150,16 @@ class WebView : public View {
   bool tapPageBack();
   // Whether input for the page is held now (see above).
   bool holdsInput() const;
+  // Where the page's own way back leads, taken natively while the page
+  // does not show its document; `title` labels the control at the place
+  // of the page's way back over the wait view (over a picture it is
+  // clear). Empty: the page's way back waits for the page.
+  void setWayBack(std::function<void()> leave, std::string title = {});
+  // That control, while it stands.
+  std::shared_ptr<View> waitBackControl() const;
+  // Where the page's way back stands in a module's page (its title bar's
+  // first item), in the web view.
+  static constexpr Rect kWayBackPlace{0, 0, 88, 44};
 
  private:
   class Host;
@@ -157,6 +179,10 @@ class WebView : public View {
   void handHeldInput();
   void placePageBack();
   void showWaitView(bool show);
+  void placeWaitBack();
+  // Whether `a` and `b` load the same document (URLs equal but for the
+  // query).
+  static bool sameDocument(const std::string& a, const std::string& b);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<WebPage> page_;
@@ -170,6 +196,10 @@ class WebView : public View {
     Point documentPoint;  // a tap
   };
   std::vector<HeldInput> held_;
+  std::function<void()> wayBack_;
+  std::string wayBackTitle_;
+  std::shared_ptr<class Button> waitBack_;
+  std::string shownURL_;  // the document whose picture the page showed last
   bool handPosted_ = false;
   bool loaded_ = false;   // a document was handed to the page
   bool waiting_ = false;  // and the page has drawn none yet

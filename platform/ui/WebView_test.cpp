@@ -9,6 +9,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLComponents.h"
 #include "platform/ui/URLSchemeRegistry.h"
@@ -364,11 +365,13 @@ struct SlowPage : LatePage {
   }
 };
 
-// Until the page shows the document it was given last (the first one, or
-// one loaded in place of the one shown), a person's taps, and taps on its
-// way back, wait and reach it in order once it does; a new load drops
-// them, and so does the view leaving the screen.
-TEST_F(WebViews, TapsWaitForThePageToShowTheDocumentItWasGivenLast) {
+// Until the page shows the document it was given last, a tap on the
+// picture of the one shown reaches the new document once it shows when it
+// is that document loaded again (its URL but for the query), in order with
+// taps on its way back; a tap on the wait view, a tap on the picture of
+// another document, and what was held when another document loads or the
+// view leaves the screen reach nothing.
+TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   auto slow = std::make_shared<SlowPage>();
   slow->setElementRect("back", Rect{8, 10, 60, 30});
   web->setPage(slow);
@@ -379,44 +382,133 @@ TEST_F(WebViews, TapsWaitForThePageToShowTheDocumentItWasGivenLast) {
     window->sendTouches(TouchPhase::Began, {{1, p}});
     window->sendTouches(TouchPhase::Ended, {{1, p}});
   };
-  for (bool drawnBefore : {false, true}) {
-    SCOPED_TRACE(drawnBefore ? "a document in place of one shown" : "the first document");
-    slow->drawn = drawnBefore;
+  const auto load = [&](const std::string& url) {
     slow->current = false;
-    slow->taps.clear();
-    web->loadHTMLString("<p>page</p>", "");
-    EXPECT_TRUE(web->holdsInput());
-    tap({100, 200});
-    EXPECT_TRUE(web->tapPageBack());
-    tap({50, 60});
-    RunLoop::main().drain();
-    EXPECT_TRUE(slow->taps.empty());
-    slow->shows();
-    EXPECT_TRUE(slow->taps.empty()) << "handed over in a task of its own, not while the page's picture comes";
-    RunLoop::main().drain();
-    EXPECT_FALSE(web->holdsInput());
-    EXPECT_EQ(slow->taps, (std::vector<Point>{{100, 200}, {38, 25}, {50, 60}}));
-  }
+    web->loadRequest(HttpRequest::get(url));
+  };
+  const std::string page = "file:///b/www/index.html?key=1#!/account/userCenter.html";
+  const std::string again = "file:///b/www/index.html?key=2#!/account/userCenter.html";
+  const std::string other = "file:///b/www/index.html?key=3#!/account/guide.html";
+
+  // The first document: the wait view covers the page.
+  load(page);
+  EXPECT_TRUE(web->holdsInput());
+  tap({100, 200});
+  EXPECT_TRUE(web->tapPageBack()) << "without a way back of its own, the page's waits";
+  slow->shows();
+  RunLoop::main().drain();
+  EXPECT_EQ(slow->taps, (std::vector<Point>{{38, 25}})) << "the tap on the wait view reached nothing";
+
+  // The same document loaded again over its picture.
+  slow->taps.clear();
+  load(again);
+  EXPECT_TRUE(web->holdsInput());
+  tap({100, 200});
+  EXPECT_TRUE(web->tapPageBack());
+  tap({50, 60});
+  web->loadRequest(HttpRequest::get(again));  // handed over twice, as a page message is
+  RunLoop::main().drain();
+  EXPECT_TRUE(slow->taps.empty());
+  slow->shows();
+  EXPECT_TRUE(slow->taps.empty()) << "handed over in a task of its own, not while the page's picture comes";
+  RunLoop::main().drain();
+  EXPECT_FALSE(web->holdsInput());
+  EXPECT_EQ(slow->taps, (std::vector<Point>{{100, 200}, {38, 25}, {50, 60}}));
 
   struct Case {
     const char* name;
+    std::string url;                // loaded over the picture of `page`
     std::function<void()> between;  // after the tap, before the page shows
   };
-  for (const Case& c : {Case{"a new load", [&] { web->loadHTMLString("<p>next</p>", ""); }},
-                        Case{"hidden", [&] { web->setHidden(true); }},
-                        Case{"out of the window", [&] { web->removeFromSuperview(); }}}) {
+  for (const Case& c : {Case{"another document", other, [] {}},
+                        Case{"another document loaded after the tap", page, [&] { load(other); }},
+                        Case{"hidden", page, [&] { web->setHidden(true); }},
+                        Case{"left and opened again", page,
+                             [&] {
+                               web->setHidden(true);
+                               load(page);
+                               web->setHidden(false);
+                             }},
+                        Case{"out of the window", page, [&] { web->removeFromSuperview(); }}}) {
     SCOPED_TRACE(c.name);
     window->setRootView(web);
     web->setHidden(false);
-    slow->current = false;
+    load(page);
+    slow->shows();
+    RunLoop::main().drain();
     slow->taps.clear();
-    web->loadHTMLString("<p>page</p>", "");
+    load(c.url);
     tap({100, 200});
     c.between();
     slow->shows();
     RunLoop::main().drain();
     EXPECT_TRUE(slow->taps.empty());
   }
+}
+
+// With a way back of its owner's, leaving a page that does not show its
+// document waits for nothing: the page's way back and a control of the
+// view's own where it stands lead there at once, and what was held goes.
+// Once the page shows its document, its way back is the page's again.
+TEST_F(WebViews, TheOwnersWayBackIsTakenAtOnceWhileThePageDoesNotShow) {
+  auto slow = std::make_shared<SlowPage>();
+  slow->setElementRect("back", Rect{8, 10, 60, 30});
+  web->setPage(slow);
+  web->setAccessibilityIdentifier("web.mall");
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  int left = 0;
+  web->setWayBack([&] { ++left; }, "back home");
+  const auto tap = [&](Point p) {
+    window->sendTouches(TouchPhase::Began, {{1, p}});
+    window->sendTouches(TouchPhase::Ended, {{1, p}});
+  };
+  const std::string page = "file:///b/www/mall.html?key=1#!/account/mainPage.html";
+
+  struct Case {
+    const char* name;
+    bool drawnBefore;  // a picture of the document shows, or the wait view
+    std::function<void()> leave;
+  };
+  for (const Case& c : {Case{"Escape on the wait view", false, [&] { EXPECT_TRUE(web->tapPageBack()); }},
+                        Case{"a click on the way back's place", false,
+                             [&] {
+                               tap({30, 22});
+                             }},
+                        Case{"Escape over the picture", true, [&] { EXPECT_TRUE(web->tapPageBack()); }},
+                        Case{"a click over the picture", true, [&] {
+                               tap({30, 22});
+                             }}}) {
+    SCOPED_TRACE(c.name);
+    left = 0;
+    slow->taps.clear();
+    slow->drawn = c.drawnBefore;
+    slow->current = false;
+    web->loadRequest(HttpRequest::get(page));
+    web->layoutIfNeeded();
+    auto control = std::dynamic_pointer_cast<Button>(web->waitBackControl());
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->accessibilityIdentifier(), "web.mall.wait.back");
+    EXPECT_EQ(control->frame(), WebView::kWayBackPlace);
+    EXPECT_EQ(control->currentTitle(), c.drawnBefore ? "" : "back home")
+        << "labelled over the wait view, clear over the page's own";
+    EXPECT_EQ(window->hitTest({30, 22}, nullptr), control);
+    tap({100, 200});
+    c.leave();
+    EXPECT_EQ(left, 1);
+    slow->shows();
+    RunLoop::main().drain();
+    web->layoutIfNeeded();
+    EXPECT_TRUE(slow->taps.empty()) << "nothing held reaches a page the person left";
+    EXPECT_FALSE(web->waitBackControl());
+  }
+  left = 0;
+  EXPECT_TRUE(web->tapPageBack());
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(slow->taps, (std::vector<Point>{{38, 25}})) << "the page's own way back, once it shows";
+  WebView::setWaitViewFactory(nullptr);
 }
 
 }  // namespace web_view_test

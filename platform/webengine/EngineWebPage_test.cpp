@@ -552,16 +552,18 @@ TEST_F(EnginePageReloadTest, TheWaitViewGoesForAPictureOfTheDocumentLoadedLast) 
       << "the wait view went for another picture: " << shown.r << " " << shown.g << " " << shown.b;
 }
 
-// A tap on the picture of a document that another is loading in place of
-// reaches the new one once it is there, and the page's own move to a
-// fragment of its document keeps the page taking taps and drawing.
-TEST_F(EnginePageReloadTest, ATapWhileTheNextDocumentLoadsReachesIt) {
+// A tap on the picture of a document that is loading again in its place
+// (its URL but for the query, as a module's page that reloads as it
+// appears) reaches the new one once it is there, and the page's own move
+// to a fragment of its document keeps the page taking taps and drawing.
+TEST_F(EnginePageReloadTest, ATapWhileTheDocumentLoadsAgainReachesIt) {
   const std::string button =
       "<button id='b' style='position:absolute;left:0;top:100px;width:320px;height:80px' onclick=\"var d = "
       "document.body.dataset; d.n = +(d.n || 0) + 1; d.taps = d.n + ' ' + document.title\">tap</button>";
   window_->setRootView(view_);
   window_->makeKeyAndVisible();
-  view_->loadRequest(HttpRequest::get(writePage("page.html", "<title>old</title><body>" + button + "</body>")));
+  server_.on("/page.html", testing::LoopbackReply::text("<title>old</title><body>" + button + "</body>", "text/html"));
+  view_->loadRequest(HttpRequest::get(server_.url("/page.html?key=1")));
   waitForEnd(1);
   ASSERT_TRUE(RunLoop::main().runUntil(
       [&] {
@@ -571,7 +573,7 @@ TEST_F(EnginePageReloadTest, ATapWhileTheNextDocumentLoadsReachesIt) {
       kBound));
   slowPage("/page.html", "<title>new</title><body style='margin:0'>" + button +
                              "<a id='f' href='#there' style='position:absolute;top:300px'>there</a></body>");
-  view_->loadRequest(HttpRequest::get(server_.url("/page.html")));
+  view_->loadRequest(HttpRequest::get(server_.url("/page.html?key=2")));
   draw();
   EXPECT_TRUE(view_->holdsInput()) << "the old document's picture shows while the new one loads";
   const auto tap = [&](Point p) {

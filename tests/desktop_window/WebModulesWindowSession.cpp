@@ -11,13 +11,26 @@
 // the person acts at the mark, and the script checks what came of it:
 //   escape-waiting  the account page opened from the hub: Escape while
 //                   "请等待..." covers it (the X server shows the wait
-//                   view before and after the key) leads home, and home
-//                   it stays
+//                   view before the key) leads home at once, and home it
+//                   stays
 //   back-waiting    the same with a click where the page's way back will
 //                   stand
+//   escape-mall, escape-loan
+//                   Escape as soon as the mall (the loan service) opened
+//                   from the wheel shows its wait view: home
+//   stalled-escape, stalled-back
+//                   the mall (the account page) whose head script comes
+//                   from a loopback host that takes the connection and
+//                   never answers: Escape (a click on the way back's
+//                   place) seconds into the wait leads home
+//   tap-wait        a click on the user centre's wait view where 登录
+//                   will be: the page comes, and the user centre with it,
+//                   without the login form
 //   keypad          Escape on the account page with its password keypad
-//                   up: home, with no keypad over it; a click on 我的聚岳
-//                   then opens the user centre
+//                   up and a digit typed: home, with no keypad over it; a
+//                   click on 我的聚岳 then opens the user centre, and the
+//                   account page opened again is fresh (at the top, no
+//                   digit typed)
 //   escape          Escape on the user centre's login form (back to the
 //                   user centre), on the user centre (home), on the
 //                   account page's date picker, wait dialog, clip and
@@ -25,19 +38,29 @@
 //                   and on the account page (home)
 // A wait is caught only while it lasts: a launch whose page drew before
 // the person could act is told and played again (three launches at most).
+// The X server shows the wait view before the act; after it, either still
+// (the act changed nothing at once) or juyue's log says the page was left
+// before it showed.
 // The pictures stay in HOME/snapshots-<walk>-<launch>.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Files.h"
@@ -88,6 +111,8 @@ bool waitViewShown(const pf::Image& picture) { return shareNearGrey(picture, 122
 // bottom (a full-screen module) or the tab bar.
 constexpr pf::Rect kPageArea{0, 30, 320, 400};
 constexpr pf::Point kUserCentreTab{267, 465};
+// Where the user centre's 登录 stands once its page shows.
+constexpr pf::Point kUserCentreLogin{160, 223};
 // Where the account page's way back ("‹ 首页" in its title bar) stands.
 constexpr pf::Point kPageBack{30, 43};
 
@@ -110,7 +135,115 @@ struct Walk {
   std::string script;
   // What the person does; NotCaught when the moment to act passed first.
   std::function<Outcome()> act;
+  std::string bundle;  // juyue's bundle, when not the test's
 };
+
+// A loopback port that takes connections and never answers them; -1 when
+// none could be had.
+int silentPort(int& listener) {
+  listener = socket(AF_INET, SOCK_STREAM, 0);
+  if (listener < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 64) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return -1;
+  }
+  // Connections wait in the backlog, taken by the system, never answered.
+  return ntohs(address.sin_port);
+}
+
+// A loopback host that answers each request with a script, but only while
+// it is not holding (hold): a page's head script held back while a person
+// acts on its wait view.
+class HeldScriptHost {
+ public:
+  explicit HeldScriptHost(std::string script) : script_(std::move(script)) {
+    port_ = silentPort(listener_);
+    if (port_ > 0) thread_ = std::thread([this] { serve(); });
+  }
+  ~HeldScriptHost() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : waiting_) close(fd);
+    if (listener_ >= 0) close(listener_);
+  }
+  int port() const { return port_; }
+  void hold(bool holding) { holding_ = holding; }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      pollfd ready{listener_, POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0) {
+        const int fd = accept(listener_, nullptr, nullptr);
+        if (fd >= 0) waiting_.push_back(fd);
+      }
+      if (holding_) continue;
+      for (int fd : waiting_) answer(fd);
+      waiting_.clear();
+    }
+  }
+  void answer(int fd) const {
+    // The request's head, then the script.
+    std::string request;
+    char chunk[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+      if (got <= 0) break;
+      request.append(chunk, static_cast<size_t>(got));
+    }
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\nContent-Length: " + std::to_string(script_.size()) +
+        "\r\nConnection: close\r\n\r\n" + script_;
+    for (size_t sent = 0; sent < reply.size();) {
+      const ssize_t wrote = send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+      if (wrote <= 0) break;
+      sent += static_cast<size_t>(wrote);
+    }
+    close(fd);
+  }
+
+  std::string script_;
+  int listener_ = -1;
+  int port_ = -1;
+  std::vector<int> waiting_;  // the serving thread's
+  std::atomic<bool> holding_{true};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+// A copy of `bundle` whose pages (their folder in www/plat, a URL) take
+// their first head script from the URL.
+bool stalledBundle(const std::string& bundle, const std::string& copy,
+                   const std::vector<std::pair<std::string, std::string>>& scripts, std::string& why) {
+  std::error_code error;
+  std::filesystem::remove_all(copy, error);
+  std::filesystem::copy(bundle, copy, std::filesystem::copy_options::recursive, error);
+  if (error) {
+    why = "cannot copy the bundle " + bundle + ": " + error.message();
+    return false;
+  }
+  for (const auto& [folder, scriptURL] : scripts) {
+    const std::string page = "www/plat/" + folder + "/index.html";
+    const std::string path = pf::files::join(copy, page);
+    std::string html = pf::files::read(path).value_or("");
+    const std::string script = "<script src=\"../../js/juyue.js\">";
+    const size_t at = html.find(script);
+    if (at == std::string::npos) {
+      why = "no head script in " + page;
+      return false;
+    }
+    html.replace(at, script.size(), "<script src=\"" + scriptURL + "\">");
+    if (!pf::files::atomicWrite(path, html)) {
+      why = "cannot write " + path;
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -172,7 +305,12 @@ int main(int argc, char** argv) {
     auto after = person->grab(kPageArea);
     keep(seen, "x-waiting-before");
     keep(after, "x-waiting-after");
-    return after && waitViewShown(*after) ? Outcome::Passed : Outcome::NotCaught;
+    if (after && waitViewShown(*after)) return Outcome::Passed;
+    // Gone at once: left before its page showed, as the log says.
+    pause(0.5);
+    return pf::files::read(output).value_or("").find("left before its page showed") != std::string::npos
+               ? Outcome::Passed
+               : Outcome::NotCaught;
   };
   // The script's end: juyue ends by itself with status 0 once its script
   // passed.
@@ -182,33 +320,96 @@ int main(int argc, char** argv) {
     if (status != 0) stop("the script failed (status " + std::to_string(status) + ")");
   };
 
+  // The stalled pages' head script: the mall's and the account page's from
+  // a host that never answers, the user centre's from one that answers
+  // once the person acted.
+  const char* given = std::getenv("JUYUE_BUNDLE");
+  if (!given) fail("JUYUE_BUNDLE is not set");
+  const std::string bundle = given;
+  int silent = -1;
+  const int silentAt = silentPort(silent);
+  HeldScriptHost held(pf::files::read(pf::files::join(bundle, "www/js/juyue.js")).value_or(""));
+  if (silentAt < 0 || held.port() < 0) fail("no loopback port to stall the pages' scripts");
+  const std::string never = "http://127.0.0.1:" + std::to_string(silentAt) + "/juyue.js";
+  const std::string stalled = pf::files::join(home, "stalled-bundle");
+  if (!stalledBundle(bundle, stalled,
+                     {{"mall", never},
+                      {"open", never},
+                      {"index", "http://127.0.0.1:" + std::to_string(held.port()) + "/juyue.js"}},
+                     why)) {
+    fail(why);
+  }
+
   std::vector<Walk> walks;
-  // Escape, or a click on the way back's place, while the page waits: home
-  // within 30 s, and home 30 s later still.
-  const auto waitingWalk = [&](const std::string& name, const std::function<void()>& act) {
+  // Escape, or a click on the way back's place, while the page opened by
+  // `open` (its web view `web`) waits, `after` seconds into the wait: home
+  // within 30 s, and home `stay` s later still.
+  const auto waitingWalk = [&](const std::string& name, const std::string& open, const std::string& web, double after,
+                               const std::string& walkBundle, const std::function<void()>& act) {
+    const std::string stay = after > 0 ? "10" : "30";
     walks.push_back({name,
-                     std::string(kToFirstScreen) + kToAccountPage +
+                     std::string(kToFirstScreen) + open +
                          "snapshot ready-opened\n"
-                         "wait-for-gone id:web.open 40\n"
+                         "wait-for-gone id:" +
+                         web +
+                         " 40\n"
                          "wait-for id:wheel.entry1 30\n"
                          "wait 0.5\n"
                          "snapshot home\n"
-                         "wait 30\n"
+                         "wait " +
+                         stay +
+                         "\n"
                          "expect-id wheel.entry1\n"
-                         "wait-for-gone id:web.open 1\n"
-                         "snapshot home-30s-later\n",
-                     [&, act] {
+                         "wait-for-gone id:" +
+                         web +
+                         " 1\n"
+                         "snapshot home-later\n",
+                     [&, act, after] {
                        ready("opened");
-                       const Outcome caught = whileWaiting(act);
+                       const Outcome caught = whileWaiting([&] {
+                         pause(after);
+                         act();
+                       });
                        if (caught == Outcome::Passed) scriptPassed(120);
                        return caught;
-                     }});
+                     },
+                     walkBundle});
   };
-  waitingWalk("escape-waiting", [&] {
+  const auto escape = [&] {
     person->focus();
     if (!person->press("Escape")) stop("no Escape key");
-  });
-  waitingWalk("back-waiting", [&] { click(kPageBack); });
+  };
+  waitingWalk("escape-waiting", kToAccountPage, "web.open", 0, "", escape);
+  waitingWalk("back-waiting", kToAccountPage, "web.open", 0, "", [&] { click(kPageBack); });
+  waitingWalk("escape-mall", "tap-id wheel.entry5\n", "web.mall", 0, "", escape);
+  waitingWalk("escape-loan", "tap-id wheel.entry1\n", "web.xiaodai", 0, "", escape);
+  waitingWalk("stalled-escape", "tap-id wheel.entry5\n", "web.mall", 5, stalled, escape);
+  waitingWalk("stalled-back", kToAccountPage, "web.open", 5, stalled, [&] { click(kPageBack); });
+  // A click on the user centre's wait view where 登录 will stand reaches
+  // nothing: the page, its head script let through once the person
+  // clicked, comes without the login form.
+  walks.push_back({"tap-wait",
+                   "wait-for 升级提示 60\n"
+                   "snapshot ready-alert\n"
+                   "wait-for id:web.usercenter 60\n"
+                   "wait-for id:web.usercenter.back 90\n"
+                   "wait-for 我的账户 20\n"
+                   "wait 2\n"
+                   "expect-no-text 账户登录\n"
+                   "expect-id web.usercenter\n"
+                   "snapshot user-centre\n",
+                   [&] {
+                     ready("alert");
+                     escape();
+                     pause(0.5);
+                     held.hold(true);
+                     click(kUserCentreTab);
+                     const Outcome caught = whileWaiting([&] { click(kUserCentreLogin); });
+                     held.hold(false);
+                     if (caught == Outcome::Passed) scriptPassed(120);
+                     return caught;
+                   },
+                   stalled});
   // Escape with the password keypad up: the page goes and the keypad with
   // it; 我的聚岳 then takes the click.
   walks.push_back({"keypad",
@@ -217,6 +418,8 @@ int main(int argc, char** argv) {
                        "scroll-to 填写资料\n"
                        "tap-text 交易密码\n"
                        "wait-for id:keypad.1 20\n"
+                       "tap-id keypad.1\n"
+                       "wait-for-page \"String(document.body.innerText.indexOf('已输入 1 位：*') >= 0)\" true 10\n"
                        "wait 0.5\n"
                        "snapshot ready-keypad\n"
                        "wait-for id:wheel.entry1 30\n"
@@ -226,7 +429,16 @@ int main(int argc, char** argv) {
                        "wait-for id:web.usercenter.back 30\n"
                        "wait-for-gone id:keypad.1 2\n"
                        "wait 0.5\n"
-                       "snapshot user-centre\n",
+                       "snapshot user-centre\n"
+                       "tap-id web.usercenter.back\n"
+                       "wait-for id:wheel.entry1 30\n"
+                       "wait 0.5\n" +
+                       kToAccountPage +
+                       "wait-for id:web.open.back 60\n"
+                       "wait 1\n"
+                       "expect-whole 网上开户\n"
+                       "wait-for-page \"String(document.body.innerText.indexOf('已输入') >= 0)\" false 5\n"
+                       "snapshot account-again\n",
                    [&] {
                      ready("keypad");
                      person->focus();
@@ -236,7 +448,8 @@ int main(int argc, char** argv) {
                      click(kUserCentreTab);
                      scriptPassed(60);
                      return Outcome::Passed;
-                   }});
+                   },
+                   ""});
   // Escape on each of the modules' places, in turn.
   const std::vector<std::string> escapes = {"login-form", "user-centre", "picker", "wait-dialog",
                                             "clip",       "queue",       "account"};
@@ -293,7 +506,8 @@ int main(int argc, char** argv) {
                      }
                      scriptPassed(60);
                      return Outcome::Passed;
-                   }});
+                   },
+                   ""});
   for (const Walk& walk : walks) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), walk.name) == wanted.end()) continue;
     bool passed = false;
@@ -303,9 +517,11 @@ int main(int argc, char** argv) {
       if (!pf::files::atomicWrite(script, walk.script)) fail("cannot write " + script);
       snapshots = pf::files::join(home, "snapshots-" + tag);
       output = pf::files::join(home, tag + ".log");
+      if (!walk.bundle.empty()) setenv("JUYUE_BUNDLE", walk.bundle.c_str(), 1);
       app =
           spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
                 output);
+      setenv("JUYUE_BUNDLE", bundle.c_str(), 1);
       unsigned long id = 0;
       int width = 0, height = 0;
       if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) stop(why);
@@ -325,5 +541,7 @@ int main(int argc, char** argv) {
     if (!passed) stop(walk.name + ": no launch caught the page waiting");
   }
   pf::testing::stop(servers);
+  held.hold(false);
+  close(silent);
   return 0;
 }

@@ -84,6 +84,10 @@ void WebShellViewController::loadView() {
 
 void WebShellViewController::viewDidLoad() {
   // The shell opens its start page once, when its view first loads.
+  loadStartPage();
+}
+
+void WebShellViewController::loadStartPage() {
   const std::string path = startPagePath();
   if (!path.empty() && pf::files::exists(path)) webView_->loadRequest(pf::HttpRequest::get("file://" + path));
 }
