@@ -46,10 +46,11 @@
 //            jump); then the close button at the end of a drag (what a
 //            window manager sends)
 // juyue must then end with status 0. Then, the firm's servers up and the
-// engine on, 29 launches each closed at an odd moment (the update alert up
+// engine on, 32 launches each closed at an odd moment (the update alert up
 // or fading, 0.05-1.5 s after a click on 我的聚岳, in a witness call, right
 // after a drag, the session itself in a wait, waiting for a text while the
-// engine's pages load or waiting for a page's slow answer), first on a
+// engine's pages load or waiting for a page's slow answer, a module's page
+// loading just after it opened), first on a
 // quiet machine and then with a busy loop on every core: each close must
 // end the process with status 0 within a bound, and juyue must start no
 // process (a web process) once it has taken the close (when the window
@@ -379,6 +380,29 @@ int main(int argc, char** argv) {
                        click(*person, userCentreTab);
                        pause(0.5);
                      }});
+  // A module just opened from the first screen, its page loading: the
+  // loan's and the mall's (the engine started before the tap), and the
+  // account page's behind the hub's gate.
+  const std::string engineUp =
+      "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for id:wheel.entry1 60\n"
+      "wait-for-log \"the web engine started\" 240\n";
+  const std::string loanLoading =
+      scriptFile("loan-loading", engineUp + "tap-id wheel.entry1\nwait-for id:web.xiaodai 60\nsnapshot ready-close\n");
+  const std::string mallLoading = scriptFile("mall-loading", engineUp +
+                                                                 "drag 250 370 130 250 1 20\n"
+                                                                 "wait-for id:wheel.entry1 60\n"
+                                                                 "tap-id wheel.entry5\n"
+                                                                 "wait-for id:web.mall 60\n"
+                                                                 "snapshot ready-close\n");
+  const std::string accountLoading = scriptFile("account-loading", engineUp +
+                                                                       "tap-id wheel.entry6\n"
+                                                                       "wait-for id:lanternGate.kaiHu 60\n"
+                                                                       "tap-id lanternGate.kaiHu\n"
+                                                                       "snapshot ready-close\n");
+  for (const auto& [name, loading] : {std::pair{"the loan's", &loanLoading}, std::pair{"the mall's", &mallLoading},
+                                      std::pair{"the account", &accountLoading}}) {
+    moments.push_back({std::string(name) + " page loading", loading, [] { pause(0.2); }});
+  }
   const auto closeSeries = [&](bool loaded) {
     // A busy loop on every core, for as long as the series lasts.
     std::vector<pid_t> busy;

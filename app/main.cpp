@@ -5,7 +5,7 @@
 // snapshots go to --snapshots DIR, by default "snapshots" in the home).
 // --window shows the screen in a desktop window at --scale 1 or 2 and
 // takes the mouse and keyboard (F5 snapshots into the same folder);
-// closing it ends the application.
+// closing it ends the application as SIGTERM does.
 // Web views show their pages through the browser engine (--web-engine on,
 // the default when a display is there) or the platform's recording page
 // (--web-engine off, the default without one).
@@ -181,9 +181,12 @@ int main(int argc, char** argv) {
   }
   std::cout << "juyue home: " << pf::Folders::home() << std::endl;
   app.launch(std::make_shared<AppDelegate>());
+  // The end asked for: a stop signal, a page's request to quit, or the
+  // window closed.
+  const auto ending = [&] { return signalled || app.isTerminated() || (desktop && desktop->closed()); };
   if (desktop && webEngine) {
-    desktop->whenSettled([desktopModule, &app] {
-      if (app.isTerminated()) return;  // closed before it settled
+    desktop->whenSettled([desktopModule, &ending] {
+      if (ending()) return;  // closed before it settled
       const auto start = std::chrono::steady_clock::now();
       std::string why;
       if (desktopModule->startDeferredEngine(why)) {
@@ -197,16 +200,16 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!script.empty()) {
     pf::ScriptedSession session(snapshots);
-    session.setShouldStop([&app] { return signalled.load() || app.isTerminated(); });
+    session.setShouldStop(ending);
     auto result = session.runFile(script);
     for (auto& line : result.log) std::cout << line << std::endl;
     if (!result.ok) {
       std::cerr << "juyue: " << script << ":" << result.line << ": " << result.error << std::endl;
-      status = signalled || app.isTerminated() ? 0 : 1;
+      status = ending() ? 0 : 1;
     }
   }
 
-  if (!signalled && !app.isTerminated() && (script.empty() || runFor >= 0)) {
+  if (!ending() && (script.empty() || runFor >= 0)) {
     pf::TimerRef stopTimer;
     if (runFor >= 0) stopTimer = loop.scheduleTimer(runFor, false, [&loop] { loop.stop(); });
     loop.run();

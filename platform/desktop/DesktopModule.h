@@ -16,6 +16,9 @@ class DesktopWindowHandle {
   virtual int pixelHeight() const = 0;
   // Runs `then` once the first screen shows and has settled.
   virtual void whenSettled(std::function<void()> then) = 0;
+  // Whether the window was closed, which stopped the main run loop: the
+  // application ends as on a stop signal.
+  virtual bool closed() const = 0;
 };
 
 // The browser engine and the desktop window live in a module of their own

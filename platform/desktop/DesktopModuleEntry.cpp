@@ -18,6 +18,7 @@ class WindowHandle final : public pf::DesktopWindowHandle {
   int pixelWidth() const override { return window_->pixelWidth(); }
   int pixelHeight() const override { return window_->pixelHeight(); }
   void whenSettled(std::function<void()> then) override { window_->whenSettled(std::move(then)); }
+  bool closed() const override { return window_->closed(); }
 
  private:
   std::unique_ptr<pf::DesktopWindow> window_;

@@ -171,8 +171,8 @@ TEST_F(EngineWebPageDeferred, PagesMadeBeforeTheEngineLoadWhatTheyWereGivenOnceI
 }
 
 // The window closed: the application ends, and nothing of the engine
-// starts after that, however long the run loop goes on; nor while its end
-// is under way (the close came in a wait for the engine, which it cut
+// starts after that (no page's turn, no load, so no web process), however
+// long the run loop goes on; nor while its end is under way (the close came in a wait for the engine, which it cut
 // short, and the end follows in the next turn).
 TEST_F(EngineWebPageDeferred, OnceTheApplicationEndsNothingStarts) {
   // Ended before the engine started: it does not start.
@@ -210,6 +210,11 @@ TEST_F(EngineWebPageDeferred, OnceTheApplicationEndsNothingStarts) {
     EXPECT_FALSE(second.page->page());
     EXPECT_EQ(second.loads->starts, 0);
     EXPECT_FALSE(DeferredEngineWebPage::create()->page());
+    // Nor does a page that has the engine load anything more.
+    first.view->loadRequest(page("third"));
+    auto engine = std::dynamic_pointer_cast<EngineWebPage>(first.page->page());
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->isLoading());
     end.undo();
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
 #include "platform/net/HostTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/URLComponents.h"
 #include "platform/ui/URLSchemeRegistry.h"
@@ -698,6 +699,9 @@ EngineWebPage::~EngineWebPage() {
 void EngineWebPage::attach(std::weak_ptr<WebPageHost> host) { impl_->host = std::move(host); }
 
 void EngineWebPage::load(const WebLoad& load) {
+  // Once the application ends (terminated, or a close cut the waits for
+  // the engine short), a load would only start a web process after the end.
+  if (Application::shared().isTerminated() || GLibNestedWait::cutShort()) return;
   impl_->engine->registerSchemes();  // handlers registered since the last load
   impl_->engine->shareHostTable();   // and the host table as it is now
   if (impl_->isOwnFragmentMove(load)) {

@@ -13,7 +13,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
 #include "platform/glib/GtkStart.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -334,7 +333,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 }
 
 DesktopWindow::~DesktopWindow() {
-  if (closeAsked_) GLibNestedWait::setCutShort(false);  // a close never handled
+  if (closeAsked_) GLibNestedWait::setCutShort(false);  // the end is over
   RunLoop::main().removeTurnObserver(observer_);
   if (followUp_) g_source_remove(followUp_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
@@ -442,7 +441,7 @@ void DesktopWindow::closeAsked() {
   // The window goes at once, whatever the application is doing. The
   // application ends now, or once a wait for the engine under way is over
   // (after the input that came before the close): that wait, and any other
-  // until the end, gives up at once.
+  // until the window is destroyed at the end, gives up at once.
   gtk_widget_hide(window_);
   gdk_display_flush(gtk_widget_get_display(window_));
   GLibNestedWait::setCutShort(true);
@@ -450,11 +449,11 @@ void DesktopWindow::closeAsked() {
 }
 
 void DesktopWindow::close() {
-  Application& app = Application::shared();
-  app.resignActive();
-  app.enterBackground();
-  app.terminate();
-  GLibNestedWait::setCutShort(false);
+  // The end a stop signal takes: the main run loop stops and the
+  // application's end runs after it. Nothing of the application's runs
+  // from here (no trip to the background on the way out).
+  closed_ = true;
+  RunLoop::main().stop();
 }
 
 }  // namespace pf

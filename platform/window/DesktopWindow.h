@@ -34,10 +34,10 @@ namespace pf {
 // over, in order: none is dropped or handled in the middle of other work.
 //
 // The title is the bundle's display name. Closing the window hides it at
-// once and quits the application as the phone does: it resigns, enters the
-// background and terminates (which stops the main run loop). A close that
-// comes during a wait for the engine cuts that wait short, and every other
-// until the application has ended.
+// once and ends the application as a stop signal does: the main run loop
+// stops (closed() tells it) and the application's end follows it. A close
+// that comes during a wait for the engine cuts that wait short, and every
+// other until the window is destroyed.
 class DesktopWindow {
  public:
   struct Options {
@@ -76,6 +76,9 @@ class DesktopWindow {
   // The X11 window's id (0 on another backend), for tools that grab it.
   unsigned long nativeId() const;
 
+  // Whether a close has ended the main run loop.
+  bool closed() const { return closed_; }
+
   DesktopInput& input() { return input_; }
   // Input events taken and not yet handled (a wait for the engine is under
   // way).
@@ -88,9 +91,9 @@ class DesktopWindow {
   explicit DesktopWindow(Options options);
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
-  // The close button: hides the window now and ends the application now,
-  // or once a wait for the engine under way is over, which it cuts short
-  // (once, however often it is pressed).
+  // The close button: hides the window now and stops the main run loop
+  // now, or once a wait for the engine under way is over, which it cuts
+  // short (once, however often it is pressed).
   void closeAsked();
   void close();
   // Asks for another look at the next refresh.
@@ -125,6 +128,7 @@ class DesktopWindow {
   uint64_t observer_ = 0;
   bool mouseDown_ = false;
   bool closeAsked_ = false;
+  bool closed_ = false;
   std::vector<std::function<void()>> whenSettled_;
 };
 

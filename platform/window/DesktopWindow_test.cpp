@@ -321,9 +321,8 @@ TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
     EXPECT_EQ(field->text(), "");
     waiting = false;
   }
-  ASSERT_TRUE(until([&] { return Application::shared().isTerminated(); }));
-  EXPECT_EQ(calls, (std::vector<std::string>{"tap", "tap", "tap", "terminate"}));
-  EXPECT_FALSE(GLibNestedWait::cutShort());
+  ASSERT_TRUE(until([&] { return desktop_->closed(); }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"tap", "tap", "tap"}));
   EXPECT_GT(list->contentOffset().y, 1.5f * std::pow(120.0f, 2.0f / 3));
   EXPECT_EQ(field->text(), "7");
   EXPECT_EQ(desktop_->inputHeld(), 0u);
@@ -342,7 +341,13 @@ TEST_F(DesktopWindowTest, TheProcessKeepsTheCLocale) {
   EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
 }
 
-TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
+// A close ends the application as a stop signal does: the run loop stops
+// and nothing of the application runs from the close (going to the
+// background would close the quote database, waiting for a store under
+// way); its end follows the loop. Until the window is destroyed at that
+// end, every wait for the engine gives up at once: the end waits for no
+// page.
+TEST_F(DesktopWindowTest, ClosingTheWindowStopsTheRunLoopAsAStopSignalDoes) {
   struct Delegate : ApplicationDelegate {
     std::vector<std::string> calls;
     void applicationWillResignActive(Application&) override { calls.emplace_back("resign"); }
@@ -354,12 +359,15 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheApplicationsLifeCycle) {
   open();
 
   person_->close();
-  // run() returns only because terminating stopped the loop.
+  // run() returns only because the close stopped the loop.
   EXPECT_TRUE(runUntilStopped());
-  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"resign", "background", "terminate"}));
-  EXPECT_TRUE(Application::shared().isTerminated());
+  EXPECT_TRUE(desktop_->closed());
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{});
+  EXPECT_TRUE(GLibNestedWait::cutShort());
   // The window went with the close, before the application's end.
   EXPECT_FALSE(person_->grab());
+  desktop_.reset();
+  EXPECT_FALSE(GLibNestedWait::cutShort());
 }
 
 // A close while another window of the process holds GTK's grab (as the
@@ -375,7 +383,7 @@ TEST_F(DesktopWindowTest, AClosePassesAGrabHeldElsewhere) {
   gtk_grab_remove(other);
   gtk_widget_destroy(other);
   EXPECT_TRUE(stopped);
-  EXPECT_TRUE(Application::shared().isTerminated());
+  EXPECT_TRUE(desktop_->closed());
 }
 
 }  // namespace desktop_window_test
