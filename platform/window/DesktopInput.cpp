@@ -140,8 +140,9 @@ std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
   return identifiedAsBackOrCancel(*view) ? view : nullptr;
 }
 
-// A web view whose page is not there yet: it has no way back in view, and
-// takes the tap on it for the page, once the page is there.
+// A web view whose page does not show yet: its page's way back is not in
+// view, and the web view takes it (at once where its owner gave it a way
+// back of its own, otherwise once the page shows).
 std::shared_ptr<View> pageNotThereYet(const std::shared_ptr<View>& view) {
   auto web = std::dynamic_pointer_cast<WebView>(view);
   return web && web->holdsInput() ? view : nullptr;
