@@ -7,7 +7,9 @@
 # Usage: WithDisplay.sh COMMAND [ARGS...]
 if [ -z "$DISPLAY" ]; then
   dir=$(mktemp -d) || exit 1
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" 2>"$dir/log" &
+  # -noreset: a server that resets once its last client leaves drops a
+  # client connecting meanwhile (the next launch of a session).
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$dir/display" 2>"$dir/log" &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$dir"' EXIT
   trap 'exit 143' TERM

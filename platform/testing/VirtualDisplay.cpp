@@ -54,7 +54,9 @@ bool ensureDisplay(std::string& why) {
     if (getppid() != parent) _exit(1);
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+    // -noreset: a server that resets once its last client leaves drops a
+    // client connecting meanwhile, as a session's next launch of juyue does.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24",
            static_cast<char*>(nullptr));
     _exit(127);
   }
