@@ -15,9 +15,10 @@
 //                   stays
 //   back-waiting    the same with a click where the page's way back will
 //                   stand
-//   escape-mall, escape-loan
+//   escape-mall, escape-loan, escape-usercentre
 //                   Escape as soon as the mall (the loan service) opened
-//                   from the wheel shows its wait view: home
+//                   from the wheel, or the user centre from the hub,
+//                   shows its wait view: home
 //   stalled-escape, stalled-back
 //                   the mall (the account page) whose head script comes
 //                   from a loopback host that takes the connection and
@@ -383,6 +384,9 @@ int main(int argc, char** argv) {
   waitingWalk("back-waiting", kToAccountPage, "web.open", 0, "", [&] { click(kPageBack); });
   waitingWalk("escape-mall", "tap-id wheel.entry5\n", "web.mall", 0, "", escape);
   waitingWalk("escape-loan", "tap-id wheel.entry1\n", "web.xiaodai", 0, "", escape);
+  waitingWalk("escape-usercentre",
+              "tap-id wheel.entry6\nwait-for id:lanternGate.gangGu 60\ntap-id lanternGate.gangGu\n", "web.usercenter",
+              0, "", escape);
   waitingWalk("stalled-escape", "tap-id wheel.entry5\n", "web.mall", 5, stalled, escape);
   waitingWalk("stalled-back", kToAccountPage, "web.open", 5, stalled, [&] { click(kPageBack); });
   // A click on the user centre's wait view where 登录 will stand reaches
