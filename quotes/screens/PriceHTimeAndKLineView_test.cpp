@@ -240,7 +240,7 @@ TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
 TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoSideButtons) {
   auto fresh = make("SH");
   auto panel = make("SH");
-  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4, true);
 }
 
 TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
