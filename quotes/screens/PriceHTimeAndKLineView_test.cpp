@@ -243,6 +243,46 @@ TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValues
   panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4, true);
 }
 
+// A finger held on an empty day or week chart used to bring a hint box of
+// zeros (开盘 0.00 ... 成交额 0.00) and the cross-hair: no bars, no hint, as
+// on the portrait charts. Over bars the same press shows it.
+TEST_F(PriceHTimeAndKLineViewTest, AFingerOnAnEmptyChartBringsNoHint) {
+  struct Case {
+    const char* what;
+    int32_t tab;
+    int bars;
+    bool hint;
+  };
+  const Case cases[] = {
+      {"empty day chart", 2, 0, false},
+      {"empty week chart", 3, 0, false},
+      {"day chart with bars", 2, 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto panel = make("SH", c.tab);
+    panel->kChartUpdateItems(kline_test::bars(c.bars), "1");
+    panel->kChartUpdateItems(kline_test::bars(c.bars), "7");
+    auto& chart = *panel->kChart();
+    ASSERT_EQ(panel->contentView()->subviews().back(), panel->kChart());
+    auto shown = [&] {
+      int n = 0;
+      for (const std::shared_ptr<pf::View>& v :
+           std::initializer_list<std::shared_ptr<pf::View>>{chart.noticeView, chart.noticeHLine, chart.noticeVLine}) {
+        n += v->superview() ? 1 : 0;
+      }
+      return n;
+    };
+    const pf::Point at = chart.convertPoint({chart.bounds().width() / 2, chart.bounds().height() / 3}, nullptr);
+    touches.down(1, at);
+    pf::TouchInjector::wait(0.6);
+    touches.move(1, {at.x + 20, at.y});
+    EXPECT_EQ(shown(), c.hint ? 3 : 0);
+    touches.up(1, {at.x + 20, at.y});
+    panel->removeFromSuperview();
+  }
+}
+
 TEST_F(PriceHTimeAndKLineViewTest, TheHintBoxGoesWithATabOrAnAdjustmentOnly) {
   auto panel = dayChart(300, 5);
   panel->kChartUpdateItems(kline_test::bars(30), "7");
