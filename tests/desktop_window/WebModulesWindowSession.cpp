@@ -307,9 +307,14 @@ int main(int argc, char** argv) {
     keep(seen, "x-waiting-before");
     keep(after, "x-waiting-after");
     if (after && waitViewShown(*after)) return Outcome::Passed;
-    // Gone at once: left before its page showed, as the log says.
-    pause(0.5);
-    return pf::files::read(output).value_or("").find("left before its page showed") != std::string::npos
+    // Gone at once: left before its page showed, as the log says once
+    // juyue has written it. A page that drew first was left by its own way
+    // back, which writes no such line.
+    return within(20,
+                  [&] {
+                    return pf::files::read(output).value_or("").find("left before its page showed") !=
+                           std::string::npos;
+                  })
                ? Outcome::Passed
                : Outcome::NotCaught;
   };
