@@ -20,9 +20,8 @@ namespace {
 constexpr const char* kQuoteDatabase = "HQ";
 
 void dropPoolStamps() {
-  auto& defaults = pf::UserDefaults::standard();
-  defaults.remove(_HQStockPool_::kLastUpdateKey);
-  defaults.remove(_HQStockPool_::kBKBaseLastUpdateKey);
+  pf::UserDefaults::standard().setValues(
+      {{_HQStockPool_::kLastUpdateKey, nullptr}, {_HQStockPool_::kBKBaseLastUpdateKey, nullptr}});
 }
 
 // The copy's list written to the store, in the copy's order, with the

@@ -1,8 +1,13 @@
 #include "quotes/data/HQDatabaseRecovery.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
@@ -14,6 +19,33 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/data/_HQStockPool_.h"
 #include "store/VXSqlDBManager.h"
+
+namespace hq_database_recovery_test {
+
+// Every state one file takes on disk while recorded: what a kill right
+// after each of its writes leaves. Atomic writes land by renaming a
+// finished file over the old one, so each rename onto it is one state.
+struct DiskStates {
+  std::string path;
+  std::vector<std::string> states;
+};
+std::optional<DiskStates>& recording() {
+  static std::optional<DiskStates> recorded;
+  return recorded;
+}
+
+}  // namespace hq_database_recovery_test
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  const int result = real(from, to);
+  auto& recorded = hq_database_recovery_test::recording();
+  if (result == 0 && to && recorded && recorded->path == to) {
+    recorded->states.push_back(pf::files::read(to).value_or(""));
+  }
+  return result;
+}
 
 namespace hq_database_recovery_test {
 
@@ -370,6 +402,57 @@ TEST_F(HQDatabaseRecoveryTest, AnEarlierBuildsCopyIsWrittenAgainInTheStoresOrder
   loseTheFile();
   HQDatabaseRecovery::install();
   agree("SH:600000,SZ:000001,SH:600008");
+}
+
+// A kill at any write of the copy, then the log lost: the store goes back
+// to its checkpoint, and the list the copy holds on disk stands, the
+// person's change once the copy holds it. A copy that held the new list
+// under the old count would tie with the store, which would win with the
+// old list.
+TEST_F(HQDatabaseRecoveryTest, AKillAtAnyWriteOfTheCopyThenTheLogLostLeavesTheListTheCopyHolds) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  auto toggled = [](_HQ_stock_base e, const char* mark) {
+    e.onFocus = mark;
+    ASSERT_TRUE(HQStockFocus::changeFocus(e));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"added in the search", [&] { toggled(d, ""); }, "SH:600000,SZ:000001,SH:600008,SH:600519"},
+      {"removed in the search", [&] { toggled(x, "1"); }, "SH:600000,SZ:000001"},
+      {"deleted in the editor", [&] { ASSERT_TRUE(HQStockFocus::removeFocus("SZ", "000001")); }, "SH:600000,SH:600008"},
+  };
+  const std::string defaultsPath = pf::UserDefaults::standard().path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soundFile({a, b, x, d}, {a, b, x});
+    recording() = DiskStates{defaultsPath, {}};
+    c.change();
+    std::vector<std::string> states = std::move(recording()->states);
+    recording().reset();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(nlohmann::json::parse(states.back()).value(HQStockFocus::kStkPoolChoose, ""), c.after);
+    // The main file as the change left it: its checkpoint, before it.
+    const std::string checkpoint = path() + ".checkpoint";
+    ASSERT_TRUE(pf::files::copy(path(), checkpoint));
+
+    for (size_t at = 0; at < states.size(); ++at) {
+      SCOPED_TRACE("killed after write " + std::to_string(at + 1) + " of " + std::to_string(states.size()));
+      loseTheFile();
+      ASSERT_TRUE(pf::files::copy(checkpoint, path()));
+      ASSERT_TRUE(pf::files::atomicWrite(defaultsPath, states[at]));
+      pf::UserDefaults::standard().reload();
+      const std::string held = copy();
+
+      HQDatabaseRecovery::install();
+      agree(held);
+    }
+    pf::files::remove(checkpoint);
+  }
 }
 
 }  // namespace hq_database_recovery_test

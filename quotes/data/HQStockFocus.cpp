@@ -50,8 +50,7 @@ std::optional<std::string> HQStockFocus::readChoooseStks() {
 }
 
 void HQStockFocus::reloadFocus() {
-  pf::UserDefaults::standard().remove(kStkPoolChoose);
-  pf::UserDefaults::standard().remove(kStkPoolChooseCount);
+  pf::UserDefaults::standard().setValues({{kStkPoolChoose, nullptr}, {kStkPoolChooseCount, nullptr}});
 }
 
 VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
@@ -130,14 +129,11 @@ bool HQStockFocus::copyFromStore() {
 }
 
 bool HQStockFocus::writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count) {
-  auto& defaults = pf::UserDefaults::standard();
-  // The list first, then its count: a copy never claims a change it does
-  // not hold. Stopped between the two, it claims an older one, and the
-  // store, written first, holds the newer.
-  bool written = defaults.setString(kStkPoolChoose, copyTextOf(keys));
-  written =
-      (count > 0 ? defaults.setInteger(kStkPoolChooseCount, count) : defaults.remove(kStkPoolChooseCount)) && written;
-  return written;
+  // The list and its count in one write: a copy stopped half-way would
+  // hold the new list under the old count, which a store that lost the
+  // change ties with and wins.
+  return pf::UserDefaults::standard().setValues(
+      {{kStkPoolChoose, copyTextOf(keys)}, {kStkPoolChooseCount, count > 0 ? nlohmann::json(count) : nullptr}});
 }
 
 std::optional<int64_t> HQStockFocus::copiedCount() {

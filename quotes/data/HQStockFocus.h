@@ -48,8 +48,9 @@ class HQStockFocus {
   // copy was not written (user defaults that take no write keep it for the
   // next change or launch).
   static bool copyFromStore();
-  // The copy written as this list ("market:code" joined by ",") and count.
-  // A count of 0 (a store that holds none yet) leaves the copy without one.
+  // The copy written as this list ("market:code" joined by ",") and count,
+  // both in one write. A count of 0 (a store that holds none yet) leaves
+  // the copy without one.
   static bool writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count);
   // The list in the copy's text form.
   static std::string copyTextOf(const std::vector<std::pair<std::string, std::string>>& keys);
