@@ -87,15 +87,18 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
   if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
   std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::readListed(session);
   if (!stored) return;  // told by the favourites page, which shows the copy meanwhile
-  const bool copied = pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).has_value();
+  // A copy whose list does not read says nothing, whatever its count: it
+  // is written again from the store below.
+  const std::optional<std::vector<std::string>> copiedKeys = HQStockFocus::readCopiedFocus();
   const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
-  const std::vector<std::string> copiedKeys = HQStockFocus::copiedFocus();
   const bool copyNewer =
-      copied && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys.empty());
+      copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
     // A store that takes no write keeps its older list for now, and the
     // copy its newer one for the next launch.
-    if (!restoreFavourites(session, copiedKeys, copyCount.value_or(stored->count + 1))) return;
+    if (!restoreFavourites(session, *copiedKeys, copyCount.value_or(PriceChooseCach::nextCount(stored->count)))) {
+      return;
+    }
     stored = PriceChooseCach::readListed(session);
     if (!stored) return;
   } else if (stored->count == 0) {
@@ -103,7 +106,7 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
     // written now says which change it holds.
     if (PriceChooseCach::setChangeCount(session, 1)) stored->count = 1;
   }
-  if (!copied || HQStockFocus::copiedCount().value_or(0) != stored->count ||
+  if (!copiedKeys || HQStockFocus::copiedCount().value_or(0) != stored->count ||
       pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose) != HQStockFocus::copyTextOf(stored->keys)) {
     HQStockFocus::writeCopy(stored->keys, stored->count);
     pf::log("自选股备份已与数据库一致");

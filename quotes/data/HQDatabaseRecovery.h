@@ -12,9 +12,10 @@
 // change (each says its count) wins. A file that lost its last changes
 // gets the copy's list in its order, named from the stock table where it
 // knows them and by their code until the first quote reply names them; a
-// copy that missed a change, or an earlier build's copy (no count), is
-// written again from the store. An earlier build's copy goes into the
-// store only when the file is the seed, holding no favourite.
+// copy that missed a change, an earlier build's copy (no count) and one
+// whose list does not read are written again from the store. An earlier
+// build's copy goes into the store only when the file is the seed, holding
+// no favourite.
 class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at

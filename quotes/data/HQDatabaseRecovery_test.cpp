@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -453,6 +454,49 @@ TEST_F(HQDatabaseRecoveryTest, AKillAtAnyWriteOfTheCopyThenTheLogLostLeavesTheLi
     }
     pf::files::remove(checkpoint);
   }
+}
+
+// A copy whose list does not read says nothing of the favourites, whatever
+// its count: the store's list stays and the copy is written from it.
+TEST_F(HQDatabaseRecoveryTest, ACopyWhoseListDoesNotReadIsWrittenFromTheStoreWhateverItsCount) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保");
+  const nlohmann::json copies[] = {"garbage", "SH:600519,garbage", "SH:600519,,SZ:000002",
+                                   nlohmann::json::array({"SH:600519"}), 5};
+  for (const nlohmann::json& damaged : copies) {
+    SCOPED_TRACE(damaged.dump());
+    soundFile({a, b, x}, {a, b, x});
+    ASSERT_TRUE(pf::UserDefaults::standard().setValues(
+        {{HQStockFocus::kStkPoolChoose, damaged}, {HQStockFocus::kStkPoolChooseCount, 1000}}));
+    reset();
+
+    hqtest::LogCapture log;
+    HQDatabaseRecovery::install();
+    agree("SH:600000,SZ:000001,SH:600008");
+    EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
+  }
+}
+
+// A count at the top of its range stays there: the copy keeps saying which
+// change it holds, and a store that lost its last changes still takes the
+// copy's list.
+TEST_F(HQDatabaseRecoveryTest, ACountAtTheTopOfItsRangeKeepsTheCopyNewerThanTheStoreItFollowed) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
+  soundFile({a, b, x, d}, {a, b});
+  ASSERT_TRUE(PriceChooseCach::setChangeCount(*HQPoolDB::session(), kTop - 1));
+  ASSERT_TRUE(HQStockFocus::copyFromStore());
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  for (_HQ_stock_base added : {x, d}) ASSERT_TRUE(HQStockFocus::changeFocus(added));
+  EXPECT_EQ(HQStockFocus::copiedCount(), kTop);
+  loseTheLog();
+
+  HQDatabaseRecovery::install();
+  agree("SH:600000,SZ:000001,SH:600008,SH:600519");
+  EXPECT_EQ(HQStockFocus::copiedCount(), kTop);
+  ASSERT_TRUE(HQStockFocus::removeFocus("SZ", "000001"));
+  agree("SH:600000,SH:600008,SH:600519");
 }
 
 }  // namespace hq_database_recovery_test

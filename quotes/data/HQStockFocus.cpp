@@ -139,7 +139,24 @@ bool HQStockFocus::writeCopy(const std::vector<std::pair<std::string, std::strin
 std::optional<int64_t> HQStockFocus::copiedCount() {
   nlohmann::json count = pf::UserDefaults::standard().object(kStkPoolChooseCount);
   if (!count.is_number_integer()) return std::nullopt;
+  // Beyond the store's range it counts as the top, not as a wrapped value.
+  if (count.is_number_unsigned() && count.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
+    return std::numeric_limits<int64_t>::max();
+  }
   return count.get<int64_t>();
+}
+
+std::optional<std::vector<std::string>> HQStockFocus::readCopiedFocus() {
+  std::optional<std::string> copy = pf::UserDefaults::standard().string(kStkPoolChoose);
+  if (!copy) return std::nullopt;
+  std::vector<std::string> keys;
+  if (copy->empty()) return keys;
+  for (std::string& piece : splitFocus(*copy, ',')) {
+    const size_t colon = piece.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) return std::nullopt;
+    if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
+  }
+  return keys;
 }
 
 std::vector<std::string> HQStockFocus::copiedFocus() {

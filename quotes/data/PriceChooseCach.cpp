@@ -104,6 +104,10 @@ void PriceChooseCach::resetInstance() {
   chooseInstanceRef().reset();
 }
 
+int64_t PriceChooseCach::nextCount(int64_t count) {
+  return count == std::numeric_limits<int64_t>::max() ? count : count + 1;
+}
+
 PriceChooseCach::PriceChooseCach() : sqliteUtil_(VXSqlDBManager::shareInstance()->getSqlTemplate("HQ")) {}
 
 VXSqlStatus PriceChooseCach::creatDBTable() const {
@@ -149,7 +153,7 @@ VXSqlStatus PriceChooseCach::changeList(const std::function<VXSqlStatus(const Se
   VXSqlStatus changed;
   VXSqlStatus committed = session->runInTransaction([&] {
     changed = change(session);
-    if (changed) changed = setChangeCount(*session, readCount(*session) + 1);
+    if (changed) changed = setChangeCount(*session, nextCount(readCount(*session)));
     return changed.ok();
   });
   return changed.ok() ? committed : changed;

@@ -69,6 +69,9 @@ class PriceChooseCach {
   static std::optional<Listed> readListed(VXSqlSession& session);
   // Sets the change count; run it in the transaction of the change.
   static VXSqlStatus setChangeCount(VXSqlSession& session, int64_t count);
+  // The count after `count`: at the top of its range it stays there, so a
+  // count never falls below one it followed.
+  static int64_t nextCount(int64_t count);
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;
