@@ -82,6 +82,7 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
 // counted, and an earlier build's copy is then all there is.
 void settleFavourites(VXSqlSession& session, bool seeded) {
+  PriceChooseCach::setBehindCopy(false);
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now.
   if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
@@ -94,9 +95,11 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
   const bool copyNewer =
       copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
-    // A store that takes no write keeps its older list for now, and the
-    // copy its newer one for the next launch.
     if (!restoreFavourites(session, *copiedKeys, copyCount.value_or(PriceChooseCach::nextCount(stored->count)))) {
+      // A store that takes no write keeps its older list for now: the
+      // copy's is shown meanwhile, as when the store cannot be read, and
+      // the copy keeps it for the next launch.
+      PriceChooseCach::setBehindCopy(true);
       return;
     }
     stored = PriceChooseCach::readListed(session);

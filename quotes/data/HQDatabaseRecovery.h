@@ -24,8 +24,9 @@ class HQDatabaseRecovery {
   // favourites; a seeded file, or a sound one that reads as the seed (no
   // received table), loses the stamps; then the favourites and their copy
   // are brought in line (a copy that user defaults lost is written back).
-  // Nothing is decided while the store cannot be read. Call at launch;
-  // calling again does no harm.
+  // Nothing is decided while the store cannot be read; a store that takes
+  // no write of a newer copy reads as unreadable until the next launch.
+  // Call at launch; calling again does no harm.
   static void install();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);

@@ -499,4 +499,50 @@ TEST_F(HQDatabaseRecoveryTest, ACountAtTheTopOfItsRangeKeepsTheCopyNewerThanTheS
   agree("SH:600000,SH:600008,SH:600519");
 }
 
+// Storage that takes no write, and a copy newer than the store (its log
+// lost): until the store takes the copy's list, the store reads as
+// unreadable, so the newer list is what is shown and marked, no change is
+// made on the older one, and the copy is not written from it. Once
+// writable, the next launch brings both in line.
+TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntilItTakesIt) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台"),
+             e = entry("HK", "00700", "腾讯控股");
+  soundFile({a, b, x, d, e}, {a, b, x});
+  favourites({d, e});
+  _HQ_stock_base chosen = x;
+  chosen.onFocus = "1";
+  ASSERT_TRUE(HQStockFocus::changeFocus(chosen));
+  loseTheLog();
+  const char* refusals[] = {"INSERT", "DELETE"};
+  for (const char* when : refusals) {
+    ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                                               " ON " + PriceChooseCach::kTableName +
+                                               " BEGIN SELECT RAISE(ABORT, 'read-only'); END"));
+  }
+  reset();
+
+  const std::string newer = "SH:600000,SZ:000001,SH:600519,HK:00700";
+  HQDatabaseRecovery::install();
+  auto store = PriceChooseCach::instance();
+  EXPECT_FALSE(store->readChooseHQ());
+  EXPECT_EQ(HQStockFocus::copyTextOf(HQStockFocus::knownFocus()), newer);
+  std::vector<std::string> shown;
+  for (const auto& bean : HQStockFocus::copiedBeans()) shown.push_back(bean->market() + ":" + bean->stkCode());
+  EXPECT_EQ(shown, (std::vector<std::string>{"SH:600000", "SZ:000001", "SH:600519", "HK:00700"}));
+  _HQ_stock_base added = x;
+  EXPECT_FALSE(HQStockFocus::changeFocus(added));
+  EXPECT_FALSE(HQStockFocus::removeFocus("SZ", "000001"));
+  EXPECT_FALSE(store->insertCachChooseHQList(HQStockFocus::copiedBeans())) << "the editor's new order";
+  EXPECT_FALSE(HQStockFocus::copyFromStore());
+  EXPECT_EQ(copy(), newer);
+
+  for (const char* when : refusals) {
+    ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("DROP TRIGGER refuse_") + when));
+  }
+  reset();
+  HQDatabaseRecovery::install();
+  agree(newer);
+}
+
 }  // namespace hq_database_recovery_test
