@@ -123,9 +123,12 @@ void HQDatabaseRecovery::install() {
   auto session = HQPoolDB::session();
   if (!session) return;
   if (!pf::files::exists(session->dbPath())) {
-    // No file and no favourite: a first launch, left to the start-up, which
-    // copies the seed. With favourites in the copy the file was lost: the
-    // seed is copied now, so they come back before anything reads them.
+    // The stamps told the age of the tables the lost file held: the seed
+    // that takes its place holds a few rows, due at once.
+    dropPoolStamps();
+    // No favourite in the copy: left to the start-up, which copies the
+    // seed. With favourites the file was lost: the seed is copied now, so
+    // they come back before anything reads them.
     if (HQStockFocus::copiedFocus().empty()) return;
     std::string error;
     if (!DBConnection::copyFromBundleIfNeeded(session->dbName() + ".sqlite", &error)) {

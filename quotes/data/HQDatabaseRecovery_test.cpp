@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppEgine/Core/DBConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -543,6 +544,25 @@ TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntil
   reset();
   HQDatabaseRecovery::install();
   agree(newer);
+}
+
+// The stock table's stamps belong to the file that held the table: a
+// launch that finds the file gone asks for the table again, with or
+// without favourites, rather than searching the seed's few rows until the
+// stamp falls due.
+TEST_F(HQDatabaseRecoveryTest, AFileLostTakesTheStockTablesStampsWithIt) {
+  const auto a = entry("SH", "600000", "浦发银行"), x = entry("SH", "600008", "首创环保");
+  for (bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "favourites" : "no favourite");
+    soundFile({a, x}, chosen ? std::vector<_HQ_stock_base>{x} : std::vector<_HQ_stock_base>{});
+    ASSERT_FALSE(_HQStockPool_::init()->needUpdate());
+    loseTheFile();
+
+    HQDatabaseRecovery::install();
+    ASSERT_TRUE(DBConnection::copyFromBundleIfNeeded("HQ.sqlite"));  // the start-up's seed
+    EXPECT_TRUE(_HQStockPool_::init()->needUpdate());
+    EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's rows";
+  }
 }
 
 }  // namespace hq_database_recovery_test
