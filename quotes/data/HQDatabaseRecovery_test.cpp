@@ -478,6 +478,20 @@ TEST_F(HQDatabaseRecoveryTest, ACopyWhoseListDoesNotReadIsWrittenFromTheStoreWha
   }
 }
 
+// The file lost and the copy damaged in part: over the seed, which holds
+// none of the person's favourites, the pieces of the copy that still read
+// come back rather than none.
+TEST_F(HQDatabaseRecoveryTest, AFileLostWithACopyDamagedInPartKeepsWhatOfTheCopyReads) {
+  loseTheFile();
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  favourites({entry("SH", "600008", "首创环保"), entry("SZ", "000001", "平安银行")});
+  ASSERT_TRUE(pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600008,garbage,SZ:000001"));
+  loseTheFile();
+
+  HQDatabaseRecovery::install();
+  agree("SH:600008,SZ:000001");
+}
+
 // A count at the top of its range stays there: the copy keeps saying which
 // change it holds, and a store that lost its last changes still takes the
 // copy's list.
