@@ -425,6 +425,7 @@ int main(int argc, char** argv) {
   walks.push_back({"keypad",
                    std::string(kToFirstScreen) + kToAccountPage +
                        "wait-for id:web.open.back 60\n"
+                       "wait-for 网上开户 60\n"
                        "scroll-to 填写资料\n"
                        "tap-text 交易密码\n"
                        "wait-for id:keypad.1 20\n"
@@ -437,6 +438,7 @@ int main(int argc, char** argv) {
                        "wait 0.5\n"
                        "snapshot ready-home\n"
                        "wait-for id:web.usercenter.back 30\n"
+                       "wait-for 我的账户 30\n"
                        "wait-for-gone id:keypad.1 2\n"
                        "wait 0.5\n"
                        "snapshot user-centre\n"
@@ -478,6 +480,7 @@ int main(int argc, char** argv) {
                        "wait 0.5\n" +
                        kToAccountPage +
                        "wait-for id:web.open.back 60\n"
+                       "wait-for 网上开户 60\n"
                        "scroll-to 填写资料\n"
                        "tap-text 出生日期\n"
                        "wait-for id:picker.ok 10\n"
