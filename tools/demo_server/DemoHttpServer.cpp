@@ -269,6 +269,9 @@ bool markFirstText(nlohmann::json& value) {
   return false;
 }
 
+// Where an oversized reply's repeated rows go into its text.
+constexpr const char* kOversizedMark = "@@demo-oversized@@";
+
 // The numbers become in turn "NaN", "Infinity" and marks that the reply's
 // text turns into numbers no JSON library holds as they are.
 constexpr const char* kHugeMark = "@@demo-1e300@@";
@@ -362,11 +365,25 @@ std::string faulted(const std::string& body, const DemoFault& fault) {
     }
     case DemoFault::Kind::Oversized: {
       if (!results.is_array()) return body;
-      const nlohmann::json rows = results;
-      for (int copy = 1; copy < DemoFault::kOversizedCopies; ++copy) {
-        for (const auto& row : rows) results.push_back(row);
+      // The rows' text repeated, not the rows: copying and printing half a
+      // million values took an instrumented server on a busy machine longer
+      // than the client waits for a reply, so the fault came as a timeout.
+      const std::string rows = results.dump();
+      const std::string_view inner = std::string_view(rows).substr(1, rows.size() - 2);
+      std::string repeated = "[";
+      if (!inner.empty()) {
+        repeated.reserve(DemoFault::kOversizedCopies * (inner.size() + 1) + 1);
+        for (int copy = 0; copy < DemoFault::kOversizedCopies; ++copy) {
+          if (copy > 0) repeated += ',';
+          repeated += inner;
+        }
       }
-      return reply.dump();
+      repeated += ']';
+      results = kOversizedMark;
+      std::string text = reply.dump();
+      text.replace(text.find(std::string("\"") + kOversizedMark + "\""), std::string_view(kOversizedMark).size() + 2,
+                   repeated);
+      return text;
     }
     case DemoFault::Kind::OddNumbers: {
       size_t turn = 0;
