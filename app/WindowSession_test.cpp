@@ -3,6 +3,10 @@
 // private Xvfb.
 //
 //   juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT WINDOW_SCRIPT
+//   juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT --close-against-signal
+//
+// The second form plays only closes while the mall's page loads, each
+// against SIGTERM at the same moment (closeAgainstSignal below).
 //
 // It starts the demo servers on loopback, plays FIRST_SCRIPT headless on a
 // fresh HOME (the first launch), then starts `juyue --window` on the same
@@ -206,10 +210,179 @@ bool mostlyBlack(const pf::Image& picture) {
   return black * 2 > picture.pixels().size();
 }
 
+// A busy loop on every core, until stopBusyLoops.
+std::vector<pid_t> startBusyLoops() {
+  std::vector<pid_t> busy;
+  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  for (long i = 0; i < cores; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (;;) asm volatile("" ::: "memory");
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+  return busy;
+}
+
+void stopBusyLoops(std::vector<pid_t>& busy) {
+  for (pid_t pid : busy) kill(pid, SIGKILL);
+  for (pid_t pid : busy) waitpid(pid, nullptr, 0);
+  busy.clear();
+}
+
+// How a launch ended after the person closed its window (or a signal
+// came).
+struct End {
+  double seconds = -1;  // after the close; -1: still running at the bound
+  int status = -1;
+  double gone = -1;  // when its window was seen gone (-1: never)
+  // The processes it started after the close (a web process is "juyue"
+  // until its program starts), with when each was first seen.
+  std::vector<std::pair<pf::testing::ChildOf, double>> started;
+  // Those started, or only those first seen in a later look than the one
+  // that found the window gone: juyue had taken the close by then.
+  std::string startedText(bool onceGone = false) const {
+    std::string text;
+    for (const auto& [child, at] : started) {
+      if (onceGone && !(gone >= 0 && at > gone)) continue;
+      text += " " + child.name + " (" + std::to_string(static_cast<int>(at * 1000)) + " ms)";
+    }
+    return text;
+  }
+};
+
+// Closes `app` (`close`, at once after the children it has were noted) and
+// watches it for up to `bound` seconds: when it ended and with what, when
+// its window went (`windowGone`, when given) and what it started
+// meanwhile.
+End watchEnd(pid_t app, double bound, const std::function<void()>& close,
+             const std::function<bool()>& windowGone = nullptr) {
+  std::vector<pid_t> before;
+  for (const auto& child : pf::testing::childrenOf(app)) before.push_back(child.pid);
+  End end;
+  const auto closed = Clock::now();
+  close();
+  for (;;) {
+    const double t = std::chrono::duration<double>(Clock::now() - closed).count();
+    if (t > bound) return end;
+    if (end.gone < 0 && windowGone && windowGone()) end.gone = t;
+    for (const auto& child : pf::testing::childrenOf(app)) {
+      if (std::find(before.begin(), before.end(), child.pid) != before.end()) continue;
+      auto seen = std::find_if(end.started.begin(), end.started.end(),
+                               [&](const auto& started) { return started.first.pid == child.pid; });
+      if (seen == end.started.end()) {
+        end.started.emplace_back(child, t);
+      } else {
+        seen->first.name = child.name;
+      }
+    }
+    int raw = 0;
+    if (waitpid(app, &raw, WNOHANG) == app) {
+      end.seconds = t;
+      end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      return end;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The mall's page loading, 0.1, 0.3 and 0.5 s after the tap on 商城, the
+// window is closed, and at the same moment of another launch juyue gets
+// SIGTERM: quiet, then with a busy loop on every core. A close is taken as
+// a stop signal is: juyue ends with status 0 about as fast (within twice
+// the slowest SIGTERM of the series and a margin for a machine that others
+// share), and starts no process once it has taken the close (its window
+// has gone; a web process whose start was under way at that moment comes,
+// as it does at SIGTERM). The times are printed.
+int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
+  const std::string dir = pf::files::join(home, "close-against-signal");
+  pf::files::makeDirs(dir);
+  const std::string script = pf::files::join(dir, "mall.txt");
+  pf::files::atomicWrite(script,
+                         "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for id:wheel.entry1 60\n"
+                         "wait-for-log \"the web engine started\" 240\n"
+                         "drag 250 370 130 250 1 20\n"
+                         "wait-for id:wheel.entry1 60\n"
+                         "snapshot ready-close\n"
+                         "tap-id wheel.entry5\n");
+  bool failed = false;
+  for (bool loaded : {false, true}) {
+    std::vector<pid_t> busy;
+    if (loaded) busy = startBusyLoops();
+    // The bound a launch must end within, whichever way it is asked.
+    const double bound = loaded ? 30 : 10;
+    double slowestSignal = 0, slowestClose = 0;
+    const double delays[] = {0.1, 0.3, 0.5};
+    for (int round = 1; round <= 6; ++round) {
+      const bool close = round % 2 == 1;
+      const double delay = delays[(round - 1) / 2];
+      const std::string tag = std::string(loaded ? "loaded-" : "") + std::to_string(round);
+      const std::string name = std::string(loaded ? "loaded, " : "") + (close ? "close " : "SIGTERM ") +
+                               secondsText(delay) + " after the tap (" + tag + ")";
+      const std::string output = pf::files::join(dir, tag + ".log");
+      const std::string shots = pf::files::join(dir, "shots-" + tag);
+      const pid_t app = spawn(
+          {juyue, "--home", home, "--window", "--script", script, "--snapshots", shots, "--run-for", "600"}, output);
+      const auto giveUp = [&](const std::string& why) {
+        stopBusyLoops(busy);
+        kill(app, SIGKILL);
+        waitFor(app, 30);
+        pf::testing::stop(servers);
+        failWithOutput(name + ": " + why, output);
+      };
+      unsigned long id = 0;
+      int width = 0, height = 0;
+      std::string why;
+      if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) giveUp(why);
+      auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
+      if (!person) giveUp(why);
+      // The tap follows the snapshot at once.
+      const std::string mark = pf::files::join(shots, "ready-close.png");
+      const auto deadline = Clock::now() + std::chrono::seconds(loaded ? 240 : 120);
+      while (!pf::files::exists(mark)) {
+        if (Clock::now() > deadline) giveUp("its script never got ready");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      pause(delay);
+      const End end = close ? watchEnd(
+                                  app, bound, [&] { person->close(); },
+                                  [&] {
+                                    return !person->grab({0, 0, 2, 2});
+                                  })
+                            : watchEnd(app, bound, [&] { kill(app, SIGTERM); });
+      person.reset();
+      std::cout << name << ": ended " << end.seconds * 1000 << " ms after, status " << end.status;
+      if (close) std::cout << ", the window went " << end.gone * 1000 << " ms after";
+      std::cout << (end.started.empty() ? "" : "; processes started after it:" + end.startedText()) << std::endl;
+      if (end.seconds < 0) giveUp("still running " + std::to_string(bound) + " s after");
+      if (end.status != 0) giveUp("ended with " + std::to_string(end.status));
+      if (const std::string late = end.startedText(true); !late.empty()) {
+        std::cerr << name << ": juyue started processes once its window had gone:" << late << std::endl;
+        failed = true;
+      }
+      double& slowest = close ? slowestClose : slowestSignal;
+      slowest = std::max(slowest, end.seconds);
+    }
+    stopBusyLoops(busy);
+    const double signalBound = 2 * slowestSignal + (loaded ? 0.5 : 0.3);
+    std::cout << (loaded ? "with a busy loop on every core" : "quiet") << ": the slowest close ended juyue "
+              << slowestClose * 1000 << " ms after it, the slowest SIGTERM " << slowestSignal * 1000
+              << " ms (the bound " << signalBound * 1000 << " ms)" << std::endl;
+    if (slowestClose > signalBound) {
+      std::cerr << "a close took " << slowestClose * 1000 << " ms, more than SIGTERM's bound" << std::endl;
+      failed = true;
+    }
+  }
+  pf::testing::stop(servers);
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) fail("usage: juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT WINDOW_SCRIPT");
+  if (argc != 6) {
+    fail("usage: juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT (WINDOW_SCRIPT | --close-against-signal)");
+  }
   const std::string juyue = argv[1], server = argv[2], home = argv[3], first = argv[4], script = argv[5];
   std::string why;
   if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
@@ -217,6 +390,7 @@ int main(int argc, char** argv) {
   const std::string snapshots = pf::files::join(home, "snapshots");
   pid_t servers = pf::testing::prepareHome(juyue, server, home, first, snapshots, why);
   if (servers < 0) fail(why);
+  if (script == "--close-against-signal") return closeAgainstSignal(juyue, home, servers);
   const auto stopServers = [&] {
     pf::testing::stop(servers);
     servers = 0;
@@ -406,21 +580,8 @@ int main(int argc, char** argv) {
   const auto closeSeries = [&](bool loaded) {
     // A busy loop on every core, for as long as the series lasts.
     std::vector<pid_t> busy;
-    if (loaded) {
-      const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-      for (long i = 0; i < cores; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-          for (;;) asm volatile("" ::: "memory");
-        }
-        if (pid > 0) busy.push_back(pid);
-      }
-    }
-    const auto stopBusy = [&] {
-      for (pid_t pid : busy) kill(pid, SIGKILL);
-      for (pid_t pid : busy) waitpid(pid, nullptr, 0);
-      busy.clear();
-    };
+    if (loaded) busy = startBusyLoops();
+    const auto stopBusy = [&] { stopBusyLoops(busy); };
     // Quiet, a close ends the process within about a second; the bound
     // leaves room for a slow CI machine. Loaded, only an unhandled close
     // runs into it.
@@ -450,53 +611,22 @@ int main(int argc, char** argv) {
       launchOutput = closeLog;
       moment.act();
       // What juyue runs at the close (the engine's web processes). It
-      // starts nothing once it has taken the close (its window has gone):
-      // a process first seen in a later look than the one that found the
-      // window gone started after that.
-      std::vector<pid_t> before;
-      for (const auto& child : pf::testing::childrenOf(app)) before.push_back(child.pid);
-      // Each with when it came, under its latest name (a web process is
-      // "juyue" until its program starts).
-      std::vector<std::pair<pf::testing::ChildOf, double>> startedAfter;
-      const auto closed = Clock::now();
-      person->close();
-      double gone = -1, ended = -1;
-      int status = -1;
-      while (ended < 0) {
-        const double t = std::chrono::duration<double>(Clock::now() - closed).count();
-        if (t > bound) break;
-        if (gone < 0 && !person->grab({0, 0, 2, 2})) gone = t;
-        for (const auto& child : pf::testing::childrenOf(app)) {
-          if (std::find(before.begin(), before.end(), child.pid) != before.end()) continue;
-          auto seen = std::find_if(startedAfter.begin(), startedAfter.end(),
-                                   [&](const auto& started) { return started.first.pid == child.pid; });
-          if (seen == startedAfter.end()) {
-            startedAfter.emplace_back(child, t);
-          } else {
-            seen->first.name = child.name;
-          }
-        }
-        int raw = 0;
-        if (waitpid(app, &raw, WNOHANG) == app) {
-          ended = t;
-          status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        } else {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-      }
+      // starts nothing once it has taken the close (its window has gone).
+      const End end = watchEnd(
+          app, bound, [&] { person->close(); },
+          [&] {
+            return !person->grab({0, 0, 2, 2});
+          });
       person.reset();
-      std::string started, startedOnceGone;
-      for (const auto& [child, at] : startedAfter) {
-        const std::string one = " " + child.name + " (" + std::to_string(static_cast<int>(at * 1000)) + " ms)";
-        started += one;
-        if (gone >= 0 && at > gone) startedOnceGone += one;
-      }
-      std::cout << name << ": the window went " << gone * 1000 << " ms and the process ended " << ended * 1000
-                << " ms after the close, status " << status
-                << (started.empty() ? "" : "; processes started after the close:" + started) << std::endl;
+      const double ended = end.seconds;
+      std::cout << name << ": the window went " << end.gone * 1000 << " ms and the process ended " << ended * 1000
+                << " ms after the close, status " << end.status
+                << (end.started.empty() ? "" : "; processes started after the close:" + end.startedText()) << std::endl;
       if (ended < 0) failClose("the process still ran " + std::to_string(bound) + " s after the close");
-      if (status != 0) failClose("juyue ended with " + std::to_string(status));
-      if (!startedOnceGone.empty()) failClose("juyue started processes once its window had gone:" + startedOnceGone);
+      if (end.status != 0) failClose("juyue ended with " + std::to_string(end.status));
+      if (const std::string late = end.startedText(true); !late.empty()) {
+        failClose("juyue started processes once its window had gone:" + late);
+      }
       slowest = std::max(slowest, ended);
     }
     stopBusy();

@@ -6,17 +6,37 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/_HQDataConvert_.h"
 
 namespace {
 
+// Weekdays in order from Monday 2020-01-06, as yyyymmdd: days a calendar
+// has, as a server's bars are dated (bars of no real day are dropped, each
+// with a log line, which is not what a reply costs).
+std::vector<int> tradingDays(int count) {
+  namespace c = std::chrono;
+  std::vector<int> out;
+  for (c::sys_days day = c::sys_days(c::year(2020) / c::January / 6); static_cast<int>(out.size()) < count;
+       day += c::days{1}) {
+    const c::weekday w{day};
+    if (w == c::Saturday || w == c::Sunday) continue;
+    const c::year_month_day ymd{day};
+    out.push_back(static_cast<int>(ymd.year()) * 10000 + static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+                  static_cast<int>(static_cast<unsigned>(ymd.day())));
+  }
+  return out;
+}
+
 std::string kLineReply(int bars) {
+  const std::vector<int> dates = tradingDays(bars);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> step(-40, 40);
   std::string text = R"({"errorNo":0,"errorInfo":"","same":1,"results":[)";
@@ -29,8 +49,8 @@ std::string kLineReply(int bars) {
     int low = std::min(open, close) - 15;
     long volume = 4000000 + 1000L * (i % 997);
     double amount = volume * (close / 100.0);
-    std::snprintf(row, sizeof row, "%s[%d,%d,%d,%d,%d,%ld,%.2f,%d,%d,%d,%d]", i ? "," : "", 20200101 + i, open, high,
-                  close, low, volume, amount, close + 3, close - 2, close + 7, close - 5);
+    std::snprintf(row, sizeof row, "%s[%d,%d,%d,%d,%d,%ld,%.2f,%d,%d,%d,%d]", i ? "," : "", dates[i], open, high, close,
+                  low, volume, amount, close + 3, close - 2, close + 7, close - 5);
     text += row;
   }
   return text + "]}";
@@ -55,6 +75,19 @@ std::string stockPoolReply(int rows) {
 
 template <class Bean>
 using Convert = void (*)(const HQReply&, _HQData_<Bean>&);
+
+constexpr int kBars = 1000;
+
+// A K-line reply whose bars do not all convert measures the dropping of
+// rows, not a reply: such a run stops with an error.
+bool convertsEveryBar(benchmark::State& state, const std::string& reply) {
+  nlohmann::json parsed = nlohmann::json::parse(reply);
+  _HQData_<_HQ_stock_his> data;
+  _HQDataConvert_::convKData(parsed, data);
+  if (data.data.size() == static_cast<size_t>(kBars)) return true;
+  state.SkipWithError("the reply's bars do not all convert");
+  return false;
+}
 
 // The reply text read and converted as the quote service does it, one reader
 // kept across replies.
@@ -145,7 +178,7 @@ void convertOnly(benchmark::State& state, const std::string& reply, Convert<Bean
 }
 
 const std::string& kLine() {
-  static const std::string reply = kLineReply(1000);
+  static const std::string reply = kLineReply(kBars);
   return reply;
 }
 
@@ -154,12 +187,18 @@ const std::string& pool() {
   return reply;
 }
 
-void BM_KLineReply(benchmark::State& state) { readAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
-void BM_KLineTreeReply(benchmark::State& state) { parseAndConvert(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_KLineReply(benchmark::State& state) {
+  if (convertsEveryBar(state, kLine())) readAndConvert(state, kLine(), &_HQDataConvert_::convKData);
+}
+void BM_KLineTreeReply(benchmark::State& state) {
+  if (convertsEveryBar(state, kLine())) parseAndConvert(state, kLine(), &_HQDataConvert_::convKData);
+}
 void BM_KLineParseOnly(benchmark::State& state) { parseOnly(state, kLine()); }
 void BM_KLineSaxOnly(benchmark::State& state) { saxOnly(state, kLine()); }
 void BM_KLineSimdjsonParseOnly(benchmark::State& state) { simdjsonParseOnly(state, kLine()); }
-void BM_KLineConvertOnly(benchmark::State& state) { convertOnly(state, kLine(), &_HQDataConvert_::convKData); }
+void BM_KLineConvertOnly(benchmark::State& state) {
+  if (convertsEveryBar(state, kLine())) convertOnly(state, kLine(), &_HQDataConvert_::convKData);
+}
 void BM_StockPoolReply(benchmark::State& state) { readAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
 void BM_StockPoolTreeReply(benchmark::State& state) { parseAndConvert(state, pool(), &_HQDataConvert_::convStockBase); }
 void BM_StockPoolParseOnly(benchmark::State& state) { parseOnly(state, pool()); }

@@ -181,7 +181,10 @@ std::vector<InfoDetailBeans> InfoDataConvert::convertInfoDetailData(const Json& 
   auto rows = rowsOf(results, "convertInfoDetailData");
   if (rows.empty()) return {};
   Text content = infoText(*rows.front(), "content");
-  if (!isReadable(content)) {
+  // Without its text field (or with the "--" a broken feed sends in its
+  // place) the row is no article; an empty text is an article without
+  // text, which its screen says as such.
+  if (!content || TextTrim::trim(*content) == "--") {
     logUnreadable("convertInfoDetailData");
     return {};
   }

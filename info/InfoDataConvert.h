@@ -23,8 +23,9 @@
 //
 // A row with nothing a page can show (a broken feed sends "--" or nothing in
 // place of every value) is logged and dropped like a stray value: a news
-// row needs its id and headline, an article its text, an index row its
-// title, a company, finance or shareholder row one readable field.
+// row needs its id and headline, an article its text field (which may be
+// empty), an index row its title, a company, finance or shareholder row
+// one readable field.
 class InfoDataConvert {
  public:
   using Json = nlohmann::json;
@@ -38,8 +39,9 @@ class InfoDataConvert {
   // is no row.
   static std::optional<std::vector<InfoNewsBeans>> convertInfoNewsData(const Json& results,
                                                                        const Message& errorMsg = std::nullopt);
-  // One article: the first row's "content", or an empty list (also when
-  // that text is not readable).
+  // One article: the first row's "content", also an empty one; an empty
+  // list when there is no row or that row has no "content" (missing, null
+  // or "--").
   static std::vector<InfoDetailBeans> convertInfoDetailData(const Json& results,
                                                             const Message& errorMsg = std::nullopt);
   // Company profile, financial summary and top shareholders: one bean per

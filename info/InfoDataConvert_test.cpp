@@ -83,11 +83,17 @@ TEST(InfoDataConvertTest, DetailTakesTheFirstRowsContentOnly) {
   ASSERT_EQ(detail.size(), 1u);
   EXPECT_EQ(detail[0].content, "<p>第一段</p>");
 
-  // A first row without a readable text is no article.
-  for (const Json& row :
-       {Json{{"title", "x"}}, Json{{"content", "--"}}, Json{{"content", " \n"}}, Json{{"content", nullptr}}}) {
+  // A first row without its text field (or the "--" a broken feed sends
+  // in its place) is no article; an empty text is an article without text.
+  for (const Json& row : {Json{{"title", "x"}}, Json{{"content", "--"}}, Json{{"content", nullptr}}}) {
     SCOPED_TRACE(row.dump());
     EXPECT_TRUE(InfoDataConvert::convertInfoDetailData(Json::array({row, results[0]})).empty());
+  }
+  for (const char* text : {"", " \n"}) {
+    SCOPED_TRACE(text);
+    auto blank = InfoDataConvert::convertInfoDetailData(Json::array({Json{{"content", text}}, results[0]}));
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0].content, text);
   }
 }
 

@@ -223,6 +223,29 @@ TEST_F(InfoServiceTest, ASuccessOfNothingButUnreadableRowsIsAFailure) {
   }
 }
 
+// An article whose text is empty is an article all the same (its screen
+// says it has none); only one without its text field is unreadable.
+TEST_F(InfoServiceTest, AnArticleWithEmptyTextIsASuccess) {
+  struct Case {
+    const char* what;
+    Json row;
+    bool success;
+  };
+  const Case cases[] = {
+      {"empty text", Json{{"content", ""}}, true},
+      {"no text field", Json{{"title", "x"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_->log->clear();
+    replyJson("1002006", Json{{"error_no", "0"}, {"results", Json::array({c.row})}});
+    service_->getInfoDetailBytitleId("N600000-1");
+    const Call& call = onlyCall();
+    EXPECT_EQ(call.success, c.success);
+    EXPECT_EQ(call.rows, c.success ? 1u : 0u);
+  }
+}
+
 TEST_F(InfoServiceTest, OnlyTheTextZeroIsSuccess) {
   struct Case {
     Json errorNo;

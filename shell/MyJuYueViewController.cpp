@@ -12,7 +12,7 @@ void MyJuYueViewController::viewDidLoad() {
   float height = shellversion::textBelowSeven() ? b.size.height - 44 : b.size.height - 65;
   webView_ = std::make_shared<pf::WebView>(pf::Rect{b.origin.x, b.origin.y + 21, b.size.width, height});
   webView_->scrollView()->setBounces(false);
-  ModuleWayBack::offerHome(*webView_);
+  ModuleWayBack::offer(*webView_);
   webView_->loadRequest(pageRequest(kFolder, "index", kRoute));
   view()->addSubview(webView_);
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);

@@ -30,7 +30,7 @@ std::shared_ptr<pf::WebView> WebModuleViewController::addWebView(const pf::Rect&
   webView_ = std::make_shared<pf::WebView>(frame);
   view()->addSubview(webView_);
   webView_->scrollView()->setBounces(false);
-  ModuleWayBack::offerHome(*webView_);
+  ModuleWayBack::offer(*webView_);
   return webView_;
 }
 

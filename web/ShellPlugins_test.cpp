@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Classes/AppEgine/Core/Other/EncryptHelper.h"
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/DateTime.h"
@@ -290,17 +292,51 @@ TEST_F(ShellPlugins, TheKeypadSendsTheWholeTypedTextOnEveryKey) {
   EXPECT_EQ(plugin->hidText()->inputView(), nullptr);
   EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "123";getInput(iosRetSource);)") << "the OK keeps the text";
   EXPECT_TRUE(logged("plugin - keyBoardViewPlugin"));
+}
 
-  // A keypad that goes before its OK (its screen left) tells the page that
-  // what was typed went with it; the next starts empty.
-  EXPECT_EQ(run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "1"}}), "");
-  keypad->doInputPwd(key(4));
-  EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "4";getInput(iosRetSource);)");
-  plugin->hidText()->resignFirstResponder();
-  EXPECT_EQ(page->scripts().back(), R"(var iosRetSource = "";getInput(iosRetSource);)");
-  const size_t told = page->scripts().size();
-  plugin->hidText()->resignFirstResponder();
-  EXPECT_EQ(page->scripts().size(), told) << "told once";
+// A keypad that goes before its OK, by a tap on the page (the web view
+// takes the keyboard) or with its screen, goes without a word to the page:
+// the page still says what was typed. The next keypad tells the page it
+// starts empty as it opens.
+TEST_F(ShellPlugins, AKeypadThatGoesBeforeItsOKLeavesThePageAsItWasTold) {
+  struct Case {
+    const char* how;
+    std::function<void()> goes, back;
+  };
+  const std::vector<Case> cases = {
+      {"a tap on the page", [&] { EXPECT_TRUE(screen->webView()->becomeFirstResponder()); }, [] {}},
+      {"the screen left",
+       [&] {
+         screen->beginAppearanceTransition(false, false);
+         screen->endAppearanceTransition();
+       },
+       [&] {
+         screen->beginAppearanceTransition(true, false);
+         screen->endAppearanceTransition();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_EQ(run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "1"}}), "");
+    auto plugin = std::dynamic_pointer_cast<SoftKeyboardPlugin>(screen->getCommandInstance("SoftKeyboard"));
+    ASSERT_TRUE(plugin && plugin->hidText());
+    auto keypad = std::dynamic_pointer_cast<VXPwdView>(plugin->hidText()->inputView());
+    ASSERT_TRUE(keypad);
+    for (int digit : {1, 2, 3}) {
+      for (auto& b : keypad->numKeyButArr()) {
+        if (b->tag() == digit) keypad->doInputPwd(*b);
+      }
+    }
+    const size_t typed = page->scripts().size();
+    ASSERT_EQ(page->scripts().back(), R"(var iosRetSource = "123";getInput(iosRetSource);)");
+    c.goes();
+    EXPECT_FALSE(plugin->hidText()->isFirstResponder()) << "the keypad stayed";
+    EXPECT_EQ(page->scripts().size(), typed) << page->scripts().back();
+    c.back();
+    run("SoftKeyboard", "softKeyboardPlugin", {{"isShow", "1"}});
+    EXPECT_EQ(page->scripts().at(typed), "getInput()") << "a new keypad starts empty";
+    keypad->doInputOK();
+  }
 }
 
 TEST_F(ShellPlugins, TheCalendarOpensOnAValidDayAndAnswersOnlyAConfirmedOne) {

@@ -188,19 +188,6 @@ SoftKeyboardPlugin::SoftKeyboardPlugin() {
     screen->view()->addSubview(hidText_);
     hidText_->resignFirstResponder();
     auto self = std::static_pointer_cast<SoftKeyboardPlugin>(shared_from_this());
-    finished_ = false;
-    // A keypad that goes before its OK (its screen left, another field
-    // taken) takes what was typed with it: the page is told so.
-    std::weak_ptr<SoftKeyboardPlugin> weak = self;
-    pf::TextField* field = hidText_.get();
-    hidText_->addAction(
-        [weak, field](pf::Control&) {
-          auto me = weak.lock();
-          if (!me || me->hidText_.get() != field || me->finished_) return;
-          me->finished_ = true;
-          me->evaluate("var iosRetSource = \"\";getInput(iosRetSource);");
-        },
-        pf::Control::EditingDidEnd);
     auto& keypad = VXPwdKeyBoard::shareInstanceWithDelegate(std::shared_ptr<VXPwdKeyBoardDelegate>(self));
     hidText_->setInputView(keypad.keyView());
     hidText_->setInputAccessoryView(nullptr);
@@ -216,7 +203,6 @@ void SoftKeyboardPlugin::vxPwdKeyBoardDidInput(const std::string& text) {
 
 void SoftKeyboardPlugin::vxPwdKeyBoardDidFinish() {
   if (!hidText_) return;
-  finished_ = true;
   hidText_->resignFirstResponder();
   hidText_->setInputView(nullptr);
   hidText_->setInputAccessoryView(nullptr);

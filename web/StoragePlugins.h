@@ -66,9 +66,10 @@ class FileIsExistsPlugin : public WebShellPlugin {
   FileIsExistsPlugin();
 };
 
-// The random-order keypad for a page's password field: every key sends the
-// whole typed text to the page's getInput; a keypad that goes before its
-// OK (its screen left) sends it "", since the next starts empty.
+// The random-order keypad for a page's password field: opening it tells the
+// page's getInput that nothing is typed, and every key sends it the whole
+// typed text. A keypad that goes otherwise (its screen left, a tap on the
+// page) tells the page nothing: what it was told stands.
 class SoftKeyboardPlugin : public WebShellPlugin, public VXPwdKeyBoardDelegate {
  public:
   SoftKeyboardPlugin();
@@ -78,7 +79,6 @@ class SoftKeyboardPlugin : public WebShellPlugin, public VXPwdKeyBoardDelegate {
 
  private:
   std::shared_ptr<pf::TextField> hidText_;
-  bool finished_ = false;  // the keypad's OK, or the page told it went
 };
 
 // The date picker: a confirmed date answers {"date", "selector"} and goes to

@@ -26,7 +26,7 @@ void openCtl::viewDidLoad() {
   ExternalJSBridge::instance();
   auto web = webView();
   web->setAccessibilityIdentifier(kWebViewIdentifier);
-  ModuleWayBack::offerHome(*web);
+  ModuleWayBack::offer(*web);
   PageMessageBridge::enableLogging();
   bridge_ = PageMessageBridge::bridgeForWebView(web, [](const nlohmann::json&, const auto&) {});
   bridge_->setPageMessageDelegate(std::weak_ptr<PageMessageDelegate>(selfAs<openCtl>()));
@@ -38,12 +38,6 @@ void openCtl::viewWillAppear(bool animated) {
   auto web = webView();
   auto bridge = ExternalJSBridge::instance();
   bridge->setCurrentWebView(web);
-  if (left_) {
-    left_ = false;
-    loadStartPage();
-    auto scroll = web->scrollView();
-    scroll->setContentOffset({scroll->contentOffset().x, scroll->minimumContentOffset().y});
-  }
   pf::Rect f = web->frame();
   if (f.y() != 0) return;
   // The version is compared as text, as the shell always did.
@@ -53,14 +47,4 @@ void openCtl::viewWillAppear(bool animated) {
     web->setFrame({f.x(), kStatusBarMove, f.width(), f.height() - kStatusBarMove});
   }
   bridge->registorWebView(web, kBridgeKey);
-}
-
-void openCtl::viewDidDisappear(bool animated) {
-  WebShellViewController::viewDidDisappear(animated);
-  // The tab controller hides the module it leaves; a screen presented over
-  // this one (or over what holds it) hides it too, and is no leaving.
-  for (auto c = controllerSelf(); c; c = c->parentViewController()) {
-    if (c->presentedViewController()) return;
-  }
-  if (isViewLoaded() && view()->isHidden()) left_ = true;
 }

@@ -17,10 +17,10 @@ class CenterWaitView;
 // Made with the plain constructor (a shell screen without a context) or
 // given the context through init. On every appearance its web view becomes
 // the page bridge's current one; the first appearance moves it below the
-// status bar and registers it under "open". A module the person left,
-// however, opens fresh: its start page again, at the top. While its page
-// does not show, its web view's way back leads home at once, as the
-// page's own does.
+// status bar and registers it under "open". The start page loads once,
+// with the view: coming back, the person finds the page as they left it.
+// While its page does not show, its web view's way back leads home at
+// once, as the page's own does.
 //
 // Its pages also have the page message bridge (attached when the view
 // loads, with the bridge's logging on): a page's module messages
@@ -53,12 +53,8 @@ class openCtl : public WebShellViewController, public IModule, public PageMessag
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
 
  private:
-  // The person left the module (another took its place; a screen shown
-  // over it is no leaving): it opens fresh next time.
-  bool left_ = false;
   std::shared_ptr<AppContextImpl> appContext_;
   std::shared_ptr<CenterWaitView> wait_;
   std::shared_ptr<PageMessageBridge> bridge_;

@@ -70,12 +70,13 @@ TEST_F(WebShellScreen, StartPageLiesUnderTheWebFolder) {
   EXPECT_EQ(screen->appContext(), context);
 }
 
-// A module the person left (the tab controller hides the module it leaves)
-// opens fresh next time: its start page again, at the top. A screen shown
-// over it is no leaving: the page stays as the person had it.
-TEST_F(WebShellScreen, OpensFreshOnceLeftButNotOnceCovered) {
+// The start page loads once, with the view. Coming back, whether the
+// person left the module (the tab controller hides the module it leaves)
+// or a screen covered it, finds the page as they left it: the same
+// document, scrolled where it was, current at the bridge again.
+TEST_F(WebShellScreen, ComingBackKeepsThePageWhereThePersonLeftIt) {
   const std::string oldBundle = pf::Folders::bundle();
-  const std::string bundle = pf::files::join(pf::Folders::tmp(), "open-fresh-bundle");
+  const std::string bundle = pf::files::join(pf::Folders::tmp(), "open-kept-bundle");
   ASSERT_TRUE(pf::files::makeDirs(pf::files::join(bundle, "www/plat/open")));
   ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(bundle, "www/plat/open/index.html"), "<p>open</p>"));
   pf::Folders::setBundle(bundle);
@@ -89,29 +90,27 @@ TEST_F(WebShellScreen, OpensFreshOnceLeftButNotOnceCovered) {
   auto page = web->recordingPage();
   ASSERT_TRUE(page);
   ASSERT_EQ(page->loads().size(), 1u);
-  const auto comes = [&] {
+  EXPECT_EQ(page->loads().back().request.url, "file://" + screen->startPagePath());
+  auto bridge = ExternalJSBridge::instance();
+  auto other = std::make_shared<pf::WebView>();
+  for (const bool left : {true, false, true}) {
+    SCOPED_TRACE(left ? "left" : "covered");
     screen->view()->setHidden(false);
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
-  };
-  const auto goes = [&](bool hidden) {
+    EXPECT_EQ(bridge->currentWebView(), web);
+    web->scrollView()->setContentOffset({0, 300});
     screen->beginAppearanceTransition(false, false);
-    screen->view()->setHidden(hidden);
+    screen->view()->setHidden(left);
     screen->endAppearanceTransition();
-  };
-  comes();
-  goes(false);
-  comes();
-  EXPECT_EQ(page->loads().size(), 1u) << "covered, not left";
-  web->scrollView()->setContentOffset({0, 300});
-  goes(true);
-  comes();
-  ASSERT_EQ(page->loads().size(), 2u);
-  EXPECT_EQ(page->loads().back().request.url, "file://" + screen->startPagePath());
-  EXPECT_EQ(web->scrollView()->contentOffset().y, web->scrollView()->minimumContentOffset().y);
-  goes(false);
-  comes();
-  EXPECT_EQ(page->loads().size(), 2u) << "once";
+    bridge->setCurrentWebView(other);  // another module's page meanwhile
+  }
+  screen->view()->setHidden(false);
+  screen->beginAppearanceTransition(true, false);
+  screen->endAppearanceTransition();
+  EXPECT_EQ(page->loads().size(), 1u) << "the page loaded again";
+  EXPECT_EQ(web->scrollView()->contentOffset().y, 300);
+  EXPECT_EQ(bridge->currentWebView(), web);
 }
 
 // The account pages talk to the screen through the page message bridge

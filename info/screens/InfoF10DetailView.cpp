@@ -1,5 +1,6 @@
 #include "info/screens/InfoF10DetailView.h"
 
+#include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/ui/TextLayout.h"
 
@@ -45,10 +46,15 @@ void InfoF10DetailView::drawDetailRect(pf::GraphicsContext& ctx) {
   ctx.restoreState();
 }
 
-void InfoF10DetailView::receiveTableDatasource(const std::vector<InfoDetailBeans>& list) {
-  if (list.empty()) return;
+bool InfoF10DetailView::receiveTableDatasource(const std::vector<InfoDetailBeans>& list) {
+  if (list.empty()) return false;
   infoDetail_ = list.front();
+  if (TextTrim::isBlank(infoDetail_->content.value_or(""))) {
+    textView_->removeFromSuperview();
+    return false;
+  }
   showContent();
+  return true;
 }
 
 void InfoF10DetailView::showContent() {

@@ -20,7 +20,9 @@ class InfoF10DetailView : public pf::View {
   void initWithTitle(const std::string& title, const std::string& time);
   void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
   void drawDetailRect(pf::GraphicsContext& ctx);
-  void receiveTableDatasource(const std::vector<InfoDetailBeans>& list);
+  // Keeps the first bean and shows its text; false, showing none, when
+  // there is no bean or its text is blank.
+  bool receiveTableDatasource(const std::vector<InfoDetailBeans>& list);
   void showContent();
   // 1: the big font; anything else the small one.
   void changeFont(int size);

@@ -43,9 +43,10 @@ void InfoF10DetailViewController::loadHttpData() { service_->getInfoDetailBytitl
 void InfoF10DetailViewController::infoNoticeDetailSuc(bool success, const Message&,
                                                       const std::vector<InfoDetailBeans>& list) {
   if (!infoDetail_) return;
-  if (success && !list.empty()) infoDetail_->receiveTableDatasource(list);
+  // A success without a section, or with one without text, says so.
   if (success) {
-    infoDetail_->showPromptingWithisLoadingData(false, false, list.empty());
+    const bool shown = infoDetail_->receiveTableDatasource(list);
+    infoDetail_->showPromptingWithisLoadingData(false, false, !shown);
   } else {
     infoDetail_->showPromptingWithisLoadingData(false, true, true);
   }

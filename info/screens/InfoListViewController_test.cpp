@@ -25,6 +25,13 @@ class InfoListTest : public InfoScreensFixture {
     page->endAppearanceTransition();
     return page;
   }
+  // How many news items the server has for a stock (its first page holds
+  // them all).
+  size_t newsCount(const demo::DemoSecurity& stock) {
+    demo::DemoRequest list;
+    list.params = {{"funcNo", "1002005"}, {"type", "1"}, {"stock_code", stock.code}, {"page", "1"}, {"pageSize", "20"}};
+    return nlohmann::json::parse(demo::InfoServer(environment->market()).answer(list).body)["results"].size();
+  }
   static std::string prompt(const InfoListViewController& page) { return page.listView()->promptLab()->text(); }
   static std::vector<InfoNewsBeans> beans(size_t n) {
     std::vector<InfoNewsBeans> out;
@@ -303,12 +310,12 @@ TEST_F(InfoListTest, AFailedMoreSaysSoAndTheNextTapAsksOnePageMore) {
   std::vector<std::string> sizes;
   for (const auto& r : requestsFor(infoServer(), "1002005")) sizes.push_back(r.param("pageSize"));
   EXPECT_EQ(sizes, (std::vector<std::string>{"20", "40", "40"}));
-  if (more()) {
-    EXPECT_EQ(more()->currentTitle(), "点击查看更多");
-  }
+  // The stock has more news than the 40 rows shown: more is offered again.
+  ASSERT_GT(newsCount(share()), 40u);
+  ASSERT_TRUE(more());
+  EXPECT_EQ(more()->currentTitle(), "点击查看更多");
 
   // Left while more is asked: the button offers it again on return.
-  if (!more()) return;
   more()->sendActionsForControlEvents(pf::Control::TouchUpInside);
   news->beginAppearanceTransition(false, false);
   news->endAppearanceTransition();

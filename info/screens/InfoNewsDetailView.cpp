@@ -1,5 +1,6 @@
 #include "info/screens/InfoNewsDetailView.h"
 
+#include "Classes/AppEgine/Core/Other/TextTrim.h"
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "info/screens/HtmlParagraphs.h"
 #include "platform/ui/TextLayout.h"
@@ -55,10 +56,15 @@ void InfoNewsDetailView::layoutSubviews() {
   }
 }
 
-void InfoNewsDetailView::receiveTableDatasource(const std::vector<InfoDetailBeans>& list) {
-  if (list.empty()) return;
+bool InfoNewsDetailView::receiveTableDatasource(const std::vector<InfoDetailBeans>& list) {
+  if (list.empty()) return false;
   infoDetail_ = list.front();
+  if (TextTrim::isBlank(bodyText(infoDetail_->content.value_or("")))) {
+    textView_->removeFromSuperview();
+    return false;
+  }
   showContent();
+  return true;
 }
 
 std::string InfoNewsDetailView::bodyText(std::string_view html) {

@@ -25,8 +25,9 @@ class InfoNewsDetailView : public pf::View {
   void drawRect(pf::GraphicsContext& ctx, const pf::Rect& dirty) override;
   void drawDetailRect(pf::GraphicsContext& ctx);
   void layoutSubviews() override;
-  // Keeps the first bean and shows its body.
-  void receiveTableDatasource(const std::vector<InfoDetailBeans>& list);
+  // Keeps the first bean and shows its body; false, showing none, when
+  // there is no bean or its body has no text.
+  bool receiveTableDatasource(const std::vector<InfoDetailBeans>& list);
   void showContent();
   // The text of an article's markup: one line a paragraph (a "<p>" or a
   // "<br/>" ends one), which the text view wraps to its width; a

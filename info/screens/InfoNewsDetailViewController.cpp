@@ -81,8 +81,9 @@ void InfoNewsDetailViewController::changeFont() {
 void InfoNewsDetailViewController::infoNoticeDetailSuc(bool success, const Message&,
                                                        const std::vector<InfoDetailBeans>& list) {
   if (!infoDetail_) return;
-  if (success && !list.empty()) {
-    infoDetail_->receiveTableDatasource(list);
+  // A success without an article, or with one without text, has nothing
+  // to show, and says so.
+  if (success && infoDetail_->receiveTableDatasource(list)) {
     infoDetail_->showPromptingWithisLoadingData(false, false, false);
   } else if (success) {
     infoDetail_->showPromptingWithisLoadingData(false, false, true);

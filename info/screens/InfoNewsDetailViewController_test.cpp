@@ -124,7 +124,8 @@ TEST_F(InfoNewsDetailScreenTest, TheFontButtonTogglesTheBodyBetweenTwoSizes) {
 
 // While the article loads the line under the header says so; a failed or
 // unreadable reply says "加载失败" there, never an empty or "--" body; an
-// article without text says "暂无数据". The company-data section the same.
+// article whose text is empty says "暂无数据" (it used to be a failure).
+// The company-data section the same.
 TEST_F(InfoNewsDetailScreenTest, AFailedOrUnreadableArticleSaysSoUnderTheHeader) {
   struct Case {
     const char* name;
@@ -136,6 +137,8 @@ TEST_F(InfoNewsDetailScreenTest, AFailedOrUnreadableArticleSaysSoUnderTheHeader)
       {"notjson", demo::DemoFault::notJson(), "加载失败"},
       {"garbage", demo::DemoFault::garbage(), "加载失败"},
       {"errorcode", demo::DemoFault::errorCode(), "加载失败"},
+      // The article's text sent empty: an article without text.
+      {"blank", demo::DemoFault::blank(), "暂无数据"},
       {"good", std::nullopt, nullptr},
   };
   const std::string article = newestNews(share());

@@ -19,6 +19,10 @@ class RunLoopEventSource {
   virtual void wait(double seconds) = 0;
   // Any thread: ends a wait() under way, or the next one.
   virtual void wake() = 0;
+  // Any thread: the run loop was asked to stop. A dispatchReady() under
+  // way ends with the event it is dispatching: nothing more runs before
+  // the stop.
+  virtual void stopAsked() {}
 };
 
 // Installs the source in the main run loop (null removes it). It stays

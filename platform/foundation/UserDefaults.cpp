@@ -165,7 +165,7 @@ json UserDefaults::dictionaryRepresentation() const {
   return values_;
 }
 
-bool UserDefaults::writeThrough(const std::string& key, json value) {
+bool UserDefaults::writeThrough(const json& changes) {
   std::lock_guard writing(writeMutex_);
   std::string text;
   std::string path;
@@ -179,17 +179,17 @@ bool UserDefaults::writeThrough(const std::string& key, json value) {
       }
     };
     if (unreadable_) {
-      unsaved_[key] = value;
-      json changes = std::move(unsaved_);
+      for (const auto& [k, v] : changes.items()) unsaved_[k] = v;
+      json held = std::move(unsaved_);
       if (!loadLocked()) {
         // Still unreadable: the changes live on in memory only.
-        unsaved_ = std::move(changes);
+        unsaved_ = std::move(held);
         for (const auto& [k, v] : unsaved_.items()) apply(values_, k, v);
         return false;
       }
-      for (const auto& [k, v] : changes.items()) apply(values_, k, v);
+      for (const auto& [k, v] : held.items()) apply(values_, k, v);
     } else {
-      apply(values_, key, value);
+      for (const auto& [k, v] : changes.items()) apply(values_, k, v);
     }
     // Texts that are not UTF-8 are stored with U+FFFD rather than failing
     // the whole file.
@@ -201,19 +201,21 @@ bool UserDefaults::writeThrough(const std::string& key, json value) {
   return false;
 }
 
-bool UserDefaults::set(const std::string& key, json value) { return writeThrough(key, std::move(value)); }
+bool UserDefaults::set(const std::string& key, json value) { return writeThrough(json{{key, std::move(value)}}); }
 bool UserDefaults::setString(const std::string& key, std::string_view value) {
-  return writeThrough(key, json(std::string(value)));
+  return set(key, json(std::string(value)));
 }
-bool UserDefaults::setBool(const std::string& key, bool value) { return writeThrough(key, json(value)); }
-bool UserDefaults::setInteger(const std::string& key, int64_t value) { return writeThrough(key, json(value)); }
-bool UserDefaults::setNumber(const std::string& key, double value) { return writeThrough(key, json(value)); }
-bool UserDefaults::setData(const std::string& key, std::string_view bytes) {
-  return writeThrough(key, plist::makeData(bytes));
-}
+bool UserDefaults::setBool(const std::string& key, bool value) { return set(key, json(value)); }
+bool UserDefaults::setInteger(const std::string& key, int64_t value) { return set(key, json(value)); }
+bool UserDefaults::setNumber(const std::string& key, double value) { return set(key, json(value)); }
+bool UserDefaults::setData(const std::string& key, std::string_view bytes) { return set(key, plist::makeData(bytes)); }
 bool UserDefaults::setDate(const std::string& key, double secondsSince1970) {
-  return writeThrough(key, plist::makeDate(secondsSince1970));
+  return set(key, plist::makeDate(secondsSince1970));
 }
-bool UserDefaults::remove(const std::string& key) { return writeThrough(key, nullptr); }
+bool UserDefaults::remove(const std::string& key) { return set(key, nullptr); }
+bool UserDefaults::setValues(const json& values) {
+  if (!values.is_object()) return false;
+  return writeThrough(values);
+}
 
 }  // namespace pf

@@ -68,6 +68,10 @@ class UserDefaults {
   bool setData(const std::string& key, std::string_view bytes);
   bool setDate(const std::string& key, double secondsSince1970);
   bool remove(const std::string& key);
+  // Every key of the dictionary `values` stored (a null value removes its
+  // key) in one write: the file on disk holds all of them or none, so
+  // values that only mean something together never land apart.
+  bool setValues(const nlohmann::json& values);
 
   // Loads the file again, dropping the values in memory.
   void reload();
@@ -76,7 +80,7 @@ class UserDefaults {
   UserDefaults() = default;
   // Reads the file into `values_`; false when it cannot be read.
   bool loadLocked();
-  bool writeThrough(const std::string& key, nlohmann::json value);
+  bool writeThrough(const nlohmann::json& changes);
 
   mutable std::shared_mutex mutex_;  // guards path_ and values_
   std::mutex writeMutex_;            // keeps disk writes in the order of the changes

@@ -98,6 +98,17 @@ TEST(UserDefaults, EveryKindIsOnDiskAtOnceAndReadsBackTheSame) {
   EXPECT_EQ(disk["fistLanuch"], "first");
   EXPECT_TRUE(defaults.object("userInfo").is_null());
   EXPECT_FALSE(defaults.contains("htmlData"));
+
+  // Several keys at once, a null among them removing its key.
+  EXPECT_TRUE(
+      defaults.setValues({{"kStkPoolChoose", "SH:600000"}, {"kStkPoolChooseCount", 7}, {"isActived", nullptr}}));
+  disk = onDisk(defaults.path());
+  EXPECT_EQ(disk["kStkPoolChoose"], "SH:600000");
+  EXPECT_EQ(disk["kStkPoolChooseCount"], 7);
+  EXPECT_FALSE(disk.contains("isActived"));
+  EXPECT_EQ(disk["fistLanuch"], "first");
+  EXPECT_FALSE(defaults.setValues(json::array({"kStkPoolChoose", "x"})));
+  EXPECT_EQ(defaults.string("kStkPoolChoose"), "SH:600000");
 }
 
 TEST(UserDefaults, ReadsFlagsAndNumbersAsThePlatformDid) {

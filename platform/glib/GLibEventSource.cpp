@@ -33,8 +33,11 @@ void GLibNestedWait::setCutShort(bool cutShort) { waitsCutShort = cutShort; }
 bool GLibNestedWait::cutShort() { return waitsCutShort; }
 
 void GLibEventSource::dispatchReady() {
-  // Bounded, so a source that is always ready cannot starve the loop.
-  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  // Bounded, so a source that is always ready cannot starve the loop; and
+  // over once a stop is asked for (by an event it dispatched, or from
+  // another thread), so that nothing more runs before the stop.
+  const uint64_t stops = stops_;
+  for (int i = 0; i < 64 && stops_ == stops && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
 }
 
@@ -45,6 +48,8 @@ void GLibEventSource::wait(double seconds) {
 }
 
 void GLibEventSource::wake() { g_main_context_wakeup(nullptr); }
+
+void GLibEventSource::stopAsked() { ++stops_; }
 
 void installGLibEventSource() { setMainRunLoopEventSource(std::make_shared<GLibEventSource>()); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/foundation/RunLoopEventSource.h"
 
 typedef struct _GSource GSource;
@@ -16,6 +19,10 @@ class GLibEventSource : public RunLoopEventSource {
   void dispatchReady() override;
   void wait(double seconds) override;
   void wake() override;
+  void stopAsked() override;
+
+ private:
+  std::atomic<uint64_t> stops_{0};
 };
 
 // Installs a GLibEventSource in the main run loop (main thread).

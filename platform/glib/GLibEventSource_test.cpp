@@ -49,6 +49,36 @@ TEST_F(GLibEventSourceTest, GLibEventsRunInTheLoopsTurns) {
   EXPECT_FALSE(timedOut);
 }
 
+// A stop asked for by a GLib event (the window's close) ends what the turn
+// dispatches of GLib's: an event that became ready meanwhile waits for a
+// later turn, as the rest of a stopped turn does.
+TEST_F(GLibEventSourceTest, AStopEndsTheGLibEventsOfItsTurn) {
+  struct Seen {
+    bool stopped = false, next = false;
+  } seen;
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* seen = static_cast<Seen*>(data);
+        seen->stopped = true;
+        RunLoop::main().stop();
+        // Ready in GLib's next iteration.
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+              static_cast<Seen*>(data)->next = true;
+              return G_SOURCE_REMOVE;
+            },
+            data);
+        return G_SOURCE_REMOVE;
+      },
+      &seen);
+  loop.run();
+  EXPECT_TRUE(seen.stopped);
+  EXPECT_FALSE(seen.next);
+  EXPECT_FALSE(timedOut);
+  loop.runOnce(0);
+  EXPECT_TRUE(seen.next);
+}
+
 // The loop waits in GLib: a GLib event from another thread ends the wait,
 // and so does a task posted to the loop.
 TEST_F(GLibEventSourceTest, EitherSideWakesALoopWaitingInGLib) {

@@ -266,8 +266,8 @@ bool ScriptedSession::scrollTo(const std::string& text) {
     scroller.setContentOffset({scroller.contentOffset().x, y}, false);
   };
   // A web view's document lies on its scroll view's content at the origin.
-  if (auto web = frontWebView(window); web && web->page()) {
-    if (auto inDocument = web->page()->rectOfText(text)) {
+  if (auto web = frontWebView(window)) {
+    if (auto inDocument = web->documentRectOfText(text)) {
       bringUp(*web->scrollView(), *inDocument);
       return true;
     }
@@ -628,7 +628,7 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
     if (w.size() != 2) return fail("expect-whole TEXT");
     auto window = Window::keyWindow();
     auto web = frontWebView(window);
-    auto inDocument = web && web->page() && web->isShownWithSuperviews() ? web->page()->rectOfText(w[1]) : std::nullopt;
+    auto inDocument = web && web->isShownWithSuperviews() ? web->documentRectOfText(w[1]) : std::nullopt;
     if (!inDocument) return fail("no shown page holds \"" + w[1] + "\"");
     // The document lies on the scroll view's content at the origin; what
     // shows is the scroll view's bounds, as far as the window goes.

@@ -114,8 +114,14 @@ class Window;
 // A view shows a text when it is a button's title, a label's text, a text
 // field's text or placeholder, a segment's title, a text the view drew
 // itself (its recorded drawing), or the whole text of an element of the
-// document a web view shows (where its page can tell: the engine's). A view is shown when it and every
-// superview are neither hidden nor transparent.
+// document a web view shows (where its page can tell: the engine's). A
+// web view shows its document's text (to every command above that looks
+// for text: wait-for, wait-for-gone, expect-text, expect-no-text,
+// tap-text, scroll-to, expect-whole) only while its page shows the
+// document it was given last: not under its wait view, nor while a
+// document loads in place of the one shown (WebView::holdsInput): a
+// person sees none of that document yet. A view is shown when it and
+// every superview are neither hidden nor transparent.
 //
 // Taps reach what a finger would: the window hit-tests the point, and a
 // targeted tap (tap-text, tap-id) fails when the view that takes the touch

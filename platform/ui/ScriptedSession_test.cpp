@@ -465,6 +465,98 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
   EXPECT_EQ(ScriptedSession(folder).run("wait-for-page state() ready").error, "no web view is shown");
 }
 
+// A page that shows each document some time after it is given it, as the
+// engine's does, while its document holds "网上开户" near the top and "页尾"
+// at the end from the start; it records the taps it gets.
+struct ComingPage : RecordingWebPage {
+  bool drawn = false;
+  bool current = false;
+  std::vector<Point> taps;
+  std::weak_ptr<WebPageHost> host;
+  void attach(std::weak_ptr<WebPageHost> h) override {
+    host = h;
+    RecordingWebPage::attach(std::move(h));
+  }
+  bool hasDrawn() const override { return drawn; }
+  bool drawsCurrentDocument() const override { return current; }
+  float contentHeight(float) override { return 1000; }
+  std::optional<Rect> rectOfText(const std::string& text) override {
+    if (text == "网上开户") return Rect{20, 100, 120, 30};
+    if (text == "页尾") return Rect{20, 900, 100, 20};
+    return std::nullopt;
+  }
+  bool tap(Point p) override {
+    taps.push_back(p);
+    return false;
+  }
+  void shows() {
+    drawn = current = true;
+    if (auto h = host.lock()) h->pageNeedsDisplay();
+  }
+};
+
+// A document's text is there for a script only once the person sees that
+// document: not under the wait view, nor while it loads in place of the
+// one shown; a wait for it lasts until the page shows, and the tap that
+// follows reaches the page.
+TEST_F(Sessions, APagesTextIsShownOnlyOnceThePageShowsItsDocument) {
+  WebView::setWaitViewFactory([](const Rect& bounds) {
+    auto wait = std::make_shared<Label>(bounds);
+    wait->setText("请等待...");
+    return wait;
+  });
+  auto web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+  auto page = std::make_shared<ComingPage>();
+  web->setPage(page);
+  window->addSubview(web);
+  web->loadHTMLString("<p>网上开户</p>", "");
+  auto timer = RunLoop::main().scheduleTimer(2, false, [&] { page->shows(); });
+  const Clock& clock = RunLoop::main().clock();
+  const double start = clock.now();
+  auto waited = ScriptedSession(folder).run("expect-text 请等待...\nwait-for 网上开户 5\ntap-text 网上开户");
+  ASSERT_TRUE(waited.ok) << waited.line << ": " << waited.error;
+  EXPECT_NEAR(clock.now() - start, 2, 0.11) << "waited until the page showed, and no longer";
+  EXPECT_EQ(page->taps, (std::vector<Point>{{80, 115}}));
+
+  struct State {
+    const char* name;
+    bool drawn;  // a picture of the document going shows, or the wait view
+  };
+  struct Case {
+    std::string line;
+    std::string error;  // while the page does not show its document; "" passes
+  };
+  const std::vector<Case> cases = {
+      {"expect-text 网上开户", "nothing shows \"网上开户\""},
+      {"wait-for 网上开户 1", "nothing shows \"网上开户\" after 1 s"},
+      {"tap-text 网上开户", "nothing shows \"网上开户\""},
+      {"scroll-to 页尾", "nothing scrolls to \"页尾\""},
+      {"expect-whole 网上开户", "no shown page holds \"网上开户\""},
+      {"expect-no-text 网上开户", ""},
+      {"wait-for-gone 网上开户 0", ""},
+  };
+  for (const State& state : {State{"under the wait view", false}, State{"loading in place", true}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(state.name) + ": " + c.line);
+      web->scrollView()->setContentOffset({0, 0});
+      page->taps.clear();
+      page->drawn = state.drawn;
+      page->current = false;
+      web->loadHTMLString("<p>网上开户</p>", "");
+      auto result = ScriptedSession(folder).run(c.line);
+      EXPECT_EQ(result.error, c.error);
+      EXPECT_EQ(web->scrollView()->contentOffset().y, 0);
+      page->shows();
+      RunLoop::main().drain();
+      EXPECT_TRUE(page->taps.empty()) << "a tap reached the page";
+      // Once it shows, the text is there: each line goes the other way.
+      result = ScriptedSession(folder).run(c.line);
+      EXPECT_EQ(result.ok, !c.error.empty()) << result.error;
+    }
+  }
+  WebView::setWaitViewFactory(nullptr);
+}
+
 TEST_F(Sessions, HttpGetAsksAServerOutsideTheApplicationsCookiesOnEitherClock) {
   testing::LoopbackServer server;
   server.on("/fault", testing::LoopbackReply::text("{\"armed\":\"hold\"}"));

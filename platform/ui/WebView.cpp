@@ -313,10 +313,17 @@ void WebView::placePageBack() {
   if (!pageBack_->superview()) scrollView_->addSubview(pageBack_);
 }
 
-std::optional<Rect> WebView::rectOfText(const std::string& text) {
-  if (!page_) return std::nullopt;
+std::optional<Rect> WebView::documentRectOfText(const std::string& text) {
+  // The page may hold the coming document's text already, but the person
+  // still sees the wait view or the picture of the one going.
+  if (!page_ || holdsInput()) return std::nullopt;
   std::shared_ptr<View> keep = self();
-  auto rect = page_->rectOfText(text);
+  return page_->rectOfText(text);
+}
+
+std::optional<Rect> WebView::rectOfText(const std::string& text) {
+  std::shared_ptr<View> keep = self();
+  auto rect = documentRectOfText(text);
   if (!rect) return std::nullopt;
   // Only what is scrolled into view is shown.
   const Rect shown = canvas_->convertRect(*rect, this);

@@ -154,8 +154,13 @@ class WebView : public View {
   void insertText(const std::string& text);
   // Where the page shows exactly the text, in this view's co-ordinates
   // (WebPage::rectOfText as scrolled, the part within the view); none
-  // when it is scrolled out of view.
+  // when it is scrolled out of view, and while the page does not show the
+  // document it was given last (holdsInput: under the wait view, or a
+  // picture of the document on its way out), whose text no person sees.
   std::optional<Rect> rectOfText(const std::string& text);
+  // The same in the document's co-ordinates (the scroll view's content),
+  // wherever it is scrolled.
+  std::optional<Rect> documentRectOfText(const std::string& text);
   // The view over the document's way back, while it has one (see above).
   std::shared_ptr<View> pageBackControl() const;
   // Taps the document's way back, however far it is scrolled (out of view

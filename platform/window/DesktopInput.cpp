@@ -66,11 +66,22 @@ bool identifiedAsBackOrCancel(const View& view) {
   return false;
 }
 
-// An alert's cancel button, or its default one: the first of its other
-// buttons, else its cancel button. Null for a view that is no alert, or an
-// alert without such a button.
+// The button a person reads as "not this".
+constexpr std::string_view kCancelTitle = "取消";
+
+// An alert's way out (its button titled 取消 where it offers one, else its
+// cancel button), or its default button: the first of its other buttons,
+// else its cancel button. Null for a view that is no alert, or an alert
+// without such a button. An alert's cancel button is merely the one it
+// lists first, not always "not this": the witness call's hang-up question
+// lists 确定 there.
 std::shared_ptr<View> alertButton(const std::shared_ptr<View>& view, bool cancel) {
   if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) {
+    if (cancel) {
+      for (int i = 0; i < alert->numberOfButtons(); ++i) {
+        if (alert->buttonTitleAtIndex(i) == kCancelTitle) return alert->buttonAtIndex(i);
+      }
+    }
     const int other = alert->firstOtherButtonIndex();
     return alert->buttonAtIndex(cancel || other < 0 ? alert->cancelButtonIndex() : other);
   }
@@ -78,7 +89,14 @@ std::shared_ptr<View> alertButton(const std::shared_ptr<View>& view, bool cancel
     const auto& buttons = box->buttons();
     const int cancelIndex = box->cancelButtonIndex();
     int index = cancelIndex;
-    if (!cancel) {
+    if (cancel) {
+      for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        if (buttons[static_cast<size_t>(i)]->currentTitle() == kCancelTitle) {
+          index = i;
+          break;
+        }
+      }
+    } else {
       for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         if (i != cancelIndex) {
           index = i;
@@ -136,6 +154,11 @@ std::shared_ptr<View> frontMost(const std::shared_ptr<View>& root, Window& windo
 // item, or a control identified as back or cancel.
 std::shared_ptr<View> backOrCancel(const std::shared_ptr<View>& view) {
   if (auto button = alertButton(view, true)) return button;
+  // A styled alert box identifies its own buttons ("alert.cancel" is the
+  // one it lists first): within it the box chooses.
+  for (auto p = view->superview(); p; p = p->superview()) {
+    if (auto box = std::dynamic_pointer_cast<CustomAlertBox>(p)) return alertButton(box, true);
+  }
   if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return barBackItem(*bar);
   return identifiedAsBackOrCancel(*view) ? view : nullptr;
 }

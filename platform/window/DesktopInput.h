@@ -33,7 +33,7 @@ class Window;
 //   deletes, Return returns.
 // - Escape taps the shown screen's back or cancel control: the front-most
 //   shown one that nothing covers, where such a control is an alert's
-//   cancel button, a view identified "back", "<screen>.back", "cancel" or
+//   button titled 取消 where it offers one, else its cancel button, a view identified "back", "<screen>.back", "cancel" or
 //   "<screen>.cancel" (a screen's own back button or its right-hand
 //   cancel, inside a navigation bar or not), a navigation bar's back
 //   button, or on a screen pushed onto another that screen's first left

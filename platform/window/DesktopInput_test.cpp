@@ -494,6 +494,10 @@ TEST(DesktopInput, EscapeCancelsAnAlertAndReturnTapsItsDefaultButton) {
       {"return, the update alert", std::string("暂不安装"), {"前往安装"}, false, 1},
       {"return, a lone cancel button", std::string("确定"), {}, false, 0},
       {"escape without a cancel button", std::nullopt, {"确定"}, true, -1},
+      // The witness call's hang-up question: its cancel button is 确定.
+      {"escape, 确定 listed first", std::string("确定"), {"取消"}, true, 1},
+      {"escape, 取消 among others", std::nullopt, {"确定", "取消"}, true, 1},
+      {"return, 确定 listed first", std::string("确定"), {"取消"}, false, 1},
       {"return, three buttons", std::string("取消"), {"一", "二"}, false, 1},
   };
   for (const Case& c : cases) {
@@ -514,18 +518,26 @@ TEST(DesktopInput, EscapeCancelsAnAlertAndReturnTapsItsDefaultButton) {
   EXPECT_EQ(backs, 0);
   EXPECT_EQ(field->text(), "");
 
-  // A screen's own styled alert box: the same keys.
-  std::vector<int> boxTaps;
-  for (bool escape : {true, false}) {
-    auto box = CustomAlertBox::make("提示", "确定要退出吗", std::string("取消"), {"确定"});
+  // A screen's own styled alert box: the same keys, 取消 listed first or
+  // second.
+  struct BoxCase {
+    std::string cancel, other;
+    bool escape;
+    int tapped;
+  };
+  for (const BoxCase& c : {BoxCase{"取消", "确定", true, 0}, BoxCase{"取消", "确定", false, 1},
+                           BoxCase{"确定", "取消", true, 1}}) {
+    SCOPED_TRACE(c.cancel + (c.escape ? " escape" : " return"));
+    std::vector<int> boxTaps;
+    auto box = CustomAlertBox::make("提示", "确定要退出吗", c.cancel, {c.other});
     box->setAction(0, [&boxTaps] { boxTaps.push_back(0); });
     box->setAction(1, [&boxTaps] { boxTaps.push_back(1); });
     box->showInView(d.window);
     box->layoutIfNeeded();
-    EXPECT_TRUE(escape ? d.input.back() : d.input.returnKey());
+    EXPECT_TRUE(c.escape ? d.input.back() : d.input.returnKey());
     EXPECT_FALSE(box->isShowing());
+    EXPECT_EQ(boxTaps, std::vector<int>{c.tapped});
   }
-  EXPECT_EQ(boxTaps, (std::vector<int>{0, 1}));
 
   // With no alert, Escape is the screen's back and Return the field's.
   EXPECT_TRUE(d.input.back());

@@ -85,6 +85,31 @@ bool showOnMap(GtkWidget* window, const Image& frame) {
   return true;
 }
 
+// A close (the window manager's WM_DELETE_WINDOW) among the events the X
+// server has sent to `window`: read from the server and left where they
+// are, in order, for GDK.
+bool closeWaiting(GtkWidget* window, Atom protocols, Atom deleteWindow) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
+  struct Sought {
+    ::Window window;
+    Atom protocols, deleteWindow;
+    bool found;
+  } sought{GDK_WINDOW_XID(gdk), protocols, deleteWindow, false};
+  const auto spot = [](Display*, XEvent* event, XPointer data) -> Bool {
+    auto* sought = reinterpret_cast<Sought*>(data);
+    const XClientMessageEvent& message = event->xclient;
+    if (event->type == ClientMessage && message.window == sought->window && message.message_type == sought->protocols &&
+        message.format == 32 && static_cast<Atom>(message.data.l[0]) == sought->deleteWindow) {
+      sought->found = true;
+    }
+    return False;  // taken by none
+  };
+  XEvent unused;
+  XCheckIfEvent(GDK_WINDOW_XDISPLAY(gdk), &unused, spot, reinterpret_cast<XPointer>(&sought));
+  return sought.found;
+}
+
 }  // namespace
 
 // The GTK signal handlers, with the window as their data.
@@ -319,6 +344,14 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
   gdk_event_handler_set(Signals::gdkEvent, this, nullptr);
   gtk_widget_grab_focus(area_);
   madeAt_ = steadySeconds();
+  if (GdkWindow* gdk = gtk_widget_get_window(window_); gdk && GDK_IS_X11_WINDOW(gdk)) {
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    protocolsAtom_ = gdk_x11_get_xatom_by_name_for_display(display, "WM_PROTOCOLS");
+    deleteAtom_ = gdk_x11_get_xatom_by_name_for_display(display, "WM_DELETE_WINDOW");
+    // GDK reads the X server's events only when the run loop turns; a
+    // close is taken between any two pieces of work, as a stop signal is.
+    stopCheck_ = RunLoop::main().addStopCheck([this] { lookForClose(); });
+  }
 
   observer_ = RunLoop::main().addTurnObserver([this] {
     const double t = steadySeconds();
@@ -335,6 +368,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 DesktopWindow::~DesktopWindow() {
   if (closeAsked_) GLibNestedWait::setCutShort(false);  // the end is over
   RunLoop::main().removeTurnObserver(observer_);
+  if (stopCheck_) RunLoop::main().removeStopCheck(stopCheck_);
   if (followUp_) g_source_remove(followUp_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   gtk_widget_destroy(window_);
@@ -394,6 +428,7 @@ bool DesktopWindow::showFrame(ImagePtr image) {
 }
 
 void DesktopWindow::deliver(std::function<void()> event) {
+  if (closeAsked_) return;  // the application has ended
   held_.push_back(std::move(event));
   handleHeld();
 }
@@ -435,17 +470,27 @@ unsigned long DesktopWindow::nativeId() const {
   return GDK_WINDOW_XID(window);
 }
 
+void DesktopWindow::lookForClose() {
+  if (closeAsked_) return;
+  const double t = steadySeconds();
+  if (t - lastCloseLook_ < kCloseLookSeconds) return;
+  lastCloseLook_ = t;
+  if (closeWaiting(window_, protocolsAtom_, deleteAtom_)) closeAsked();
+}
+
 void DesktopWindow::closeAsked() {
   if (closeAsked_) return;
   closeAsked_ = true;
-  // The window goes at once, whatever the application is doing. The
-  // application ends now, or once a wait for the engine under way is over
-  // (after the input that came before the close): that wait, and any other
-  // until the window is destroyed at the end, gives up at once.
-  gtk_widget_hide(window_);
-  gdk_display_flush(gtk_widget_get_display(window_));
+  // Taken at once, whatever the application is doing, as a stop signal
+  // is: a wait for the engine under way gives up (and any other until the
+  // window is destroyed at the end), the application ends once the work
+  // under way returns, and input not handled yet goes with it. The window
+  // is off the screen before that work goes on.
   GLibNestedWait::setCutShort(true);
-  deliver([this] { close(); });
+  held_.clear();
+  close();
+  gtk_widget_hide(window_);
+  gdk_display_sync(gtk_widget_get_display(window_));
 }
 
 void DesktopWindow::close() {

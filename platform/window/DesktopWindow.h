@@ -31,13 +31,18 @@ namespace pf {
 //
 // Input that comes while the application waits for the browser engine in
 // a nested loop (a page's script) is held and handled once the wait is
-// over, in order: none is dropped or handled in the middle of other work.
+// over, in order: none is dropped (short of a close) or handled in the
+// middle of other work.
 //
-// The title is the bundle's display name. Closing the window hides it at
-// once and ends the application as a stop signal does: the main run loop
-// stops (closed() tells it) and the application's end follows it. A close
-// that comes during a wait for the engine cuts that wait short, and every
-// other until the window is destroyed.
+// The title is the bundle's display name. Closing the window ends the
+// application as a stop signal does, and as soon: the close is looked for
+// among the X server's events between any two tasks or timers of the run
+// loop (GDK reads them only when the loop turns), and taken in the middle
+// of a wait for the engine too. The main run loop stops after the work
+// under way (closed() tells it), the window goes, and the application's
+// end follows; input not handled yet goes with it. A close cuts a wait for
+// the engine under way short, and every other until the window is
+// destroyed.
 class DesktopWindow {
  public:
   struct Options {
@@ -85,17 +90,24 @@ class DesktopWindow {
   size_t inputHeld() const { return held_.size(); }
   // The bundle's display name, or "juyue".
   static std::string applicationName();
+  // At most this often the X server's events are looked through for a
+  // close between two pieces of the application's work (a look reads what
+  // the server has sent, a system call or two).
+  static constexpr double kCloseLookSeconds = 0.002;
 
  private:
   struct Signals;
   explicit DesktopWindow(Options options);
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
-  // The close button: hides the window now and stops the main run loop
-  // now, or once a wait for the engine under way is over, which it cuts
-  // short (once, however often it is pressed).
+  // The close button: hides the window, cuts a wait for the engine under
+  // way short and stops the main run loop, at once (once, however often it
+  // is pressed).
   void closeAsked();
   void close();
+  // Between two pieces of the application's work: a close waiting among
+  // the X server's events is taken now.
+  void lookForClose();
   // Asks for another look at the next refresh.
   void lookAgain();
   // Shows the frame when it differs from the one shown; true when it did.
@@ -126,6 +138,9 @@ class DesktopWindow {
   double lastRender_ = -1;  // steady seconds
   unsigned followUp_ = 0;   // GLib source asking for one more turn
   uint64_t observer_ = 0;
+  uint64_t stopCheck_ = 0;
+  double lastCloseLook_ = -1;  // steady seconds
+  unsigned long protocolsAtom_ = 0, deleteAtom_ = 0;
   bool mouseDown_ = false;
   bool closeAsked_ = false;
   bool closed_ = false;

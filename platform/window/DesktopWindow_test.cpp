@@ -26,6 +26,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/window/testing/XTestInput.h"
+// Last: Xlib's macros (None, Status) would clash with the platform's names.
+#include <gdk/gdkx.h>
+#include <poll.h>
 
 namespace pf {
 namespace desktop_window_test {
@@ -268,10 +271,9 @@ TEST_F(DesktopWindowTest, MouseAndKeysFromTheXServerReachTheViews) {
 }
 
 // While the application waits for the engine in a nested loop (a page's
-// script), the X server's clicks, wheel notches, keys and the close come in
-// that loop: none is handled in the middle of the wait, none is lost, and
-// once it is over they are handled in the order they came. The close cuts
-// the wait short.
+// script), the X server's clicks, wheel notches and keys come in that
+// loop: none is handled in the middle of the wait, none is lost, and once
+// it is over they are handled in the order they came.
 TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
   struct Delegate : ApplicationDelegate {
     void applicationWillTerminate(Application&) override { calls.emplace_back("terminate"); }
@@ -305,23 +307,19 @@ TEST_F(DesktopWindowTest, InputDuringAWaitForTheEngineIsHandledAfterItInOrder) {
     person_->moveTo({250, 400});
     person_->wheel(-2);
     ASSERT_TRUE(person_->press("7"));
-    person_->close();
     // The nested loop runs GTK's events until the window has them all.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (desktop_->inputHeld() < 10 && std::chrono::steady_clock::now() < end) {
+    while (desktop_->inputHeld() < 9 && std::chrono::steady_clock::now() < end) {
       GLibWaitBound bound(0.05);
       g_main_context_iteration(nullptr, TRUE);
     }
-    EXPECT_GE(desktop_->inputHeld(), 10u);  // 3 × (down, up), the notches, a key, the close
-    // The close cuts the waits for the engine short until the end: what
-    // they wait for matters no more.
-    EXPECT_TRUE(GLibNestedWait::cutShort());
+    EXPECT_GE(desktop_->inputHeld(), 9u);  // 3 × (down, up), the notches, a key
     EXPECT_TRUE(calls.empty()) << calls.front();
     EXPECT_EQ(list->contentOffset().y, 0);
     EXPECT_EQ(field->text(), "");
     waiting = false;
   }
-  ASSERT_TRUE(until([&] { return desktop_->closed(); }));
+  ASSERT_TRUE(until([&] { return desktop_->inputHeld() == 0; }));
   EXPECT_EQ(calls, (std::vector<std::string>{"tap", "tap", "tap"}));
   EXPECT_GT(list->contentOffset().y, 1.5f * std::pow(120.0f, 2.0f / 3));
   EXPECT_EQ(field->text(), "7");
@@ -368,6 +366,64 @@ TEST_F(DesktopWindowTest, ClosingTheWindowStopsTheRunLoopAsAStopSignalDoes) {
   EXPECT_FALSE(person_->grab());
   desktop_.reset();
   EXPECT_FALSE(GLibNestedWait::cutShort());
+}
+
+// A close that comes while the application works (one task after
+// another in a turn of the run loop, GTK's events not dispatched
+// meanwhile) is taken before the next piece of work, as a stop signal is:
+// nothing of the application's runs after it.
+TEST_F(DesktopWindowTest, ACloseIsTakenBetweenTwoPiecesOfWork) {
+  Application::shared().launch(std::make_shared<ApplicationDelegate>());
+  open();
+  std::vector<std::string> ran;
+  RunLoop::main().post([&] {
+    ran.emplace_back("work");
+    person_->close();
+    // Until the close has reached the application's connection to the X
+    // server, and the window may look again.
+    pollfd x{ConnectionNumber(gdk_x11_display_get_xdisplay(gdk_display_get_default())), POLLIN, 0};
+    EXPECT_EQ(poll(&x, 1, 5000), 1);
+    const auto looked = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - looked <
+           std::chrono::duration<double>(DesktopWindow::kCloseLookSeconds)) {
+    }
+  });
+  RunLoop::main().post([&] { ran.emplace_back("more work"); });
+  RunLoop::main().scheduleTimer(0, false, [&] { ran.emplace_back("a timer"); });
+  EXPECT_TRUE(runUntilStopped());
+  EXPECT_TRUE(desktop_->closed());
+  EXPECT_EQ(ran, std::vector<std::string>{"work"});
+  EXPECT_FALSE(person_->grab());
+}
+
+// A close during a wait for the engine cuts the wait short and ends the
+// application once the work that waited returns: what was posted before
+// it and the input held for after the wait go with the application.
+TEST_F(DesktopWindowTest, ACloseDuringAWaitForTheEngineEndsTheApplicationOnceTheWaitReturns) {
+  Application::shared().launch(std::make_shared<ApplicationDelegate>());
+  std::vector<std::string> ran;
+  auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
+  tapMe->addAction([&](Control&) { ran.emplace_back("tap"); }, Control::TouchUpInside);
+  window_->addSubview(tapMe);
+  open();
+  RunLoop::main().post([&] {
+    GLibNestedWait nested;
+    person_->moveTo({80, 70});
+    person_->button(true);
+    person_->button(false);
+    person_->close();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!GLibNestedWait::cutShort() && std::chrono::steady_clock::now() < end) {
+      GLibWaitBound bound(0.05);
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    ran.emplace_back(desktop_->closed() ? "closed in the wait" : "the wait over");
+  });
+  RunLoop::main().post([&] { ran.emplace_back("more work"); });
+  EXPECT_TRUE(runUntilStopped());
+  EXPECT_EQ(ran, std::vector<std::string>{"closed in the wait"});
+  EXPECT_EQ(desktop_->inputHeld(), 0u);
+  EXPECT_FALSE(person_->grab());
 }
 
 // A close while another window of the process holds GTK's grab (as the

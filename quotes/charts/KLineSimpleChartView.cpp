@@ -346,7 +346,9 @@ void KLineSimpleChartView::AddCount(bool forward) {
 void KLineSimpleChartView::touchesBegan(const pf::TouchSet& touches, const pf::Event& /*event*/) {
   pf::log("touchesBegan");
   if (auto d = delegate_.lock()) d->kLineChartBeginTouch(*this);
-  if (showAll == 2 && !touches.empty()) {
+  // Without bars there is nothing to point at: no cross-hair, and no hint
+  // box of zeros over "暂无数据".
+  if (showAll == 2 && !touches.empty() && !_items.empty()) {
     updateNoticeObjectByPoint(touches.front()->locationInView(this));
     showCrossHair();
   }
@@ -355,7 +357,7 @@ void KLineSimpleChartView::touchesBegan(const pf::TouchSet& touches, const pf::E
 
 void KLineSimpleChartView::touchesMoved(const pf::TouchSet& touches, const pf::Event& /*event*/) {
   pf::log("touchesMoved");
-  if (showAll == 2 && !touches.empty()) {
+  if (showAll == 2 && !touches.empty() && !_items.empty()) {
     showCrossHair();
     updateNoticeObjectByPoint(touches.front()->locationInView(this));
   }

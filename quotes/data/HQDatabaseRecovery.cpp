@@ -20,9 +20,8 @@ namespace {
 constexpr const char* kQuoteDatabase = "HQ";
 
 void dropPoolStamps() {
-  auto& defaults = pf::UserDefaults::standard();
-  defaults.remove(_HQStockPool_::kLastUpdateKey);
-  defaults.remove(_HQStockPool_::kBKBaseLastUpdateKey);
+  pf::UserDefaults::standard().setValues(
+      {{_HQStockPool_::kLastUpdateKey, nullptr}, {_HQStockPool_::kBKBaseLastUpdateKey, nullptr}});
 }
 
 // The copy's list written to the store, in the copy's order, with the
@@ -83,20 +82,30 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
 // counted, and an earlier build's copy is then all there is.
 void settleFavourites(VXSqlSession& session, bool seeded) {
+  PriceChooseCach::setBehindCopy(false);
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now.
   if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
   std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::readListed(session);
   if (!stored) return;  // told by the favourites page, which shows the copy meanwhile
-  const bool copied = pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).has_value();
+  // A copy whose list does not read says nothing, whatever its count: it
+  // is written again from the store below. Over a seed that holds none of
+  // the person's, though, what of it still reads is all there is left.
+  std::optional<std::vector<std::string>> copiedKeys = HQStockFocus::readCopiedFocus();
+  if (!copiedKeys && seeded && stored->keys.empty()) {
+    if (std::vector<std::string> readable = HQStockFocus::copiedFocus(); !readable.empty()) copiedKeys = readable;
+  }
   const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
-  const std::vector<std::string> copiedKeys = HQStockFocus::copiedFocus();
   const bool copyNewer =
-      copied && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys.empty());
+      copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
-    // A store that takes no write keeps its older list for now, and the
-    // copy its newer one for the next launch.
-    if (!restoreFavourites(session, copiedKeys, copyCount.value_or(stored->count + 1))) return;
+    if (!restoreFavourites(session, *copiedKeys, copyCount.value_or(PriceChooseCach::nextCount(stored->count)))) {
+      // A store that takes no write keeps its older list for now: the
+      // copy's is shown meanwhile, as when the store cannot be read, and
+      // the copy keeps it for the next launch.
+      PriceChooseCach::setBehindCopy(true);
+      return;
+    }
     stored = PriceChooseCach::readListed(session);
     if (!stored) return;
   } else if (stored->count == 0) {
@@ -104,7 +113,7 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
     // written now says which change it holds.
     if (PriceChooseCach::setChangeCount(session, 1)) stored->count = 1;
   }
-  if (!copied || HQStockFocus::copiedCount().value_or(0) != stored->count ||
+  if (!copiedKeys || HQStockFocus::copiedCount().value_or(0) != stored->count ||
       pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose) != HQStockFocus::copyTextOf(stored->keys)) {
     HQStockFocus::writeCopy(stored->keys, stored->count);
     pf::log("自选股备份已与数据库一致");
@@ -118,9 +127,12 @@ void HQDatabaseRecovery::install() {
   auto session = HQPoolDB::session();
   if (!session) return;
   if (!pf::files::exists(session->dbPath())) {
-    // No file and no favourite: a first launch, left to the start-up, which
-    // copies the seed. With favourites in the copy the file was lost: the
-    // seed is copied now, so they come back before anything reads them.
+    // The stamps told the age of the tables the lost file held: the seed
+    // that takes its place holds a few rows, due at once.
+    dropPoolStamps();
+    // No favourite in the copy: left to the start-up, which copies the
+    // seed. With favourites the file was lost: the seed is copied now, so
+    // they come back before anything reads them.
     if (HQStockFocus::copiedFocus().empty()) return;
     std::string error;
     if (!DBConnection::copyFromBundleIfNeeded(session->dbName() + ".sqlite", &error)) {

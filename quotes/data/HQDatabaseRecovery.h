@@ -12,19 +12,22 @@
 // change (each says its count) wins. A file that lost its last changes
 // gets the copy's list in its order, named from the stock table where it
 // knows them and by their code until the first quote reply names them; a
-// copy that missed a change, or an earlier build's copy (no count), is
-// written again from the store. An earlier build's copy goes into the
-// store only when the file is the seed, holding no favourite.
+// copy that missed a change, an earlier build's copy (no count) and one
+// whose list does not read are written again from the store. An earlier
+// build's copy goes into the store only when the file is the seed, holding
+// no favourite.
 class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at
   // once, so a damaged file is found and put right before the start-up
-  // reads the pool's stamps; a missing file is seeded when the copy lists
-  // favourites; a seeded file, or a sound one that reads as the seed (no
-  // received table), loses the stamps; then the favourites and their copy
-  // are brought in line (a copy that user defaults lost is written back).
-  // Nothing is decided while the store cannot be read. Call at launch;
-  // calling again does no harm.
+  // reads the pool's stamps; a missing file loses the stamps and is seeded
+  // when the copy lists favourites; a seeded file, or a sound one that
+  // reads as the seed (no received table), loses the stamps; then the
+  // favourites and their copy are brought in line (a copy that user
+  // defaults lost is written back). Nothing is decided while the store
+  // cannot be read; a store that takes no write of a newer copy reads as
+  // unreadable until the next launch. Call at launch; calling again does
+  // no harm.
   static void install();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);

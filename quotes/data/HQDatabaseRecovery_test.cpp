@@ -1,9 +1,16 @@
 #include "quotes/data/HQDatabaseRecovery.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "Classes/AppEgine/Core/DBConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -14,6 +21,33 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/data/_HQStockPool_.h"
 #include "store/VXSqlDBManager.h"
+
+namespace hq_database_recovery_test {
+
+// Every state one file takes on disk while recorded: what a kill right
+// after each of its writes leaves. Atomic writes land by renaming a
+// finished file over the old one, so each rename onto it is one state.
+struct DiskStates {
+  std::string path;
+  std::vector<std::string> states;
+};
+std::optional<DiskStates>& recording() {
+  static std::optional<DiskStates> recorded;
+  return recorded;
+}
+
+}  // namespace hq_database_recovery_test
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  using Rename = int (*)(const char*, const char*);
+  static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  const int result = real(from, to);
+  auto& recorded = hq_database_recovery_test::recording();
+  if (result == 0 && to && recorded && recorded->path == to) {
+    recorded->states.push_back(pf::files::read(to).value_or(""));
+  }
+  return result;
+}
 
 namespace hq_database_recovery_test {
 
@@ -370,6 +404,179 @@ TEST_F(HQDatabaseRecoveryTest, AnEarlierBuildsCopyIsWrittenAgainInTheStoresOrder
   loseTheFile();
   HQDatabaseRecovery::install();
   agree("SH:600000,SZ:000001,SH:600008");
+}
+
+// A kill at any write of the copy, then the log lost: the store goes back
+// to its checkpoint, and the list the copy holds on disk stands, the
+// person's change once the copy holds it. A copy that held the new list
+// under the old count would tie with the store, which would win with the
+// old list.
+TEST_F(HQDatabaseRecoveryTest, AKillAtAnyWriteOfTheCopyThenTheLogLostLeavesTheListTheCopyHolds) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  auto toggled = [](_HQ_stock_base e, const char* mark) {
+    e.onFocus = mark;
+    ASSERT_TRUE(HQStockFocus::changeFocus(e));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"added in the search", [&] { toggled(d, ""); }, "SH:600000,SZ:000001,SH:600008,SH:600519"},
+      {"removed in the search", [&] { toggled(x, "1"); }, "SH:600000,SZ:000001"},
+      {"deleted in the editor", [&] { ASSERT_TRUE(HQStockFocus::removeFocus("SZ", "000001")); }, "SH:600000,SH:600008"},
+  };
+  const std::string defaultsPath = pf::UserDefaults::standard().path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soundFile({a, b, x, d}, {a, b, x});
+    recording() = DiskStates{defaultsPath, {}};
+    c.change();
+    std::vector<std::string> states = std::move(recording()->states);
+    recording().reset();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(nlohmann::json::parse(states.back()).value(HQStockFocus::kStkPoolChoose, ""), c.after);
+    // The main file as the change left it: its checkpoint, before it.
+    const std::string checkpoint = path() + ".checkpoint";
+    ASSERT_TRUE(pf::files::copy(path(), checkpoint));
+
+    for (size_t at = 0; at < states.size(); ++at) {
+      SCOPED_TRACE("killed after write " + std::to_string(at + 1) + " of " + std::to_string(states.size()));
+      loseTheFile();
+      ASSERT_TRUE(pf::files::copy(checkpoint, path()));
+      ASSERT_TRUE(pf::files::atomicWrite(defaultsPath, states[at]));
+      pf::UserDefaults::standard().reload();
+      const std::string held = copy();
+
+      HQDatabaseRecovery::install();
+      agree(held);
+    }
+    pf::files::remove(checkpoint);
+  }
+}
+
+// A copy whose list does not read says nothing of the favourites, whatever
+// its count: the store's list stays and the copy is written from it.
+TEST_F(HQDatabaseRecoveryTest, ACopyWhoseListDoesNotReadIsWrittenFromTheStoreWhateverItsCount) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保");
+  const nlohmann::json copies[] = {"garbage", "SH:600519,garbage", "SH:600519,,SZ:000002",
+                                   nlohmann::json::array({"SH:600519"}), 5};
+  for (const nlohmann::json& damaged : copies) {
+    SCOPED_TRACE(damaged.dump());
+    soundFile({a, b, x}, {a, b, x});
+    ASSERT_TRUE(pf::UserDefaults::standard().setValues(
+        {{HQStockFocus::kStkPoolChoose, damaged}, {HQStockFocus::kStkPoolChooseCount, 1000}}));
+    reset();
+
+    hqtest::LogCapture log;
+    HQDatabaseRecovery::install();
+    agree("SH:600000,SZ:000001,SH:600008");
+    EXPECT_EQ(log.count("自选股已从备份恢复"), 0u);
+  }
+}
+
+// The file lost and the copy damaged in part: over the seed, which holds
+// none of the person's favourites, the pieces of the copy that still read
+// come back rather than none.
+TEST_F(HQDatabaseRecoveryTest, AFileLostWithACopyDamagedInPartKeepsWhatOfTheCopyReads) {
+  loseTheFile();
+  ASSERT_TRUE(pf::files::copy(pf::Folders::bundlePath("HQ.sqlite"), path()));
+  favourites({entry("SH", "600008", "首创环保"), entry("SZ", "000001", "平安银行")});
+  ASSERT_TRUE(pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, "SH:600008,garbage,SZ:000001"));
+  loseTheFile();
+
+  HQDatabaseRecovery::install();
+  agree("SH:600008,SZ:000001");
+}
+
+// A count at the top of its range stays there: the copy keeps saying which
+// change it holds, and a store that lost its last changes still takes the
+// copy's list.
+TEST_F(HQDatabaseRecoveryTest, ACountAtTheTopOfItsRangeKeepsTheCopyNewerThanTheStoreItFollowed) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
+  soundFile({a, b, x, d}, {a, b});
+  ASSERT_TRUE(PriceChooseCach::setChangeCount(*HQPoolDB::session(), kTop - 1));
+  ASSERT_TRUE(HQStockFocus::copyFromStore());
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  for (_HQ_stock_base added : {x, d}) ASSERT_TRUE(HQStockFocus::changeFocus(added));
+  EXPECT_EQ(HQStockFocus::copiedCount(), kTop);
+  loseTheLog();
+
+  HQDatabaseRecovery::install();
+  agree("SH:600000,SZ:000001,SH:600008,SH:600519");
+  EXPECT_EQ(HQStockFocus::copiedCount(), kTop);
+  ASSERT_TRUE(HQStockFocus::removeFocus("SZ", "000001"));
+  agree("SH:600000,SH:600008,SH:600519");
+}
+
+// Storage that takes no write, and a copy newer than the store (its log
+// lost): until the store takes the copy's list, the store reads as
+// unreadable, so the newer list is what is shown and marked, no change is
+// made on the older one, and the copy is not written from it. Once
+// writable, the next launch brings both in line.
+TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntilItTakesIt) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台"),
+             e = entry("HK", "00700", "腾讯控股");
+  soundFile({a, b, x, d, e}, {a, b, x});
+  favourites({d, e});
+  _HQ_stock_base chosen = x;
+  chosen.onFocus = "1";
+  ASSERT_TRUE(HQStockFocus::changeFocus(chosen));
+  loseTheLog();
+  const char* refusals[] = {"INSERT", "DELETE"};
+  for (const char* when : refusals) {
+    ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                                               " ON " + PriceChooseCach::kTableName +
+                                               " BEGIN SELECT RAISE(ABORT, 'read-only'); END"));
+  }
+  reset();
+
+  const std::string newer = "SH:600000,SZ:000001,SH:600519,HK:00700";
+  HQDatabaseRecovery::install();
+  auto store = PriceChooseCach::instance();
+  EXPECT_FALSE(store->readChooseHQ());
+  EXPECT_EQ(HQStockFocus::copyTextOf(HQStockFocus::knownFocus()), newer);
+  std::vector<std::string> shown;
+  for (const auto& bean : HQStockFocus::copiedBeans()) shown.push_back(bean->market() + ":" + bean->stkCode());
+  EXPECT_EQ(shown, (std::vector<std::string>{"SH:600000", "SZ:000001", "SH:600519", "HK:00700"}));
+  _HQ_stock_base added = x;
+  EXPECT_FALSE(HQStockFocus::changeFocus(added));
+  EXPECT_FALSE(HQStockFocus::removeFocus("SZ", "000001"));
+  EXPECT_FALSE(store->insertCachChooseHQList(HQStockFocus::copiedBeans())) << "the editor's new order";
+  EXPECT_FALSE(HQStockFocus::copyFromStore());
+  EXPECT_EQ(copy(), newer);
+
+  for (const char* when : refusals) {
+    ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("DROP TRIGGER refuse_") + when));
+  }
+  reset();
+  HQDatabaseRecovery::install();
+  agree(newer);
+}
+
+// The stock table's stamps belong to the file that held the table: a
+// launch that finds the file gone asks for the table again, with or
+// without favourites, rather than searching the seed's few rows until the
+// stamp falls due.
+TEST_F(HQDatabaseRecoveryTest, AFileLostTakesTheStockTablesStampsWithIt) {
+  const auto a = entry("SH", "600000", "浦发银行"), x = entry("SH", "600008", "首创环保");
+  for (bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "favourites" : "no favourite");
+    soundFile({a, x}, chosen ? std::vector<_HQ_stock_base>{x} : std::vector<_HQ_stock_base>{});
+    ASSERT_FALSE(_HQStockPool_::init()->needUpdate());
+    loseTheFile();
+
+    HQDatabaseRecovery::install();
+    ASSERT_TRUE(DBConnection::copyFromBundleIfNeeded("HQ.sqlite"));  // the start-up's seed
+    EXPECT_TRUE(_HQStockPool_::init()->needUpdate());
+    EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's rows";
+  }
 }
 
 }  // namespace hq_database_recovery_test

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "Classes/AppEgine/Core/Other/NumberText.h"
 #include "store/NSMutableDictionaryDataRow.h"
@@ -73,7 +74,7 @@ void _HQ_bk_base::changeFocus() {
   if (store) store(*this);
 }
 
-void _HQ_bk_base::setStore(Store store) {
+_HQ_bk_base::Store _HQ_bk_base::setStore(Store store) {
   std::lock_guard<std::mutex> guard(storeLock());
-  installedStore() = std::move(store);
+  return std::exchange(installedStore(), std::move(store));
 }

@@ -53,6 +53,7 @@ struct _HQ_bk_base {
 
   // How stored entries are written again: installed by the sector pool,
   // which owns the table. Without one, changeFocus changes memory only.
+  // Gives back the store it replaces.
   using Store = std::function<void(const _HQ_bk_base&)>;
-  static void setStore(Store store);
+  static Store setStore(Store store);
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(HQBkBase, ColumnsRoundTrip) {
   _HQ_bk_base entry;
   entry.bkName = "银行";
@@ -35,7 +37,12 @@ TEST(HQBkBase, ColumnsRoundTrip) {
 
 TEST(HQBkBase, ChangeFocusStoresOnlyStoredEntries) {
   std::vector<_HQ_bk_base> stored;
-  _HQ_bk_base::setStore([&](const _HQ_bk_base& entry) { stored.push_back(entry); });
+  // The process's own store (the sector pool's, once a pool was used) is
+  // put back for the tests that follow.
+  struct Restore {
+    _HQ_bk_base::Store previous;
+    ~Restore() { _HQ_bk_base::setStore(std::move(previous)); }
+  } restore{_HQ_bk_base::setStore([&](const _HQ_bk_base& entry) { stored.push_back(entry); })};
 
   _HQ_bk_base fresh;
   fresh.onFocus = std::string("1");

@@ -50,8 +50,7 @@ std::optional<std::string> HQStockFocus::readChoooseStks() {
 }
 
 void HQStockFocus::reloadFocus() {
-  pf::UserDefaults::standard().remove(kStkPoolChoose);
-  pf::UserDefaults::standard().remove(kStkPoolChooseCount);
+  pf::UserDefaults::standard().setValues({{kStkPoolChoose, nullptr}, {kStkPoolChooseCount, nullptr}});
 }
 
 VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
@@ -130,20 +129,34 @@ bool HQStockFocus::copyFromStore() {
 }
 
 bool HQStockFocus::writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count) {
-  auto& defaults = pf::UserDefaults::standard();
-  // The list first, then its count: a copy never claims a change it does
-  // not hold. Stopped between the two, it claims an older one, and the
-  // store, written first, holds the newer.
-  bool written = defaults.setString(kStkPoolChoose, copyTextOf(keys));
-  written =
-      (count > 0 ? defaults.setInteger(kStkPoolChooseCount, count) : defaults.remove(kStkPoolChooseCount)) && written;
-  return written;
+  // The list and its count in one write: a copy stopped half-way would
+  // hold the new list under the old count, which a store that lost the
+  // change ties with and wins.
+  return pf::UserDefaults::standard().setValues(
+      {{kStkPoolChoose, copyTextOf(keys)}, {kStkPoolChooseCount, count > 0 ? nlohmann::json(count) : nullptr}});
 }
 
 std::optional<int64_t> HQStockFocus::copiedCount() {
   nlohmann::json count = pf::UserDefaults::standard().object(kStkPoolChooseCount);
   if (!count.is_number_integer()) return std::nullopt;
+  // Beyond the store's range it counts as the top, not as a wrapped value.
+  if (count.is_number_unsigned() && count.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
+    return std::numeric_limits<int64_t>::max();
+  }
   return count.get<int64_t>();
+}
+
+std::optional<std::vector<std::string>> HQStockFocus::readCopiedFocus() {
+  std::optional<std::string> copy = pf::UserDefaults::standard().string(kStkPoolChoose);
+  if (!copy) return std::nullopt;
+  std::vector<std::string> keys;
+  if (copy->empty()) return keys;
+  for (std::string& piece : splitFocus(*copy, ',')) {
+    const size_t colon = piece.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) return std::nullopt;
+    if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
+  }
+  return keys;
 }
 
 std::vector<std::string> HQStockFocus::copiedFocus() {

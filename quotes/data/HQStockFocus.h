@@ -48,16 +48,22 @@ class HQStockFocus {
   // copy was not written (user defaults that take no write keep it for the
   // next change or launch).
   static bool copyFromStore();
-  // The copy written as this list ("market:code" joined by ",") and count.
-  // A count of 0 (a store that holds none yet) leaves the copy without one.
+  // The copy written as this list ("market:code" joined by ",") and count,
+  // both in one write. A count of 0 (a store that holds none yet) leaves
+  // the copy without one.
   static bool writeCopy(const std::vector<std::pair<std::string, std::string>>& keys, int64_t count);
   // The list in the copy's text form.
   static std::string copyTextOf(const std::vector<std::pair<std::string, std::string>>& keys);
   // The count the copy says it holds; nothing for a copy written by an
   // earlier build, or none.
   static std::optional<int64_t> copiedCount();
-  // The favourites of the copy, "market:code" in its order.
+  // The favourites of the copy, "market:code" in its order; pieces that
+  // are no "market:code" are left out.
   static std::vector<std::string> copiedFocus();
+  // The same when the copy reads whole as a list; nothing when it is no
+  // text or any piece is no "market:code" (a damaged copy says nothing of
+  // the favourites, whatever its count).
+  static std::optional<std::vector<std::string>> readCopiedFocus();
   // The market and code of every favourite in list order: the store's, or
   // the copy's while the store cannot be read (the list the favourites page
   // shows then), so that no favourite passes for none because the store

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,6 +35,11 @@ std::mutex& chooseInstanceMutex() {
 std::shared_ptr<PriceChooseCach>& chooseInstanceRef() {
   static auto* instance = new std::shared_ptr<PriceChooseCach>;
   return *instance;
+}
+
+std::atomic<bool>& behindCopyFlag() {
+  static std::atomic<bool> behind{false};
+  return behind;
 }
 
 std::string countSql(const std::string& part) { return part + PriceChooseCach::kCountTableName; }
@@ -102,6 +108,15 @@ std::shared_ptr<PriceChooseCach> PriceChooseCach::instance() {
 void PriceChooseCach::resetInstance() {
   std::lock_guard lock(chooseInstanceMutex());
   chooseInstanceRef().reset();
+  setBehindCopy(false);
+}
+
+void PriceChooseCach::setBehindCopy(bool behind) { behindCopyFlag().store(behind); }
+
+bool PriceChooseCach::behindCopy() { return behindCopyFlag().load(); }
+
+int64_t PriceChooseCach::nextCount(int64_t count) {
+  return count == std::numeric_limits<int64_t>::max() ? count : count + 1;
 }
 
 PriceChooseCach::PriceChooseCach() : sqliteUtil_(VXSqlDBManager::shareInstance()->getSqlTemplate("HQ")) {}
@@ -142,6 +157,9 @@ VXSqlStatus PriceChooseCach::setChangeCount(VXSqlSession& session, int64_t count
 }
 
 VXSqlStatus PriceChooseCach::changeList(const std::function<VXSqlStatus(const Session&)>& change) const {
+  // A change made on the older list would be counted past the copy's and
+  // win over it at the next launch.
+  if (behindCopy()) return {SQLITE_CANTOPEN, "the favourites cannot be read"};
   // Every statement on the session that began the transaction: with
   // per-call sessions (session cache off) another connection would wait
   // for its lock.
@@ -149,7 +167,7 @@ VXSqlStatus PriceChooseCach::changeList(const std::function<VXSqlStatus(const Se
   VXSqlStatus changed;
   VXSqlStatus committed = session->runInTransaction([&] {
     changed = change(session);
-    if (changed) changed = setChangeCount(*session, readCount(*session) + 1);
+    if (changed) changed = setChangeCount(*session, nextCount(readCount(*session)));
     return changed.ok();
   });
   return changed.ok() ? committed : changed;
@@ -219,6 +237,7 @@ std::optional<PriceChooseCach::Beans> PriceChooseCach::beansOf(const std::string
 PriceChooseCach::Beans PriceChooseCach::queryChooseHQ() const { return readChooseHQ().value_or(Beans()); }
 
 std::optional<PriceChooseCach::Beans> PriceChooseCach::readChooseHQ() const {
+  if (behindCopy()) return std::nullopt;
   // Row order is insertion order: a replaced row gets a new, larger rowid.
   if (auto beans = beansOf(std::string("select * from ") + kTableName + " order by rowid", {})) return beans;
   if (readsWithoutTable()) return Beans();
@@ -226,6 +245,7 @@ std::optional<PriceChooseCach::Beans> PriceChooseCach::readChooseHQ() const {
 }
 
 std::optional<std::vector<PriceChooseCach::Key>> PriceChooseCach::readChooseKeys() const {
+  if (behindCopy()) return std::nullopt;
   auto rows = sqliteUtil_->query(std::string("select market, stkCode from ") + kTableName + " order by rowid");
   if (!rows) {
     if (readsWithoutTable()) return std::vector<Key>();
@@ -235,6 +255,7 @@ std::optional<std::vector<PriceChooseCach::Key>> PriceChooseCach::readChooseKeys
 }
 
 std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed() const {
+  if (behindCopy()) return std::nullopt;
   auto session = sqliteUtil_->getSqlSession();
   return readListed(*session);
 }

@@ -37,7 +37,8 @@ class PriceChooseCach {
 
   // The single store; made with its table on first use.
   static std::shared_ptr<PriceChooseCach> instance();
-  // Tests start without a store (the next instance() makes a new one).
+  // Tests start without a store (the next instance() makes a new one, not
+  // behind its copy).
   static void resetInstance();
 
   // Inserts or replaces the bean's row (texts stkCode, stkName, type,
@@ -52,8 +53,8 @@ class PriceChooseCach {
   // Every favourite in list order; none when the store cannot be read.
   Beans queryChooseHQ() const;
   // Every favourite in list order; nothing when the store cannot be read
-  // (its database unusable), which is not the same as no favourite. A
-  // database that reads but lacks the table holds none.
+  // (its database unusable, or behind its copy), which is not the same as
+  // no favourite. A database that reads but lacks the table holds none.
   std::optional<Beans> readChooseHQ() const;
   // The market and code of every favourite in list order, read alone;
   // nothing when the store cannot be read, as readChooseHQ.
@@ -69,6 +70,16 @@ class PriceChooseCach {
   static std::optional<Listed> readListed(VXSqlSession& session);
   // Sets the change count; run it in the transaction of the change.
   static VXSqlStatus setChangeCount(VXSqlSession& session, int64_t count);
+  // The count after `count`: at the top of its range it stays there, so a
+  // count never falls below one it followed.
+  static int64_t nextCount(int64_t count);
+  // Set at launch when the key-value store's copy holds a later change
+  // than the store and the store took no write of it (storage read-only):
+  // until the next launch the store reads as unreadable, so that the
+  // screens show and mark the copy's list, no change is made on the older
+  // list, and the copy is never written from it. Any thread.
+  static void setBehindCopy(bool behind);
+  static bool behindCopy();
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;

@@ -19,9 +19,9 @@ class PriceCellStyle {
   static pf::Color riseFall(float value);
   // "0", "1", "2", "6", "7", "9", "14", "15", "17", "18" and "21".
   static bool isTwoDecimalType(std::string_view type);
-  // The decimals of a stock screen's price and change (the portrait
-  // quote grid, the landscape title): two for the two-decimal types but
-  // bonds ("6"), whose prices move by the thousandth, else three.
+  // The decimals of the portrait quote grid's price and change: two for
+  // the two-decimal types but bonds ("6"), whose prices move by the
+  // thousandth, else three.
   static int stockPriceDecimals(std::string_view type);
   // The market logo of a row by its type read as an integer: "ic_cyb.png"
   // for 18 (growth board), "ic_hk.png" for -2 (Hong Kong), "" otherwise.

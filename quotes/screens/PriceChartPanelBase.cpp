@@ -278,7 +278,9 @@ void PriceChartPanelBase::putSeries(const std::vector<KLineSimpleItem>& series, 
     if (kChart_->kLineIndex >= shown) kChart_->kLineIndex = static_cast<int32_t>(series.size());
     kChart_->updateRightItems(series);
   }
-  // The arrows step through the bars: over "暂无数据" they have none.
+  // Arrows that step through the bars have none to step through over
+  // "暂无数据"; those that switch the lower pane stay.
+  if (!style_.arrowsStepBars) return;
   for (const auto& arrow : {volLeftBut_, volRightBut_}) {
     if (arrow) arrow->setHidden(series.empty());
   }

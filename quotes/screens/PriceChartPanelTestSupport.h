@@ -68,15 +68,17 @@ inline bool arrowsShown(const PriceChartPanelBase& panel) {
 
 // The month bars shown, then the day tab whose reply had no readable bars:
 // the chart says "暂无数据" under the legend of a first visit (`fresh`, a
-// panel that never had bars, on its day tab), with no arrows to step
-// through bars it has not got; the day bars, once they come, bring both.
+// panel that never had bars, on its day tab). Arrows that step through the
+// bars (`arrowsStepBars`) have none to step through there and are hidden;
+// arrows that switch the lower pane stay. The day bars, once they come,
+// bring the arrows back.
 inline void checkAnEmptyDayTabAfterTheMonth(PriceChartPanelBase& panel, PriceChartPanelBase& fresh, int32_t dayTab,
-                                            int32_t monthTab) {
+                                            int32_t monthTab, bool arrowsStepBars) {
   fresh.selectTimeAndKline(dayTab);
   const std::vector<std::string> firstVisit = legendTexts(fresh);
   ASSERT_EQ(firstVisit.size(), 6u);
   EXPECT_EQ(firstVisit[1], " --");
-  EXPECT_FALSE(arrowsShown(fresh));
+  EXPECT_EQ(arrowsShown(fresh), !arrowsStepBars);
 
   panel.kChartUpdateItems(kline_test::bars(40), "30");
   panel.selectTimeAndKline(monthTab);
@@ -88,7 +90,7 @@ inline void checkAnEmptyDayTabAfterTheMonth(PriceChartPanelBase& panel, PriceCha
   panel.kChartUpdateItems({}, "1");
   panel.selectTimeAndKline(dayTab);
   EXPECT_EQ(legendTexts(panel), firstVisit);
-  EXPECT_FALSE(arrowsShown(panel));
+  EXPECT_EQ(arrowsShown(panel), !arrowsStepBars);
   pf::RecordingContext ctx;
   panel.kChart()->drawRect(ctx, panel.kChart()->bounds());
   EXPECT_TRUE(ctx.findText("暂无数据"));

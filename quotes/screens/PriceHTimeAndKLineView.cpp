@@ -15,6 +15,7 @@ PriceChartPanelBase::Style landscapeStyle() {
   style.logFiveDay = false;
   style.keepsKLineWindow = true;
   style.unadjustedWhenMissing = true;
+  style.arrowsStepBars = true;
   return style;
 }
 

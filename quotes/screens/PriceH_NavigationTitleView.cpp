@@ -31,9 +31,10 @@ void PriceH_NavigationTitleView::setFailure(std::string failure) {
 
 PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ_stock_info& s) {
   const float rate = s.changePer();
-  // The decimals of the portrait screen's price, whatever the rate: a flat
-  // 30.140 is not 30.14 here.
-  const int decimals = PriceCellStyle::stockPriceDecimals(s.type());
+  // The title's own rule, not the portrait's: two decimals for the
+  // two-decimal types (bonds "6" among them), three for the rest, at any
+  // rate, so a flat 30.140 is not 30.14; a flat rate reads "0.000%".
+  const int decimals = PriceCellStyle::isTwoDecimalType(s.type()) ? 2 : 3;
   Texts t;
   // No price is no quote (a stock opened from the search, whose own quote
   // has not come): nothing of it to show but "--", as the portrait does,
@@ -45,13 +46,15 @@ PriceH_NavigationTitleView::Texts PriceH_NavigationTitleView::textsFor(const _HQ
   }
   t.price = QuoteText::fixed(s.curPri(), decimals);
   t.change = QuoteText::fixed(s.change(), decimals);
-  if (rate > 0 && QuoteText::has(s.change())) t.change = "+" + t.change;
-  t.rate = QuoteText::signedPercent(rate);
   if (rate > 0) {
+    if (QuoteText::has(s.change())) t.change = "+" + t.change;
+    t.rate = QuoteText::format("+%.2f%%", rate);
     t.color = PriceCellStyle::color("#FF7575");
   } else if (rate < 0) {
+    t.rate = QuoteText::format("%.2f%%", rate);
     t.color = PriceCellStyle::color("#6FFF6F");
   } else {
+    t.rate = QuoteText::format("%.3f%%", rate);
     t.color = pf::Color::black();
   }
   // Before the first trade of the day there is no change yet.

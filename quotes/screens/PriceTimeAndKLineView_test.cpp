@@ -224,12 +224,27 @@ TEST_F(PriceTimeAndKLineViewTest, BarsForTheShownKLineTabShowAtOnce) {
   EXPECT_EQ(panel->curStr(), "time");
 }
 
-// The month's averages used to stay over an empty day chart, with the
-// arrows over it.
-TEST_F(PriceTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoArrows) {
+// The month's averages used to stay over an empty day chart. The arrows
+// switch the lower pane, which an empty chart has too: they stay on every
+// K-line tab, with bars or without.
+TEST_F(PriceTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndKeepsItsArrows) {
   auto fresh = make("SH");
   auto panel = make("SH");
-  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4, false);
+
+  panel->kChartUpdateItems({}, "1");
+  for (int32_t tab : {2, 3}) {
+    panel->selectTimeAndKline(tab);
+    SCOPED_TRACE(panel->curStr());
+    ASSERT_TRUE(onPanel(panel->volLeftBut(), *panel));
+    ASSERT_TRUE(onPanel(panel->volRightBut(), *panel));
+    panel->kChart()->change = 0;
+    tap(panel->volRightBut());
+    EXPECT_EQ(panel->kChart()->change, 1);
+    tap(panel->volLeftBut());
+    tap(panel->volLeftBut());
+    EXPECT_EQ(panel->kChart()->change, 2);
+  }
 }
 
 TEST_F(PriceTimeAndKLineViewTest, TheMenuClosesTwoSecondsAfterItsLastOpening) {

@@ -30,8 +30,8 @@
 //   keypad          Escape on the account page with its password keypad
 //                   up and a digit typed: home, with no keypad over it; a
 //                   click on 我的聚岳 then opens the user centre, and the
-//                   account page opened again is fresh (at the top, no
-//                   digit typed)
+//                   account page opened again is as the person left it
+//                   (scrolled to 填写资料, the digit typed)
 //   escape          Escape on the user centre's login form (back to the
 //                   user centre), on the user centre (home), on the
 //                   account page's date picker, wait dialog, clip and
@@ -307,9 +307,14 @@ int main(int argc, char** argv) {
     keep(seen, "x-waiting-before");
     keep(after, "x-waiting-after");
     if (after && waitViewShown(*after)) return Outcome::Passed;
-    // Gone at once: left before its page showed, as the log says.
-    pause(0.5);
-    return pf::files::read(output).value_or("").find("left before its page showed") != std::string::npos
+    // Gone at once: left before its page showed, as the log says once
+    // juyue has written it. A page that drew first was left by its own way
+    // back, which writes no such line.
+    return within(20,
+                  [&] {
+                    return pf::files::read(output).value_or("").find("left before its page showed") !=
+                           std::string::npos;
+                  })
                ? Outcome::Passed
                : Outcome::NotCaught;
   };
@@ -415,10 +420,12 @@ int main(int argc, char** argv) {
                    },
                    stalled});
   // Escape with the password keypad up: the page goes and the keypad with
-  // it; 我的聚岳 then takes the click.
+  // it; 我的聚岳 then takes the click. The page opened again is the one
+  // left.
   walks.push_back({"keypad",
                    std::string(kToFirstScreen) + kToAccountPage +
                        "wait-for id:web.open.back 60\n"
+                       "wait-for 网上开户 60\n"
                        "scroll-to 填写资料\n"
                        "tap-text 交易密码\n"
                        "wait-for id:keypad.1 20\n"
@@ -431,6 +438,7 @@ int main(int argc, char** argv) {
                        "wait 0.5\n"
                        "snapshot ready-home\n"
                        "wait-for id:web.usercenter.back 30\n"
+                       "wait-for 我的账户 30\n"
                        "wait-for-gone id:keypad.1 2\n"
                        "wait 0.5\n"
                        "snapshot user-centre\n"
@@ -438,10 +446,8 @@ int main(int argc, char** argv) {
                        "wait-for id:wheel.entry1 30\n"
                        "wait 0.5\n" +
                        kToAccountPage +
-                       "wait-for id:web.open.back 60\n"
-                       "wait 1\n"
-                       "expect-whole 网上开户\n"
-                       "wait-for-page \"String(document.body.innerText.indexOf('已输入') >= 0)\" false 5\n"
+                       "wait-for \"已输入 1 位：*\" 30\n"
+                       "expect-no-text 网上开户\n"
                        "snapshot account-again\n",
                    [&] {
                      ready("keypad");
@@ -474,6 +480,7 @@ int main(int argc, char** argv) {
                        "wait 0.5\n" +
                        kToAccountPage +
                        "wait-for id:web.open.back 60\n"
+                       "wait-for 网上开户 60\n"
                        "scroll-to 填写资料\n"
                        "tap-text 出生日期\n"
                        "wait-for id:picker.ok 10\n"

@@ -80,6 +80,9 @@ TEST_F(BundlePagesInEngineGrowingPage, APageThatGrowsAfterItLoadedScrollsToItsNe
   web->loadRequest(pf::HttpRequest::get(page));
   waitForLoad(web, "typeof grow==='function'&&document.readyState==='complete'");
   EXPECT_LT(scrollLimit(), 100);  // about one screen
+  // The page's text is there once its picture shows the document.
+  settlePictures();
+  EXPECT_TRUE(web->rectOfText("第一屏"));
   EXPECT_FALSE(web->rectOfText("页尾"));
 
   ASSERT_EQ(script(web, "grow()"), "asked");
@@ -97,12 +100,14 @@ TEST_F(BundlePagesInEngineGrowingPage, APageThatGrowsAfterItLoadedScrollsToItsNe
 
   scrollTo(web, "end");
   EXPECT_EQ(web->scrollView()->contentOffset().y, scrollLimit());
+  // Drawn as it is now, so its text is there (a script after the picture
+  // would ask for another).
+  snapshot("engine_grown_page_end");
   auto end = web->rectOfText("页尾");
   ASSERT_TRUE(end);
   // Whole, at the bottom of the view.
   EXPECT_NEAR(end->maxY(), web->bounds().height(), 1);
   EXPECT_GT(end->height(), 30);
-  snapshot("engine_grown_page_end");
 }
 
 // An answer that a script writes at the bottom of the view and brings into
@@ -119,6 +124,7 @@ TEST_F(BundlePagesInEngineGrowingPage, AnElementThePageBringsIntoViewIsScrolledT
   // Just far enough for "nearest": the end line at the view's bottom.
   script(web, "document.getElementById('end').scrollIntoView({block: 'nearest'}), 'ok'");
   ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return web->scrollView()->contentOffset().y > 0; }, kBound));
+  settlePictures();
   auto end = web->rectOfText("页尾");
   ASSERT_TRUE(end);
   EXPECT_NEAR(end->maxY(), web->bounds().height(), 1);

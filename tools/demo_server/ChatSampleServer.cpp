@@ -132,6 +132,8 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     fault = DemoFault::garbage();
   } else if (kind == "dashes") {
     fault = DemoFault::dashes();
+  } else if (kind == "blank") {
+    fault = DemoFault::blank();
   } else if (kind == "badbyte") {
     fault = DemoFault::badByte();
   } else if (kind == "oversized") {
@@ -147,9 +149,10 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
     if (bytes <= 0 || bytes > (1LL << 30)) return DemoReply::json({{"error", "bytes is from 1 to 1073741824"}});
     fault = DemoFault::sized(static_cast<size_t>(bytes), r.param("chunked") == "1");
   } else {
-    return DemoReply::json({{"error",
-                             "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, badbyte, "
-                             "oversized, oddnumbers, newestfirst, baddate, sized"}});
+    return DemoReply::json(
+        {{"error",
+          "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, blank, badbyte, "
+          "oversized, oddnumbers, newestfirst, baddate, sized"}});
   }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});

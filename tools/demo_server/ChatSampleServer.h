@@ -19,11 +19,11 @@ namespace demo {
 // a page), "notjson", "drop", "delay" (with "seconds"), "hold", "errorcode"
 // (200 with an error envelope), "garbage" (every value of the reply's
 // rows turned into the text "--"), "dashes" (only its numbers so),
-// "badbyte" (a byte 0xFF before the first text of its rows), "oversized"
-// (its rows repeated 2,000 times), "oddnumbers", "newestfirst", "baddate"
-// (its last row again, dated 20261399) or "sized" (its rows repeated until
-// the reply is "bytes" long; sent in chunks without a length with
-// "chunked=1"),
+// "blank" (only its texts turned into the empty text), "badbyte" (a byte
+// 0xFF before the first text of its rows), "oversized" (its rows repeated
+// 2,000 times), "oddnumbers", "newestfirst", "baddate" (its last row
+// again, dated 20261399) or "sized" (its rows repeated until the reply is
+// "bytes" long; sent in chunks without a length with "chunked=1"),
 // for "times" requests (1 unless given; -1
 // until cleared); "release" lets held replies go (with "held", once that
 // many are held, waiting "seconds", 20 unless given, else 504) and "clear"

@@ -140,6 +140,12 @@ DemoFault DemoFault::dashes() {
   return f;
 }
 
+DemoFault DemoFault::blank() {
+  DemoFault f;
+  f.kind = Kind::Blank;
+  return f;
+}
+
 DemoFault DemoFault::badByte() {
   DemoFault f;
   f.kind = Kind::BadByte;
@@ -239,6 +245,15 @@ void dash(nlohmann::json& value) {
   }
 }
 
+// Only the texts under "results" become the empty text.
+void blank(nlohmann::json& value) {
+  if (value.is_array() || value.is_object()) {
+    for (auto& element : value) blank(element);
+  } else if (value.is_string()) {
+    value = "";
+  }
+}
+
 // Marks the first text under "results"; true once marked.
 constexpr const char* kBadByteMark = "@@demo-bad-byte@@";
 bool markFirstText(nlohmann::json& value) {
@@ -321,8 +336,9 @@ std::string grown(nlohmann::json& reply, size_t bytes) {
 std::string faulted(const std::string& body, const DemoFault& fault) {
   using Kind = DemoFault::Kind;
   const Kind kind = fault.kind;
-  if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::BadByte && kind != Kind::Oversized &&
-      kind != Kind::OddNumbers && kind != Kind::NewestFirst && kind != Kind::BadDate && kind != Kind::Sized) {
+  if (kind != Kind::Garbage && kind != Kind::Dashes && kind != Kind::Blank && kind != Kind::BadByte &&
+      kind != Kind::Oversized && kind != Kind::OddNumbers && kind != Kind::NewestFirst && kind != Kind::BadDate &&
+      kind != Kind::Sized) {
     return body;
   }
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
@@ -334,6 +350,9 @@ std::string faulted(const std::string& body, const DemoFault& fault) {
       return reply.dump();
     case DemoFault::Kind::Dashes:
       dash(results);
+      return reply.dump();
+    case DemoFault::Kind::Blank:
+      blank(results);
       return reply.dump();
     case DemoFault::Kind::BadByte: {
       if (!markFirstText(results)) return body;

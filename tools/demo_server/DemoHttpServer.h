@@ -75,6 +75,8 @@ struct DemoFault {
                   // "results" replaced by the text "--"
     Dashes,       // the same with only the numbers in "results" replaced
                   // by "--" (a feed without prices; names and codes stay)
+    Blank,        // the same with only the texts in "results" replaced by
+                  // the empty text (an article sent without its text)
     BadByte,      // the handler's reply with a byte that is no UTF-8 (0xFF)
                   // before the first text in "results"
     Oversized,    // the handler's reply with its "results" rows repeated
@@ -109,6 +111,7 @@ struct DemoFault {
   static DemoFault errorCode();
   static DemoFault garbage();
   static DemoFault dashes();
+  static DemoFault blank();
   static DemoFault badByte();
   static DemoFault oversized();
   static DemoFault oddNumbers();

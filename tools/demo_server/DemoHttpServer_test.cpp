@@ -154,6 +154,10 @@ TEST_F(DemoHttpServerTest, DashedBadByteAndOversizedRepliesChangeOnlyTheRows) {
   EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20001").response.body)["results"],
             (nlohmann::json{{"--", "--", "浦发银行", "--", nullptr}}))
       << "numbers only; texts and nulls stay";
+  server.fault("/market/json", "20001", DemoFault::blank().once());
+  EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20001").response.body)["results"],
+            (nlohmann::json{{20260310, 571, "", 9.5, nullptr}}))
+      << "texts only; numbers and nulls stay";
 
   server.fault("/market/json", "20001", DemoFault::badByte().once());
   const std::string body = get(server, "/market/json?funcno=20001").response.body;

@@ -123,7 +123,9 @@ void XTestInput::close() {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(impl_->x, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(impl_->x, impl_->window, False, NoEventMask, &event);
-  impl_->flush();
+  // Synced: the close is on its way to the window's owner when this
+  // returns, so whoever times the close times it from there.
+  XSync(impl_->x, False);
 }
 
 ImagePtr XTestInput::grab() {
