@@ -53,7 +53,11 @@ constexpr const char* kSizeSignal = "script-message-received::contentHeight";
 // and answers "<document> <count>"; juyueStillShows(serial, x, y) tells
 // whether the document has at that point (in document points) what that
 // picture shows there: the same elements, the innermost in the same place
-// and not changed since.
+// and not changed since; juyueTextShown(serial, text) where that picture
+// shows the first element whose whole text (blanks at the ends aside) it
+// is and none of whose children's is, unchanged and where it is now ("x y
+// width height"; "later" where only a later picture would show one, ""
+// where the document has none).
 constexpr const char* kSizeScript = R"js((function () {
   var last = '';
   function post(text) { window.webkit.messageHandlers.contentHeight.postMessage(text); }
@@ -116,6 +120,26 @@ constexpr const char* kSizeScript = R"js((function () {
       if (was[k] !== is[k]) return false;
     }
     return (changedAt.get(is[0]) || 0) <= then.count;
+  };
+  window.juyueTextShown = function (serial, t) {
+    var then = pictures[serial], later = false;
+    if (then && !then.of) {
+      then.of = new Map();
+      then.boxes.forEach(function (b) { then.of.set(b[0], b); });
+    }
+    function same(e) { return (e.textContent || '').trim() === t; }
+    var all = document.body ? document.body.getElementsByTagName('*') : [];
+    for (var i = 0; i < all.length; i++) {
+      var e = all[i];
+      if (!same(e) || [].some.call(e.children, same)) continue;
+      var r = e.getBoundingClientRect(), b = then && then.of.get(e);
+      if (r.width <= 0 || r.height <= 0) continue;
+      later = true;
+      if (!b || (changedAt.get(e) || 0) > then.count) continue;
+      if (b[1] !== r.left + scrollX || b[2] !== r.top + scrollY || b[3] !== r.width || b[4] !== r.height) continue;
+      return [b[1], b[2], b[3], b[4]].join(' ');
+    }
+    return later ? 'later' : '';
   };
   if (window.ResizeObserver) {
     var resized = new ResizeObserver(function () { changed(); });
@@ -574,6 +598,63 @@ struct EngineWebPage::Impl {
     if (auto h = host.lock()) h->pageNeedsDisplay();
   }
 
+  // A picture of the document as it is, taken now and drawn at the view's
+  // next display pass, waiting for the engine (scripts only: never on the
+  // draw path). Only once the document was drawn: its first picture comes
+  // as it comes. Whether it has a mark. Taps are made on it only once it
+  // is drawn: until then the person sees the one before.
+  bool pictureNow() {
+    if (!committedOnce || !drawnOnce || drawnDocument != doc.id || !(height >= 0 || doc.ended)) return false;
+    if (pictureAsked) {
+      g_cancellable_cancel(pictureAsked);
+      g_object_unref(pictureAsked);
+      pictureAsked = nullptr;
+    }
+    const uint64_t serial = ++nextPicture;
+    const std::string kept = evaluate("juyuePicture(" + std::to_string(serial) + ")", scriptTimeout, kSizeWorld);
+    struct Shot {
+      bool done = false;
+      bool abandoned = false;
+      cairo_surface_t* surface = nullptr;
+      std::string taken;
+      std::weak_ptr<int> alive;
+      Impl* impl;
+    };
+    auto shot = std::make_shared<Shot>();
+    shot->alive = alive;
+    shot->impl = this;
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Shot>> shot(static_cast<std::shared_ptr<Shot>*>(data));
+          GError* error = nullptr;
+          cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (error) g_error_free(error);
+          if ((*shot)->abandoned || (*shot)->alive.expired()) {
+            if (surface) cairo_surface_destroy(surface);
+            return;
+          }
+          (*shot)->surface = surface;
+          (*shot)->taken = (*shot)->impl->changeHeard;
+          (*shot)->done = true;
+        },
+        new std::shared_ptr<Shot>(shot));
+    if (!engine->waitFor([&] { return shot->done; }, scriptTimeout)) {
+      shot->abandoned = true;
+      return false;
+    }
+    ImagePtr image = imageOf(shot->surface, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
+    if (shot->surface) cairo_surface_destroy(shot->surface);
+    if (!image) return false;
+    snapshot = std::move(image);
+    deliveredMark = !kept.empty() && kept == shot->taken ? serial : 0;
+    // A change heard after the picture came (still in the wait) asks again.
+    dirty = deliveredMark == 0 || changeHeard != shot->taken;
+    // Told at once, so that the next display pass draws it.
+    if (auto h = host.lock()) h->pageNeedsDisplay();
+    return deliveredMark != 0;
+  }
+
   void releaseHeld(bool use) {
     if (!held) return;
     if (use) {
@@ -959,16 +1040,19 @@ std::optional<Rect> EngineWebPage::rectOfElement(const std::string& id) {
 
 std::optional<Rect> EngineWebPage::rectOfText(const std::string& text) {
   if (impl_->nextDocument == 0) return std::nullopt;
-  // The first element drawn whose whole text (blanks at the ends aside) it
-  // is and none of whose children's is: its box in document points.
-  const std::string script =
-      "(function(t){var all=document.body?document.body.getElementsByTagName('*'):[];"
-      "function same(e){return (e.textContent||'').trim()===t;}"
-      "for(var i=0;i<all.length;i++){var e=all[i];if(!same(e)||[].some.call(e.children,same))continue;"
-      "var r=e.getBoundingClientRect();if(r.width<=0||r.height<=0)continue;"
-      "return [r.left+scrollX,r.top+scrollY,r.width,r.height].join(' ');}return '';})(" +
-      nlohmann::json(text).dump() + ")";
-  return rectOfAnswer(impl_->evaluate(script, impl_->scriptTimeout));
+  // As the picture the view draws shows it: the one drawn last, or one
+  // delivered since, which the next display pass draws.
+  const auto look = [&] {
+    return impl_->evaluate(format("juyueTextShown(%llu,", static_cast<unsigned long long>(impl_->deliveredMark)) +
+                               nlohmann::json(text).dump() + ")",
+                           impl_->scriptTimeout, kSizeWorld);
+  };
+  std::string answer = look();
+  // A script looks at the page as drawn; where only the picture on its way
+  // would show the text, it takes that picture now rather than act on the
+  // one going (a person would wait for it).
+  if (answer == "later" && impl_->pictureNow()) answer = look();
+  return rectOfAnswer(answer);
 }
 
 }  // namespace pf

@@ -55,7 +55,9 @@ namespace pf {
 // (tapPicture, with pictureMark as it was drawn) reaches the document only
 // where it still has there what the picture shows, checked and clicked in
 // one script. A picture the document changed under while it was taken has
-// no mark (0): taps on it reach nothing.
+// no mark (0): taps on it reach nothing. rectOfText finds text as the
+// picture drawn last shows it, where the document still has it: a text
+// the page has not drawn yet, or has drawn elsewhere, is not shown.
 //
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
