@@ -570,6 +570,12 @@ bool ScriptedSession::command(const std::vector<std::string>& w, Result& result)
   } else if (name == "tap-text") {
     if (w.size() != 2) return fail("tap-text TEXT");
     auto found = findText(Window::keyWindow(), w[1]);
+    if (found) {
+      // Looking may bring a page's picture that shows the text; the finger
+      // goes down on it once it is drawn, as a person's would.
+      runViewUpdates();
+      found = findText(Window::keyWindow(), w[1]);
+    }
     if (!found || !found->view->isShownWithSuperviews()) return fail("nothing shows \"" + w[1] + "\"");
     if (!tapTarget(touchTarget(found->view), found->view->convertPoint(found->rect.center(), nullptr), result)) {
       return false;

@@ -32,7 +32,8 @@ class Window;
 //                                  two fingers either side of X Y along
 //                                  x, FROM points apart moving to TO
 //   tap-text TEXT                  the front-most shown view showing the
-//                                  text, at the text's centre
+//                                  text, at the text's centre, once the
+//                                  window drew what the look brought
 //   tap-id ID                      the front-most shown view with that
 //                                  accessibility identifier, at its centre
 //   type TEXT                      typed into the first responder (a text

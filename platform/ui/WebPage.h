@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,10 +91,19 @@ class WebPage {
   // person: until then a tap would reach the document on its way out, or
   // one whose scripts have not run yet.
   virtual bool drawsCurrentDocument() const { return true; }
-  // A person's tap at a point of the document (content co-ordinates): true
-  // when the page takes typing from then on (the web view then takes the
-  // keyboard). Text typed while the web view has the keyboard.
+  // A tap at a point of the document as it is now (content co-ordinates):
+  // true when the page takes typing from then on (the web view then takes
+  // the keyboard). Text typed while the web view has the keyboard.
   virtual bool tap(Point /*documentPoint*/) { return false; }
+  // Which picture of the document render draws now, as a mark a tap on it
+  // carries (tapPicture); 0 where the page draws the document as it is
+  // each time it renders (and before a picture).
+  virtual uint64_t pictureMark() const { return 0; }
+  // A person's tap at a point of the picture with that mark: as tap where
+  // the document still has at that point what the picture shows there;
+  // where something else took that place since the picture was taken, the
+  // tap reaches nothing (none). A page that draws as it renders just taps.
+  virtual std::optional<bool> tapPicture(Point documentPoint, uint64_t /*mark*/) { return tap(documentPoint); }
   virtual void typeText(const std::string& /*text*/) {}
   // Where the document shows exactly the text (the innermost element whose
   // whole text it is), in content co-ordinates; none when it does not or

@@ -1,8 +1,10 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -95,6 +97,23 @@ class WebView::Canvas : public View {
   WebView* view_;
 };
 
+// Taps on the page, noting the picture each one came down on: the one
+// shown as the finger went down is the one the person aimed at, whatever
+// was drawn before it lifted.
+class WebView::PictureTap : public TapGestureRecognizer {
+ public:
+  explicit PictureTap(WebView* view) : view_(view) {}
+
+ protected:
+  void touchesBegan(const TouchSet& touches, const Event& event) override {
+    if (view_->page_) view_->touchedDown_ = {uptime(), {}, view_->page_->pictureMark()};
+    TapGestureRecognizer::touchesBegan(touches, event);
+  }
+
+ private:
+  WebView* view_;  // which owns it
+};
+
 namespace {
 
 // How far the wheel or a finger may scroll a page that has not drawn nor
@@ -138,7 +157,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
   host_ = std::make_shared<Host>(this);
   page_ = defaultPage();
   page_->attach(host_);
-  auto tap = std::make_shared<TapGestureRecognizer>();
+  auto tap = std::make_shared<PictureTap>(this);
   tap->setCancelsTouchesInView(false);
   tap->addAction([this](GestureRecognizer& r) { tapped(r); });
   addGestureRecognizer(tap);
@@ -153,7 +172,21 @@ void WebView::tapped(GestureRecognizer& recognizer) {
     if (page_->hasDrawn() && sameDocument(shownURL_, documentURL_)) held_.push_back({false, at});
     return;
   }
-  tapPage(at);
+  // The second tap of a double tap comes too soon after the first for the
+  // person to have seen what that one did: it is made on the same picture.
+  const bool second =
+      lastTap_ && touchedDown_.time - lastTap_->time <= TapGestureRecognizer::kNextTapSeconds &&
+      std::hypot(at.x - lastTap_->point.x, at.y - lastTap_->point.y) <= TapGestureRecognizer::kAllowableMovement;
+  const uint64_t picture = second ? lastTap_->picture : touchedDown_.picture;
+  lastTap_ = SeenTap{uptime(), at, picture};
+  std::shared_ptr<View> keep = self();
+  const std::optional<bool> reached = page_->tapPicture(at, picture);
+  canvas_->setNeedsDisplay();
+  if (!reached) {
+    log("web view " + accessibilityIdentifier() + ": a tap on a picture the page no longer matches reached nothing");
+    return;
+  }
+  if (*reached) becomeFirstResponder();
 }
 
 void WebView::tapPage(Point documentPoint) {

@@ -77,6 +77,19 @@ class WebViewDelegate {
 // document or outlives the person's stay: a load of another one, or one
 // while this view is not shown, drops them.
 //
+// A tap acts on what the person saw. Once the page shows its document, a
+// tap is made on the picture this view had drawn as the finger went down
+// (WebPage::pictureMark), and the second tap of a double tap (within TapGestureRecognizer's time
+// and movement of the first) on the picture the first was made on: it
+// comes too soon for the person to have seen what the first did. The page
+// takes it only where the document still has at that point what that
+// picture shows (WebPage::tapPicture). Where the page changed after an
+// earlier tap and has not drawn that change yet, and something else took
+// the place tapped (the button tapped gone, another in its place), the
+// tap reaches nothing, and it is not held: the person taps again on what
+// they now see. A tap on a picture that still shows what stands there is
+// taken at once.
+//
 // Leaving is never held. While the page does not show its document, the
 // way back its owner gives (setWayBack) is taken at once by tapPageBack,
 // and a control of the view's own, identified "<this view's
@@ -169,6 +182,7 @@ class WebView : public View {
  private:
   class Host;
   class Canvas;
+  class PictureTap;
   friend class Host;
   void navigate(const HttpRequest& request, NavigationType type);
   void startLoad(const WebLoad& load);
@@ -201,6 +215,16 @@ class WebView : public View {
     Point documentPoint;  // a tap
   };
   std::vector<HeldInput> held_;
+  // A tap on the page's picture: when, where (in the document), and on
+  // which picture (WebPage::pictureMark). The last one taken, and the
+  // finger that went down last (when, and the picture shown then).
+  struct SeenTap {
+    double time = 0;
+    Point point;
+    uint64_t picture = 0;
+  };
+  std::optional<SeenTap> lastTap_;
+  SeenTap touchedDown_;
   std::function<void()> wayBack_;
   std::string wayBackTitle_;
   std::shared_ptr<class Button> waitBack_;

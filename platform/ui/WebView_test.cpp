@@ -446,6 +446,98 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   }
 }
 
+// A login form whose 登录 logs in and, a turn later, moves the page on to
+// where 退出登录 stands at the same place. Its pictures come when told, each
+// marked with what stood at the button then; a tap on a picture reaches the
+// document only where it still has what that picture shows.
+struct LoginPage : LatePage {
+  const Rect button{40, 100, 240, 44};
+  std::string there = "登录";         // at the button's place now
+  std::vector<std::string> pictures;  // what each picture shows there (mark = index + 1)
+  uint64_t shown = 0;                 // the picture drawn last
+  std::vector<std::string> reached;
+  void picture() {
+    pictures.push_back(there);
+    draws(400);
+  }
+  void render(GraphicsContext& ctx, const Rect& bounds) override {
+    if (drawn) shown = pictures.size();
+    RecordingWebPage::render(ctx, bounds);
+  }
+  uint64_t pictureMark() const override { return shown; }
+  bool tap(Point p) override {
+    if (!button.contains(p)) {
+      reached.emplace_back("page");
+      return false;
+    }
+    reached.push_back(there);
+    if (there == "登录") RunLoop::main().post([this] { there = "退出登录"; });
+    return false;
+  }
+  std::optional<bool> tapPicture(Point p, uint64_t mark) override {
+    if (button.contains(p) && (mark == 0 || pictures.at(mark - 1) != there)) return std::nullopt;
+    return tap(p);
+  }
+};
+
+// A tap reaches what the person saw: after 登录, until the page draws
+// what took its place, a tap there reaches nothing; the second tap of a
+// double tap was made on the picture the first was made on, even when a
+// newer one came between, and any tap on the one shown as the finger went
+// down; once the person could see the new picture, its taps reach it; and
+// what still stands where it did takes the tap at once.
+TEST_F(WebViews, ATapActsOnThePictureThePersonSaw) {
+  auto clock = installManualClock(100);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  const auto tap = [&](Point p, const std::function<void()>& whileDown) {
+    window->sendTouches(TouchPhase::Began, {{1, p}});
+    whileDown();
+    window->sendTouches(TouchPhase::Ended, {{1, p}});
+    RunLoop::main().drain();
+  };
+  const Point enter{160, 122};
+  struct Case {
+    const char* name;
+    double apart;     // seconds between the taps
+    bool drawnAfter;  // the new picture drawn before the second tap
+    Point second;     // where the second tap lands
+    std::vector<std::string> reached;
+    bool drawnWhileDown = false;  // the new picture drawn while the second finger is down
+  };
+  for (const Case& c : {
+           Case{"at once", 0, false, enter, {"登录"}},
+           Case{"a double tap, the new picture drawn between", 0.3, true, enter, {"登录"}},
+           Case{"a second later on the picture of the form", 1, false, enter, {"登录"}},
+           Case{"a second later on the new picture", 1, true, enter, {"登录", "退出登录"}},
+           Case{"at once, 12 points away", 0, true, {160, 134}, {"登录", "退出登录"}},
+           Case{"at once, where nothing took the place", 0, false, {160, 300}, {"登录", "page"}},
+           Case{"a second later, the new picture drawn as the finger lifts", 1, false, enter, {"登录"}, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto login = std::make_shared<LoginPage>();
+    web->setPage(login);
+    web->loadRequest(HttpRequest::get("file:///b/www/index.html#!/account/login.html"));
+    login->picture();
+    RunLoop::main().drain();
+    ASSERT_FALSE(web->holdsInput());
+    clock->advance(5);  // long after the last case's taps
+
+    tap(enter, [] {});
+    ASSERT_EQ(login->there, "退出登录") << "the page moved on under the picture of the form";
+    if (c.drawnAfter) login->picture();
+    RunLoop::main().drain();
+    clock->advance(c.apart);
+    tap(c.second, [&] {
+      if (!c.drawnWhileDown) return;
+      login->picture();
+      RunLoop::main().drain();
+    });
+    EXPECT_EQ(login->reached, c.reached);
+  }
+}
+
 // With a way back of its owner's, leaving a page that does not show its
 // document waits for nothing: the page's way back and a control of the
 // view's own where it stands lead there at once, and what was held goes.

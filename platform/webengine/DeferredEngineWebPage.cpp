@@ -202,6 +202,13 @@ bool DeferredEngineWebPage::drawsCurrentDocument() const {
 
 bool DeferredEngineWebPage::tap(Point documentPoint) { return page_ && page_->tap(documentPoint); }
 
+uint64_t DeferredEngineWebPage::pictureMark() const { return page_ ? page_->pictureMark() : 0; }
+
+std::optional<bool> DeferredEngineWebPage::tapPicture(Point documentPoint, uint64_t mark) {
+  if (!page_) return false;
+  return page_->tapPicture(documentPoint, mark);
+}
+
 void DeferredEngineWebPage::typeText(const std::string& text) {
   if (page_) page_->typeText(text);
 }

@@ -59,6 +59,8 @@ class DeferredEngineWebPage : public WebPage {
   bool hasDrawn() const override;
   bool drawsCurrentDocument() const override;
   bool tap(Point documentPoint) override;
+  uint64_t pictureMark() const override;
+  std::optional<bool> tapPicture(Point documentPoint, uint64_t mark) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
   std::optional<Rect> rectOfElement(const std::string& id) override;

@@ -42,8 +42,25 @@ constexpr const char* kSizeSignal = "script-message-received::contentHeight";
 // its boxes resized, its tree or attributes changed, or something in it (a
 // picture, a frame) loaded. "height" or "height x y width height", in
 // document points.
+//
+// It also counts what the document has been through since it was parsed:
+// each change that may alter what it shows or where (its tree, attributes
+// or texts, a box resized, something in it loaded, a part of it scrolled)
+// is one, and each element keeps the count that last changed it or what
+// it holds. Each count is posted ("changed <document> <count>", the
+// document a name of its own). Before the engine takes a picture,
+// juyuePicture(serial) keeps what stood where then (the last 32 pictures)
+// and answers "<document> <count>"; juyueStillShows(serial, x, y) tells
+// whether the document has at that point (in document points) what that
+// picture shows there: the same elements, the innermost in the same place
+// and not changed since; juyueTextShown(serial, text) where that picture
+// shows the first element whose whole text (blanks at the ends aside) it
+// is and none of whose children's is, unchanged and where it is now ("x y
+// width height"; "later" where only a later picture would show one, ""
+// where the document has none).
 constexpr const char* kSizeScript = R"js((function () {
   var last = '';
+  function post(text) { window.webkit.messageHandlers.contentHeight.postMessage(text); }
   function wayBack() {
     var e = document.getElementById('back');
     if (!e) return '';
@@ -57,12 +74,77 @@ constexpr const char* kSizeScript = R"js((function () {
     var text = root.scrollHeight + wayBack();
     if (text === last) return;
     last = text;
-    window.webkit.messageHandlers.contentHeight.postMessage(text);
+    post(text);
   }
+  var documentName = Math.random().toString(36).slice(2), count = 0, changedAt = new WeakMap();
+  function changed(records) {
+    count++;
+    (records || []).forEach(function (r) {
+      var e = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+      for (; e && changedAt.get(e) !== count; e = e.parentElement) changedAt.set(e, count);
+    });
+    post('changed ' + documentName + ' ' + count);
+    check();
+  }
+  // The elements drawn, with their boxes in document points, in the
+  // document's order; those of them at a point.
+  function boxes() {
+    var all = document.getElementsByTagName('*'), out = [];
+    for (var i = 0; i < all.length; i++) {
+      var r = all[i].getBoundingClientRect();
+      if (r.width > 0 && r.height > 0) out.push([all[i], r.left + scrollX, r.top + scrollY, r.width, r.height]);
+    }
+    return out;
+  }
+  function at(list, x, y) {
+    return list.filter(function (b) { return x >= b[1] && x < b[1] + b[3] && y >= b[2] && y < b[2] + b[4]; });
+  }
+  var pictures = {}, kept = [];
+  window.juyuePicture = function (serial) {
+    pictures[serial] = {count: count, boxes: boxes()};
+    kept.push(serial);
+    if (kept.length > 32) delete pictures[kept.shift()];
+    return documentName + ' ' + count;
+  };
+  window.juyueStillShows = function (serial, x, y) {
+    var then = pictures[serial];
+    if (!then) return false;
+    var before = at(then.boxes, x, y), now = at(boxes(), x, y);
+    if (before.length !== now.length) return false;
+    for (var i = 0; i < now.length; i++) {
+      if (before[i][0] !== now[i][0]) return false;
+    }
+    if (!now.length) return true;
+    var was = before[before.length - 1], is = now[now.length - 1];
+    for (var k = 1; k < 5; k++) {
+      if (was[k] !== is[k]) return false;
+    }
+    return (changedAt.get(is[0]) || 0) <= then.count;
+  };
+  window.juyueTextShown = function (serial, t) {
+    var then = pictures[serial], later = false;
+    if (then && !then.of) {
+      then.of = new Map();
+      then.boxes.forEach(function (b) { then.of.set(b[0], b); });
+    }
+    function same(e) { return (e.textContent || '').trim() === t; }
+    var all = document.body ? document.body.getElementsByTagName('*') : [];
+    for (var i = 0; i < all.length; i++) {
+      var e = all[i];
+      if (!same(e) || [].some.call(e.children, same)) continue;
+      var r = e.getBoundingClientRect(), b = then && then.of.get(e);
+      if (r.width <= 0 || r.height <= 0) continue;
+      later = true;
+      if (!b || (changedAt.get(e) || 0) > then.count) continue;
+      if (b[1] !== r.left + scrollX || b[2] !== r.top + scrollY || b[3] !== r.width || b[4] !== r.height) continue;
+      return [b[1], b[2], b[3], b[4]].join(' ');
+    }
+    return later ? 'later' : '';
+  };
   if (window.ResizeObserver) {
-    var boxes = new ResizeObserver(check);
-    boxes.observe(document.documentElement);
-    if (document.body) boxes.observe(document.body);
+    var resized = new ResizeObserver(function () { changed(); });
+    resized.observe(document.documentElement);
+    if (document.body) resized.observe(document.body);
   }
   // A request of the document's to show an element (kRevealScript) goes
   // to the web view, which scrolls the document drawn whole.
@@ -76,9 +158,13 @@ constexpr const char* kSizeScript = R"js((function () {
   }
   document.addEventListener('juyue-reveal-start', revealed('start'), true);
   document.addEventListener('juyue-reveal-nearest', revealed('nearest'), true);
-  new MutationObserver(check).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
-  document.addEventListener("load", check, true);
-  window.addEventListener("resize", check);
+  new MutationObserver(changed).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+  document.addEventListener("load", function () { changed(); }, true);
+  window.addEventListener("resize", function () { changed(); });
+  // The document drawn whole does not move as the view scrolls; a part of
+  // it that scrolls inside it does.
+  document.addEventListener("scroll", function (event) { if (event.target !== document) changed(); }, true);
+  post('changed ' + documentName + ' 0');
   check();
 })();)js";
 // In the documents' own world: an element's scrollIntoView also tells the
@@ -95,6 +181,15 @@ constexpr const char* kRevealScript = R"js((function () {
 })();)js";
 // A picture the engine has not delivered by then is asked for again.
 constexpr double kSnapshotTimeout = 5;
+// A click as a finger's tap gives it, at a point of the document (in
+// document points): on the element under the point, which takes the focus
+// when it can. Called with the point.
+constexpr const char* kClickScript =
+    "(function(x,y){if(y<scrollY||y>=scrollY+innerHeight)scrollTo(0,Math.max(0,y-innerHeight/2));"
+    "y-=scrollY;x-=scrollX;var e=document.elementFromPoint(x,y);if(!e)return false;"
+    "if(e.focus)e.focus();"
+    "['mousedown','mouseup','click'].forEach(function(t){e.dispatchEvent(new MouseEvent(t,"
+    "{bubbles:true,cancelable:true,view:window,clientX:x,clientY:y}));});return true;})";
 
 NavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
@@ -274,6 +369,15 @@ struct EngineWebPage::Impl {
   // last such document, and whether any was drawn at all.
   uint64_t drawnDocument = 0;
   bool drawnOnce = false;
+  // Which picture a tap is made on: each one asked for has a serial, under
+  // which the document kept what stood where as it was taken (kSizeScript's
+  // juyuePicture). The mark of the last one delivered, and of the one drawn
+  // last (what the person sees); 0 for one whose state is not known.
+  uint64_t nextPicture = 0;
+  uint64_t deliveredMark = 0;
+  uint64_t shownMark = 0;
+  // The document's last change heard of: "<document> <count>" (kSizeScript).
+  std::string changeHeard;
   GCancellable* pictureAsked = nullptr;  // the request under way
   std::chrono::steady_clock::time_point pictureAskedAt;
   // What the document reported last: its height (-1 before any report)
@@ -362,10 +466,19 @@ struct EngineWebPage::Impl {
     });
   }
 
+  // The document changed ("changed <document> <count>"): its picture is
+  // asked for again.
+  void changeReported(const std::string& report) {
+    changeHeard = report.substr(std::string("changed ").size());
+    dirty = true;
+    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
+  }
+
   // The document reported its height and way back ("height" or "height x
   // y width height"): the host measures again.
   void contentSizeChanged(const std::string& report) {
     if (report.rfind("reveal ", 0) == 0) return revealAsked(report);
+    if (report.rfind("changed ", 0) == 0) return changeReported(report);
     float reported = 0, x = 0, y = 0, w = 0, h = 0;
     const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
     if (read < 1 || !std::isfinite(reported)) return;
@@ -389,15 +502,52 @@ struct EngineWebPage::Impl {
     dirty = false;
     pictureAsked = g_cancellable_new();
     pictureAskedAt = now;
+    // The document keeps what stands where as the picture is taken: the
+    // engine handles the two in the order asked, and tells of a change
+    // before it answers anything after it. So the picture shows what was
+    // kept when no change came between (the state kept is the state heard
+    // of as the picture comes back).
+    struct States {
+      std::string kept;   // "<document> <count>" as the document kept it
+      std::string taken;  // the change heard of last as the picture came
+    };
+    const uint64_t serial = ++nextPicture;
+    auto states = std::make_shared<States>();
+    if (committedOnce) {
+      const std::string keep = "juyuePicture(" + std::to_string(serial) + ")";
+      webkit_web_view_evaluate_javascript(
+          view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<States>> states(static_cast<std::shared_ptr<States>*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (value && jsc_value_is_string(value)) {
+              char* text = jsc_value_to_string(value);
+              if (text) (*states)->kept = text;
+              g_free(text);
+            }
+            if (value) g_object_unref(value);
+            if (error) g_error_free(error);  // not parsed yet: no state kept
+          },
+          new std::shared_ptr<States>(states));
+    }
     struct Request {
       std::weak_ptr<int> alive;
       Impl* impl;
       GCancellable* cancel;
       uint64_t document;
       bool parsed;
+      uint64_t serial;
+      std::shared_ptr<States> states;
+      // As the engine answers: what was heard of the document by then.
+      void answered() {
+        if (!alive.expired()) states->taken = impl->changeHeard;
+      }
       // Only the page's latest request counts (the page may be gone).
       void arrived(ImagePtr image) {
-        if (!alive.expired() && impl->pictureAsked == cancel) impl->pictureArrived(std::move(image), document, parsed);
+        if (alive.expired() || impl->pictureAsked != cancel) return;
+        const bool known = !states->kept.empty() && states->kept == states->taken;
+        impl->pictureArrived(std::move(image), document, parsed, known ? serial : 0);
       }
     };
     webkit_web_view_get_snapshot(
@@ -410,6 +560,7 @@ struct EngineWebPage::Impl {
           GError* error = nullptr;
           cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
           if (error) g_error_free(error);
+          request->answered();
           if (!surface) return request->arrived(nullptr);
           // The surface is the engine's: it is let go here, on the main
           // thread, once its pixels are copied.
@@ -422,10 +573,11 @@ struct EngineWebPage::Impl {
             });
           });
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.ended});
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.ended, serial,
+                    states});
   }
 
-  void pictureArrived(ImagePtr image, uint64_t document, bool parsed) {
+  void pictureArrived(ImagePtr image, uint64_t document, bool parsed, uint64_t mark) {
     g_object_unref(pictureAsked);
     pictureAsked = nullptr;
     // A picture of no document to show: the last one stays. One asked for
@@ -437,12 +589,70 @@ struct EngineWebPage::Impl {
       return;
     }
     snapshot = std::move(image);
+    deliveredMark = mark;
     drawnDocument = document;
     drawnOnce = true;
     // A picture comes in a run-loop task of its own (not an engine
     // callback): the view is told in the same turn, so that no frame
     // drawn after it shows the last one.
     if (auto h = host.lock()) h->pageNeedsDisplay();
+  }
+
+  // A picture of the document as it is, taken now and drawn at the view's
+  // next display pass, waiting for the engine (scripts only: never on the
+  // draw path). Only once the document was drawn: its first picture comes
+  // as it comes. Whether it has a mark. Taps are made on it only once it
+  // is drawn: until then the person sees the one before.
+  bool pictureNow() {
+    if (!committedOnce || !drawnOnce || drawnDocument != doc.id || !(height >= 0 || doc.ended)) return false;
+    if (pictureAsked) {
+      g_cancellable_cancel(pictureAsked);
+      g_object_unref(pictureAsked);
+      pictureAsked = nullptr;
+    }
+    const uint64_t serial = ++nextPicture;
+    const std::string kept = evaluate("juyuePicture(" + std::to_string(serial) + ")", scriptTimeout, kSizeWorld);
+    struct Shot {
+      bool done = false;
+      bool abandoned = false;
+      cairo_surface_t* surface = nullptr;
+      std::string taken;
+      std::weak_ptr<int> alive;
+      Impl* impl;
+    };
+    auto shot = std::make_shared<Shot>();
+    shot->alive = alive;
+    shot->impl = this;
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Shot>> shot(static_cast<std::shared_ptr<Shot>*>(data));
+          GError* error = nullptr;
+          cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (error) g_error_free(error);
+          if ((*shot)->abandoned || (*shot)->alive.expired()) {
+            if (surface) cairo_surface_destroy(surface);
+            return;
+          }
+          (*shot)->surface = surface;
+          (*shot)->taken = (*shot)->impl->changeHeard;
+          (*shot)->done = true;
+        },
+        new std::shared_ptr<Shot>(shot));
+    if (!engine->waitFor([&] { return shot->done; }, scriptTimeout)) {
+      shot->abandoned = true;
+      return false;
+    }
+    ImagePtr image = imageOf(shot->surface, gtk_widget_get_scale_factor(GTK_WIDGET(view)));
+    if (shot->surface) cairo_surface_destroy(shot->surface);
+    if (!image) return false;
+    snapshot = std::move(image);
+    deliveredMark = !kept.empty() && kept == shot->taken ? serial : 0;
+    // A change heard after the picture came (still in the wait) asks again.
+    dirty = deliveredMark == 0 || changeHeard != shot->taken;
+    // Told at once, so that the next display pass draws it.
+    if (auto h = host.lock()) h->pageNeedsDisplay();
+    return deliveredMark != 0;
   }
 
   void releaseHeld(bool use) {
@@ -550,7 +760,8 @@ struct EngineWebPage::Impl {
 
   bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
 
-  std::string evaluate(const std::string& script, double timeout) {
+  // In the documents' own world, or in `world`.
+  std::string evaluate(const std::string& script, double timeout, const char* world = nullptr) {
     if (!committedOnce) return "";
     struct Pending {
       bool done = false;
@@ -559,7 +770,7 @@ struct EngineWebPage::Impl {
     auto pending = std::make_shared<Pending>();
     GCancellable* cancel = g_cancellable_new();
     webkit_web_view_evaluate_javascript(
-        view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, cancel,
+        view, script.data(), static_cast<gssize>(script.size()), world, nullptr, cancel,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<std::shared_ptr<Pending>> pending(static_cast<std::shared_ptr<Pending>*>(data));
           GError* error = nullptr;
@@ -744,8 +955,12 @@ bool EngineWebPage::pictureIsCurrent() const {
 void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
   if (impl_->nextDocument == 0) return;  // nothing loaded yet
   if (impl_->dirty) impl_->askForPicture();
-  if (impl_->snapshot) ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
+  if (!impl_->snapshot) return;
+  ctx.drawImage(impl_->snapshot, Point{bounds.x(), bounds.y()});
+  impl_->shownMark = impl_->deliveredMark;
 }
+
+uint64_t EngineWebPage::pictureMark() const { return impl_->shownMark; }
 
 bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
@@ -772,17 +987,23 @@ float EngineWebPage::contentHeight(float width) {
 std::optional<Rect> EngineWebPage::wayBackRect() { return impl_->wayBack; }
 
 bool EngineWebPage::tap(Point p) {
-  // A click as a finger's tap gives it: on the element under the point,
-  // which takes the focus when it can.
-  const std::string script = format(
-      "(function(x,y){if(y<scrollY||y>=scrollY+innerHeight)scrollTo(0,Math.max(0,y-innerHeight/2));"
-      "y-=scrollY;x-=scrollX;var e=document.elementFromPoint(x,y);if(!e)return false;"
-      "if(e.focus)e.focus();"
-      "['mousedown','mouseup','click'].forEach(function(t){e.dispatchEvent(new MouseEvent(t,"
-      "{bubbles:true,cancelable:true,view:window,clientX:x,clientY:y}));});return true;})(%g,%g)",
-      static_cast<double>(p.x), static_cast<double>(p.y));
-  impl_->evaluate(script, impl_->scriptTimeout);
+  impl_->evaluate(kClickScript + format("(%g,%g)", static_cast<double>(p.x), static_cast<double>(p.y)),
+                  impl_->scriptTimeout);
   return true;  // what has the focus now takes the typing
+}
+
+std::optional<bool> EngineWebPage::tapPicture(Point p, uint64_t mark) {
+  if (mark == 0) return std::nullopt;  // a picture whose state is not known
+  // Looked at and clicked in one script: the document cannot change
+  // between the two.
+  const std::string script =
+      format(
+          "(function(s,x,y,click){if(!juyueStillShows(s,x,y))return 'changed';"
+          "click(x,y);return 'tapped';})(%llu,%g,%g,",
+          static_cast<unsigned long long>(mark), static_cast<double>(p.x), static_cast<double>(p.y)) +
+      kClickScript + ")";
+  if (impl_->evaluate(script, impl_->scriptTimeout, kSizeWorld) != "tapped") return std::nullopt;
+  return true;
 }
 
 void EngineWebPage::typeText(const std::string& text) {
@@ -819,16 +1040,19 @@ std::optional<Rect> EngineWebPage::rectOfElement(const std::string& id) {
 
 std::optional<Rect> EngineWebPage::rectOfText(const std::string& text) {
   if (impl_->nextDocument == 0) return std::nullopt;
-  // The first element drawn whose whole text (blanks at the ends aside) it
-  // is and none of whose children's is: its box in document points.
-  const std::string script =
-      "(function(t){var all=document.body?document.body.getElementsByTagName('*'):[];"
-      "function same(e){return (e.textContent||'').trim()===t;}"
-      "for(var i=0;i<all.length;i++){var e=all[i];if(!same(e)||[].some.call(e.children,same))continue;"
-      "var r=e.getBoundingClientRect();if(r.width<=0||r.height<=0)continue;"
-      "return [r.left+scrollX,r.top+scrollY,r.width,r.height].join(' ');}return '';})(" +
-      nlohmann::json(text).dump() + ")";
-  return rectOfAnswer(impl_->evaluate(script, impl_->scriptTimeout));
+  // As the picture the view draws shows it: the one drawn last, or one
+  // delivered since, which the next display pass draws.
+  const auto look = [&] {
+    return impl_->evaluate(format("juyueTextShown(%llu,", static_cast<unsigned long long>(impl_->deliveredMark)) +
+                               nlohmann::json(text).dump() + ")",
+                           impl_->scriptTimeout, kSizeWorld);
+  };
+  std::string answer = look();
+  // A script looks at the page as drawn; where only the picture on its way
+  // would show the text, it takes that picture now rather than act on the
+  // one going (a person would wait for it).
+  if (answer == "later" && impl_->pictureNow()) answer = look();
+  return rectOfAnswer(answer);
 }
 
 }  // namespace pf

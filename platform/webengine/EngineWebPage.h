@@ -49,6 +49,15 @@ namespace pf {
 // document loaded last, asked for once it had told its height (or ended),
 // is kept: before, the engine may picture it blank or still show the one
 // before, whose picture stays meanwhile (drawsCurrentDocument is false).
+// Any change of the document (its tree, attributes or texts, a box
+// resized, something in it loaded) asks for a new one. As the engine takes
+// a picture the document keeps what stood where; a tap on that picture
+// (tapPicture, with pictureMark as it was drawn) reaches the document only
+// where it still has there what the picture shows, checked and clicked in
+// one script. A picture the document changed under while it was taken has
+// no mark (0): taps on it reach nothing. rectOfText finds text as the
+// picture drawn last shows it, where the document still has it: a text
+// the page has not drawn yet, or has drawn elsewhere, is not shown.
 //
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
@@ -78,6 +87,7 @@ class EngineWebPage : public WebPage {
   bool hasDrawn() const override;
   bool drawsCurrentDocument() const override;
   std::optional<Rect> wayBackRect() override;
+  uint64_t pictureMark() const override;
   // Whether the document asked for last is still on its way: it has not
   // finished, failed or been stopped yet.
   bool isLoading() const;
@@ -100,6 +110,7 @@ class EngineWebPage : public WebPage {
   // document (points from its top left), and text typed into what has the
   // focus.
   bool tap(Point documentPoint) override;
+  std::optional<bool> tapPicture(Point documentPoint, uint64_t mark) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
   std::optional<Rect> rectOfElement(const std::string& id) override;

@@ -417,6 +417,64 @@ TEST_F(EngineWebPageTest, TapsAndTypingReachThePage) {
   EXPECT_EQ(script("document.getElementById('i').value"), "600570");
 }
 
+// A tap on the page's picture reaches the document only where the document
+// still has what the picture shows: after a click put another button in
+// the place of one, a tap on the picture taken before reaches nothing
+// there, while the button that stayed where it was takes its tap at once;
+// once the new picture is drawn, the new button takes its tap. A script
+// finds text as drawn; where the page has not drawn it yet, it takes the
+// page's picture at once, and a tap is taken there once it is drawn.
+TEST_F(EngineWebPageTest, ATapOnAPictureTheDocumentChangedUnderReachesOnlyWhatStayed) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(writePage("swap.html", R"html(<body style="margin:0" data-log="">
+<style>button{position:absolute;left:0;width:320px;height:80px}</style>
+<button id="swap" style="top:0" onclick="document.body.dataset.log += 'w';
+    var one = document.getElementById('one').style, two = document.getElementById('two').style;
+    two.display = one.display === 'none' ? 'none' : 'block';
+    one.display = two.display === 'none' ? 'block' : 'none'">swap</button>
+<button id="one" style="top:200px" onclick="document.body.dataset.log += '1'">one</button>
+<button id="two" style="top:200px;display:none" onclick="document.body.dataset.log += '2'">two</button>
+<button id="stays" style="top:350px" onclick="document.body.dataset.log += 's'">stays</button>
+</body>)html")));
+  waitForEnd(1);
+  waitForPicture(*window);
+  const auto tap = [&](Point p) {
+    window->sendTouches(TouchPhase::Began, {{1, p}});
+    window->sendTouches(TouchPhase::Ended, {{1, p}});
+  };
+  const auto log = [&] { return script("document.body.dataset.log"); };
+  // No turn of the run loop between them: the picture stays the one before.
+  tap({160, 40});
+  tap({160, 240});
+  tap({160, 390});
+  EXPECT_EQ(log(), "ws");
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return page_->pictureIsCurrent();
+      },
+      kBound));
+  tap({160, 240});
+  EXPECT_EQ(log(), "ws2");
+
+  // Swapped back; a script looks for what it taps. The picture taken for
+  // it is what the person sees only once drawn.
+  tap({160, 40});
+  const uint64_t before = page_->pictureMark();
+  EXPECT_EQ(page_->rectOfText("stays"), (Rect{0, 350, 320, 80}));
+  EXPECT_EQ(page_->rectOfText("one"), (Rect{0, 200, 320, 80}));
+  EXPECT_EQ(page_->pictureMark(), before) << "not drawn yet";
+  tap({160, 240});
+  EXPECT_EQ(log(), "ws2w");
+  window->snapshotWindow();
+  EXPECT_NE(page_->pictureMark(), before);
+  tap({60, 240});  // away from the last: no double tap
+  EXPECT_EQ(log(), "ws2w1");
+}
+
 TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
   window->setRootView(view_);

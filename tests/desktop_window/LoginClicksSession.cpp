@@ -1,0 +1,195 @@
+// juyue_login_clicks_window_session: the user centre's login form in
+// `juyue --window` with the web engine on a private Xvfb, its 登录 clicked
+// through the X server as a person would.
+//
+//   juyue_login_clicks_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT
+//
+// It starts the demo servers on loopback, plays FIRST_SCRIPT headless on a
+// fresh HOME (the first launch), then, in launches of its own, brings juyue
+// to the login form with its fields filled and:
+//   double-click  double-clicks 登录
+//   click-after-S clicks 登录, then S seconds later (0.05, 0.3, 1) clicks
+//                 the same place again while the X server still shows the
+//                 form there (where the person saw 登录; the user centre's
+//                 退出登录 comes to stand under it)
+// Each time the person must stay logged in: the user centre says so, and
+// never "已退出登录". A second click whose moment passed (the X server
+// showed the user centre before it) is not made, and told. All of it once
+// on a quiet machine and once beside a busy loop on every core. The
+// pictures stay in HOME/snapshots-<walk> (x-form.png as the person saw the
+// form, x-title-before-second.png the title the X server showed just before
+// the second click, x-after-second.png just after it, and the session's
+// logged-in.png at the end).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Files.h"
+#include "platform/ui/Image.h"
+#include "platform/window/testing/ChildProcess.h"
+#include "platform/window/testing/XTestInput.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& why) {
+  std::cerr << "juyue_login_clicks_window_session: " << why << std::endl;
+  std::exit(1);
+}
+
+using pf::testing::pause;
+using pf::testing::spawn;
+using pf::testing::waitFor;
+using pf::testing::within;
+
+// The end of a file: CI keeps only what the test printed.
+std::string tail(const std::string& path) {
+  std::string text = pf::files::read(path).value_or("");
+  size_t from = text.size();
+  for (int lines = 0; from > 0 && lines <= 30;) {
+    if (text[--from] == '\n') ++lines;
+  }
+  return text.substr(from);
+}
+
+// The upper part of the login form's 登录, where the user centre's
+// 退出登录 stands once the person is logged in.
+constexpr pf::Point kEnter{160, 234};
+// The page's title in its title bar (账户登录, 我的聚岳).
+constexpr pf::Rect kTitle{100, 24, 120, 36};
+constexpr pf::Rect kPageArea{0, 20, 320, 460};
+
+const char* const kToLoginForm =
+    "wait-for 升级提示 60\n"
+    "alert-tap 暂不安装\n"
+    "wait-for id:wheel.entry1 60\n"
+    "tap-id tab.usercenter\n"
+    "wait-for id:web.usercenter.back 60\n"
+    "wait-for 我的账户 30\n"
+    "wait-for-gone 请等待... 60\n"
+    "tap-text 登录\n"
+    "wait-for 账户登录 30\n"
+    "wait-for-page \"(function () { document.getElementById('account').value = '10086001';"
+    " document.getElementById('password').value = '123456'; return 'filled'; })()\" filled 30\n"
+    "wait 1\n"
+    "snapshot ready-form\n"
+    // Logged in, and still, once the second click had its time.
+    "wait-for \"您好，资金账号 ****6001 已登录。\" 60\n"
+    "wait 3\n"
+    "expect-text \"您好，资金账号 ****6001 已登录。\"\n"
+    "expect-no-text 已退出登录。\n"
+    "snapshot logged-in\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) fail("usage: juyue_login_clicks_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT");
+  const std::string juyue = argv[1], server = argv[2], home = argv[3], first = argv[4];
+  std::string why;
+  if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
+  const pid_t servers = pf::testing::prepareHome(juyue, server, home, first, pf::files::join(home, "snapshots"), why);
+  if (servers < 0) fail(why);
+  const std::string script = pf::files::join(home, "login-form.txt");
+  if (!pf::files::atomicWrite(script, kToLoginForm)) fail("cannot write " + script);
+
+  std::vector<pid_t> busy;
+  const auto stopBusy = [&] {
+    for (pid_t pid : busy) kill(pid, SIGKILL);
+    for (pid_t pid : busy) waitpid(pid, nullptr, 0);
+    busy.clear();
+  };
+  pid_t app = -1;
+  std::string output, snapshots;
+  const auto stop = [&](const std::string& message) {
+    stopBusy();
+    if (app > 0) pf::testing::stop(app);
+    pf::testing::stop(servers);
+    std::cerr << "the end of juyue's output (" << output << "):\n" << tail(output) << std::endl;
+    fail(message);
+  };
+
+  struct Walk {
+    std::string name;
+    double apart;  // between the clicks; a double click when negative
+  };
+  const std::vector<Walk> walks = {
+      {"double-click", -1}, {"click-after-0.05", 0.05}, {"click-after-0.3", 0.3}, {"click-after-1", 1}};
+  for (const bool loaded : {false, true}) {
+    if (loaded) {
+      const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+      for (long i = 0; i < cores; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          for (;;) asm volatile("" ::: "memory");
+        }
+        if (pid > 0) busy.push_back(pid);
+      }
+    }
+    for (const Walk& walk : walks) {
+      const std::string tag = std::string(loaded ? "loaded-" : "") + walk.name;
+      snapshots = pf::files::join(home, "snapshots-" + tag);
+      output = pf::files::join(home, tag + ".log");
+      app =
+          spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
+                output);
+      unsigned long id = 0;
+      int width = 0, height = 0;
+      if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) stop(tag + ": " + why);
+      auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
+      if (!person) stop(tag + ": " + why);
+      const std::string ready = pf::files::join(snapshots, "ready-form.png");
+      within(loaded ? 300 : 120, [&] {
+        int raw = 0;
+        if (waitpid(app, &raw, WNOHANG) == app) app = -1;
+        return pf::files::exists(ready) || app < 0;
+      });
+      if (!pf::files::exists(ready)) stop(tag + ": the script never reached the login form");
+      const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
+        if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
+      };
+      const pf::ImagePtr form = person->grab(kTitle);
+      keep(person->grab(kPageArea), "x-form");
+      const auto press = [&] {
+        person->button(true);
+        pause(0.06);
+        person->button(false);
+      };
+      person->moveTo(kEnter);
+      pause(0.05);
+      bool second = true;
+      if (walk.apart < 0) {
+        press();
+        pause(0.12);
+        press();
+      } else {
+        press();
+        pause(walk.apart);
+        // The person clicks on the form they still see, at once.
+        const pf::ImagePtr title = person->grab(kTitle);
+        second = form && title && pf::testing::differingShare(*form, *title) < 0.02;
+        if (second) press();
+        keep(title, "x-title-before-second");
+        keep(person->grab(kPageArea), "x-after-second");
+      }
+      const int status = waitFor(app, loaded ? 300 : 120);
+      person.reset();
+      if (status != 0)
+        stop(tag + ": the session failed, the person not logged in (status " + std::to_string(status) + ")");
+      app = -1;
+      std::cout << tag << ": "
+                << (second ? "logged in after both clicks"
+                           : "logged in; the second click's moment passed (the user centre showed), not made")
+                << ", pictures in " << snapshots << std::endl;
+    }
+    stopBusy();
+  }
+  pf::testing::stop(servers);
+  return 0;
+}
