@@ -338,7 +338,11 @@ struct EngineWebPage::Impl {
     WebLoad load;
     bool trusted = false;  // loaded from a file URL
     bool started = false;
+    // The engine shows it: what its scripts report is its own from here
+    // (before, they are the document's on its way out).
+    bool committed = false;
     bool ended = false;
+    bool finished = false;  // ended by loading whole, not by a failure
   };
 
   WebEngine* engine = nullptr;
@@ -364,8 +368,9 @@ struct EngineWebPage::Impl {
   bool dirty = true;
   ImagePtr snapshot;
   // Pictures count only when taken of the document loaded last once it
-  // had told its height or ended: before, the engine may show a blank page
-  // (the new document, not laid out yet) or the one on its way out. The
+  // had told its height or finished loading: before, the engine may show a
+  // blank page (the new document, not laid out yet, or one that failed
+  // before it showed anything of its own) or the one on its way out. The
   // last such document, and whether any was drawn at all.
   uint64_t drawnDocument = 0;
   bool drawnOnce = false;
@@ -439,9 +444,17 @@ struct EngineWebPage::Impl {
     post([](WebPageHost& h) { h.pageDidStartLoad(); });
   }
 
+  void committed() {
+    committedOnce = true;
+    if (doc.started && !doc.ended) doc.committed = true;
+  }
+
+  // A document that was never shown cannot have finished: the end is the
+  // one before it, which the engine tells after it failed.
   void finished() {
-    if (!doc.started || doc.ended) return;
+    if (!doc.started || !doc.committed || doc.ended) return;
     doc.ended = true;
+    doc.finished = true;
     dirty = true;
     post([](WebPageHost& h) { h.pageDidFinishLoad(); });
   }
@@ -477,8 +490,12 @@ struct EngineWebPage::Impl {
   // The document reported its height and way back ("height" or "height x
   // y width height"): the host measures again.
   void contentSizeChanged(const std::string& report) {
-    if (report.rfind("reveal ", 0) == 0) return revealAsked(report);
     if (report.rfind("changed ", 0) == 0) return changeReported(report);
+    // The document on its way out still reports until the next one is
+    // shown: a new load cuts its parse short, and the engine ends that
+    // parse, running its scripts, after the new load started.
+    if (!doc.committed) return;
+    if (report.rfind("reveal ", 0) == 0) return revealAsked(report);
     float reported = 0, x = 0, y = 0, w = 0, h = 0;
     const int read = std::sscanf(report.c_str(), "%f %f %f %f %f", &reported, &x, &y, &w, &h);
     if (read < 1 || !std::isfinite(reported)) return;
@@ -573,7 +590,7 @@ struct EngineWebPage::Impl {
             });
           });
         },
-        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.ended, serial,
+        new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.finished, serial,
                     states});
   }
 
@@ -604,7 +621,7 @@ struct EngineWebPage::Impl {
   // as it comes. Whether it has a mark. Taps are made on it only once it
   // is drawn: until then the person sees the one before.
   bool pictureNow() {
-    if (!committedOnce || !drawnOnce || drawnDocument != doc.id || !(height >= 0 || doc.ended)) return false;
+    if (!committedOnce || !drawnOnce || drawnDocument != doc.id || !(height >= 0 || doc.finished)) return false;
     if (pictureAsked) {
       g_cancellable_cancel(pictureAsked);
       g_object_unref(pictureAsked);
@@ -807,7 +824,7 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   if (event == WEBKIT_LOAD_STARTED) impl->started();
-  if (event == WEBKIT_LOAD_COMMITTED) impl->committedOnce = true;
+  if (event == WEBKIT_LOAD_COMMITTED) impl->committed();
   if (event == WEBKIT_LOAD_FINISHED) impl->finished();
 }
 

@@ -1,7 +1,11 @@
 #include "platform/webengine/EngineWebPage.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 
@@ -657,6 +661,63 @@ TEST_F(EnginePageReloadTest, ATapWhileTheDocumentLoadsAgainReachesIt) {
   tap({160, 140});
   RunLoop::main().drain();
   EXPECT_EQ(script("document.body.getAttribute('data-taps')"), "2 new");
+}
+
+}  // namespace engine_web_page_test
+}  // namespace pf
+
+namespace pf {
+namespace engine_web_page_test {
+
+// A module's page whose head script never comes, loaded at the start and
+// loaded again as it appears: the document on its way out, its parse cut
+// short by the new load, still tells of its height, which is not the new
+// document's. The new one has drawn nothing of its own: the picture the
+// engine gives of it (blank, however often it is asked) is not the page
+// shown, so the wait view stays over it and its owner's way back is taken
+// at once, seconds into the wait, every time.
+TEST_F(EnginePageReloadTest, APageWhoseHeadScriptNeverComesNeverShowsAndItsWayBackLeads) {
+  WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  int left = 0;
+  view_->setWayBack([&] { ++left; }, "home");
+  // A loopback port that takes connections (the system does, into its
+  // backlog) and never answers them.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 64), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string never = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never.js";
+  const std::string page = writePage(
+      "stalled.html", "<html><head><script src='" + never + "'></script></head><body>never shown</body></html>");
+  window_->setRootView(view_);
+  window_->makeKeyAndVisible();
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    left = 0;
+    view_->loadRequest(HttpRequest::get(page + "?key=" + std::to_string(2 * round)));
+    // Until its parse stops at the head script.
+    RunLoop::main().runUntil([&] { return false; }, 0.5);
+    view_->loadRequest(HttpRequest::get(page + "?key=" + std::to_string(2 * round + 1)));
+    // Three seconds of a person looking: the page is asked for its picture
+    // again and again (a script run makes it ask).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    RunLoop::main().runUntil(
+        [&] {
+          script("1");
+          draw();
+          return std::chrono::steady_clock::now() > until;
+        },
+        kBound);
+    EXPECT_FALSE(page_->drawsCurrentDocument());
+    EXPECT_TRUE(view_->waitView()) << "the wait view left for a blank picture";
+    EXPECT_TRUE(view_->tapPageBack());
+    EXPECT_EQ(left, 1) << "Escape led nowhere";
+  }
+  close(silent);
 }
 
 }  // namespace engine_web_page_test
