@@ -106,7 +106,11 @@ class WebView::PictureTap : public TapGestureRecognizer {
 
  protected:
   void touchesBegan(const TouchSet& touches, const Event& event) override {
-    if (view_->page_) view_->touchedDown_ = {uptime(), {}, view_->page_->pictureMark()};
+    if (const auto& page = view_->page_) {
+      view_->touchedDown_ = {uptime(), {}, page->pictureMark(), std::nullopt};
+      // The wait view (no document), or the picture of the one going.
+      if (view_->holdsInput()) view_->touchedDown_.heldOver = page->hasDrawn() ? view_->shownURL_ : std::string();
+    }
     TapGestureRecognizer::touchesBegan(touches, event);
   }
 
@@ -166,10 +170,17 @@ WebView::WebView(const Rect& frame) : View(frame) {
 void WebView::tapped(GestureRecognizer& recognizer) {
   if (!page_) return;
   const Point at = recognizer.locationInView(canvas_.get());
-  if (holdsInput()) {
-    // The wait view shows no page; a picture of another document than the
-    // one coming is a page that goes.
-    if (page_->hasDrawn() && sameDocument(shownURL_, documentURL_)) held_.push_back({false, at});
+  // What the finger came down on decides, however soon the page shows
+  // after: the wait view shows no page; a picture of another document than
+  // the one coming is a page that goes; one of the same document, loaded
+  // again, is the person's tap on it.
+  std::optional<std::string> heldOver = touchedDown_.heldOver;
+  if (!heldOver && holdsInput()) heldOver = page_->hasDrawn() ? shownURL_ : std::string();
+  if (heldOver) {
+    if (sameDocument(*heldOver, documentURL_)) {
+      held_.push_back({false, at});
+      handHeldInput();
+    }
     return;
   }
   // The second tap of a double tap comes too soon after the first for the
@@ -178,7 +189,7 @@ void WebView::tapped(GestureRecognizer& recognizer) {
       lastTap_ && touchedDown_.time - lastTap_->time <= TapGestureRecognizer::kNextTapSeconds &&
       std::hypot(at.x - lastTap_->point.x, at.y - lastTap_->point.y) <= TapGestureRecognizer::kAllowableMovement;
   const uint64_t picture = second ? lastTap_->picture : touchedDown_.picture;
-  lastTap_ = SeenTap{uptime(), at, picture};
+  lastTap_ = SeenTap{uptime(), at, picture, std::nullopt};
   std::shared_ptr<View> keep = self();
   const std::optional<bool> reached = page_->tapPicture(at, picture);
   canvas_->setNeedsDisplay();

@@ -75,20 +75,22 @@ class WebViewDelegate {
 // person would otherwise have to tap again. A tap on the wait view reaches
 // nothing (the person saw no page), and no held tap reaches another
 // document or outlives the person's stay: a load of another one, or one
-// while this view is not shown, drops them.
+// while this view is not shown, drops them. What the finger came down on
+// decides, even where the new document shows before it lifts.
 //
 // A tap acts on what the person saw. Once the page shows its document, a
 // tap is made on the picture this view had drawn as the finger went down
-// (WebPage::pictureMark), and the second tap of a double tap (within TapGestureRecognizer's time
-// and movement of the first) on the picture the first was made on: it
-// comes too soon for the person to have seen what the first did. The page
-// takes it only where the document still has at that point what that
-// picture shows (WebPage::tapPicture). Where the page changed after an
-// earlier tap and has not drawn that change yet, and something else took
-// the place tapped (the button tapped gone, another in its place), the
-// tap reaches nothing, and it is not held: the person taps again on what
-// they now see. A tap on a picture that still shows what stands there is
-// taken at once.
+// (WebPage::pictureMark), and the second tap of a double tap (within
+// TapGestureRecognizer's time and movement of the first) on the picture
+// the first was made on: it comes too soon for the person to have seen
+// what the first did. The page asks the person's question of it (is what
+// I tapped still under my finger? WebPage::tapPicture): where the page
+// changed after an earlier tap and has not drawn that yet, and another
+// control took the place tapped (the button tapped gone, another in its
+// place, or its text changed), the tap reaches nothing, and it is not
+// held: the person taps again on what they now see. A control that moved
+// but is still under the finger, and changes elsewhere on the page, keep
+// the tap, however far the picture lags behind.
 //
 // Leaving is never held. While the page does not show its document, the
 // way back its owner gives (setWayBack) is taken at once by tapPageBack,
@@ -222,6 +224,9 @@ class WebView : public View {
     double time = 0;
     Point point;
     uint64_t picture = 0;
+    // Set where the page held input as the finger went down: the URL of
+    // the document whose picture showed ("" for the wait view).
+    std::optional<std::string> heldOver;
   };
   std::optional<SeenTap> lastTap_;
   SeenTap touchedDown_;

@@ -446,6 +446,63 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   }
 }
 
+// Each document's pictures are its own: a tap on one of them reaches only
+// that document (an engine's marks mean nothing to the next document).
+struct PicturedSlowPage : SlowPage {
+  uint64_t shown = 0;  // the document whose picture shows
+  uint64_t pictureMark() const override { return shown; }
+  std::optional<bool> tapPicture(Point p, uint64_t mark) override {
+    if (mark != shown) return std::nullopt;
+    return tap(p);
+  }
+  void showsNext() {
+    ++shown;
+    shows();
+  }
+};
+
+// What the finger came down on decides, even where the page shows its
+// new document before the finger lifts: on the picture of the same
+// document loaded again, the tap reaches the new one; on the wait view,
+// nothing.
+TEST_F(WebViews, ATapIsTheOneOnWhatTheFingerCameDownOn) {
+  auto clock = installManualClock(100);
+  auto slow = std::make_shared<PicturedSlowPage>();
+  web->setPage(slow);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  const auto load = [&](const std::string& url) {
+    slow->current = false;
+    web->loadRequest(HttpRequest::get(url));
+  };
+  struct Case {
+    const char* name;
+    bool pictureBefore;  // the page showed a picture of its document before
+    std::vector<Point> taps;
+  };
+  for (const Case& c :
+       {Case{"on the picture of the document loaded again", true, {{120, 220}}}, Case{"on the wait view", false, {}}}) {
+    SCOPED_TRACE(c.name);
+    web->setPage(slow = std::make_shared<PicturedSlowPage>());
+    load("file:///b/www/index.html?key=1#!/account/userCenter.html");
+    if (c.pictureBefore) {
+      slow->showsNext();
+      RunLoop::main().drain();
+      load("file:///b/www/index.html?key=2#!/account/userCenter.html");
+    }
+    ASSERT_TRUE(web->holdsInput());
+    clock->advance(5);
+    window->sendTouches(TouchPhase::Began, {{1, {120, 220}}});
+    slow->showsNext();
+    RunLoop::main().drain();
+    ASSERT_FALSE(web->holdsInput());
+    window->sendTouches(TouchPhase::Ended, {{1, {120, 220}}});
+    RunLoop::main().drain();
+    EXPECT_EQ(slow->taps, c.taps);
+  }
+}
+
 // A login form whose 登录 logs in and, a turn later, moves the page on to
 // where 退出登录 stands at the same place. Its pictures come when told, each
 // marked with what stood at the button then; a tap on a picture reaches the

@@ -49,15 +49,23 @@ constexpr const char* kSizeSignal = "script-message-received::contentHeight";
 // is one, and each element keeps the count that last changed it or what
 // it holds. Each count is posted ("changed <document> <count>", the
 // document a name of its own). Before the engine takes a picture,
-// juyuePicture(serial) keeps what stood where then (the last 32 pictures)
-// and answers "<document> <count>"; juyueStillShows(serial, x, y) tells
-// whether the document has at that point (in document points) what that
-// picture shows there: the same elements, the innermost in the same place
-// and not changed since; juyueTextShown(serial, text) where that picture
-// shows the first element whose whole text (blanks at the ends aside) it
-// is and none of whose children's is, unchanged and where it is now ("x y
-// width height"; "later" where only a later picture would show one, ""
-// where the document has none).
+// juyuePicture(serial) keeps what stood where then, and how each element
+// looked (the last 32 pictures), and answers "<document> <count>";
+// juyuePictureTaken(serial), asked for right after the picture, keeps the
+// same again where the document changed meanwhile (the picture shows one
+// or the other). juyueStillShows(serial, x, y) asks a person's question
+// of a tap at that point (in document points) on that picture: is what I
+// tapped still under my finger? What the person tapped is the control
+// the picture shows there (a link, a button, a field, an element that
+// takes clicks; or the innermost element there when none): it must be the
+// one under the point now, looking as it did (its text). Where it moved,
+// or the document changed elsewhere, the tap is still the person's; where
+// another took its place, or its text changed, or the picture may show
+// either of two there, it is not. juyueTextShown(serial, text) where that
+// picture shows the first element whose whole text (blanks at the ends
+// aside) it is and none of whose children's is, unchanged and where it is
+// now ("x y width height"; "later" where only a later picture would show
+// one, "" where the document has none).
 constexpr const char* kSizeScript = R"js((function () {
   var last = '';
   function post(text) { window.webkit.messageHandlers.contentHeight.postMessage(text); }
@@ -86,8 +94,32 @@ constexpr const char* kSizeScript = R"js((function () {
     post('changed ' + documentName + ' ' + count);
     check();
   }
-  // The elements drawn, with their boxes in document points, in the
-  // document's order; those of them at a point.
+  // A control a person taps: what the element is inside that takes the
+  // click, or the element itself.
+  function isControl(e) {
+    return /^(A|BUTTON|INPUT|SELECT|TEXTAREA|LABEL|SUMMARY|OPTION)$/.test(e.tagName) || typeof e.onclick === 'function' ||
+        /^(button|link|tab|menuitem|checkbox|radio|switch)$/.test(e.getAttribute('role') || '');
+  }
+  function control(e) {
+    for (var c = e; c && c !== document.body && c !== document.documentElement; c = c.parentElement) {
+      if (isControl(c)) return c;
+    }
+    return e;
+  }
+  // How an element looks to a person: a control its whole text (a button
+  // input its value; a field only itself, whatever typed in it), any other
+  // its own text.
+  function looks(e) {
+    if (/^(INPUT|TEXTAREA|SELECT)$/.test(e.tagName)) return /^(button|submit|reset)$/.test(e.type) ? e.value : '';
+    if (isControl(e)) return (e.textContent || '').trim();
+    var own = '';
+    for (var n = e.firstChild; n; n = n.nextSibling) {
+      if (n.nodeType === 3) own += n.data;
+    }
+    return own.trim();
+  }
+  // The elements drawn, with their boxes in document points and how each
+  // looks, in the document's order; the innermost of them at a point.
   function boxes() {
     var all = document.getElementsByTagName('*'), out = [];
     for (var i = 0; i < all.length; i++) {
@@ -96,30 +128,46 @@ constexpr const char* kSizeScript = R"js((function () {
     }
     return out;
   }
-  function at(list, x, y) {
-    return list.filter(function (b) { return x >= b[1] && x < b[1] + b[3] && y >= b[2] && y < b[2] + b[4]; });
+  function innermost(list, x, y) {
+    for (var i = list.length - 1; i >= 0; i--) {
+      var b = list[i];
+      if (x >= b[1] && x < b[1] + b[3] && y >= b[2] && y < b[2] + b[4]) return b[0];
+    }
+    return null;
   }
+  function state() {
+    var list = boxes(), how = new Map();
+    list.forEach(function (b) { how.set(b[0], looks(b[0])); });
+    return {count: count, boxes: list, looks: how};
+  }
+  // What a person saw at a point of a state: the control there and how it
+  // looked (null where nothing is drawn).
+  function seen(s, x, y) {
+    var e = innermost(s.boxes, x, y);
+    if (!e) return null;
+    var c = control(e);
+    return {control: c, looks: s.looks.has(c) ? s.looks.get(c) : looks(c)};
+  }
+  function sameSight(a, b) { return a === b || (!!a && !!b && a.control === b.control && a.looks === b.looks); }
   var pictures = {}, kept = [];
   window.juyuePicture = function (serial) {
-    pictures[serial] = {count: count, boxes: boxes()};
+    pictures[serial] = state();
     kept.push(serial);
     if (kept.length > 32) delete pictures[kept.shift()];
     return documentName + ' ' + count;
   };
+  window.juyuePictureTaken = function (serial) {
+    var then = pictures[serial];
+    if (then && then.count !== count) then.after = state();
+  };
   window.juyueStillShows = function (serial, x, y) {
     var then = pictures[serial];
     if (!then) return false;
-    var before = at(then.boxes, x, y), now = at(boxes(), x, y);
-    if (before.length !== now.length) return false;
-    for (var i = 0; i < now.length; i++) {
-      if (before[i][0] !== now[i][0]) return false;
-    }
-    if (!now.length) return true;
-    var was = before[before.length - 1], is = now[now.length - 1];
-    for (var k = 1; k < 5; k++) {
-      if (was[k] !== is[k]) return false;
-    }
-    return (changedAt.get(is[0]) || 0) <= then.count;
+    var saw = seen(then, x, y);
+    if (then.after && !sameSight(saw, seen(then.after, x, y))) return false;
+    var now = innermost(boxes(), x, y);
+    if (!saw || !now) return !saw && !now;
+    return control(now) === saw.control && looks(saw.control) === saw.looks;
   };
   window.juyueTextShown = function (serial, t) {
     var then = pictures[serial], later = false;
@@ -519,34 +567,25 @@ struct EngineWebPage::Impl {
     dirty = false;
     pictureAsked = g_cancellable_new();
     pictureAskedAt = now;
-    // The document keeps what stands where as the picture is taken: the
-    // engine handles the two in the order asked, and tells of a change
-    // before it answers anything after it. So the picture shows what was
-    // kept when no change came between (the state kept is the state heard
-    // of as the picture comes back).
-    struct States {
-      std::string kept;   // "<document> <count>" as the document kept it
-      std::string taken;  // the change heard of last as the picture came
-    };
+    // The document keeps what stands where just before the picture is
+    // taken and, where it changed meanwhile, just after: the engine handles
+    // the three in the order asked. A picture whose document kept nothing
+    // (not parsed yet) has no mark.
     const uint64_t serial = ++nextPicture;
-    auto states = std::make_shared<States>();
+    auto kept = std::make_shared<bool>(false);
     if (committedOnce) {
       const std::string keep = "juyuePicture(" + std::to_string(serial) + ")";
       webkit_web_view_evaluate_javascript(
           view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr, nullptr,
           [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<States>> states(static_cast<std::shared_ptr<States>*>(data));
+            std::unique_ptr<std::shared_ptr<bool>> kept(static_cast<std::shared_ptr<bool>*>(data));
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value && jsc_value_is_string(value)) {
-              char* text = jsc_value_to_string(value);
-              if (text) (*states)->kept = text;
-              g_free(text);
-            }
+            **kept = value && jsc_value_is_string(value);
             if (value) g_object_unref(value);
             if (error) g_error_free(error);  // not parsed yet: no state kept
           },
-          new std::shared_ptr<States>(states));
+          new std::shared_ptr<bool>(kept));
     }
     struct Request {
       std::weak_ptr<int> alive;
@@ -555,16 +594,11 @@ struct EngineWebPage::Impl {
       uint64_t document;
       bool parsed;
       uint64_t serial;
-      std::shared_ptr<States> states;
-      // As the engine answers: what was heard of the document by then.
-      void answered() {
-        if (!alive.expired()) states->taken = impl->changeHeard;
-      }
+      std::shared_ptr<bool> kept;
       // Only the page's latest request counts (the page may be gone).
       void arrived(ImagePtr image) {
         if (alive.expired() || impl->pictureAsked != cancel) return;
-        const bool known = !states->kept.empty() && states->kept == states->taken;
-        impl->pictureArrived(std::move(image), document, parsed, known ? serial : 0);
+        impl->pictureArrived(std::move(image), document, parsed, *kept ? serial : 0);
       }
     };
     webkit_web_view_get_snapshot(
@@ -577,7 +611,6 @@ struct EngineWebPage::Impl {
           GError* error = nullptr;
           cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
           if (error) g_error_free(error);
-          request->answered();
           if (!surface) return request->arrived(nullptr);
           // The surface is the engine's: it is let go here, on the main
           // thread, once its pixels are copied.
@@ -591,7 +624,16 @@ struct EngineWebPage::Impl {
           });
         },
         new Request{alive, this, G_CANCELLABLE(g_object_ref(pictureAsked)), doc.id, height >= 0 || doc.finished, serial,
-                    states});
+                    kept});
+    if (committedOnce) keepAfterPicture(serial);
+  }
+
+  // What stands where as the picture with that serial was just taken,
+  // kept where the document changed since the one before it.
+  void keepAfterPicture(uint64_t serial) {
+    const std::string keep = "juyuePictureTaken(" + std::to_string(serial) + ")";
+    webkit_web_view_evaluate_javascript(view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr,
+                                        nullptr, nullptr, nullptr);
   }
 
   void pictureArrived(ImagePtr image, uint64_t document, bool parsed, uint64_t mark) {
@@ -656,6 +698,7 @@ struct EngineWebPage::Impl {
           (*shot)->done = true;
         },
         new std::shared_ptr<Shot>(shot));
+    keepAfterPicture(serial);
     if (!engine->waitFor([&] { return shot->done; }, scriptTimeout)) {
       shot->abandoned = true;
       return false;
@@ -664,9 +707,10 @@ struct EngineWebPage::Impl {
     if (shot->surface) cairo_surface_destroy(shot->surface);
     if (!image) return false;
     snapshot = std::move(image);
-    deliveredMark = !kept.empty() && kept == shot->taken ? serial : 0;
-    // A change heard after the picture came (still in the wait) asks again.
-    dirty = deliveredMark == 0 || changeHeard != shot->taken;
+    deliveredMark = kept.empty() ? 0 : serial;
+    // A change while it was taken, or heard after it came (still in the
+    // wait), asks again.
+    dirty = kept != shot->taken || changeHeard != shot->taken;
     // Told at once, so that the next display pass draws it.
     if (auto h = host.lock()) h->pageNeedsDisplay();
     return deliveredMark != 0;

@@ -46,16 +46,23 @@ namespace pf {
 // picture the engine delivered and, when the document may have changed
 // since, asks for a new one, which arrives later (pageNeedsDisplay): the
 // layout and draw path never waits for the engine. Only a picture of the
-// document loaded last, asked for once it had told its height (or ended),
-// is kept: before, the engine may picture it blank or still show the one
-// before, whose picture stays meanwhile (drawsCurrentDocument is false).
+// document loaded last, asked for once it had told its height (or
+// finished loading), is kept: before, the engine may picture it blank or
+// still show the one before, whose picture stays meanwhile
+// (drawsCurrentDocument is false). A document that failed before it told
+// its height has drawn nothing of its own and is never shown. What a
+// document reports counts only once the engine shows it: the one on its
+// way out may still report after the next one started.
 // Any change of the document (its tree, attributes or texts, a box
 // resized, something in it loaded) asks for a new one. As the engine takes
-// a picture the document keeps what stood where; a tap on that picture
-// (tapPicture, with pictureMark as it was drawn) reaches the document only
-// where it still has there what the picture shows, checked and clicked in
-// one script. A picture the document changed under while it was taken has
-// no mark (0): taps on it reach nothing. rectOfText finds text as the
+// a picture the document keeps what stood where (before it was taken and,
+// where it changed meanwhile, after); a tap on that picture (tapPicture,
+// with pictureMark as it was drawn) asks what the person would: is what I
+// tapped still under my finger? It reaches the document, checked and
+// clicked in one script, unless another control took the place tapped, the
+// one tapped changed its text, or the picture may show either of two
+// there; a control that moved but is still under the finger, and changes
+// elsewhere, keep the tap. rectOfText finds text as the
 // picture drawn last shows it, where the document still has it: a text
 // the page has not drawn yet, or has drawn elsewhere, is not shown.
 //

@@ -479,6 +479,64 @@ TEST_F(EngineWebPageTest, ATapOnAPictureTheDocumentChangedUnderReachesOnlyWhatSt
   EXPECT_EQ(log(), "ws2w1");
 }
 
+// A tap asks what the person would: is what I tapped still under my
+// finger? On a page whose clock ticks every few milliseconds (so most of
+// its pictures are taken while it changes), with a tap on a picture drawn
+// before the change: a button pushed down by an answer above it, still
+// under the finger, takes the tap; one whose text changed where it stands
+// (登录 become 退出登录), or another in its place, does not.
+TEST_F(EngineWebPageTest, ATapReachesTheControlStillUnderTheFingerWhereverItMoved) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(writePage("moves.html", R"html(<body style="margin:0" data-log="">
+<div id="answer" style="height:20px">网络正常</div>
+<button id="step" style="display:block;width:320px;height:40px"
+    onclick="document.body.dataset.log += this.textContent + ' '">登录</button>
+<button id="other" style="display:none;width:320px;height:40px"
+    onclick="document.body.dataset.log += 'other '">其他</button>
+<span id="clock" style="position:absolute;top:400px">0</span>
+<script>setInterval(function () { var c = document.getElementById('clock'); c.textContent = +c.textContent + 1; }, 4);</script>
+</body>)html")));
+  waitForEnd(1);
+  struct Case {
+    const char* name;
+    const char* change;  // made after the picture, before the tap
+    float y;             // where the finger lands
+    std::string reached;
+  };
+  for (const Case& c : {
+           Case{"moved 14 points down, still under the finger", "answer.style.height = '34px'", 36, "登录 "},
+           Case{"its text changed where it stands", "step.textContent = '退出登录'", 40, ""},
+           Case{"another in its place", "step.style.display = 'none'; other.style.display = 'block'", 40, ""},
+           Case{"a change elsewhere only", "answer.textContent = '网络较差'", 40, "登录 "},
+       }) {
+    SCOPED_TRACE(c.name);
+    script(
+        "answer.style.height = '20px'; answer.textContent = '网络正常'; step.textContent = '登录';"
+        "step.style.display = 'block'; other.style.display = 'none'; document.body.dataset.log = ''");
+    // A picture asked for once the page was set back: the second to come
+    // (the first may have been under way).
+    for (int picture = 0; picture < 2; ++picture) {
+      const uint64_t before = page_->pictureMark();
+      ASSERT_TRUE(RunLoop::main().runUntil(
+          [&] {
+            window->layoutIfNeeded();
+            window->snapshotWindow();
+            return page_->pictureMark() != before && page_->pictureMark() != 0;
+          },
+          kBound));
+    }
+    script(c.change);
+    window->sendTouches(TouchPhase::Began, {{1, {160, c.y}}});
+    window->sendTouches(TouchPhase::Ended, {{1, {160, c.y}}});
+    RunLoop::main().drain();
+    EXPECT_EQ(script("document.body.dataset.log"), c.reached);
+    // Far apart in time: no double tap with the next case's.
+    installManualClock(uptime() + 10);
+  }
+}
+
 TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
   window->setRootView(view_);
