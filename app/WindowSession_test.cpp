@@ -196,6 +196,8 @@ pf::Point aroundWheel(double angle, double radius) {
   return {static_cast<float>(kWheelCentre.x + radius * std::cos(angle)),
           static_cast<float>(kWheelCentre.y + radius * std::sin(angle))};
 }
+// Where the mall's entry stands once the drag below turned the wheel.
+constexpr pf::Point kMallEntry{173, 199};
 // The part of the window where the wheel's entries pass.
 constexpr pf::Rect kWheelArea{140, 90, 180, 300};
 
@@ -286,25 +288,26 @@ End watchEnd(pid_t app, double bound, const std::function<void()>& close,
   }
 }
 
-// The mall's page loading, 0.1, 0.3 and 0.5 s after the tap on 商城, the
-// window is closed, and at the same moment of another launch juyue gets
-// SIGTERM: quiet, then with a busy loop on every core. A close is taken as
-// a stop signal is: juyue ends with status 0 about as fast (within twice
-// the slowest SIGTERM of the series and a margin for a machine that others
-// share), and starts no process once it has taken the close (its window
-// has gone; a web process whose start was under way at that moment comes,
-// as it does at SIGTERM). The times are printed.
+// The mall's page loading, 0.1, 0.3 and 0.5 s after a click on 商城
+// (through the X server, as a person clicks), the window is closed, and at
+// the same moment of another launch juyue gets SIGTERM, on a quiet
+// machine; then 0.3 s after the click, four times each, with a busy loop
+// on every core. A close is taken as a stop signal is, as soon as it
+// comes: each close ends juyue with status 0 within one and a half times
+// the slowest SIGTERM of its series (each end measured from the moment the
+// close or the signal was sent), and juyue starts no process after the
+// close was sent. The times are printed.
 int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
   const std::string dir = pf::files::join(home, "close-against-signal");
   pf::files::makeDirs(dir);
   const std::string script = pf::files::join(dir, "mall.txt");
+  // The wheel turned so that 商城 stands at kMallEntry.
   pf::files::atomicWrite(script,
                          "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for id:wheel.entry1 60\n"
                          "wait-for-log \"the web engine started\" 240\n"
                          "drag 250 370 130 250 1 20\n"
                          "wait-for id:wheel.entry1 60\n"
-                         "snapshot ready-close\n"
-                         "tap-id wheel.entry5\n");
+                         "snapshot ready-close\n");
   bool failed = false;
   for (bool loaded : {false, true}) {
     std::vector<pid_t> busy;
@@ -312,10 +315,11 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
     // The bound a launch must end within, whichever way it is asked.
     const double bound = loaded ? 30 : 10;
     double slowestSignal = 0, slowestClose = 0;
-    const double delays[] = {0.1, 0.3, 0.5};
-    for (int round = 1; round <= 6; ++round) {
+    const std::vector<double> delays =
+        loaded ? std::vector<double>{0.3, 0.3, 0.3, 0.3} : std::vector<double>{0.1, 0.3, 0.5};
+    for (int round = 1; round <= 2 * static_cast<int>(delays.size()); ++round) {
       const bool close = round % 2 == 1;
-      const double delay = delays[(round - 1) / 2];
+      const double delay = delays[static_cast<size_t>(round - 1) / 2];
       const std::string tag = std::string(loaded ? "loaded-" : "") + std::to_string(round);
       const std::string name = std::string(loaded ? "loaded, " : "") + (close ? "close " : "SIGTERM ") +
                                secondsText(delay) + " after the tap (" + tag + ")";
@@ -336,13 +340,14 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
       if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) giveUp(why);
       auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
       if (!person) giveUp(why);
-      // The tap follows the snapshot at once.
+      // The person clicks 商城 once the wheel is at rest.
       const std::string mark = pf::files::join(shots, "ready-close.png");
       const auto deadline = Clock::now() + std::chrono::seconds(loaded ? 240 : 120);
       while (!pf::files::exists(mark)) {
         if (Clock::now() > deadline) giveUp("its script never got ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
+      click(*person, kMallEntry);
       pause(delay);
       const End end = close ? watchEnd(
                                   app, bound, [&] { person->close(); },
@@ -356,15 +361,15 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
       std::cout << (end.started.empty() ? "" : "; processes started after it:" + end.startedText()) << std::endl;
       if (end.seconds < 0) giveUp("still running " + std::to_string(bound) + " s after");
       if (end.status != 0) giveUp("ended with " + std::to_string(end.status));
-      if (const std::string late = end.startedText(true); !late.empty()) {
-        std::cerr << name << ": juyue started processes once its window had gone:" << late << std::endl;
+      if (close && !end.started.empty()) {
+        std::cerr << name << ": juyue started processes after the close:" << end.startedText() << std::endl;
         failed = true;
       }
       double& slowest = close ? slowestClose : slowestSignal;
       slowest = std::max(slowest, end.seconds);
     }
     stopBusyLoops(busy);
-    const double signalBound = 2 * slowestSignal + (loaded ? 0.5 : 0.3);
+    const double signalBound = 1.5 * slowestSignal;
     std::cout << (loaded ? "with a busy loop on every core" : "quiet") << ": the slowest close ended juyue "
               << slowestClose * 1000 << " ms after it, the slowest SIGTERM " << slowestSignal * 1000
               << " ms (the bound " << signalBound * 1000 << " ms)" << std::endl;

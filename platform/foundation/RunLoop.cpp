@@ -135,7 +135,6 @@ bool RunLoop::runPostedTasks(bool stopEnds) {
     Task task = std::move(batch.front());
     batch.pop_front();
     task();
-    if (stopEnds) runStopChecks();
     if (stopEnds && !batch.empty() && stopPending()) {
       // The rest run first in a later turn, in their order, before what
       // was posted since.
@@ -189,7 +188,6 @@ bool RunLoop::fireDueTimers(double upTo, uint64_t limit, bool stopEnds) {
     if (!due) break;
     fire(due);
     fired = true;
-    if (stopEnds) runStopChecks();
     if (due->valid_ && due->repeats_) {
       std::lock_guard lock(mutex_);
       // Next fire date on the timer's own grid; missed beats are skipped.
@@ -212,16 +210,6 @@ void RunLoop::runObservers() {
     observers = observers_;
   }
   for (auto& [id, fn] : observers) fn();
-}
-
-void RunLoop::runStopChecks() {
-  std::shared_ptr<const std::vector<std::pair<uint64_t, Task>>> checks;
-  {
-    std::lock_guard lock(mutex_);
-    if (!stopChecks_ || stopRequested_) return;
-    checks = stopChecks_;
-  }
-  for (auto& [id, fn] : *checks) fn();
 }
 
 double RunLoop::nextFireDate() const {
@@ -342,28 +330,6 @@ void RunLoop::removeTurnObserver(uint64_t id) {
   std::erase_if(observers_, [id](auto& o) { return o.first == id; });
 }
 
-uint64_t RunLoop::addStopCheck(Task check) {
-  std::lock_guard lock(mutex_);
-  uint64_t id = nextObserverId_++;
-  auto checks = stopChecks_ ? std::make_shared<std::vector<std::pair<uint64_t, Task>>>(*stopChecks_)
-                            : std::make_shared<std::vector<std::pair<uint64_t, Task>>>();
-  checks->emplace_back(id, std::move(check));
-  stopChecks_ = std::move(checks);
-  return id;
-}
-
-void RunLoop::removeStopCheck(uint64_t id) {
-  std::lock_guard lock(mutex_);
-  if (!stopChecks_) return;
-  auto checks = std::make_shared<std::vector<std::pair<uint64_t, Task>>>(*stopChecks_);
-  std::erase_if(*checks, [id](auto& c) { return c.first == id; });
-  if (checks->empty()) {
-    stopChecks_.reset();
-  } else {
-    stopChecks_ = std::move(checks);
-  }
-}
-
 const Clock& RunLoop::clock() const {
   std::lock_guard lock(mutex_);
   return *clock_;
@@ -414,7 +380,6 @@ void RunLoop::reset() {
   for (auto& t : timers_) t->valid_ = false;
   timers_.clear();
   observers_.clear();
-  stopChecks_.reset();
   stopRequested_ = false;
   retiredClocks_.push_back(clock_);
   clock_ = std::make_shared<SystemClock>();

@@ -113,15 +113,6 @@ class RunLoop {
   uint64_t addTurnObserver(Task observer);
   void removeTurnObserver(uint64_t id);
 
-  // Stop checks run on the main thread after each task and each timer of
-  // a turn that a stop would end. Each looks, cheaply, for an end asked for
-  // outside the loop's own queue (a window's close waiting among its
-  // events) and calls stop() when it finds one: that end is then taken
-  // between two pieces of work, as a stop() from another thread (a stop
-  // signal) is, not at the next turn.
-  uint64_t addStopCheck(Task check);
-  void removeStopCheck(uint64_t id);
-
   // Thread-safe. A replaced clock stays alive for the rest of the process,
   // so a reference taken on a worker thread never dangles.
   const Clock& clock() const;
@@ -151,7 +142,6 @@ class RunLoop {
   bool fireDueTimers(double upTo, uint64_t limit, bool stopEnds);
   void fire(const TimerRef& timer);
   void runObservers();
-  void runStopChecks();
   double nextFireDate() const;
 
   mutable std::mutex mutex_;
@@ -165,8 +155,6 @@ class RunLoop {
   uint64_t nextOrder_ = 0;
   uint64_t timerGeneration_ = 0;  // bumped by every new timer: wakes a waiting loop
   std::vector<std::pair<uint64_t, Task>> observers_;
-  // Replaced whole on a change: a turn takes it without copying the tasks.
-  std::shared_ptr<const std::vector<std::pair<uint64_t, Task>>> stopChecks_;
   uint64_t nextObserverId_ = 1;
 };
 

@@ -397,47 +397,5 @@ TEST_F(RunLoopTest, AStopEndsItsTurnAndTheRestRunsInALaterOne) {
   }
 }
 
-// An end asked for outside the loop's queue (a close waiting among a
-// window's events, which only a stop check sees) is taken between the task
-// or timer in whose time it came and the next, as a stop from another
-// thread is; a check removed looks no more.
-TEST_F(RunLoopTest, AStopCheckTakesAnEndBetweenTwoPiecesOfWork) {
-  for (bool fromTimer : {false, true}) {
-    SCOPED_TRACE(fromTimer ? "timer" : "task");
-    loop.reset();
-    clock = installManualClock(1'000'000);
-    fired.clear();
-    bool endWaiting = false;
-    const uint64_t check = loop.addStopCheck([&] {
-      if (!endWaiting) return;
-      endWaiting = false;
-      fired.push_back("taken");
-      loop.stop();
-    });
-    const auto note = [&](const char* name, bool ends) -> RunLoop::Task {
-      return [&, name, ends] {
-        fired.push_back(name);
-        if (ends) endWaiting = true;
-      };
-    };
-    loop.post(note("task 1", !fromTimer));
-    loop.post(note("task 2", false));
-    loop.scheduleTimer(0, false, note("timer 1", fromTimer));
-    loop.scheduleTimer(0, false, note("timer 2", false));
-    loop.run();
-    const std::vector<std::string> taken = fromTimer ? std::vector<std::string>{"task 1", "task 2", "timer 1", "taken"}
-                                                     : std::vector<std::string>{"task 1", "taken"};
-    EXPECT_EQ(fired, taken);
-
-    loop.removeStopCheck(check);
-    loop.drain();  // the rest of the stopped turn
-    fired.clear();
-    loop.post(note("after", true));
-    loop.post(note("after it", false));
-    loop.drain();
-    EXPECT_EQ(fired, (std::vector<std::string>{"after", "after it"}));
-  }
-}
-
 }  // namespace run_loop_test
 }  // namespace pf

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace pf {
@@ -21,9 +22,9 @@ GLibWaitBound::~GLibWaitBound() {
 }
 
 namespace {
-// Main thread only.
-int nestedWaits = 0;
-bool waitsCutShort = false;
+int nestedWaits = 0;  // main thread only
+// Set from any thread: a window's close is seen on a thread of its own.
+std::atomic<bool> waitsCutShort{false};
 }  // namespace
 
 GLibNestedWait::GLibNestedWait() { ++nestedWaits; }

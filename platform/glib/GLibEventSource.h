@@ -47,10 +47,11 @@ class GLibWaitBound {
 // of that work (a person's input) keep what they got and act on it, in
 // order, once no nested wait is under way. Main thread only.
 //
-// A handler that ends the application (the window's close) also cuts the
-// waits short: while set, a nested wait gives up at once, as at its bound,
-// so the end comes without waiting for what no longer matters (a page's
-// slow script).
+// What ends the application (the window's close, seen on a thread of its
+// own) also cuts the waits short: while set, a nested wait gives up at
+// once, as at its bound, so the end comes without waiting for what no
+// longer matters (a page's slow script). setCutShort and cutShort are
+// thread-safe.
 class GLibNestedWait {
  public:
   GLibNestedWait();

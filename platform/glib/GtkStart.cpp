@@ -9,6 +9,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
 
+// Xlib's own, declared here alone: its header's macros (None, Status)
+// would clash with other names in this library's one translation unit.
+extern "C" int XInitThreads(void);
+
 namespace pf {
 
 namespace {
@@ -27,6 +31,9 @@ GtkStart start(float scale) {
   // C library reads and writes numbers (a decimal comma); the application
   // keeps the C locale.
   gtk_disable_setlocale();
+  // Xlib thread-safe before GDK opens the display: a window's close is
+  // looked for on the X connection from a thread of its own.
+  XInitThreads();
   if (!gtk_init_check(nullptr, nullptr)) return GtkStart::CannotOpenDisplay;
   installGLibEventSource();
   return GtkStart::Started;

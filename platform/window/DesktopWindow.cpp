@@ -16,6 +16,7 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/window/CloseWatch.h"
 // Last: Xlib's macros (None, Status) would clash with the platform's names.
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
@@ -83,31 +84,6 @@ bool showOnMap(GtkWidget* window, const Image& frame) {
   XSetWindowBackgroundPixmap(display, xid, pixmap);
   XFreePixmap(display, pixmap);  // the window keeps it while it needs it
   return true;
-}
-
-// A close (the window manager's WM_DELETE_WINDOW) among the events the X
-// server has sent to `window`: read from the server and left where they
-// are, in order, for GDK.
-bool closeWaiting(GtkWidget* window, Atom protocols, Atom deleteWindow) {
-  GdkWindow* gdk = gtk_widget_get_window(window);
-  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
-  struct Sought {
-    ::Window window;
-    Atom protocols, deleteWindow;
-    bool found;
-  } sought{GDK_WINDOW_XID(gdk), protocols, deleteWindow, false};
-  const auto spot = [](Display*, XEvent* event, XPointer data) -> Bool {
-    auto* sought = reinterpret_cast<Sought*>(data);
-    const XClientMessageEvent& message = event->xclient;
-    if (event->type == ClientMessage && message.window == sought->window && message.message_type == sought->protocols &&
-        message.format == 32 && static_cast<Atom>(message.data.l[0]) == sought->deleteWindow) {
-      sought->found = true;
-    }
-    return False;  // taken by none
-  };
-  XEvent unused;
-  XCheckIfEvent(GDK_WINDOW_XDISPLAY(gdk), &unused, spot, reinterpret_cast<XPointer>(&sought));
-  return sought.found;
 }
 
 }  // namespace
@@ -345,12 +321,14 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
   gtk_widget_grab_focus(area_);
   madeAt_ = steadySeconds();
   if (GdkWindow* gdk = gtk_widget_get_window(window_); gdk && GDK_IS_X11_WINDOW(gdk)) {
-    GdkDisplay* display = gdk_window_get_display(gdk);
-    protocolsAtom_ = gdk_x11_get_xatom_by_name_for_display(display, "WM_PROTOCOLS");
-    deleteAtom_ = gdk_x11_get_xatom_by_name_for_display(display, "WM_DELETE_WINDOW");
-    // GDK reads the X server's events only when the run loop turns; a
-    // close is taken between any two pieces of work, as a stop signal is.
-    stopCheck_ = RunLoop::main().addStopCheck([this] { lookForClose(); });
+    // GDK reads the X server's events only when the run loop turns: a
+    // close is looked for from a thread of its own, and taken as a stop
+    // signal is, as soon as it comes.
+    closeWatch_ = std::make_unique<CloseWatch>(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), [this] {
+      closeSeen_ = true;
+      GLibNestedWait::setCutShort(true);
+      RunLoop::main().stop();
+    });
   }
 
   observer_ = RunLoop::main().addTurnObserver([this] {
@@ -366,21 +344,26 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 }
 
 DesktopWindow::~DesktopWindow() {
-  if (closeAsked_) GLibNestedWait::setCutShort(false);  // the end is over
+  closeWatch_.reset();
+  const bool closedByPerson = closeAsked_ || closeSeen_;
+  if (closedByPerson) GLibNestedWait::setCutShort(false);  // the end is over
   RunLoop::main().removeTurnObserver(observer_);
-  if (stopCheck_) RunLoop::main().removeStopCheck(stopCheck_);
   if (followUp_) g_source_remove(followUp_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+  GdkDisplay* display = gtk_widget_get_display(window_);
   gtk_widget_destroy(window_);
-  // Off the display now; a window closed went already.
-  if (!closeAsked_) {
+  // Off the display now. A window closed takes no more of GLib's events
+  // (nothing of the application's runs after a close).
+  if (closedByPerson) {
+    gdk_display_flush(display);
+  } else {
     for (int i = 0; i < 16 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
   }
 }
 
 bool DesktopWindow::present() {
-  if (closeAsked_) return false;  // nothing is shown any more
+  if (closed()) return false;  // nothing is shown any more
   lastRender_ = steadySeconds();
   auto window = Window::keyWindow();
   if (!window) return false;
@@ -428,7 +411,11 @@ bool DesktopWindow::showFrame(ImagePtr image) {
 }
 
 void DesktopWindow::deliver(std::function<void()> event) {
-  if (closeAsked_) return;  // the application has ended
+  if (closed()) {
+    // The application has ended: input not handled yet goes with it.
+    held_.clear();
+    return;
+  }
   held_.push_back(std::move(event));
   handleHeld();
 }
@@ -437,6 +424,7 @@ void DesktopWindow::handleHeld() {
   // In order, and only outside a wait for the engine (an event may come in
   // the middle of a script or of a handler's own wait): held ones go on in
   // a later turn of the run loop, once the wait is over.
+  if (closed()) held_.clear();
   while (!held_.empty() && !GLibNestedWait::underWay()) {
     auto event = std::move(held_.front());
     held_.pop_front();
@@ -468,14 +456,6 @@ unsigned long DesktopWindow::nativeId() const {
   GdkWindow* window = gtk_widget_get_window(window_);
   if (!window || !GDK_IS_X11_WINDOW(window)) return 0;
   return GDK_WINDOW_XID(window);
-}
-
-void DesktopWindow::lookForClose() {
-  if (closeAsked_) return;
-  const double t = steadySeconds();
-  if (t - lastCloseLook_ < kCloseLookSeconds) return;
-  lastCloseLook_ = t;
-  if (closeWaiting(window_, protocolsAtom_, deleteAtom_)) closeAsked();
 }
 
 void DesktopWindow::closeAsked() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,13 +37,15 @@ namespace pf {
 //
 // The title is the bundle's display name. Closing the window ends the
 // application as a stop signal does, and as soon: the close is looked for
-// among the X server's events between any two tasks or timers of the run
-// loop (GDK reads them only when the loop turns), and taken in the middle
-// of a wait for the engine too. The main run loop stops after the work
-// under way (closed() tells it), the window goes, and the application's
-// end follows; input not handled yet goes with it. A close cuts a wait for
-// the engine under way short, and every other until the window is
-// destroyed.
+// on the X connection from a thread of its own (CloseWatch), which, as the
+// stop signal's does, asks the main run loop to stop the moment the X
+// server sends it, whatever the main thread is doing (GDK reads the
+// server's events only when the loop turns). The main run loop stops
+// after the work under way (closed() tells it), and the application's end
+// follows, the window going with it; input not handled yet, queued before
+// the close or not, goes with it. A close cuts a wait for the engine under
+// way short, and every other until the window is destroyed, so no page
+// starts loading after it.
 class DesktopWindow {
  public:
   struct Options {
@@ -81,8 +84,8 @@ class DesktopWindow {
   // The X11 window's id (0 on another backend), for tools that grab it.
   unsigned long nativeId() const;
 
-  // Whether a close has ended the main run loop.
-  bool closed() const { return closed_; }
+  // Whether a close has ended the main run loop (any thread).
+  bool closed() const { return closed_ || closeSeen_; }
 
   DesktopInput& input() { return input_; }
   // Input events taken and not yet handled (a wait for the engine is under
@@ -90,10 +93,6 @@ class DesktopWindow {
   size_t inputHeld() const { return held_.size(); }
   // The bundle's display name, or "juyue".
   static std::string applicationName();
-  // At most this often the X server's events are looked through for a
-  // close between two pieces of the application's work (a look reads what
-  // the server has sent, a system call or two).
-  static constexpr double kCloseLookSeconds = 0.002;
 
  private:
   struct Signals;
@@ -105,9 +104,6 @@ class DesktopWindow {
   // is pressed).
   void closeAsked();
   void close();
-  // Between two pieces of the application's work: a close waiting among
-  // the X server's events is taken now.
-  void lookForClose();
   // Asks for another look at the next refresh.
   void lookAgain();
   // Shows the frame when it differs from the one shown; true when it did.
@@ -138,12 +134,12 @@ class DesktopWindow {
   double lastRender_ = -1;  // steady seconds
   unsigned followUp_ = 0;   // GLib source asking for one more turn
   uint64_t observer_ = 0;
-  uint64_t stopCheck_ = 0;
-  double lastCloseLook_ = -1;  // steady seconds
-  unsigned long protocolsAtom_ = 0, deleteAtom_ = 0;
   bool mouseDown_ = false;
   bool closeAsked_ = false;
   bool closed_ = false;
+  // A close seen by the watching thread (any thread reads it).
+  std::atomic<bool> closeSeen_{false};
+  std::unique_ptr<class CloseWatch> closeWatch_;
   std::vector<std::function<void()>> whenSettled_;
 };
 

@@ -362,38 +362,43 @@ TEST_F(DesktopWindowTest, ClosingTheWindowStopsTheRunLoopAsAStopSignalDoes) {
   EXPECT_TRUE(desktop_->closed());
   EXPECT_EQ(delegate->calls, std::vector<std::string>{});
   EXPECT_TRUE(GLibNestedWait::cutShort());
-  // The window went with the close, before the application's end.
-  EXPECT_FALSE(person_->grab());
   desktop_.reset();
   EXPECT_FALSE(GLibNestedWait::cutShort());
+  EXPECT_FALSE(person_->grab()) << "the window went with the application's end";
 }
 
-// A close that comes while the application works (one task after
-// another in a turn of the run loop, GTK's events not dispatched
-// meanwhile) is taken before the next piece of work, as a stop signal is:
-// nothing of the application's runs after it.
-TEST_F(DesktopWindowTest, ACloseIsTakenBetweenTwoPiecesOfWork) {
+// A close that comes while the application works (one piece of work
+// that turns no loop, with a click on a button queued before the close)
+// is taken as it comes, as a stop signal is: the waits are cut short at
+// once, the loop stops after that work, and nothing of the application's
+// runs after it, the click not handled yet included.
+TEST_F(DesktopWindowTest, ACloseIsTakenAsItComesWhateverTheApplicationDoes) {
   Application::shared().launch(std::make_shared<ApplicationDelegate>());
-  open();
   std::vector<std::string> ran;
+  auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
+  tapMe->addAction([&](Control&) { ran.emplace_back("tap"); }, Control::TouchUpInside);
+  window_->addSubview(tapMe);
+  open();
   RunLoop::main().post([&] {
     ran.emplace_back("work");
+    person_->moveTo({80, 70});
+    person_->button(true);
+    person_->button(false);
     person_->close();
-    // Until the close has reached the application's connection to the X
-    // server, and the window may look again.
-    pollfd x{ConnectionNumber(gdk_x11_display_get_xdisplay(gdk_display_get_default())), POLLIN, 0};
-    EXPECT_EQ(poll(&x, 1, 5000), 1);
-    const auto looked = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - looked <
-           std::chrono::duration<double>(DesktopWindow::kCloseLookSeconds)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!desktop_->closed() && std::chrono::steady_clock::now() < end) {
     }
+    ran.emplace_back(desktop_->closed() ? "closed during the work" : "the work over");
+    EXPECT_TRUE(GLibNestedWait::cutShort());
   });
   RunLoop::main().post([&] { ran.emplace_back("more work"); });
   RunLoop::main().scheduleTimer(0, false, [&] { ran.emplace_back("a timer"); });
   EXPECT_TRUE(runUntilStopped());
   EXPECT_TRUE(desktop_->closed());
-  EXPECT_EQ(ran, std::vector<std::string>{"work"});
-  EXPECT_FALSE(person_->grab());
+  EXPECT_EQ(ran, (std::vector<std::string>{"work", "closed during the work"}));
+  EXPECT_EQ(desktop_->inputHeld(), 0u);
+  desktop_.reset();
+  EXPECT_FALSE(person_->grab()) << "the window went with the application";
 }
 
 // A close during a wait for the engine cuts the wait short and ends the
@@ -423,7 +428,36 @@ TEST_F(DesktopWindowTest, ACloseDuringAWaitForTheEngineEndsTheApplicationOnceThe
   EXPECT_TRUE(runUntilStopped());
   EXPECT_EQ(ran, std::vector<std::string>{"closed in the wait"});
   EXPECT_EQ(desktop_->inputHeld(), 0u);
-  EXPECT_FALSE(person_->grab());
+}
+
+// A close while the application handles a person's input and, in the
+// middle of it, waits for the engine (a tap whose script has not answered
+// yet) is taken in that wait, as it would be in any other: the wait gives
+// up, and the application ends once the handling returns.
+TEST_F(DesktopWindowTest, ACloseDuringAWaitInTheMiddleOfHandlingInputIsTakenInTheWait) {
+  Application::shared().launch(std::make_shared<ApplicationDelegate>());
+  std::vector<std::string> ran;
+  auto tapMe = std::make_shared<Button>(Rect{20, 40, 120, 60});
+  tapMe->addAction(
+      [&](Control&) {
+        GLibNestedWait nested;
+        person_->close();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!GLibNestedWait::cutShort() && std::chrono::steady_clock::now() < end) {
+          GLibWaitBound bound(0.05);
+          g_main_context_iteration(nullptr, TRUE);
+        }
+        ran.emplace_back(GLibNestedWait::cutShort() ? "cut short" : "waited to the end");
+      },
+      Control::TouchUpInside);
+  window_->addSubview(tapMe);
+  open();
+  person_->moveTo({80, 70});
+  person_->button(true);
+  person_->button(false);
+  EXPECT_TRUE(runUntilStopped());
+  EXPECT_EQ(ran, std::vector<std::string>{"cut short"});
+  EXPECT_TRUE(desktop_->closed());
 }
 
 // A close while another window of the process holds GTK's grab (as the
