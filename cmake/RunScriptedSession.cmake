@@ -24,10 +24,12 @@
 # write reaches it, also as root), "writable" (undoes it), "truncate"
 # (the file cut to BYTES), "remove" (the file gone), "copy" (the file
 # copied to the path given third, as a later step may put it back),
-# "folder" (an empty folder in the file's place) and "full" (the folder on storage
-# with no room left: a small file system of its own, mounted by root,
-# holding what the folder held and filled to the last block). The home is
-# made writable again, and such storage unmounted, at the end. A step
+# "folder" (an empty folder in the file's place), "full" (the folder on
+# storage with no room left: a small file system of its own, mounted by
+# root, holding what the folder held and filled to the last block) and
+# "room" (undoes it: what that storage holds put back in the folder, on
+# the home's own storage). The home is made writable again, and such
+# storage unmounted, at the end. A step
 # this machine cannot take prints "home step not possible here" (a test can
 # skip on it).
 # Snapshots go to ${HOME}/snapshots.
@@ -105,6 +107,9 @@ prepare() {
       # Every block taken: what is there can be read, nothing more written.
       dd if=/dev/zero of="$home/$2/.filler" bs=4096 2>/dev/null
       [ "$(df -P "$home/$2" | awk 'NR == 2 { print $4 }')" = 0 ] ;;
+    room)
+      held=$(mktemp -d) && cp -a "$home/$2/." "$held/" && rm -f "$held/.filler" && umount "$home/$2" &&
+        find "$home/$2" -mindepth 1 -delete && cp -a "$held/." "$home/$2/" && rm -rf "$held" ;;
     *) echo "unknown home step: $1" >&2; return 1 ;;
   esac
 }

@@ -43,11 +43,12 @@ class CertPlugins : public webtest::ShellFixture {
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
     return ossl::X509Req(d2i_X509_REQ(nullptr, &p, static_cast<long>(der.size())));
   }
-  // Creates a key and has the test CA issue the certificate for it.
+  // Creates a key and has the test CA issue the certificate for it; none
+  // when the stored request does not read (check it with ASSERT_TRUE).
   ossl::X509Ptr enrol(const std::string& user, const certtest::TestCA& ca) {
     run("CreateKey", "createKeyPlugin", {{"rodam", "1"}, {"key", "k"}, {"userId", user}});
     ossl::X509Req req = request(storedRequest(user));
-    EXPECT_TRUE(req);
+    if (!req) return nullptr;
     return ca.leaf(X509_REQ_get0_pubkey(req.get()));
   }
 };
@@ -94,6 +95,7 @@ TEST_F(CertPlugins, EachCreationAnswersARequestOpensslAcceptsAndKeepsItsKey) {
 TEST_F(CertPlugins, InstallAnswersOKOnlyForAStoredChainAndOtherwiseWhyNot) {
   certtest::TestCA ca, otherCa("Other");
   ossl::X509Ptr leaf = enrol("dave", ca);
+  ASSERT_TRUE(leaf) << "the stored request does not read";
   struct Case {
     const char* name;
     nlohmann::json content;
@@ -138,6 +140,7 @@ TEST_F(CertPlugins, SignAnswersAVerifiableSignatureBesideTheRequestsId) {
 
   certtest::TestCA ca;
   ossl::X509Ptr leaf = enrol("erin", ca);
+  ASSERT_TRUE(leaf) << "the stored request does not read";
   ASSERT_EQ(run("InitZs", "initZsPlugin",
                 {{"userId", "erin"},
                  {"content", certtest::base64(certtest::bundle({leaf.get(), ca.intermediate.get(), ca.root.get()}))}}),
@@ -201,6 +204,7 @@ TEST_F(CertPlugins, TheCertificateStateAnswersWhatSigningDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ossl::X509Ptr leaf = enrol("frank", ca);
+    ASSERT_TRUE(leaf) << "the stored request does not read";
     ASSERT_EQ(
         run("InitZs", "initZsPlugin",
             {{"userId", "frank"},

@@ -124,7 +124,7 @@ TEST_F(InfoNewsDetailScreenTest, TheFontButtonTogglesTheBodyBetweenTwoSizes) {
 
 // While the article loads the line under the header says so; a failed or
 // unreadable reply says "加载失败" there, never an empty or "--" body; an
-// article whose text is empty says "暂无数据" (it used to be a failure).
+// article whose text is empty says "暂无数据" (it is no failure).
 // The company-data section the same.
 TEST_F(InfoNewsDetailScreenTest, AFailedOrUnreadableArticleSaysSoUnderTheHeader) {
   struct Case {

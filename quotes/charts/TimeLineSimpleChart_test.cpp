@@ -118,8 +118,8 @@ TEST(TimeLineSimpleChart, PriceRangeIsSymmetricAroundThePreviousCloseAndAtLeastT
   }
 }
 
-// Nothing to take a range from used to give a range of nothing: infinite
-// scales and NaN geometry.
+// Nothing to take a range from still gives a range: never infinite scales
+// or NaN geometry.
 TEST(TimeLineSimpleChart, AZeroPreviousCloseWithOnePriceOrNoneKeepsEveryScaleFinite) {
   struct Case {
     const char* what;

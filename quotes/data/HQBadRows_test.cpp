@@ -146,8 +146,8 @@ TEST(HQBadRows, EveryRowEitherConvertsOrIsLogged) {
   }
 }
 
-// A value the server has not got in a numeric field used to drop its row,
-// so a stock sent that way vanished from the favourites and the rankings.
+// A value the server has not got in a numeric field keeps its row: a stock
+// sent that way stays in the favourites and the rankings.
 TEST(HQBadRows, ATextWithNoNumberInANumericFieldKeepsTheRowAndIsMissing) {
   hqtest::LogCapture log;
   for (const Json& missing : {Json("--"), Json(""), Json("N/A"), Json()}) {
@@ -189,9 +189,9 @@ TEST(HQBadRows, ATextWithNoNumberInANumericFieldKeepsTheRowAndIsMissing) {
 }
 
 // Number text no quote value can be ("NaN", "Infinity", 1e300, an integer
-// beyond 64 bits) used to drop its whole row: a favourite kept its old
-// prices under the failure line and a ranked list went empty. It is a
-// missing value like "--": the row stays, the field reads NaN ("--").
+// beyond 64 bits) is a missing value like "--": the row stays (a favourite
+// takes its other figures, a ranked list keeps it), the field reads NaN
+// ("--").
 TEST(HQBadRows, NumberTextNoQuoteCanHoldKeepsTheRowAndIsMissing) {
   // As the reply text carries them: JSON numbers, and the same as strings
   // (1e400 only as a string: as a number it is no JSON the parsers read,

@@ -67,9 +67,9 @@ Json repeated(const Json& rows, int copies) {
 
 }  // namespace
 
-// A reply holding the same day many times over used to be drawn point by
-// point (minutes going back were made into a line up to the close), and
-// grew the list without bound.
+// A reply holding the same day many times over gives that day's minutes
+// once: drawn point by point, minutes going back would make a line up to
+// the close, and the list would grow without bound.
 TEST(HQChartConvert, ATimeLineHoldsAtMostItsDaysMinutes) {
   const Json day = aShareDay(20260316);
   const size_t minutes = day.size();
@@ -201,9 +201,10 @@ TEST(HQChartConvert, TheFiveDayLineKeepsTheNewestFiveDays) {
   }
 }
 
-// A row dated with a day the calendar does not have used to stand as the
-// newest day: the day's line showed that one point, the five-day line a
-// sixth day at the right with the oldest real day pushed out.
+// A row dated with a day the calendar does not have is dropped: as the
+// newest day it would leave the day's line that one point, and the
+// five-day line a sixth day at the right with the oldest real day pushed
+// out.
 TEST(HQChartConvert, ATimeLineRowOfADayThatCannotBeIsDropped) {
   const Json fiveDays = daysInOrder({20240226, 20240227, 20240228, 20240229, 20240301});
   auto with = [&](std::initializer_list<Json> extra) {
@@ -256,9 +257,10 @@ Json unpriced(int32_t date) { return {date, "--", "NaN", "", nullptr, "--", "--"
 
 }  // namespace
 
-// Bars sent out of date order were drawn as sent (a mirrored chart, averages
-// going back and forth), a date sent twice twice, and bars without a single
-// number an empty chart on a made-up scale.
+// Bars come oldest first, each date once, and only with a price: drawn as
+// sent, bars out of date order would make a mirrored chart (averages going
+// back and forth), a date sent twice would be drawn twice, and bars
+// without a single number an empty chart on a made-up scale.
 TEST(HQChartConvert, KLineBarsComeOldestFirstEachDateOnceAndOnlyWithPrices) {
   struct Case {
     const char* what;
@@ -329,9 +331,9 @@ TEST(HQChartConvert, KLineBarsComeOldestFirstEachDateOnceAndOnlyWithPrices) {
   }
 }
 
-// A K-line row dated with no day of the calendar (101, 20261399) was kept:
-// it sorted after every real bar, and the running week or month merged
-// into it. A time-line date let years up to 9999 through, and numbers
+// A K-line row dated with no day of the calendar (101, 20261399) would sort
+// after every real bar, and the running week or month would merge into
+// it; a time-line date must not let years up to 9999 through, nor numbers
 // whose year wraps in the calendar's. Both take one rule: a day of the
 // calendar in the years a market can have.
 TEST(HQChartConvert, RowsOfNoMarketDayAreDroppedFromTimeLinesAndKLines) {

@@ -91,10 +91,9 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
   // A copy whose list does not read says nothing, whatever its count: it
   // is written again from the store below. Over a seed that holds none of
   // the person's, though, what of it still reads is all there is left.
-  std::optional<std::vector<std::string>> copiedKeys = HQStockFocus::readCopiedFocus();
-  if (!copiedKeys && seeded && stored->keys.empty()) {
-    if (std::vector<std::string> readable = HQStockFocus::copiedFocus(); !readable.empty()) copiedKeys = readable;
-  }
+  HQStockFocus::Copied copied = HQStockFocus::readCopy();
+  std::optional<std::vector<std::string>> copiedKeys;
+  if (copied.whole || (seeded && stored->keys.empty() && !copied.keys.empty())) copiedKeys = std::move(copied.keys);
   const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
   const bool copyNewer =
       copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());

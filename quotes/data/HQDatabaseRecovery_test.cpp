@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -259,6 +261,64 @@ TEST_F(HQDatabaseRecoveryTest, AMissingDatabaseWithFavouritesInTheCopyIsSeededAn
     EXPECT_EQ(HQPoolDB::getStkBaseFromDB().size(), 24u) << "the seed's stock table";
     agree("SH:600008,HK:00700,SZ:000001");
   }
+}
+
+// Storage with no room left for as long as it lives: no file grows (a new
+// one can still be made, empty), as on a full disk.
+class NoRoom {
+ public:
+  NoRoom() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    // A write past the limit fails with EFBIG instead of ending the process.
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoRoom() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  NoRoom(const NoRoom&) = delete;
+  NoRoom& operator=(const NoRoom&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// The file lost on storage with no room left: the seed cannot be copied,
+// and the file SQLite makes in its place has no favourites table nor room
+// for one. That is no empty list: the favourites cannot be read, the
+// copy's list is the one known, no change is made on the file, and the
+// copy keeps every favourite; with room again, the next launch brings them
+// back.
+TEST_F(HQDatabaseRecoveryTest, AFileLostOnAFullDiskLeavesTheFavouritesUnreadableUntilThereIsRoom) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保");
+  const std::string list = "SH:600000,SZ:000001,SH:600008";
+  soundFile({a, b, x}, {a, b, x});
+  loseTheFile();
+  {
+    NoRoom full;
+    HQDatabaseRecovery::install();
+    EXPECT_FALSE(DBConnection::copyFromBundleIfNeeded("HQ.sqlite")) << "the start-up's seed";
+    auto store = PriceChooseCach::instance();
+    EXPECT_FALSE(store->readChooseHQ());
+    EXPECT_FALSE(store->readChooseKeys());
+    EXPECT_EQ(HQStockFocus::copyTextOf(HQStockFocus::knownFocus()), list);
+    _HQ_stock_base removed = b;
+    removed.onFocus = "1";
+    EXPECT_FALSE(HQStockFocus::changeFocus(removed));
+    EXPECT_FALSE(store->insertCachChooseHQList(HQStockFocus::copiedBeans())) << "the editor's new order";
+    EXPECT_FALSE(HQStockFocus::copyFromStore());
+  }
+  ASSERT_TRUE(pf::files::exists(path())) << "the file SQLite made";
+  EXPECT_EQ(copy(), list);
+
+  reset();
+  HQDatabaseRecovery::install();
+  agree(list);
 }
 
 // A file that is the one last written is the authority, also when it holds

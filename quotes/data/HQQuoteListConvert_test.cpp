@@ -43,7 +43,7 @@ TEST(HQQuoteListConvert, StockInfoRowsOfEveryFieldList) {
   EXPECT_FLOAT_EQ(b.totalMarketCap(), 2.4e11f);
   EXPECT_FLOAT_EQ(b.MarketCurPri(), 0.0f);
 
-  // 15 entries (new shares): the market cap is no longer lost.
+  // 15 entries (new shares): the market cap is kept.
   const _HQ_stock_info& c = *data.data[2];
   EXPECT_FLOAT_EQ(c.totalMarketCap(), 5.5e9f);
   EXPECT_FLOAT_EQ(c.MarketCurPri(), 16.05f);

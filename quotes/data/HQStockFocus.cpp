@@ -146,31 +146,25 @@ std::optional<int64_t> HQStockFocus::copiedCount() {
   return count.get<int64_t>();
 }
 
-std::optional<std::vector<std::string>> HQStockFocus::readCopiedFocus() {
+HQStockFocus::Copied HQStockFocus::readCopy() {
+  Copied read;
   std::optional<std::string> copy = pf::UserDefaults::standard().string(kStkPoolChoose);
-  if (!copy) return std::nullopt;
-  std::vector<std::string> keys;
-  if (copy->empty()) return keys;
-  for (std::string& piece : splitFocus(*copy, ',')) {
-    const size_t colon = piece.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) return std::nullopt;
-    if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
-  }
-  return keys;
-}
-
-std::vector<std::string> HQStockFocus::copiedFocus() {
-  std::vector<std::string> keys;
-  std::optional<std::string> copy = pf::UserDefaults::standard().string(kStkPoolChoose);
-  if (!copy) return keys;
+  if (!copy) return read;
+  read.whole = true;
+  if (copy->empty()) return read;
   for (std::string& piece : splitFocus(*copy, ',')) {
     // "market:code" with both parts; anything else is no favourite.
     const size_t colon = piece.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) continue;
-    if (std::find(keys.begin(), keys.end(), piece) == keys.end()) keys.push_back(std::move(piece));
+    if (colon == std::string::npos || colon == 0 || colon + 1 == piece.size()) {
+      read.whole = false;
+      continue;
+    }
+    if (std::find(read.keys.begin(), read.keys.end(), piece) == read.keys.end()) read.keys.push_back(std::move(piece));
   }
-  return keys;
+  return read;
 }
+
+std::vector<std::string> HQStockFocus::copiedFocus() { return readCopy().keys; }
 
 std::vector<std::pair<std::string, std::string>> HQStockFocus::knownFocus() {
   if (auto stored = PriceChooseCach::instance()->readChooseKeys()) return *stored;

@@ -57,13 +57,18 @@ class HQStockFocus {
   // The count the copy says it holds; nothing for a copy written by an
   // earlier build, or none.
   static std::optional<int64_t> copiedCount();
-  // The favourites of the copy, "market:code" in its order; pieces that
-  // are no "market:code" are left out.
+  // The favourites of the copy, "market:code" in its order, each once;
+  // pieces that are no "market:code" are left out. `whole` when the copy
+  // reads whole as a list: not when it is no text or any piece is no
+  // "market:code" (a damaged copy says nothing of the favourites, whatever
+  // its count).
+  struct Copied {
+    std::vector<std::string> keys;
+    bool whole = false;
+  };
+  static Copied readCopy();
+  // The favourites of the copy, as readCopy().
   static std::vector<std::string> copiedFocus();
-  // The same when the copy reads whole as a list; nothing when it is no
-  // text or any piece is no "market:code" (a damaged copy says nothing of
-  // the favourites, whatever its count).
-  static std::optional<std::vector<std::string>> readCopiedFocus();
   // The market and code of every favourite in list order: the store's, or
   // the copy's while the store cannot be read (the list the favourites page
   // shows then), so that no favourite passes for none because the store

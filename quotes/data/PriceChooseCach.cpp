@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Log.h"
+#include "quotes/data/HQStockFocus.h"
 #include "quotes/data/PriceCach.h"
 #include "store/VXSqlDBManager.h"
 
@@ -43,6 +44,16 @@ std::atomic<bool>& behindCopyFlag() {
 }
 
 std::string countSql(const std::string& part) { return part + PriceChooseCach::kCountTableName; }
+
+// After a failed read of the table: whether the store holds no favourite.
+// A database that reads but lacks the table (storage too full to make it)
+// holds none while the copy lists none too; where the copy lists some, the
+// table went with a lost file and no new one could be made, so the store
+// cannot tell its list. A database that cannot be read at all may hold
+// some.
+bool holdsNoneWithoutTable(VXSqlSession& session) {
+  return session.query("select name from sqlite_master limit 1").has_value() && HQStockFocus::copiedFocus().empty();
+}
 
 // The change count the file holds: 0 when it holds none (a file of an
 // earlier build, or the bundle's seed).
@@ -240,7 +251,7 @@ std::optional<PriceChooseCach::Beans> PriceChooseCach::readChooseHQ() const {
   if (behindCopy()) return std::nullopt;
   // Row order is insertion order: a replaced row gets a new, larger rowid.
   if (auto beans = beansOf(std::string("select * from ") + kTableName + " order by rowid", {})) return beans;
-  if (readsWithoutTable()) return Beans();
+  if (holdsNoneWithoutTable(*sqliteUtil_->getSqlSession())) return Beans();
   return std::nullopt;
 }
 
@@ -248,7 +259,7 @@ std::optional<std::vector<PriceChooseCach::Key>> PriceChooseCach::readChooseKeys
   if (behindCopy()) return std::nullopt;
   auto rows = sqliteUtil_->query(std::string("select market, stkCode from ") + kTableName + " order by rowid");
   if (!rows) {
-    if (readsWithoutTable()) return std::vector<Key>();
+    if (holdsNoneWithoutTable(*sqliteUtil_->getSqlSession())) return std::vector<Key>();
     return std::nullopt;
   }
   return keysOf(*rows);
@@ -266,17 +277,11 @@ std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed(VXSqlSession&
   auto rows = session.query(std::string("select market, stkCode from ") + kTableName + " order by rowid");
   if (rows) {
     listed.keys = keysOf(*rows);
-  } else if (!session.query("select name from sqlite_master limit 1")) {
-    return std::nullopt;  // no table is no favourite; no database may be some
+  } else if (!holdsNoneWithoutTable(session)) {
+    return std::nullopt;
   }
   listed.count = readCount(session);
   return listed;
-}
-
-bool PriceChooseCach::readsWithoutTable() const {
-  // A database that reads but lacks the table (storage too full to make
-  // it) holds no favourite; one that cannot be read at all may hold some.
-  return sqliteUtil_->query("select name from sqlite_master limit 1").has_value();
 }
 
 PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string& userId) const {

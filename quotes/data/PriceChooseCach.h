@@ -54,7 +54,10 @@ class PriceChooseCach {
   Beans queryChooseHQ() const;
   // Every favourite in list order; nothing when the store cannot be read
   // (its database unusable, or behind its copy), which is not the same as
-  // no favourite. A database that reads but lacks the table holds none.
+  // no favourite. A database that reads but lacks the table holds none,
+  // unless the key-value store's copy lists favourites: then the table
+  // could not be made again after the file was lost, and the store cannot
+  // be read.
   std::optional<Beans> readChooseHQ() const;
   // The market and code of every favourite in list order, read alone;
   // nothing when the store cannot be read, as readChooseHQ.
@@ -100,9 +103,6 @@ class PriceChooseCach {
   // Runs `change` and counts it, in one transaction on one session.
   using Session = std::shared_ptr<VXSqlSession>;
   VXSqlStatus changeList(const std::function<VXSqlStatus(const Session&)>& change) const;
-  // After a failed read of the table: whether the database reads at all
-  // (then it lacks the table, and holds no favourite).
-  bool readsWithoutTable() const;
 
   std::shared_ptr<VXSqlTemplate> sqliteUtil_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
@@ -369,11 +370,32 @@ TEST_F(PriceChooseCachTest, AStoreThatCannotBeReadLeavesTheCopyWhole) {
   EXPECT_EQ(shown, (std::vector<std::string>{"SH:600000 600000", "SZ:000001 000001"}));
 }
 
+// What of the copy reads, and whether it reads whole: no copy, or a piece
+// that is no "market:code", is no list.
 TEST_F(PriceChooseCachTest, TheCopyReadsBackItsFavouritesInOrderOnce) {
-  EXPECT_TRUE(HQStockFocus::copiedFocus().empty());
-  pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose,
-                                         "SH:600000,,SZ:000001,garbage,:1,SH:,SH:600000,HK:00700");
-  EXPECT_EQ(HQStockFocus::copiedFocus(), (std::vector<std::string>{"SH:600000", "SZ:000001", "HK:00700"}));
+  struct Case {
+    std::optional<std::string> copy;
+    std::vector<std::string> keys;
+    bool whole;
+  };
+  const Case cases[] = {
+      {std::nullopt, {}, false},
+      {"", {}, true},
+      {"SH:600000,SZ:000001,SH:600000", {"SH:600000", "SZ:000001"}, true},
+      {"SH:600000,,SZ:000001,garbage,:1,SH:,SH:600000,HK:00700", {"SH:600000", "SZ:000001", "HK:00700"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy.value_or("<none>"));
+    if (c.copy) {
+      pf::UserDefaults::standard().setString(HQStockFocus::kStkPoolChoose, *c.copy);
+    } else {
+      pf::UserDefaults::standard().remove(HQStockFocus::kStkPoolChoose);
+    }
+    const HQStockFocus::Copied read = HQStockFocus::readCopy();
+    EXPECT_EQ(read.keys, c.keys);
+    EXPECT_EQ(read.whole, c.whole);
+    EXPECT_EQ(HQStockFocus::copiedFocus(), c.keys);
+  }
 }
 
 }  // namespace price_choose_cach_test

@@ -210,7 +210,7 @@ void _HQDataService_::httpServiceDataDidBack(const Json& data, const std::string
       {"GETPERSONSTOCKDETAILALL", &deliver<SI, &C::convPerDetailInfo, &D::hqDataServiceSucAll_personDetailAllInfoData>},
       {"GETAVERAGEOF30", {[](_HQDataService_& s, const HQReply& reply) {
          // Nothing to convert, but the envelope still says whether the
-         // request worked: a failure is no longer reported as success.
+         // request worked: a failure is reported as one, never as success.
          HQDataHead head;
          C::convHeadtoData(head, reply);
          const HQCell* results = reply.member("results");

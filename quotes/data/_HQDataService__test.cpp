@@ -141,8 +141,8 @@ TEST_F(HQDataServiceTest, WeekAndMonthTellWhetherTheLastBarIsTheCurrentPeriod) {
   EXPECT_EQ(recorder->last().errorMsg, kNoNetwork);
 }
 
-// A failed Hong Kong detail used to produce no callback at all, leaving the
-// stock screen's pull-down spinning.
+// A failed Hong Kong detail calls back with the failure: without a
+// callback the stock screen's pull-down would spin on.
 TEST_F(HQDataServiceTest, AFailedHongKongDetailCallsBackWithTheFailure) {
   sendReply(*service, nullptr, "HK_STOCK_DETAIL", {});
   ASSERT_EQ(recorder->size(), 1u);
@@ -162,7 +162,8 @@ TEST_F(HQDataServiceTest, AFailedHongKongDetailCallsBackWithTheFailure) {
   EXPECT_FLOAT_EQ(beans[0]->perHand(), 500);
 }
 
-// The 30-day average used to report success even when nothing came back.
+// The 30-day average reports what came back: a failure, or nothing at all,
+// is no success.
 TEST_F(HQDataServiceTest, TheThirtyDayAverageReportsTheTrueOutcome) {
   struct Case {
     Json reply;
@@ -281,9 +282,9 @@ TEST_F(HQDataServiceTest, ADelegateThatIsGoneIsNotCalled) {
   EXPECT_EQ(alive, 1);
 }
 
-// Through the request queue from a loopback server: an error page used to
-// read as "no reply" and be blamed on the network, one byte that is not
-// UTF-8 failed the whole reply, and a row with "--" for a price vanished.
+// Through the request queue from a loopback server: an error page reads as
+// the server's failure, not as "no reply" blamed on the network; one byte
+// that is not UTF-8 fails no reply, and a row with "--" for a price stays.
 TEST_F(HQDataServiceTest, EachReplyIsToldAsWhatCameAndReadWhereItCan) {
   pf::testing::LoopbackServer server;
   const std::string row = R"(["澄川证券","600008",8.22,8.4,8.1,8.2,8.2,1e8,2e6,"SH","0",0.1,0.0123,0.5])";

@@ -167,7 +167,7 @@ TEST_F(StockPoolTest, ReceivedTableIsStoredSwappedAndStamped) {
             "浦发银行新");
 
   // The arrays a screen held are not changed by the swap.
-  EXPECT_EQ(stocks->size(), sample().size());
+  ASSERT_EQ(stocks->size(), sample().size());
   EXPECT_EQ((*stocks)[0]->stkName, "浦发银行");
 }
 

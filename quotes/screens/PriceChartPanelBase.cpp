@@ -278,12 +278,6 @@ void PriceChartPanelBase::putSeries(const std::vector<KLineSimpleItem>& series, 
     if (kChart_->kLineIndex >= shown) kChart_->kLineIndex = static_cast<int32_t>(series.size());
     kChart_->updateRightItems(series);
   }
-  // Arrows that step through the bars have none to step through over
-  // "暂无数据"; those that switch the lower pane stay.
-  if (!style_.arrowsStepBars) return;
-  for (const auto& arrow : {volLeftBut_, volRightBut_}) {
-    if (arrow) arrow->setHidden(series.empty());
-  }
 }
 
 std::optional<PriceChartPanelBase::Period> PriceChartPanelBase::shownPeriod() const {

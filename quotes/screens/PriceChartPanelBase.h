@@ -43,7 +43,6 @@ class PriceChartPanelBase : public pf::View, public PriceStallView_Delegate {
     bool logFiveDay = false;        // the five-day tab logs its day count
     bool keepsKLineWindow = false;  // adjustments and data keep zoom and position
     bool unadjustedWhenMissing = false;
-    bool arrowsStepBars = false;  // the arrows step through the bars (else they switch the lower pane)
   };
 
   ~PriceChartPanelBase() override;

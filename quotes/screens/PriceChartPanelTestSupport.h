@@ -68,17 +68,15 @@ inline bool arrowsShown(const PriceChartPanelBase& panel) {
 
 // The month bars shown, then the day tab whose reply had no readable bars:
 // the chart says "暂无数据" under the legend of a first visit (`fresh`, a
-// panel that never had bars, on its day tab). Arrows that step through the
-// bars (`arrowsStepBars`) have none to step through there and are hidden;
-// arrows that switch the lower pane stay. The day bars, once they come,
-// bring the arrows back.
+// panel that never had bars, on its day tab), with both arrows, as on every
+// K-line tab; the day bars, once they come, show under them.
 inline void checkAnEmptyDayTabAfterTheMonth(PriceChartPanelBase& panel, PriceChartPanelBase& fresh, int32_t dayTab,
-                                            int32_t monthTab, bool arrowsStepBars) {
+                                            int32_t monthTab) {
   fresh.selectTimeAndKline(dayTab);
   const std::vector<std::string> firstVisit = legendTexts(fresh);
   ASSERT_EQ(firstVisit.size(), 6u);
   EXPECT_EQ(firstVisit[1], " --");
-  EXPECT_EQ(arrowsShown(fresh), !arrowsStepBars);
+  EXPECT_TRUE(arrowsShown(fresh));
 
   panel.kChartUpdateItems(kline_test::bars(40), "30");
   panel.selectTimeAndKline(monthTab);
@@ -90,13 +88,15 @@ inline void checkAnEmptyDayTabAfterTheMonth(PriceChartPanelBase& panel, PriceCha
   panel.kChartUpdateItems({}, "1");
   panel.selectTimeAndKline(dayTab);
   EXPECT_EQ(legendTexts(panel), firstVisit);
-  EXPECT_EQ(arrowsShown(panel), !arrowsStepBars);
+  EXPECT_TRUE(arrowsShown(panel));
   pf::RecordingContext ctx;
   panel.kChart()->drawRect(ctx, panel.kChart()->bounds());
   EXPECT_TRUE(ctx.findText("暂无数据"));
 
   panel.kChartUpdateItems(kline_test::bars(30), "1");
-  EXPECT_EQ(legendTexts(panel)[1], "13.00");  // MA5 of the newest day bar
+  const std::vector<std::string> day = legendTexts(panel);
+  ASSERT_EQ(day.size(), 6u);
+  EXPECT_EQ(day[1], "13.00");  // MA5 of the newest day bar
   EXPECT_TRUE(arrowsShown(panel));
 }
 

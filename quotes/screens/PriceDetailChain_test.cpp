@@ -71,7 +71,7 @@ TEST_F(PriceDetailChainTest, LoadingAStockAsksQuoteOrderBookAndKLinesThenTheTime
   EXPECT_EQ(screen->quote->stkCode(), "600000");
   EXPECT_FALSE(screen->average.empty());
   EXPECT_EQ(screen->quoteRepliesEnded, 1);
-  EXPECT_FALSE(screen->time.empty());
+  ASSERT_FALSE(screen->time.empty());
   EXPECT_EQ(screen->time.front().curMinute, 570);
   EXPECT_TRUE(chain->hasPendingRefresh());
   EXPECT_FALSE(chain->hasPendingReload());

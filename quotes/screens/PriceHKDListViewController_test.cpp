@@ -41,11 +41,10 @@ class HKDListTest : public PriceListsFixture {
     navigation->pushViewController(screen, false);
     return screen;
   }
-  std::shared_ptr<CountingHKDList> openLoaded() {
-    auto screen = open();
-    EXPECT_TRUE(settle());
-    EXPECT_FALSE(screen->HKDListView()->dataList().empty());
-    return screen;
+  // Opens the list with its first rows (check it with ASSERT_TRUE).
+  [[nodiscard]] ::testing::AssertionResult openLoaded(std::shared_ptr<CountingHKDList>& screen) {
+    screen = open();
+    return settledWithRows([&] { return !screen->HKDListView()->dataList().empty(); });
   }
   bool arrowIs(PriceHKDListViewController& screen, const char* image) {
     return sameImage(screen.HKDListView()->changePercBut()->imageForState(pf::Control::Normal),
@@ -65,7 +64,8 @@ class HKDListTest : public PriceListsFixture {
 TEST_F(HKDListTest, OpensWithTheSeventeenIndexesAndHidesTheTabBar) {
   auto inbox = std::make_shared<Inbox>();
   AppContextImpl::instance()->set_messageDelegate(inbox);
-  auto screen = openLoaded();
+  std::shared_ptr<CountingHKDList> screen;
+  ASSERT_TRUE(openLoaded(screen));
   auto label = std::dynamic_pointer_cast<pf::Label>(screen->navigationItem()->titleView());
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "指数");
@@ -93,7 +93,8 @@ TEST_F(HKDListTest, OpensWithTheSeventeenIndexesAndHidesTheTabBar) {
 
 TEST_F(HKDListTest, TheColumnBarStartsBelowATranslucentNavigationBar) {
   navigation->navigationBar()->setTranslucent(true);
-  auto screen = openLoaded();
+  std::shared_ptr<CountingHKDList> screen;
+  ASSERT_TRUE(openLoaded(screen));
   window->layoutIfNeeded();
   const auto bar = navigation->navigationBar();
   const auto head = screen->HKDListView()->headView();
@@ -102,7 +103,8 @@ TEST_F(HKDListTest, TheColumnBarStartsBelowATranslucentNavigationBar) {
 }
 
 TEST_F(HKDListTest, EachArrowPressFlipsItAndAsksTheSameSeventeenKeysAgain) {
-  auto screen = openLoaded();
+  std::shared_ptr<CountingHKDList> screen;
+  ASSERT_TRUE(openLoaded(screen));
   const std::string keys = requests("20000").at(0).param("stock_list");
   const char* arrows[] = {"arrow_up.png", "arrow_down.png", "arrow_up.png"};
   for (size_t press = 0; press < std::size(arrows); ++press) {
@@ -143,7 +145,8 @@ TEST_F(HKDListTest, EachArrowPressFlipsItAndAsksTheSameSeventeenKeysAgain) {
 }
 
 TEST_F(HKDListTest, AFailedOrEmptyReplyEndsThePullAndKeepsTheRows) {
-  auto screen = openLoaded();
+  std::shared_ptr<CountingHKDList> screen;
+  ASSERT_TRUE(openLoaded(screen));
   const auto rows = screen->HKDListView()->dataList();
   auto down = pullView(*screen, true);
   pull(*screen, {0, 200});
@@ -171,7 +174,8 @@ TEST_F(HKDListTest, AFailedOrEmptyReplyEndsThePullAndKeepsTheRows) {
 }
 
 TEST_F(HKDListTest, LeavingWhileLoadingGivesNoCallback) {
-  auto screen = openLoaded();
+  std::shared_ptr<CountingHKDList> screen;
+  ASSERT_TRUE(openLoaded(screen));
   EXPECT_EQ(screen->replies, 1);
   quoteServer().fault(demo::QuoteServer::kPath, demo::DemoFault::hold());
   ASSERT_TRUE(tapId("hkdlist.sort"));
@@ -193,7 +197,8 @@ TEST_F(HKDListTest, LeavingWhileLoadingGivesNoCallback) {
   quoteServer().releaseHeld();
   navigation->popViewController(false);
   navigation->popViewController(false);
-  auto later = openLoaded();
+  std::shared_ptr<CountingHKDList> later;
+  ASSERT_TRUE(openLoaded(later));
   EXPECT_EQ(later->replies, 1);
   EXPECT_EQ(screen->replies, 1);
   EXPECT_EQ(hidden->replies, 0);

@@ -15,7 +15,6 @@ PriceChartPanelBase::Style landscapeStyle() {
   style.logFiveDay = false;
   style.keepsKLineWindow = true;
   style.unadjustedWhenMissing = true;
-  style.arrowsStepBars = true;
   return style;
 }
 

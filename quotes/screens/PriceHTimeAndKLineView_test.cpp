@@ -105,10 +105,13 @@ TEST_F(PriceHTimeAndKLineViewTest, LayoutByKindOfSecurity) {
     EXPECT_EQ(panel->volLeftBut()->frame().x(), 430);
     EXPECT_EQ(panel->volRightBut()->frame().x(), 398);
     EXPECT_LE(panel->volLeftBut()->frame().y(), 185);
-    // The side buttons stand over bars of a K-line tab only.
-    EXPECT_TRUE(panel->volLeftBut()->isHidden());
+    // The side buttons stand on a K-line tab only, before its bars come
+    // as after.
+    const bool kLine = std::string(c.shown) == "DayK";
+    EXPECT_EQ(panel_test::arrowsShown(*panel), kLine);
     panel->kChartUpdateItems(kline_test::bars(30), "1");
-    EXPECT_EQ(panel->volLeftBut()->isHidden(), std::string(c.shown) != "DayK");
+    EXPECT_EQ(panel_test::arrowsShown(*panel), kLine);
+    EXPECT_EQ(panel->volLeftBut()->isHidden(), !kLine);
     panel->removeFromSuperview();
   }
 }
@@ -235,17 +238,41 @@ TEST_F(PriceHTimeAndKLineViewTest, TheHighMarkStaysClearOfTheRightsButton) {
   EXPECT_EQ(boxes, 1);
 }
 
-// The month's averages used to stay over an empty day chart, with the
-// side buttons over it.
-TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndNoSideButtons) {
+// An empty day chart after the month shows none of the month's averages,
+// and its side buttons as every K-line tab does; a step there, tapped or
+// held, has no bar to go to and changes nothing. An index too.
+TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndKeepsItsSideButtons) {
   auto fresh = make("SH");
   auto panel = make("SH");
-  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4, true);
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
+
+  for (bool isIndex : {false, true}) {
+    SCOPED_TRACE(isIndex ? "index" : "stock");
+    auto empty = make("SZ", 2, isIndex);
+    empty->kChartUpdateItems({}, "1");
+    auto& chart = *empty->kChart();
+    ASSERT_EQ(chart.superview(), empty->contentView());
+    ASSERT_TRUE(panel_test::arrowsShown(*empty));
+    const int32_t index = chart.kLineIndex, count = chart.kLineCount;
+    tap(empty->volLeftBut());
+    tap(empty->volRightBut());
+    const pf::Point held = centre(empty->volRightBut());
+    touches.down(1, held);
+    pf::TouchInjector::wait(1.0);
+    touches.up(1, held);
+    pf::TouchInjector::wait(2.5);
+    EXPECT_EQ(chart.kLineIndex, index);
+    EXPECT_EQ(chart.kLineCount, count);
+    EXPECT_TRUE(chart.items().empty());
+    EXPECT_FALSE(chart.noticeView->superview()) << "no hint of a bar";
+    EXPECT_TRUE(panel_test::arrowsShown(*empty));
+    empty->removeFromSuperview();
+  }
 }
 
-// A finger held on an empty day or week chart used to bring a hint box of
-// zeros (开盘 0.00 ... 成交额 0.00) and the cross-hair: no bars, no hint, as
-// on the portrait charts. Over bars the same press shows it.
+// A finger held on an empty day or week chart brings no hint box (of zeros,
+// 开盘 0.00 ... 成交额 0.00) and no cross-hair, as on the portrait charts.
+// Over bars the same press shows it.
 TEST_F(PriceHTimeAndKLineViewTest, AFingerOnAnEmptyChartBringsNoHint) {
   struct Case {
     const char* what;
@@ -346,7 +373,7 @@ TEST_F(PriceHTimeAndKLineViewTest, AdjustmentsKeepTheWindowAndFallBackToUnadjust
   tap(panel->empowermentBut());
   tap(panel->but());
   EXPECT_EQ(panel->empowermentBut()->currentTitle(), "前复权");
-  EXPECT_EQ(chart.allItems().size(), 300u);
+  ASSERT_EQ(chart.allItems().size(), 300u);
   EXPECT_FLOAT_EQ(chart.allItems()[0].endPrice, close);
   EXPECT_EQ(chart.kLineIndex, 280);
 
@@ -419,7 +446,7 @@ TEST_F(PriceHTimeAndKLineViewTest, BackAndRefreshAreasAndTheBusyIndicator) {
 
 // The title's formats by type and rate: two decimals for the two-decimal
 // types (bonds "6" among them), three for the rest, whatever the rate (a
-// flat 30.140 used to read 30.14); a flat rate reads "0.000%". "--" for
+// flat 30.140 reads 30.140, not 30.14); a flat rate reads "0.000%". "--" for
 // what the quote does not have.
 TEST(PriceH_NavigationTitleView, QuoteTextsByTypeAndDirection) {
   struct Case {

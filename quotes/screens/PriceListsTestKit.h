@@ -150,6 +150,13 @@ class PriceListsFixture : public ::testing::Test {
   static bool settle() {
     return waitFor([] { return HttpServiceFactory::shareInstance()->operationCount() == 0; });
   }
+  // The replies in flight came and brought the list its rows: what a test
+  // of the rows stands on, so it is checked with ASSERT_TRUE.
+  [[nodiscard]] static ::testing::AssertionResult settledWithRows(const std::function<bool()>& hasRows) {
+    if (!settle()) return ::testing::AssertionFailure() << "the replies did not come";
+    if (!hasRows()) return ::testing::AssertionFailure() << "the first reply brought no rows";
+    return ::testing::AssertionSuccess();
+  }
 
   bool logged(const std::string& line) const {
     for (const auto& l : logs) {

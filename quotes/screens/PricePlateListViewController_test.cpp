@@ -44,11 +44,10 @@ class PlateListTest : public PriceListsFixture {
     navigation->pushViewController(screen, false);
     return screen;
   }
-  std::shared_ptr<PricePlateListViewController> openLoaded() {
-    auto screen = open();
-    EXPECT_TRUE(settle());
-    EXPECT_FALSE(screen->plateListView()->dataList().empty());
-    return screen;
+  // Opens the list with its first rows (check it with ASSERT_TRUE).
+  [[nodiscard]] ::testing::AssertionResult openLoaded(std::shared_ptr<PricePlateListViewController>& screen) {
+    screen = open();
+    return settledWithRows([&] { return !screen->plateListView()->dataList().empty(); });
   }
   // The sector requests as "order rows@page", in arrival order.
   std::vector<std::string> asked(const std::string& funcno = "30004") {
@@ -66,7 +65,8 @@ class PlateListTest : public PriceListsFixture {
 };
 
 TEST_F(PlateListTest, OpensDescendingWithoutArrowThenASortTapAndRefreshAskAscendingAndPullUpsGrow) {
-  auto screen = openLoaded();
+  std::shared_ptr<PricePlateListViewController> screen;
+  ASSERT_TRUE(openLoaded(screen));
   auto view = screen->plateListView();
   EXPECT_EQ(title(*screen), "沪深板块");
   EXPECT_EQ(asked(), std::vector<std::string>{"0 20@1"});
@@ -184,7 +184,8 @@ TEST_F(PlateListTest, FirstLoadFailureAndEmptyListShowTheirTextsAndLaterFailures
   navigation->popViewController(false);
 
   // Shown rows stay through a failed and an empty pull, and each pull ends.
-  auto shown = openLoaded();
+  std::shared_ptr<PricePlateListViewController> shown;
+  ASSERT_TRUE(openLoaded(shown));
   auto table = shown->plateListView()->pageTable();
   const auto rows = shown->plateListView()->dataList();
   auto refresh = UIScrollViewPullLoad::interceptor(table)->upView();
@@ -207,7 +208,8 @@ TEST_F(PlateListTest, FirstLoadFailureAndEmptyListShowTheirTextsAndLaterFailures
 }
 
 TEST_F(PlateListTest, ASectorOpensItsMembersAndAMemberItsDetail) {
-  auto screen = openLoaded();
+  std::shared_ptr<PricePlateListViewController> screen;
+  ASSERT_TRUE(openLoaded(screen));
   ASSERT_GE(screen->plateListView()->dataList().size(), 2u);
   const auto chosen = screen->plateListView()->dataList()[1];
   ASSERT_TRUE(tapId("plates.row.1"));
@@ -258,7 +260,8 @@ TEST_F(PlateListTest, BothListsStartBelowATranslucentNavigationBar) {
     return head->convertRect(head->bounds(), window.get()).minY() >=
            bar->convertRect(bar->bounds(), window.get()).maxY();
   };
-  auto screen = openLoaded();
+  std::shared_ptr<PricePlateListViewController> screen;
+  ASSERT_TRUE(openLoaded(screen));
   EXPECT_TRUE(belowTheBar(*screen->plateListView()));
   auto members = std::make_shared<PricePlateStockListController>();
   members->init(AppContextImpl::instance());

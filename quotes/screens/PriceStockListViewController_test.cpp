@@ -25,11 +25,12 @@ class StockListTest : public PriceListsFixture {
     navigation->pushViewController(list, false);
     return list;
   }
-  // Opens a kind and waits for its first rows.
-  std::shared_ptr<PriceStockListViewController> openLoaded(int32_t kind) {
-    auto list = open(kind);
-    EXPECT_TRUE(waitFor([&] { return !list->stockListView()->dataList().empty(); })) << kind;
-    return list;
+  // Opens a kind and waits for its first rows (check it with ASSERT_TRUE).
+  [[nodiscard]] ::testing::AssertionResult openLoaded(int32_t kind,
+                                                      std::shared_ptr<PriceStockListViewController>& list) {
+    list = open(kind);
+    if (waitFor([&] { return !list->stockListView()->dataList().empty(); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no rows of kind " << kind;
   }
   static std::string title(PriceStockListViewController& list) {
     auto label = std::dynamic_pointer_cast<pf::Label>(list.navigationItem()->titleView());
@@ -94,7 +95,8 @@ TEST_F(StockListTest, EachKindAsksItsOwnRankingWithItsFirstOrderAndArrow) {
 }
 
 TEST_F(StockListTest, PullUpsAskTwentyMoreRowsOfPageOneAndPullDownKeepsTheCount) {
-  auto list = openLoaded(1);
+  std::shared_ptr<PriceStockListViewController> list;
+  ASSERT_TRUE(openLoaded(1, list));
   auto view = list->stockListView();
   auto& table = *view->table();
   EXPECT_EQ(table.numberOfRowsInSection(0), 20);
@@ -111,7 +113,8 @@ TEST_F(StockListTest, PullUpsAskTwentyMoreRowsOfPageOneAndPullDownKeepsTheCount)
 }
 
 TEST_F(StockListTest, TwoSortTapsReturnToTheStartEachSendingARequest) {
-  auto list = openLoaded(2);
+  std::shared_ptr<PriceStockListViewController> list;
+  ASSERT_TRUE(openLoaded(2, list));
   pf::TouchInjector touch(window);
   auto sort = list->stockListView()->changePercBut();
   const pf::Point centre = sort->convertPoint({sort->bounds().width() / 2, 20}, nullptr);
@@ -154,7 +157,8 @@ TEST_F(StockListTest, RefreshWhileLoadingCancelsFirstAndBackCancelsToo) {
 }
 
 TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
-  auto list = openLoaded(1);
+  std::shared_ptr<PriceStockListViewController> list;
+  ASSERT_TRUE(openLoaded(1, list));
   auto& table = *list->stockListView()->table();
   const auto first = list->stockListView()->dataList();
   auto refresh = refreshView(*list);
@@ -204,7 +208,8 @@ TEST_F(StockListTest, EmptyAndFailedRepliesKeepTheRowsAndEndThePull) {
 
 // A ranked reply that lists a stock twice shows it once, at its first place.
 TEST_F(StockListTest, ARepeatedStockShowsOnce) {
-  auto list = openLoaded(1);
+  std::shared_ptr<PriceStockListViewController> list;
+  ASSERT_TRUE(openLoaded(1, list));
   list->hqDataServiceSucUpStockListData(true,
                                         {quote("600000", "浦发", 10, 1, 9.9f), quote("600001", "邯钢", 10, 0.5f, 5),
                                          quote("600000", "浦发", 10, 0.4f, 4)},
@@ -306,7 +311,8 @@ TEST_F(StockListTest, RankedListSnapshots) {
   navigation->popViewController(false);
   const char* names[] = {"", "stock_list_gainers", "stock_list_losers", "stock_list_turnover"};
   for (int32_t kind : {1, 2, 3}) {
-    auto list = openLoaded(kind);
+    std::shared_ptr<PriceStockListViewController> list;
+    ASSERT_TRUE(openLoaded(kind, list));
     auto row = std::dynamic_pointer_cast<PriceSzShCell>(
         list->stockListView()->table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(row);
@@ -317,7 +323,8 @@ TEST_F(StockListTest, RankedListSnapshots) {
 }
 
 TEST_F(StockListTest, ARowOpensItsDetailAndACalendarRowOnlyWhenItCanBeOpened) {
-  auto list = openLoaded(1);
+  std::shared_ptr<PriceStockListViewController> list;
+  ASSERT_TRUE(openLoaded(1, list));
   const auto first = list->stockListView()->dataList()[0];
   ASSERT_TRUE(tapId("stocklist.row.0"));
   clock->advance(1);

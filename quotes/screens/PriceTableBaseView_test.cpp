@@ -98,7 +98,7 @@ TEST_F(PriceTableBaseViewTest, StartsWithAPlaceholderPerTitle) {
 
   // Without titles: one empty section and no table.
   auto bare = std::make_shared<PriceTableBaseView>(pf::Rect{0, 0, 320, 200});
-  EXPECT_EQ(bare->dataGroup().size(), 1u);
+  ASSERT_EQ(bare->dataGroup().size(), 1u);
   EXPECT_FALSE(bare->dataGroup()[0].placeholder);
   EXPECT_FALSE(bare->touchTableView());
 }

@@ -224,13 +224,13 @@ TEST_F(PriceTimeAndKLineViewTest, BarsForTheShownKLineTabShowAtOnce) {
   EXPECT_EQ(panel->curStr(), "time");
 }
 
-// The month's averages used to stay over an empty day chart. The arrows
-// switch the lower pane, which an empty chart has too: they stay on every
-// K-line tab, with bars or without.
+// An empty day chart after the month shows none of the month's averages.
+// The arrows switch the lower pane, which an empty chart has too: they stay
+// on every K-line tab, with bars or without.
 TEST_F(PriceTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValuesAndKeepsItsArrows) {
   auto fresh = make("SH");
   auto panel = make("SH");
-  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4, false);
+  panel_test::checkAnEmptyDayTabAfterTheMonth(*panel, *fresh, 2, 4);
 
   panel->kChartUpdateItems({}, "1");
   for (int32_t tab : {2, 3}) {
