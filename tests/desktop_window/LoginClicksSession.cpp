@@ -20,11 +20,8 @@
 // form, x-title-before-second.png the title the X server showed just before
 // the second click, x-after-second.png just after it, and the session's
 // logged-in.png at the end).
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -48,16 +45,6 @@ using pf::testing::pause;
 using pf::testing::spawn;
 using pf::testing::waitFor;
 using pf::testing::within;
-
-// The end of a file: CI keeps only what the test printed.
-std::string tail(const std::string& path) {
-  std::string text = pf::files::read(path).value_or("");
-  size_t from = text.size();
-  for (int lines = 0; from > 0 && lines <= 30;) {
-    if (text[--from] == '\n') ++lines;
-  }
-  return text.substr(from);
-}
 
 // The upper part of the login form's 登录, where the user centre's
 // 退出登录 stands once the person is logged in.
@@ -100,18 +87,14 @@ int main(int argc, char** argv) {
   if (!pf::files::atomicWrite(script, kToLoginForm)) fail("cannot write " + script);
 
   std::vector<pid_t> busy;
-  const auto stopBusy = [&] {
-    for (pid_t pid : busy) kill(pid, SIGKILL);
-    for (pid_t pid : busy) waitpid(pid, nullptr, 0);
-    busy.clear();
-  };
+  const auto stopBusy = [&] { pf::testing::stopBusyLoops(busy); };
   pid_t app = -1;
   std::string output, snapshots;
   const auto stop = [&](const std::string& message) {
     stopBusy();
     if (app > 0) pf::testing::stop(app);
     pf::testing::stop(servers);
-    std::cerr << "the end of juyue's output (" << output << "):\n" << tail(output) << std::endl;
+    std::cerr << "the end of juyue's output (" << output << "):\n" << pf::testing::tail(output) << std::endl;
     fail(message);
   };
 
@@ -122,16 +105,7 @@ int main(int argc, char** argv) {
   const std::vector<Walk> walks = {
       {"double-click", -1}, {"click-after-0.05", 0.05}, {"click-after-0.3", 0.3}, {"click-after-1", 1}};
   for (const bool loaded : {false, true}) {
-    if (loaded) {
-      const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-      for (long i = 0; i < cores; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-          for (;;) asm volatile("" ::: "memory");
-        }
-        if (pid > 0) busy.push_back(pid);
-      }
-    }
+    if (loaded) busy = pf::testing::startBusyLoops();
     for (const Walk& walk : walks) {
       const std::string tag = std::string(loaded ? "loaded-" : "") + walk.name;
       snapshots = pf::files::join(home, "snapshots-" + tag);
