@@ -100,18 +100,14 @@ using Clock = std::chrono::steady_clock;
 // A failure of juyue's, with the end of its output: CI keeps only what the
 // test printed.
 [[noreturn]] void failWithOutput(const std::string& why, const std::string& output) {
-  std::string text = pf::files::read(output).value_or("");
-  size_t from = text.size();
-  for (int lines = 0; from > 0 && lines <= 40;) {
-    if (text[--from] == '\n') ++lines;
-  }
-  if (from > 0) ++from;
-  std::cerr << "the end of juyue's output (" << output << "):\n" << text.substr(from) << std::endl;
+  std::cerr << "the end of juyue's output (" << output << "):\n" << pf::testing::tail(output) << std::endl;
   fail(why + " (juyue's output: " + output + ")");
 }
 
 using pf::testing::pause;
 using pf::testing::spawn;
+using pf::testing::startBusyLoops;
+using pf::testing::stopBusyLoops;
 using pf::testing::waitFor;
 using pf::testing::within;
 
@@ -210,26 +206,6 @@ bool mostlyBlack(const pf::Image& picture) {
   size_t black = 0;
   for (uint32_t pixel : picture.pixels()) black += (pixel & 0xffffffu) == 0;
   return black * 2 > picture.pixels().size();
-}
-
-// A busy loop on every core, until stopBusyLoops.
-std::vector<pid_t> startBusyLoops() {
-  std::vector<pid_t> busy;
-  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  for (long i = 0; i < cores; ++i) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      for (;;) asm volatile("" ::: "memory");
-    }
-    if (pid > 0) busy.push_back(pid);
-  }
-  return busy;
-}
-
-void stopBusyLoops(std::vector<pid_t>& busy) {
-  for (pid_t pid : busy) kill(pid, SIGKILL);
-  for (pid_t pid : busy) waitpid(pid, nullptr, 0);
-  busy.clear();
 }
 
 // How a launch ended after the person closed its window (or a signal

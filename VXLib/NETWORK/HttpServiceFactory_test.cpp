@@ -456,7 +456,8 @@ TEST_F(HttpServiceFactoryTest, ReplyCharsetLatin1UnlessUtf8IsForced) {
 }
 
 // One byte that is not UTF-8 (a stock name cut mid-character, a body in
-// GBK) used to fail the whole reply as if nothing had come.
+// GBK) costs that byte, not the whole reply: the rest is read and handed
+// on, the byte as a replacement character.
 TEST_F(HttpServiceFactoryTest, BytesThatAreNotUtf8AreReadAsReplacementsAndTheRestIsKept) {
   const std::string name = "\xFF\xE6\xBE\x84\xE5\xB7\x9D";  // a stray byte, then 澄川
   server_.on("/bad",

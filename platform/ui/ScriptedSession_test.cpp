@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/testing/LatePage.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -467,31 +468,12 @@ TEST_F(Sessions, AScriptScrollsToATextAndWaitsForScreensToGoAndPagesToAnswer) {
 
 // A page that shows each document some time after it is given it, as the
 // engine's does, while its document holds "网上开户" near the top and "页尾"
-// at the end from the start; it records the taps it gets.
-struct ComingPage : RecordingWebPage {
-  bool drawn = false;
-  bool current = false;
-  std::vector<Point> taps;
-  std::weak_ptr<WebPageHost> host;
-  void attach(std::weak_ptr<WebPageHost> h) override {
-    host = h;
-    RecordingWebPage::attach(std::move(h));
-  }
-  bool hasDrawn() const override { return drawn; }
-  bool drawsCurrentDocument() const override { return current; }
-  float contentHeight(float) override { return 1000; }
+// at the end from the start.
+struct ComingPage : testing::LatePage {
   std::optional<Rect> rectOfText(const std::string& text) override {
     if (text == "网上开户") return Rect{20, 100, 120, 30};
     if (text == "页尾") return Rect{20, 900, 100, 20};
     return std::nullopt;
-  }
-  bool tap(Point p) override {
-    taps.push_back(p);
-    return false;
-  }
-  void shows() {
-    drawn = current = true;
-    if (auto h = host.lock()) h->pageNeedsDisplay();
   }
 };
 
@@ -510,7 +492,7 @@ TEST_F(Sessions, APagesTextIsShownOnlyOnceThePageShowsItsDocument) {
   web->setPage(page);
   window->addSubview(web);
   web->loadHTMLString("<p>网上开户</p>", "");
-  auto timer = RunLoop::main().scheduleTimer(2, false, [&] { page->shows(); });
+  auto timer = RunLoop::main().scheduleTimer(2, false, [&] { page->draws(1000); });
   const Clock& clock = RunLoop::main().clock();
   const double start = clock.now();
   auto waited = ScriptedSession(folder).run("expect-text 请等待...\nwait-for 网上开户 5\ntap-text 网上开户");
@@ -546,7 +528,7 @@ TEST_F(Sessions, APagesTextIsShownOnlyOnceThePageShowsItsDocument) {
       auto result = ScriptedSession(folder).run(c.line);
       EXPECT_EQ(result.error, c.error);
       EXPECT_EQ(web->scrollView()->contentOffset().y, 0);
-      page->shows();
+      page->draws(1000);
       RunLoop::main().drain();
       EXPECT_TRUE(page->taps.empty()) << "a tap reached the page";
       // Once it shows, the text is there: each line goes the other way.

@@ -9,6 +9,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/testing/LatePage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RecordingWebPage.h"
 #include "platform/ui/URLComponents.h"
@@ -284,24 +285,7 @@ TEST(URLParts, AuthorityPartsAndEscapesStayAsWritten) {
   EXPECT_EQ(URLComponents::schemeOf("JS-Invoke://x"), "JS-Invoke");
 }
 
-// A page whose picture comes later (as a browser engine's does): it has
-// drawn nothing until told.
-struct LatePage : RecordingWebPage {
-  bool drawn = false;
-  float height = 0;
-  std::weak_ptr<WebPageHost> host;
-  void attach(std::weak_ptr<WebPageHost> h) override {
-    host = h;
-    RecordingWebPage::attach(std::move(h));
-  }
-  float contentHeight(float) override { return drawn ? height : 0; }
-  bool hasDrawn() const override { return drawn; }
-  void draws(float documentHeight) {
-    drawn = true;
-    height = documentHeight;
-    if (auto h = host.lock()) h->pageNeedsDisplay();
-  }
-};
+using testing::LatePage;
 
 // Until its page has drawn, a loaded web view shows the wait view; the
 // wheel scrolls it meanwhile and the page comes scrolled that far (within
@@ -349,22 +333,6 @@ TEST_F(WebViews, AWebViewWaitsCoveredUntilItsPageHasDrawnAndKeepsWhatWasScrolled
   WebView::setWaitViewFactory(nullptr);
 }
 
-// A page that shows each document some time after it is given it, and
-// records the taps it gets.
-struct SlowPage : LatePage {
-  bool current = true;
-  std::vector<Point> taps;
-  bool drawsCurrentDocument() const override { return current; }
-  bool tap(Point p) override {
-    taps.push_back(p);
-    return false;
-  }
-  void shows() {
-    current = true;
-    draws(400);
-  }
-};
-
 // Until the page shows the document it was given last, a tap on the
 // picture of the one shown reaches the new document once it shows when it
 // is that document loaded again (its URL but for the query), in order with
@@ -372,7 +340,7 @@ struct SlowPage : LatePage {
 // another document, and what was held when another document loads or the
 // view leaves the screen reach nothing.
 TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
-  auto slow = std::make_shared<SlowPage>();
+  auto slow = std::make_shared<LatePage>();
   slow->setElementRect("back", Rect{8, 10, 60, 30});
   web->setPage(slow);
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
@@ -395,7 +363,7 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   EXPECT_TRUE(web->holdsInput());
   tap({100, 200});
   EXPECT_TRUE(web->tapPageBack()) << "without a way back of its own, the page's waits";
-  slow->shows();
+  slow->draws(400);
   RunLoop::main().drain();
   EXPECT_EQ(slow->taps, (std::vector<Point>{{38, 25}})) << "the tap on the wait view reached nothing";
 
@@ -409,7 +377,7 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
   web->loadRequest(HttpRequest::get(again));  // handed over twice, as a page message is
   RunLoop::main().drain();
   EXPECT_TRUE(slow->taps.empty());
-  slow->shows();
+  slow->draws(400);
   EXPECT_TRUE(slow->taps.empty()) << "handed over in a task of its own, not while the page's picture comes";
   RunLoop::main().drain();
   EXPECT_FALSE(web->holdsInput());
@@ -434,13 +402,13 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
     window->setRootView(web);
     web->setHidden(false);
     load(page);
-    slow->shows();
+    slow->draws(400);
     RunLoop::main().drain();
     slow->taps.clear();
     load(c.url);
     tap({100, 200});
     c.between();
-    slow->shows();
+    slow->draws(400);
     RunLoop::main().drain();
     EXPECT_TRUE(slow->taps.empty());
   }
@@ -600,7 +568,7 @@ TEST_F(WebViews, ATapActsOnThePictureThePersonSaw) {
 // view's own where it stands lead there at once, and what was held goes.
 // Once the page shows its document, its way back is the page's again.
 TEST_F(WebViews, TheOwnersWayBackIsTakenAtOnceWhileThePageDoesNotShow) {
-  auto slow = std::make_shared<SlowPage>();
+  auto slow = std::make_shared<LatePage>();
   slow->setElementRect("back", Rect{8, 10, 60, 30});
   web->setPage(slow);
   web->setAccessibilityIdentifier("web.mall");
@@ -647,7 +615,7 @@ TEST_F(WebViews, TheOwnersWayBackIsTakenAtOnceWhileThePageDoesNotShow) {
     tap({100, 200});
     c.leave();
     EXPECT_EQ(left, 1);
-    slow->shows();
+    slow->draws(400);
     RunLoop::main().drain();
     web->layoutIfNeeded();
     EXPECT_TRUE(slow->taps.empty()) << "nothing held reaches a page the person left";

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -69,41 +71,37 @@ bool identifiedAsBackOrCancel(const View& view) {
 // The button a person reads as "not this".
 constexpr std::string_view kCancelTitle = "取消";
 
-// An alert's way out (its button titled 取消 where it offers one, else its
-// cancel button), or its default button: the first of its other buttons,
-// else its cancel button. Null for a view that is no alert, or an alert
-// without such a button. An alert's cancel button is merely the one it
-// lists first, not always "not this": the witness call's hang-up question
-// lists 确定 there.
+// Of an alert's buttons (their titles, the index of its cancel button and
+// of the first of its others, -1 for none), the index of its way out (its
+// button titled 取消 where it offers one, else its cancel button) or of its
+// default button (the first of its other buttons, else its cancel button).
+// An alert's cancel button is merely the one it lists first, not always
+// "not this": the witness call's hang-up question lists 确定 there.
+int alertButtonIndex(const std::vector<std::string>& titles, int cancelIndex, int otherIndex, bool cancel) {
+  if (cancel) {
+    const auto titled = std::find(titles.begin(), titles.end(), kCancelTitle);
+    return titled != titles.end() ? static_cast<int>(titled - titles.begin()) : cancelIndex;
+  }
+  return otherIndex >= 0 ? otherIndex : cancelIndex;
+}
+
+// An alert's way out, or its default button (alertButtonIndex). Null for a
+// view that is no alert, or an alert without such a button.
 std::shared_ptr<View> alertButton(const std::shared_ptr<View>& view, bool cancel) {
   if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) {
-    if (cancel) {
-      for (int i = 0; i < alert->numberOfButtons(); ++i) {
-        if (alert->buttonTitleAtIndex(i) == kCancelTitle) return alert->buttonAtIndex(i);
-      }
-    }
-    const int other = alert->firstOtherButtonIndex();
-    return alert->buttonAtIndex(cancel || other < 0 ? alert->cancelButtonIndex() : other);
+    std::vector<std::string> titles;
+    for (int i = 0; i < alert->numberOfButtons(); ++i) titles.push_back(alert->buttonTitleAtIndex(i));
+    return alert->buttonAtIndex(
+        alertButtonIndex(titles, alert->cancelButtonIndex(), alert->firstOtherButtonIndex(), cancel));
   }
   if (auto box = std::dynamic_pointer_cast<CustomAlertBox>(view)) {
     const auto& buttons = box->buttons();
     const int cancelIndex = box->cancelButtonIndex();
-    int index = cancelIndex;
-    if (cancel) {
-      for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        if (buttons[static_cast<size_t>(i)]->currentTitle() == kCancelTitle) {
-          index = i;
-          break;
-        }
-      }
-    } else {
-      for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        if (i != cancelIndex) {
-          index = i;
-          break;
-        }
-      }
-    }
+    std::vector<std::string> titles;
+    for (const auto& button : buttons) titles.push_back(button->currentTitle());
+    const int first = cancelIndex == 0 ? 1 : 0;  // the first of its other buttons
+    const int index =
+        alertButtonIndex(titles, cancelIndex, first < static_cast<int>(titles.size()) ? first : -1, cancel);
     return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<size_t>(index)] : nullptr;
   }
   return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/LatePage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -525,8 +526,8 @@ TEST(DesktopInput, EscapeCancelsAnAlertAndReturnTapsItsDefaultButton) {
     bool escape;
     int tapped;
   };
-  for (const BoxCase& c : {BoxCase{"取消", "确定", true, 0}, BoxCase{"取消", "确定", false, 1},
-                           BoxCase{"确定", "取消", true, 1}}) {
+  for (const BoxCase& c :
+       {BoxCase{"取消", "确定", true, 0}, BoxCase{"取消", "确定", false, 1}, BoxCase{"确定", "取消", true, 1}}) {
     SCOPED_TRACE(c.cancel + (c.escape ? " escape" : " return"));
     std::vector<int> boxTaps;
     auto box = CustomAlertBox::make("提示", "确定要退出吗", c.cancel, {c.other});
@@ -637,21 +638,9 @@ TEST(DesktopInput, EscapeTakesAWebPagesWayBackHoweverFarItIsScrolled) {
 // for the engine: no way back to be seen) takes the page's way back once
 // it is, as it would on the drawn page.
 TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
-  struct LatePage : RecordingWebPage {
-    bool drawn = false;
-    std::vector<Point> taps;
-    std::weak_ptr<WebPageHost> host;
-    void attach(std::weak_ptr<WebPageHost> h) override {
-      host = h;
-      RecordingWebPage::attach(std::move(h));
-    }
-    bool hasDrawn() const override { return drawn; }
+  struct LatePage : testing::LatePage {
     std::optional<Rect> wayBackRect() override {
       return drawn ? std::optional<Rect>(Rect{8, 10, 60, 30}) : std::nullopt;
-    }
-    bool tap(Point p) override {
-      taps.push_back(p);
-      return false;
     }
   };
   Desk d;
@@ -664,8 +653,7 @@ TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
   EXPECT_FALSE(web->pageBackControl());
   EXPECT_TRUE(d.input.back());
   EXPECT_TRUE(page->taps.empty());
-  page->drawn = true;
-  if (auto host = page->host.lock()) host->pageNeedsDisplay();
+  page->draws(460);
   RunLoop::main().drain();
   EXPECT_EQ(page->taps, (std::vector<Point>{{38, 25}}));
 
@@ -686,8 +674,7 @@ TEST(DesktopInput, EscapeWhileAWebPageWaitsTakesItsWayBackOnceItIsThere) {
   auto cover = std::make_shared<View>(Screen::bounds());
   d.window->addSubview(cover);
   EXPECT_FALSE(d.input.back());
-  page->drawn = true;
-  if (auto host = page->host.lock()) host->pageNeedsDisplay();
+  page->draws(460);
   RunLoop::main().drain();
   EXPECT_TRUE(page->taps.empty());
 }

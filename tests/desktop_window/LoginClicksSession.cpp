@@ -11,24 +11,26 @@
 //   click-after-S clicks 登录, then S seconds later (0.05, 0.3, 1) clicks
 //                 the same place again while the X server still shows the
 //                 form there (where the person saw 登录; the user centre's
-//                 退出登录 comes to stand under it)
+//                 退出登录 comes to stand under it); for 0.3 and 1 the page
+//                 draws the user centre late, as on a slow machine, so that
+//                 the form still shows then
 // Each time the person must stay logged in: the user centre says so, and
-// never "已退出登录". A second click whose moment passed (the X server
-// showed the user centre before it) is not made, and told. All of it once
-// on a quiet machine and once beside a busy loop on every core. The
+// never "已退出登录". A walk whose second click's moment passed (the X
+// server showed the user centre before it) did not run: it is tried again,
+// and fails after three such tries. All of it once on a quiet machine and
+// once beside a busy loop on every core. The
 // pictures stay in HOME/snapshots-<walk> (x-form.png as the person saw the
 // form, x-title-before-second.png the title the X server showed just before
 // the second click, x-after-second.png just after it, and the session's
 // logged-in.png at the end).
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,16 +51,6 @@ using pf::testing::spawn;
 using pf::testing::waitFor;
 using pf::testing::within;
 
-// The end of a file: CI keeps only what the test printed.
-std::string tail(const std::string& path) {
-  std::string text = pf::files::read(path).value_or("");
-  size_t from = text.size();
-  for (int lines = 0; from > 0 && lines <= 30;) {
-    if (text[--from] == '\n') ++lines;
-  }
-  return text.substr(from);
-}
-
 // The upper part of the login form's 登录, where the user centre's
 // 退出登录 stands once the person is logged in.
 constexpr pf::Point kEnter{160, 234};
@@ -66,6 +58,7 @@ constexpr pf::Point kEnter{160, 234};
 constexpr pf::Rect kTitle{100, 24, 120, 36};
 constexpr pf::Rect kPageArea{0, 20, 320, 460};
 
+// To the login form, its fields filled.
 const char* const kToLoginForm =
     "wait-for 升级提示 60\n"
     "alert-tap 暂不安装\n"
@@ -77,15 +70,36 @@ const char* const kToLoginForm =
     "tap-text 登录\n"
     "wait-for 账户登录 30\n"
     "wait-for-page \"(function () { document.getElementById('account').value = '10086001';"
-    " document.getElementById('password').value = '123456'; return 'filled'; })()\" filled 30\n"
+    " document.getElementById('password').value = '123456'; return 'filled'; })()\" filled 30\n";
+
+// The page drawing the user centre that 登录 leads to `seconds` late, as a
+// slow machine does: its script keeps the page busy that long once it has
+// put the user centre in the form's place, so the window shows the form
+// meanwhile. On a quiet machine the window shows the user centre well
+// within 0.3 s of the click: a second click later than that is made on the
+// form's picture only so.
+std::string drawsLoggedInLate(double seconds) {
+  if (seconds <= 0) return "";
+  return "wait-for-page \"(function () { var first = true; window.addEventListener('hashchange', function () {"
+         " if (!first) return; first = false; var end = Date.now() + " +
+         std::to_string(std::lround(seconds * 1000)) +
+         "; while (Date.now() < end) {} }); return 'late'; })()\" late 30\n";
+}
+
+// The form ready for the clicks; then logged in, and still, once the
+// second click had its time.
+const char* const kLoggedIn =
     "wait 1\n"
     "snapshot ready-form\n"
-    // Logged in, and still, once the second click had its time.
     "wait-for \"您好，资金账号 ****6001 已登录。\" 60\n"
     "wait 3\n"
     "expect-text \"您好，资金账号 ****6001 已登录。\"\n"
     "expect-no-text 已退出登录。\n"
     "snapshot logged-in\n";
+
+// How often a walk is tried whose second click must be made on the form
+// and finds the user centre shown already.
+constexpr int kTries = 3;
 
 }  // namespace
 
@@ -96,46 +110,40 @@ int main(int argc, char** argv) {
   if (!pf::testing::ensurePrivateDisplay(why)) fail(why);
   const pid_t servers = pf::testing::prepareHome(juyue, server, home, first, pf::files::join(home, "snapshots"), why);
   if (servers < 0) fail(why);
-  const std::string script = pf::files::join(home, "login-form.txt");
-  if (!pf::files::atomicWrite(script, kToLoginForm)) fail("cannot write " + script);
 
   std::vector<pid_t> busy;
-  const auto stopBusy = [&] {
-    for (pid_t pid : busy) kill(pid, SIGKILL);
-    for (pid_t pid : busy) waitpid(pid, nullptr, 0);
-    busy.clear();
-  };
+  const auto stopBusy = [&] { pf::testing::stopBusyLoops(busy); };
   pid_t app = -1;
   std::string output, snapshots;
   const auto stop = [&](const std::string& message) {
     stopBusy();
     if (app > 0) pf::testing::stop(app);
     pf::testing::stop(servers);
-    std::cerr << "the end of juyue's output (" << output << "):\n" << tail(output) << std::endl;
+    std::cerr << "the end of juyue's output (" << output << "):\n" << pf::testing::tail(output) << std::endl;
     fail(message);
   };
 
   struct Walk {
     std::string name;
-    double apart;  // between the clicks; a double click when negative
+    double apart;     // between the clicks; a double click when negative
+    double late = 0;  // how late the page draws the user centre (drawsLoggedInLate)
   };
   const std::vector<Walk> walks = {
-      {"double-click", -1}, {"click-after-0.05", 0.05}, {"click-after-0.3", 0.3}, {"click-after-1", 1}};
+      {"double-click", -1}, {"click-after-0.05", 0.05}, {"click-after-0.3", 0.3, 1.3}, {"click-after-1", 1, 2}};
   for (const bool loaded : {false, true}) {
-    if (loaded) {
-      const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-      for (long i = 0; i < cores; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-          for (;;) asm volatile("" ::: "memory");
-        }
-        if (pid > 0) busy.push_back(pid);
-      }
-    }
-    for (const Walk& walk : walks) {
+    if (loaded) busy = pf::testing::startBusyLoops();
+    // A walk whose second click was not made tested nothing: it is tried
+    // again, kTries times at most.
+    int attempt = 1;
+    for (size_t next = 0; next < walks.size();) {
+      const Walk& walk = walks[next];
       const std::string tag = std::string(loaded ? "loaded-" : "") + walk.name;
-      snapshots = pf::files::join(home, "snapshots-" + tag);
-      output = pf::files::join(home, tag + ".log");
+      const std::string run = attempt == 1 ? tag : tag + "-try" + std::to_string(attempt);
+      snapshots = pf::files::join(home, "snapshots-" + run);
+      output = pf::files::join(home, run + ".log");
+      const std::string script = pf::files::join(home, tag + ".txt");
+      if (!pf::files::atomicWrite(script, kToLoginForm + drawsLoggedInLate(walk.late) + kLoggedIn))
+        stop("cannot write " + script);
       app =
           spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
                 output);
@@ -183,10 +191,18 @@ int main(int argc, char** argv) {
       if (status != 0)
         stop(tag + ": the session failed, the person not logged in (status " + std::to_string(status) + ")");
       app = -1;
-      std::cout << tag << ": "
-                << (second ? "logged in after both clicks"
-                           : "logged in; the second click's moment passed (the user centre showed), not made")
-                << ", pictures in " << snapshots << std::endl;
+      if (second) {
+        std::cout << run << ": logged in after both clicks, pictures in " << snapshots << std::endl;
+        ++next;
+        attempt = 1;
+        continue;
+      }
+      std::ostringstream passed;
+      passed << "the window showed the user centre before the second click, " << walk.apart << " s after the first";
+      if (++attempt > kTries)
+        stop(tag + ": the walk never ran: in each of " + std::to_string(kTries) + " tries " + passed.str() +
+             ", so the second click was never made (pictures in " + snapshots + ")");
+      std::cout << run << ": not run (" << passed.str() << "; the second click not made), tried again" << std::endl;
     }
     stopBusy();
   }

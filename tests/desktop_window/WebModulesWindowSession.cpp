@@ -83,16 +83,6 @@ using pf::testing::spawn;
 using pf::testing::waitFor;
 using pf::testing::within;
 
-// The end of a file: CI keeps only what the test printed.
-std::string tail(const std::string& path) {
-  std::string text = pf::files::read(path).value_or("");
-  size_t from = text.size();
-  for (int lines = 0; from > 0 && lines <= 30;) {
-    if (text[--from] == '\n') ++lines;
-  }
-  return text.substr(from);
-}
-
 // The share of a picture's pixels near a grey (each channel within 8).
 double shareNearGrey(const pf::Image& picture, int grey) {
   size_t near = 0;
@@ -267,7 +257,7 @@ int main(int argc, char** argv) {
   const auto stop = [&](const std::string& message) {
     if (app > 0) pf::testing::stop(app);
     pf::testing::stop(servers);
-    std::cerr << "the end of juyue's output (" << output << "):\n" << tail(output) << std::endl;
+    std::cerr << "the end of juyue's output (" << output << "):\n" << pf::testing::tail(output) << std::endl;
     fail(message);
   };
   // Waits for the script's mark; a script that failed first (its output

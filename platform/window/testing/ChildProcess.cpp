@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,35 @@ void stop(pid_t pid) {
   waitFor(pid, 30);
 }
 
+std::string tail(const std::string& path, int lines) {
+  const std::string text = files::read(path).value_or("");
+  size_t from = text.size();
+  if (from > 0 && text[from - 1] == '\n') --from;  // the last line's own end
+  for (int counted = 0; from > 0; --from) {
+    if (text[from - 1] == '\n' && ++counted == lines) break;
+  }
+  return text.substr(from);
+}
+
+std::vector<pid_t> startBusyLoops() {
+  std::vector<pid_t> busy;
+  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  for (long i = 0; i < cores; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (;;) asm volatile("" ::: "memory");
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+  return busy;
+}
+
+void stopBusyLoops(std::vector<pid_t>& busy) {
+  for (pid_t pid : busy) kill(pid, SIGKILL);
+  for (pid_t pid : busy) waitpid(pid, nullptr, 0);
+  busy.clear();
+}
+
 std::vector<ChildOf> childrenOf(pid_t parent) {
   std::vector<ChildOf> children;
   std::error_code error;
@@ -89,7 +119,8 @@ bool windowAnnounced(pid_t app, const std::string& output, unsigned long& id, in
   const bool said = within(60, [&] {
     const std::string out = files::read(output).value_or("");
     const auto at = out.find("juyue window: ");
-    if (at != std::string::npos && std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3) {
+    if (at != std::string::npos &&
+        std::sscanf(out.c_str() + at, "juyue window: %lu %dx%d", &id, &width, &height) == 3) {
       return true;
     }
     int raw = 0;

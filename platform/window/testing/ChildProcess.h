@@ -29,6 +29,15 @@ void pause(double seconds);
 // SIGTERM, then up to 30 s for the process to end.
 void stop(pid_t pid);
 
+// The last `lines` lines of a file (a process's output): CI keeps only what
+// a test printed.
+std::string tail(const std::string& path, int lines = 40);
+
+// A busy loop on every core (a process each), for timed walks on a loaded
+// machine; they run until stopBusyLoops.
+std::vector<pid_t> startBusyLoops();
+void stopBusyLoops(std::vector<pid_t>& busy);
+
 // A process `parent` started that still runs (the engine's web processes of
 // juyue, say).
 struct ChildOf {

@@ -42,9 +42,9 @@ std::string FileManager::cachePathForPicture() {
 }
 
 std::string FileManager::picturePathOfUrl(std::string_view url) {
-  // Named by a digest: the old names cut the URL at ":", "/" and "." and
-  // joined the pieces with "_", so different URLs shared one file and one
-  // could be served another's picture.
+  // Named by a digest of the whole URL: a name of its pieces (cut at ":",
+  // "/" and ".", joined with "_") would give different URLs one file, and
+  // one could be served another's picture.
   std::string name = EncryptHelper::md5Hex(url, false);
   const std::string extension = pathExtension(url);
   if (!extension.empty()) name += "." + extension;

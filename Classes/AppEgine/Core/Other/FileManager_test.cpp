@@ -17,7 +17,8 @@ TEST(FileManager, PictureFolderIsMadeInTheCaches) {
   EXPECT_EQ(FileManager::cachePathForFile(), pf::Folders::caches());
 }
 
-// URLs that the old "_"-joined names mapped to one file get files of their own.
+// URLs that differ only where a name of their pieces joined with "_" would
+// not (":", "/", "." against "_") get files of their own.
 TEST(FileManager, EveryUrlHasItsOwnPictureFile) {
   const char* urls[] = {
       "http://img.juyue.com/a/b.png", "http://img.juyue.com/a_b.png",  "http://img_juyue.com/a/b.png",
