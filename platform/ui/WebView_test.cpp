@@ -416,7 +416,7 @@ TEST_F(WebViews, OnlyTapsOnThePictureOfTheDocumentLoadedAgainWaitForIt) {
 
 // Each document's pictures are its own: a tap on one of them reaches only
 // that document (an engine's marks mean nothing to the next document).
-struct PicturedSlowPage : SlowPage {
+struct PicturedPage : LatePage {
   uint64_t shown = 0;  // the document whose picture shows
   uint64_t pictureMark() const override { return shown; }
   std::optional<bool> tapPicture(Point p, uint64_t mark) override {
@@ -425,7 +425,7 @@ struct PicturedSlowPage : SlowPage {
   }
   void showsNext() {
     ++shown;
-    shows();
+    draws(400);
   }
 };
 
@@ -435,7 +435,7 @@ struct PicturedSlowPage : SlowPage {
 // nothing.
 TEST_F(WebViews, ATapIsTheOneOnWhatTheFingerCameDownOn) {
   auto clock = installManualClock(100);
-  auto slow = std::make_shared<PicturedSlowPage>();
+  auto slow = std::make_shared<PicturedPage>();
   web->setPage(slow);
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
   window->setRootView(web);
@@ -452,7 +452,7 @@ TEST_F(WebViews, ATapIsTheOneOnWhatTheFingerCameDownOn) {
   for (const Case& c :
        {Case{"on the picture of the document loaded again", true, {{120, 220}}}, Case{"on the wait view", false, {}}}) {
     SCOPED_TRACE(c.name);
-    web->setPage(slow = std::make_shared<PicturedSlowPage>());
+    web->setPage(slow = std::make_shared<PicturedPage>());
     load("file:///b/www/index.html?key=1#!/account/userCenter.html");
     if (c.pictureBefore) {
       slow->showsNext();
