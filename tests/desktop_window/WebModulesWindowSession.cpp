@@ -22,8 +22,10 @@
 //   stalled-escape, stalled-back
 //                   the mall (the account page) whose head script comes
 //                   from a loopback host that takes the connection and
-//                   never answers: Escape (a click on the way back's
-//                   place) seconds into the wait leads home
+//                   never answers: Escape 3 s into the wait (a click on
+//                   the way back's place 5 s in) leads home; the mall in
+//                   three launches, its wait view shown in each (a page
+//                   that cannot draw never shows blank)
 //   tap-wait        a click on the user centre's wait view where 登录
 //                   will be: the page comes, and the user centre with it,
 //                   without the login form
@@ -127,6 +129,10 @@ struct Walk {
   // What the person does; NotCaught when the moment to act passed first.
   std::function<Outcome()> act;
   std::string bundle;  // juyue's bundle, when not the test's
+  // A page that never draws (its head script never comes): its wait view
+  // must show, every time, in each of `times` launches.
+  bool neverDraws = false;
+  int times = 1;
 };
 
 // A loopback port that takes connections and never answers them; -1 when
@@ -341,7 +347,7 @@ int main(int argc, char** argv) {
   // `open` (its web view `web`) waits, `after` seconds into the wait: home
   // within 30 s, and home `stay` s later still.
   const auto waitingWalk = [&](const std::string& name, const std::string& open, const std::string& web, double after,
-                               const std::string& walkBundle, const std::function<void()>& act) {
+                               const std::string& walkBundle, const std::function<void()>& act, int times = 1) {
     const std::string stay = after > 0 ? "10" : "30";
     walks.push_back({name,
                      std::string(kToFirstScreen) + open +
@@ -369,7 +375,7 @@ int main(int argc, char** argv) {
                        if (caught == Outcome::Passed) scriptPassed(120);
                        return caught;
                      },
-                     walkBundle});
+                     walkBundle, !walkBundle.empty(), times});
   };
   const auto escape = [&] {
     person->focus();
@@ -382,7 +388,7 @@ int main(int argc, char** argv) {
   waitingWalk("escape-usercentre",
               "tap-id wheel.entry6\nwait-for id:lanternGate.gangGu 60\ntap-id lanternGate.gangGu\n", "web.usercenter",
               0, "", escape);
-  waitingWalk("stalled-escape", "tap-id wheel.entry5\n", "web.mall", 5, stalled, escape);
+  waitingWalk("stalled-escape", "tap-id wheel.entry5\n", "web.mall", 3, stalled, escape, 3);
   waitingWalk("stalled-back", kToAccountPage, "web.open", 5, stalled, [&] { click(kPageBack); });
   // A click on the user centre's wait view where 登录 will stand reaches
   // nothing: the page, its head script let through once the person
@@ -511,8 +517,8 @@ int main(int argc, char** argv) {
                    ""});
   for (const Walk& walk : walks) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), walk.name) == wanted.end()) continue;
-    bool passed = false;
-    for (int launch = 1; launch <= 3 && !passed; ++launch) {
+    int passed = 0;
+    for (int launch = 1; launch <= walk.times + 2 && passed < walk.times; ++launch) {
       const std::string tag = walk.name + "-" + std::to_string(launch);
       const std::string script = pf::files::join(walksDir, walk.name + ".txt");
       if (!pf::files::atomicWrite(script, walk.script)) fail("cannot write " + script);
@@ -530,16 +536,20 @@ int main(int argc, char** argv) {
       if (!person) stop(why);
       const Outcome outcome = walk.act();
       person.reset();
+      if (outcome == Outcome::NotCaught && walk.neverDraws) {
+        stop(walk.name + " (launch " + std::to_string(launch) +
+             "): a page that cannot draw showed no wait view (a blank page?), pictures in " + snapshots);
+      }
       if (outcome == Outcome::NotCaught) {
         std::cout << walk.name << " (launch " << launch << "): the page drew before the person could act" << std::endl;
         pf::testing::stop(app);
         continue;
       }
-      passed = true;
+      ++passed;
       std::cout << walk.name << ": passed (launch " << launch << "), pictures in " << snapshots << std::endl;
     }
     app = -1;
-    if (!passed) stop(walk.name + ": no launch caught the page waiting");
+    if (passed < walk.times) stop(walk.name + ": no launch caught the page waiting");
   }
   pf::testing::stop(servers);
   held.hold(false);
