@@ -355,7 +355,7 @@ DesktopWindow::~DesktopWindow() {
   // Off the display now. A window closed takes no more of GLib's events
   // (nothing of the application's runs after a close).
   if (closedByPerson) {
-    gdk_display_flush(display);
+    gdk_display_sync(display);  // gone from the X server when this returns
   } else {
     for (int i = 0; i < 16 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
