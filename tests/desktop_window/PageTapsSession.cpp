@@ -49,6 +49,9 @@ using pf::testing::within;
 // 446-475 before 线路测速's answer moves it to 460-489).
 constexpr pf::Point kSpeed{78, 334};
 constexpr pf::Point kDevice{78, 461};
+// The account page's title bar (blue), shown while the page is scrolled
+// to its top.
+constexpr pf::Rect kTitleBar{120, 26, 80, 10};
 // The tab bar's 我的聚岳, and the user centre's 登录 (a blue bar at
 // 205-241).
 constexpr pf::Point kUserCentreTab{267, 465};
@@ -62,7 +65,7 @@ const char* const kToFirstScreen =
     "wait-for-log \"the web engine started\" 240\n";
 
 // The account page's step answers: the line beside a step's button.
-std::string answerOf(const std::string& step) { return "document.querySelector('[data-step=\\\"" + step + "\\\"]')"; }
+std::string answerOf(const std::string& step) { return "document.querySelector('[data-step=" + step + "]')"; }
 
 // Sets the answer lines of the steps to a text of one line each, and waits
 // until the window shows them so: the layout the person clicks on.
@@ -127,6 +130,7 @@ std::string loginScript() {
               "\n"
               "tap-id web.usercenter.back\n"
               "wait-for 我的账户 60\n"
+              "wait-for id:tab.index 60\n"
               "tap-id tab.index\n"
               "wait-for id:wheel.entry1 60\n";
   }
@@ -195,6 +199,23 @@ int main(int argc, char** argv) {
     pause(0.06);
     person->button(false);
   };
+  // Until the window shows the blue of `area`.
+  const auto showsBlue = [&](const std::string& tag, const pf::Rect& area, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const pf::ImagePtr seen = person->grab(area);
+      if (seen && shareNear(*seen, 17, 153, 237) > 0.8) return;
+      if (std::chrono::steady_clock::now() > deadline) stop(tag + ": " + what + " never showed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  // The account page scrolled back to its top (an answer scrolls the page
+  // to show itself).
+  const auto toTop = [&](const std::string& tag) {
+    person->moveTo({160, 300});
+    person->wheel(10);
+    showsBlue(tag, kTitleBar, "the account page's title bar");
+  };
   const auto ended = [&](const std::string& tag) {
     const int status = waitFor(app, 300);
     person.reset();
@@ -210,6 +231,7 @@ int main(int argc, char** argv) {
     int round = 0;
     for (int i = 0; i < kMovedRounds; ++i, ++round) {
       ready(tag, "ready-" + std::to_string(round));
+      toTop(tag);
       click(kSpeed);
       pause(0.2);
       click(kDevice);
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < kTickingRounds; ++i, ++round) {
       ready(tag, "ready-" + std::to_string(round));
+      toTop(tag);
       click(kDevice);
       ready(tag, "answered-" + std::to_string(round));
     }
@@ -231,13 +254,7 @@ int main(int argc, char** argv) {
     // 登录 clicked 0.06 s after the window shows it, the pointer there
     // already.
     person->moveTo(kLogin);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      const pf::ImagePtr bar = person->grab(kLoginBar);
-      if (bar && shareNear(*bar, 17, 153, 237) > 0.8) break;
-      if (std::chrono::steady_clock::now() > deadline) stop(tag + ": the user centre's 登录 never showed");
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    showsBlue(tag, kLoginBar, "the user centre's 登录");
     pause(0.06);
     person->button(true);
     pause(0.06);
