@@ -137,16 +137,6 @@ std::string loginScript() {
   return script;
 }
 
-// The share of a picture's pixels near a colour (each channel within 16).
-double shareNear(const pf::Image& picture, int r, int g, int b) {
-  size_t near = 0;
-  for (uint32_t p : picture.pixels()) {
-    near += std::abs(static_cast<int>((p >> 16) & 0xffu) - r) <= 16 &&
-            std::abs(static_cast<int>((p >> 8) & 0xffu) - g) <= 16 && std::abs(static_cast<int>(p & 0xffu) - b) <= 16;
-  }
-  return picture.pixels().empty() ? 0 : static_cast<double>(near) / static_cast<double>(picture.pixels().size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,7 +194,7 @@ int main(int argc, char** argv) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       const pf::ImagePtr seen = person->grab(area);
-      if (seen && shareNear(*seen, 17, 153, 237) > 0.8) return;
+      if (seen && pf::testing::shareNear(*seen, 17, 153, 237, 16) > 0.8) return;
       if (std::chrono::steady_clock::now() > deadline) stop(tag + ": " + what + " never showed");
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -51,24 +51,8 @@ using pf::testing::spawn;
 using pf::testing::waitFor;
 using pf::testing::within;
 
-// The share of a picture's pixels near a colour (each channel within 6),
-// in its first `rows` rows (all when negative).
-double shareNear(const pf::Image& picture, int r, int g, int b, int rows = -1) {
-  const auto& pixels = picture.pixels();
-  const size_t count =
-      rows < 0 ? pixels.size() : std::min(pixels.size(), static_cast<size_t>(rows) * picture.pixelWidth());
-  size_t near = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t p = pixels[i];
-    const int pr = static_cast<int>((p >> 16) & 0xffu), pg = static_cast<int>((p >> 8) & 0xffu),
-              pb = static_cast<int>(p & 0xffu);
-    near += std::abs(pr - r) <= 6 && std::abs(pg - g) <= 6 && std::abs(pb - b) <= 6;
-  }
-  return count == 0 ? 0 : static_cast<double>(near) / static_cast<double>(count);
-}
-
 // Blank: a white page, nothing of the page or of a wait view on it.
-bool blankWhite(const pf::Image& picture) { return shareNear(picture, 255, 255, 255) > 0.97; }
+bool blankWhite(const pf::Image& picture) { return pf::testing::shareNear(picture, 255, 255, 255, 6) > 0.97; }
 // The firm's pages stand on a light blue-grey ground (#F2F5F8), which the
 // wait view's dimming would darken: the user centre's cards leave it
 // along the left edge below the title bar, where neither the first screen
@@ -90,7 +74,7 @@ bool pageShown(const pf::Image& picture) {
 // The page's blue title bar (#1199ED) across the top of the picture: the
 // page's top is in view.
 bool titleBarAtTop(const pf::Image& picture) {
-  return shareNear(picture, 0x11, 0x99, 0xED, std::max(1, picture.pixelHeight() / 12)) > 0.5;
+  return pf::testing::shareNear(picture, 0x11, 0x99, 0xED, 6, std::max(1, picture.pixelHeight() / 12)) > 0.5;
 }
 
 }  // namespace

@@ -85,20 +85,9 @@ using pf::testing::spawn;
 using pf::testing::waitFor;
 using pf::testing::within;
 
-// The share of a picture's pixels near a grey (each channel within 8).
-double shareNearGrey(const pf::Image& picture, int grey) {
-  size_t near = 0;
-  for (uint32_t p : picture.pixels()) {
-    near += std::abs(static_cast<int>((p >> 16) & 0xffu) - grey) <= 8 &&
-            std::abs(static_cast<int>((p >> 8) & 0xffu) - grey) <= 8 &&
-            std::abs(static_cast<int>(p & 0xffu) - grey) <= 8;
-  }
-  return picture.pixels().empty() ? 0 : static_cast<double>(near) / static_cast<double>(picture.pixels().size());
-}
-
 // The wait view over a page not drawn yet: its dimming (grey 33 at 60 %)
 // over the web view's white covers the page's place.
-bool waitViewShown(const pf::Image& picture) { return shareNearGrey(picture, 122) > 0.8; }
+bool waitViewShown(const pf::Image& picture) { return pf::testing::shareNear(picture, 122, 122, 122, 8) > 0.8; }
 
 // The page's place in the window: below the status bar, down to the
 // bottom (a full-screen module) or the tab bar.

@@ -201,4 +201,18 @@ double differingShare(const Image& a, const Image& b, int tolerance) {
   return static_cast<double>(count) / static_cast<double>(pa.size());
 }
 
+double shareNear(const Image& picture, int r, int g, int b, int tolerance, int rows) {
+  const auto& pixels = picture.pixels();
+  const size_t count =
+      rows < 0 ? pixels.size() : std::min(pixels.size(), static_cast<size_t>(rows) * picture.pixelWidth());
+  size_t near = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    near += std::abs(static_cast<int>((p >> 16) & 0xffu) - r) <= tolerance &&
+            std::abs(static_cast<int>((p >> 8) & 0xffu) - g) <= tolerance &&
+            std::abs(static_cast<int>(p & 0xffu) - b) <= tolerance;
+  }
+  return count == 0 ? 0 : static_cast<double>(near) / static_cast<double>(count);
+}
+
 }  // namespace pf::testing

@@ -58,4 +58,8 @@ bool ensurePrivateDisplay(std::string& why);
 // in a channel (1 when the sizes differ).
 double differingShare(const Image& a, const Image& b, int tolerance = 4);
 
+// The share of a picture's pixels near a colour (each channel within
+// `tolerance` steps), in its first `rows` rows (all when negative).
+double shareNear(const Image& picture, int r, int g, int b, int tolerance, int rows = -1);
+
 }  // namespace pf::testing
