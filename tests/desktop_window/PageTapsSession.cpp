@@ -82,10 +82,6 @@ std::string answered(const std::string& step, const std::string& text) {
   return "wait-for-page \"String(" + answerOf(step) + ".textContent.indexOf('" + text + "') === 0)\" true 60\n";
 }
 
-// Waits until the window shows the answers (the picture lags behind on a
-// busy machine).
-std::string shown(int round) { return "wait-for-gone \"待查询 " + std::to_string(round) + "\" 60\n"; }
-
 constexpr int kMovedRounds = 4;
 constexpr int kTickingRounds = 4;
 constexpr int kLoginRounds = 20;
@@ -100,7 +96,7 @@ std::string accountScript() {
   int round = 0;
   for (int i = 0; i < kMovedRounds; ++i, ++round) {
     script += resetAnswers({"线路测速", "设备标识"}, round) + "snapshot ready-" + std::to_string(round) + "\n" +
-              answered("线路测速", "线路1") + answered("设备标识", "设备标识：") + shown(round) + "snapshot answered-" +
+              answered("线路测速", "线路1") + answered("设备标识", "设备标识：") + "snapshot answered-" +
               std::to_string(round) + "\n";
   }
   // A number above the title that changes every 20 ms; nothing moves.
@@ -110,7 +106,7 @@ std::string accountScript() {
       "setInterval(function () { d.textContent = String(100000 + n++); }, 20); return 'ticking'; })()\" ticking 30\n";
   for (int i = 0; i < kTickingRounds; ++i, ++round) {
     script += resetAnswers({"设备标识"}, round) + "snapshot ready-" + std::to_string(round) + "\n" +
-              answered("设备标识", "设备标识：") + shown(round) + "snapshot answered-" + std::to_string(round) + "\n";
+              answered("设备标识", "设备标识：") + "snapshot answered-" + std::to_string(round) + "\n";
   }
   return script;
 }
