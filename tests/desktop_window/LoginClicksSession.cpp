@@ -23,7 +23,6 @@
 // form, x-title-before-second.png the title the X server showed just before
 // the second click, x-after-second.png just after it, and the session's
 // logged-in.png at the end).
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +48,6 @@ namespace {
 using pf::testing::pause;
 using pf::testing::spawn;
 using pf::testing::waitFor;
-using pf::testing::within;
 
 // The upper part of the login form's 登录, where the user centre's
 // 退出登录 stands once the person is logged in.
@@ -153,12 +151,8 @@ int main(int argc, char** argv) {
       auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
       if (!person) stop(tag + ": " + why);
       const std::string ready = pf::files::join(snapshots, "ready-form.png");
-      within(loaded ? 300 : 120, [&] {
-        int raw = 0;
-        if (waitpid(app, &raw, WNOHANG) == app) app = -1;
-        return pf::files::exists(ready) || app < 0;
-      });
-      if (!pf::files::exists(ready)) stop(tag + ": the script never reached the login form");
+      if (!pf::testing::markOrEnd(app, ready, loaded ? 300 : 120))
+        stop(tag + ": the script never reached the login form");
       const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
         if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));
       };

@@ -18,7 +18,6 @@
 // Each click must be answered, beside a busy loop on every core (the moved
 // and ticking walks on a quiet machine first). A click not answered fails
 // the launch's script. The pictures stay in HOME/snapshots-<walk>.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,7 +42,6 @@ namespace {
 using pf::testing::pause;
 using pf::testing::spawn;
 using pf::testing::waitFor;
-using pf::testing::within;
 
 // On the account page as it opens: 线路测速, and the point on 设备标识 (at
 // 446-475 before 线路测速's answer moves it to 460-489).
@@ -175,12 +173,8 @@ int main(int argc, char** argv) {
   // answered) ends the test.
   const auto ready = [&](const std::string& tag, const std::string& mark) {
     const std::string path = pf::files::join(snapshots, mark + ".png");
-    within(300, [&] {
-      int raw = 0;
-      if (waitpid(app, &raw, WNOHANG) == app) app = -1;
-      return pf::files::exists(path) || app < 0;
-    });
-    if (!pf::files::exists(path)) stop(tag + ": the script never reached " + mark + " (a click not answered?)");
+    if (!pf::testing::markOrEnd(app, path, 300))
+      stop(tag + ": the script never reached " + mark + " (a click not answered?)");
   };
   const auto click = [&](pf::Point p) {
     person->moveTo(p);

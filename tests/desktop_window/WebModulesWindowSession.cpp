@@ -259,12 +259,7 @@ int main(int argc, char** argv) {
   // says which line) ends juyue, and the test.
   const auto ready = [&](const std::string& mark, double seconds = 120) {
     const std::string path = pf::files::join(snapshots, "ready-" + mark + ".png");
-    within(seconds, [&] {
-      int raw = 0;
-      if (waitpid(app, &raw, WNOHANG) == app) app = -1;
-      return pf::files::exists(path) || app < 0;
-    });
-    if (!pf::files::exists(path)) stop("the script never reached ready-" + mark);
+    if (!pf::testing::markOrEnd(app, path, seconds)) stop("the script never reached ready-" + mark);
   };
   const auto keep = [&](const pf::ImagePtr& picture, const std::string& name) {
     if (picture) picture->writePng(pf::files::join(snapshots, name + ".png"));

@@ -28,6 +28,15 @@ bool within(double seconds, const std::function<bool()>& done) {
   return true;
 }
 
+bool markOrEnd(pid_t pid, const std::string& path, double seconds) {
+  within(seconds, [&] {
+    if (files::exists(path)) return true;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  });
+  return files::exists(path);
+}
+
 pid_t spawn(const std::vector<std::string>& args, const std::string& output) {
   // Emptied before the child runs: a caller that reads the output at once
   // must not find what an earlier run left there.

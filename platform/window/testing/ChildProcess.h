@@ -14,6 +14,12 @@ namespace pf::testing {
 // Polls `done` every 50 ms for up to `seconds`; whether it came true.
 bool within(double seconds, const std::function<bool()>& done);
 
+// Waits up to `seconds` for the file at `path` to be there (a script's
+// snapshot mark) or for `pid` to end first (a script that failed); whether
+// the file is there. A process that ended is left unreaped: waitFor reads
+// its status.
+bool markOrEnd(pid_t pid, const std::string& path, double seconds);
+
 // Starts args[0] with `args`, its standard output and error to `output`
 // (emptied before it returns); its process id (exits the caller when fork
 // fails).
