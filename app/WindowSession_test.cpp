@@ -271,8 +271,9 @@ End watchEnd(pid_t app, double bound, const std::function<void()>& close,
 // on every core. A close is taken as a stop signal is, as soon as it
 // comes: each close ends juyue with status 0 within one and a half times
 // the slowest SIGTERM of its series (each end measured from the moment the
-// close or the signal was sent), and juyue starts no process after the
-// close was sent. The times are printed.
+// close or the signal was sent; never less than a tenth of a second
+// more), and juyue starts no process after the close was sent. The times
+// are printed.
 int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
   const std::string dir = pf::files::join(home, "close-against-signal");
   pf::files::makeDirs(dir);
@@ -345,7 +346,10 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
       slowest = std::max(slowest, end.seconds);
     }
     stopBusyLoops(busy);
-    const double signalBound = 1.5 * slowestSignal;
+    // A close taken as the signal is ends as soon; a tenth of a second is
+    // the noise of a process's end (a quiet machine's ends take 50-120 ms,
+    // where half again would be the noise alone).
+    const double signalBound = std::max(1.5 * slowestSignal, slowestSignal + 0.1);
     std::cout << (loaded ? "with a busy loop on every core" : "quiet") << ": the slowest close ended juyue "
               << slowestClose * 1000 << " ms after it, the slowest SIGTERM " << slowestSignal * 1000
               << " ms (the bound " << signalBound * 1000 << " ms)" << std::endl;
