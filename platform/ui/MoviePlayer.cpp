@@ -242,6 +242,14 @@ void MoviePlayer::readNews() {
   if (news.ended && playing_) finish();
 }
 
+void MoviePlayer::seekTo(double seconds) {
+  // A picture from before the seek, not shown yet, is dropped first: the
+  // one the seek lands on can be handed over before the seek returns.
+  relay_->clearFrame();
+  decoder_->seek(seconds);
+  position_ = seconds;
+}
+
 void MoviePlayer::showFrame(ClipFrame frame) {
   if (!decoder_) return;
   if (auto picture = Image::fromPixels(frame.width, frame.height, std::move(frame.pixels)))
@@ -272,9 +280,7 @@ void MoviePlayer::setControlStyle(ControlStyle style) {
 void MoviePlayer::setInitialPlaybackTime(double seconds) {
   initial_ = std::max(0.0, seconds);
   if (!playing_ && position_ == 0 && decoder_) {
-    decoder_->seek(initial_);
-    relay_->clearFrame();
-    position_ = initial_;
+    seekTo(initial_);
     show();
   }
 }
@@ -288,9 +294,7 @@ void MoviePlayer::play() {
   }
   if (playing_ || !decoder_) return;
   if (atEnd_) {
-    decoder_->seek(initial_);
-    relay_->clearFrame();
-    position_ = initial_;
+    seekTo(initial_);
     atEnd_ = false;
   }
   playing_ = true;
@@ -311,9 +315,7 @@ void MoviePlayer::stop() {
   atEnd_ = false;
   if (decoder_) {
     decoder_->pause();
-    decoder_->seek(initial_);
-    relay_->clearFrame();
-    position_ = initial_;
+    seekTo(initial_);
   }
   show();
 }

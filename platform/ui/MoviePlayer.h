@@ -69,6 +69,9 @@ class MoviePlayer : public std::enable_shared_from_this<MoviePlayer> {
   void open();
   void readNews();
   void showFrame(ClipFrame frame);
+  // To `seconds` in the clip (the decoder present): the picture it lands on
+  // is the next one shown.
+  void seekTo(double seconds);
   void fail(std::string why);
   void finish();
   // "完成": the person ends the clip before its end.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
@@ -54,6 +58,62 @@ void tap(const std::shared_ptr<View>& control) {
   ASSERT_TRUE(control);
   std::static_pointer_cast<Control>(control)->sendActionsForControlEvents(Control::TouchUpInside);
 }
+
+// The built-in module, but each seek returns only once the picture it
+// lands on was handed over, as a streaming thread may do on a busy machine
+// before the seek call returns.
+class SeeksHandOverFirst : public MediaModule {
+ public:
+  std::unique_ptr<ClipDecoder> openClip(const std::string& path, ClipDecoder::Callbacks callbacks,
+                                        std::string& why) override {
+    auto handed = std::make_shared<Handed>();
+    callbacks.frame = [handed, shown = std::move(callbacks.frame)](ClipFrame frame) {
+      const double at = frame.at;
+      shown(std::move(frame));
+      std::lock_guard lock(handed->mutex);
+      handed->at.push_back(at);
+      handed->arrived.notify_all();
+    };
+    auto real = juyue_media_module()->openClip(path, std::move(callbacks), why);
+    return real ? std::make_unique<Decoder>(std::move(real), handed) : nullptr;
+  }
+  bool writeClip(const std::string& path, const std::vector<ClipFrame>& pictures, int framesPerSecond,
+                 std::string& why) override {
+    return juyue_media_module()->writeClip(path, pictures, framesPerSecond, why);
+  }
+
+ private:
+  struct Handed {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<double> at;  // the clip times of the pictures handed over
+  };
+  class Decoder : public ClipDecoder {
+   public:
+    Decoder(std::unique_ptr<ClipDecoder> real, std::shared_ptr<Handed> handed)
+        : real_(std::move(real)), handed_(std::move(handed)) {}
+    void play() override { real_->play(); }
+    void pause() override { real_->pause(); }
+    void seek(double seconds) override {
+      std::unique_lock lock(handed_->mutex);
+      const size_t before = handed_->at.size();
+      lock.unlock();
+      real_->seek(seconds);
+      lock.lock();
+      handed_->arrived.wait_for(lock, std::chrono::seconds(10), [&] {
+        return std::any_of(handed_->at.begin() + static_cast<ptrdiff_t>(before), handed_->at.end(),
+                           [&](double at) { return std::abs(at - seconds) < 0.12; });  // within a picture of it
+      });
+    }
+    double duration() override { return real_->duration(); }
+    double position() override { return real_->position(); }
+    ClipNews news() override { return real_->news(); }
+
+   private:
+    std::unique_ptr<ClipDecoder> real_;
+    std::shared_ptr<Handed> handed_;
+  };
+};
 
 class ClipPlayers : public ::testing::Test {
  protected:
@@ -134,6 +194,29 @@ TEST_F(ClipPlayers, PauseHoldsTheClipAndDoneEndsIt) {
   EXPECT_EQ(player->currentPlaybackTime(), 0);
   EXPECT_TRUE(waitFor([&] { return middle(*player).r > 0.7f; })) << "back on the first picture";
   EXPECT_EQ(finished, 1);
+}
+
+// The picture a seek lands on shows, though it came before the seek
+// returned: 完成 after the clip's last colour, and a start time set before
+// playing.
+TEST_F(ClipPlayers, ShowThePictureASeekLandsOnWhenItCameFirst) {
+  SeeksHandOverFirst prompt;
+  MediaModule::useBuiltIn(&prompt);
+  auto player = open(path);
+  ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && middle(*player).r > 0.7f; }));
+  player->play();
+  ASSERT_TRUE(waitFor([&] { return middle(*player).b > 0.7f; }));
+  tap(byId(player->view(), "movie.back"));
+  EXPECT_TRUE(waitFor([&] { return middle(*player).r > 0.7f; })) << "back on the first picture";
+
+  auto later = open(path);
+  ASSERT_TRUE(waitFor([&] { return later->duration() > 0 && middle(*later).r > 0.7f; }));
+  later->setInitialPlaybackTime(0.5);
+  EXPECT_TRUE(waitFor([&] { return middle(*later).g > 0.7f; })) << "on the picture at 0.5 s";
+  later.reset();
+  player.reset();
+  RunLoop::main().drain();
+  MediaModule::useBuiltIn(juyue_media_module());
 }
 
 TEST_F(ClipPlayers, ShowOnlyTheControlsOfTheirStyle) {
