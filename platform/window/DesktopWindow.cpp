@@ -325,9 +325,11 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
     // close is looked for from a thread of its own, and taken as a stop
     // signal is, as soon as it comes.
     closeWatch_ = std::make_unique<CloseWatch>(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), [this] {
-      closeSeen_ = true;
+      // The stop first: whatever sees the window closed finds the loop
+      // already stopping, so nothing posted after runs.
       GLibNestedWait::setCutShort(true);
       RunLoop::main().stop();
+      closeSeen_ = true;
     });
   }
 
