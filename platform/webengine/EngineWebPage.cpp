@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -317,6 +319,15 @@ bool isAppScheme(const std::string& url) {
   return false;
 }
 
+// A URL as the engine writes it in the navigations it asks about.
+std::string asEngineWrites(const std::string& url) {
+  WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+  const char* written = webkit_uri_request_get_uri(request);
+  std::string out = written ? written : url;
+  g_object_unref(request);
+  return out;
+}
+
 // A URL without its fragment, for telling whether a held navigation is the
 // one the host loads.
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
@@ -391,6 +402,7 @@ struct EngineWebPage::Impl {
     bool committed = false;
     bool ended = false;
     bool finished = false;  // ended by loading whole, not by a failure
+    bool stopped = false;   // by the host
   };
 
   WebEngine* engine = nullptr;
@@ -400,7 +412,21 @@ struct EngineWebPage::Impl {
   std::weak_ptr<WebPageHost> host;
   Document doc;
   uint64_t nextDocument = 0;
-  bool expectOwnNavigation = false;
+  // The engine's loads of ours it has not asked about yet, in the order
+  // made: each comes back as one navigation to decide, in that order, also
+  // one a later load overtook.
+  struct OwnLoad {
+    uint64_t document;
+    std::string url;  // as the engine was given it
+  };
+  std::deque<OwnLoad> ownLoads;
+  // The engine tells of one navigation after another (its start, commit
+  // and end, failed or not), but late: a document's start or cancel may
+  // come after the next load was made. Each is tied to the document whose
+  // navigation the engine was let go on with last before it started, and
+  // counts only for that one.
+  uint64_t decidedDocument = 0;   // let go on with last
+  uint64_t reportingDocument = 0;  // whose navigation the engine tells of now
   // A navigation of the page's own, held while the host decides.
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
@@ -486,21 +512,27 @@ struct EngineWebPage::Impl {
     return uri ? uri : "";
   }
 
+  // Whether the engine tells of the navigation of the document asked for
+  // last.
+  bool reportsCurrent() const { return reportingDocument != 0 && reportingDocument == doc.id; }
+
   void started() {
-    if (doc.started || doc.ended) return;
+    reportingDocument = decidedDocument;
+    if (!reportsCurrent() || doc.started || doc.ended) return;
     doc.started = true;
     post([](WebPageHost& h) { h.pageDidStartLoad(); });
   }
 
   void committed() {
     committedOnce = true;
-    if (doc.started && !doc.ended) doc.committed = true;
+    if (reportsCurrent() && doc.started && !doc.ended) doc.committed = true;
   }
 
-  // A document that was never shown cannot have finished: the end is the
-  // one before it, which the engine tells after it failed.
+  // The end of every navigation, also of one that failed (after it).
   void finished() {
-    if (!doc.started || !doc.committed || doc.ended) return;
+    const bool current = reportsCurrent();
+    reportingDocument = 0;
+    if (!current || !doc.started || !doc.committed || doc.ended) return;
     doc.ended = true;
     doc.finished = true;
     dirty = true;
@@ -508,6 +540,12 @@ struct EngineWebPage::Impl {
   }
 
   void failed(const WebError& error) {
+    if (!reportsCurrent()) return;
+    fail(error);
+  }
+
+  // The document asked for last fails, whatever the engine tells of.
+  void fail(const WebError& error) {
     if (!doc.started || doc.ended) return;
     doc.ended = true;
     dirty = true;
@@ -735,11 +773,18 @@ struct EngineWebPage::Impl {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const std::string url = webkit_uri_request_get_uri(request);
     const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-    if (!newWindow && expectOwnNavigation) {
-      // The load this page itself started.
-      expectOwnNavigation = false;
-      webkit_policy_decision_use(decision);
-      return true;
+    if (!newWindow) {
+      if (std::optional<uint64_t> own = ownLoadOf(url, action)) {
+        // A load of this page's own: the engine goes on with the one asked
+        // for last; one a later load replaced would only be cancelled.
+        if (*own != doc.id || doc.stopped) {
+          webkit_policy_decision_ignore(decision);
+        } else {
+          decidedDocument = *own;
+          webkit_policy_decision_use(decision);
+        }
+        return true;
+      }
     }
     if (isAppScheme(url) && !mayUseAppSchemes()) {
       log("webengine: refused " + schemeOf(url) + " navigation from " + currentURL());
@@ -781,35 +826,53 @@ struct EngineWebPage::Impl {
     return true;
   }
 
+  // Which load of ours, if any, a navigation the engine asks about is: the
+  // next one of its URL; where none has it (the engine wrote it otherwise),
+  // the next one, if the navigation comes as ours do (no link, form or
+  // person's gesture). Its document, and the loads before it are done with.
+  std::optional<uint64_t> ownLoadOf(const std::string& url, WebKitNavigationAction* action) {
+    if (ownLoads.empty()) return std::nullopt;
+    auto own = std::find_if(ownLoads.begin(), ownLoads.end(), [&](const OwnLoad& o) { return o.url == url; });
+    if (own == ownLoads.end()) {
+      if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER ||
+          webkit_navigation_action_is_user_gesture(action))
+        return std::nullopt;
+      own = ownLoads.begin();
+    }
+    const uint64_t document = own->document;
+    ownLoads.erase(ownLoads.begin(), own + 1);
+    return document;
+  }
+
   void startEngineLoad(const WebLoad& load) {
     switch (load.kind) {
       case WebLoad::Kind::Request: {
         const std::string url = HostTable::shared().rewrite(load.request.url);
         if (held && url == load.request.url && withoutFragment(heldURL) == withoutFragment(url)) {
           // The page's own navigation, which the host let through.
-          expectOwnNavigation = false;
+          decidedDocument = doc.id;
           releaseHeld(true);
           return;
         }
         releaseHeld(false);
-        expectOwnNavigation = true;
+        ownLoads.push_back({doc.id, asEngineWrites(url)});
         webkit_web_view_load_uri(view, url.c_str());
         return;
       }
       case WebLoad::Kind::HTML: {
         releaseHeld(false);
-        expectOwnNavigation = true;
         // The base goes through the host table here, as a request's URL
         // does: the web process must not send the text's own load elsewhere.
         const std::string base = HostTable::shared().rewrite(load.baseURL);
+        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
         webkit_web_view_load_html(view, load.content.c_str(), base.empty() ? nullptr : base.c_str());
         return;
       }
       case WebLoad::Kind::Data: {
         releaseHeld(false);
-        expectOwnNavigation = true;
         GBytes* bytes = g_bytes_new(load.content.data(), load.content.size());
         const std::string base = HostTable::shared().rewrite(!load.baseURL.empty() ? load.baseURL : load.request.url);
+        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
         webkit_web_view_load_bytes(view, bytes, load.mimeType.empty() ? nullptr : load.mimeType.c_str(),
                                    load.textEncodingName.empty() ? nullptr : load.textEncodingName.c_str(),
                                    base.empty() ? nullptr : base.c_str());
@@ -880,7 +943,10 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
 void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   log("webengine: the web process of " + impl->currentURL() + " ended");
-  impl->failed({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
+  // Nothing more comes of what it was doing.
+  impl->reportingDocument = 0;
+  impl->ownLoads.clear();
+  impl->fail({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
 }
 
 gboolean onDraw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
@@ -979,7 +1045,6 @@ void EngineWebPage::load(const WebLoad& load) {
   if (impl_->isOwnFragmentMove(load)) {
     // The same document: what it told of its height and way back holds,
     // and its picture is asked for again.
-    impl_->expectOwnNavigation = false;
     impl_->releaseHeld(true);
     impl_->dirty = true;
     impl_->post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
@@ -991,9 +1056,10 @@ void EngineWebPage::load(const WebLoad& load) {
 
 void EngineWebPage::stopLoading() {
   impl_->releaseHeld(false);
-  impl_->expectOwnNavigation = false;
   webkit_web_view_stop_loading(impl_->view);
   impl_->interrupt();
+  // Its navigation, where the engine asks about it still, does not go on.
+  impl_->doc.stopped = true;
 }
 
 std::string EngineWebPage::evaluateScript(const std::string& script) {

@@ -21,7 +21,9 @@ namespace pf {
 // once it started and then exactly once more: finished or failed. A
 // document that a newer load or stopLoading interrupts after it started
 // fails with kCancelled. Only the top document reports; frames inside it
-// load on their own and report nothing. The page's own move to a fragment
+// load on their own and report nothing. The engine tells of a load late
+// (its start, or its cancel, may come after the next load was made): what
+// it tells counts for the document of that load only. The page's own move to a fragment
 // of the document shown (a one-page application's route), which the host
 // lets through, is no new document: nothing is reported for it, and what
 // the document told holds.

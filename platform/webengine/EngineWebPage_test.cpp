@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <webkit2/webkit2.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -566,6 +567,72 @@ TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
   EXPECT_EQ(script("document.getElementById('b').textContent"), "pressed");
 }
 
+// Calls `act` from within the engine's telling of `event` for the page's
+// document, before the page hears of it: a load made there comes before
+// the event, as on a busy machine where the engine tells late.
+class BeforeTheEngineTells {
+ public:
+  BeforeTheEngineTells(EngineWebPage& page, WebKitLoadEvent event, std::function<void()> act)
+      : page_(page), event_(event), act_(std::move(act)) {
+    signal_ = g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW);
+    hook_ = g_signal_add_emission_hook(signal_, 0, &BeforeTheEngineTells::heard, this, nullptr);
+  }
+  ~BeforeTheEngineTells() { g_signal_remove_emission_hook(signal_, hook_); }
+  bool acted() const { return !act_; }
+
+ private:
+  static gboolean heard(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* me = static_cast<BeforeTheEngineTells*>(data);
+    if (count < 2 || !me->act_) return TRUE;
+    auto* view = WEBKIT_WEB_VIEW(g_value_get_object(&values[0]));
+    if (EngineWebPage::forView(view) != &me->page_ || g_value_get_enum(&values[1]) != me->event_) return TRUE;
+    std::function<void()> act = std::move(me->act_);
+    me->act_ = nullptr;
+    act();
+    return TRUE;
+  }
+  EngineWebPage& page_;
+  WebKitLoadEvent event_;
+  std::function<void()> act_;
+  guint signal_ = 0;
+  gulong hook_ = 0;
+};
+
+// Two loads of a page one after the other, the engine telling of the
+// first's start (or its commit) only once the second was made, and of its
+// cancel after that: what it tells of the first counts for the first only.
+// The second document shows and takes a tap.
+TEST_F(EngineWebPageTest, WhatTheEngineTellsOfALoadCountsForItsOwnDocumentOnly) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  const std::string url = writePage(
+      "twice.html",
+      "<body style='margin:0' data-taps=''><button style='position:absolute;top:100px;width:320px;height:80px'"
+      " onclick=\"document.body.dataset.taps += location.search + ' '\">tap</button></body>");
+  struct Case {
+    const char* name;
+    WebKitLoadEvent lateFirst;  // what the engine tells of the first only after the second load
+  };
+  int round = 0;
+  for (const Case& c : {Case{"its start", WEBKIT_LOAD_STARTED}, Case{"its commit", WEBKIT_LOAD_COMMITTED}}) {
+    SCOPED_TRACE(c.name);
+    const std::string first = url + "?key=" + std::to_string(++round), second = url + "?key=" + std::to_string(++round);
+    BeforeTheEngineTells late(*page_, c.lateFirst, [&] { view_->loadRequest(HttpRequest::get(second)); });
+    view_->loadRequest(HttpRequest::get(first));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return late.acted(); }, kBound)) << "the engine never told of it";
+    waitForPicture(*window);
+    ASSERT_EQ(script("location.search"), "?key=" + std::to_string(round));
+    window->sendTouches(TouchPhase::Began, {{1, {160, 140}}});
+    window->sendTouches(TouchPhase::Ended, {{1, {160, 140}}});
+    RunLoop::main().drain();
+    EXPECT_EQ(script("document.body.dataset.taps"), "?key=" + std::to_string(round) + " ");
+    EXPECT_FALSE(page_->isLoading());
+    // Far apart in time: no double tap with the next case's.
+    installManualClock(uptime() + 10);
+  }
+}
+
 TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
   window->setRootView(view_);
@@ -756,9 +823,13 @@ TEST_F(EnginePageReloadTest, APageWhoseHeadScriptNeverComesNeverShowsAndItsWayBa
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     left = 0;
-    view_->loadRequest(HttpRequest::get(page + "?key=" + std::to_string(2 * round)));
-    // Until its parse stops at the head script.
-    RunLoop::main().runUntil([&] { return false; }, 0.5);
+    const std::string stalled = "?key=" + std::to_string(2 * round);
+    view_->loadRequest(HttpRequest::get(page + stalled));
+    // Until its parse stops at the head script: the document is there,
+    // still loading.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return script("location.search + ' ' + document.readyState") == stalled + " loading"; }, kBound))
+        << "the stalled document never came";
     view_->loadRequest(HttpRequest::get(page + "?key=" + std::to_string(2 * round + 1)));
     // Three seconds of a person looking: the page is asked for its picture
     // again and again (a script run makes it ask).
