@@ -65,9 +65,10 @@ constexpr const char* kSizeSignal = "script-message-received::contentHeight";
 // another took its place, or its text changed, or the picture may show
 // either of two there, it is not. juyueTextShown(serial, text) where that
 // picture shows the first element whose whole text (blanks at the ends
-// aside) it is and none of whose children's is, unchanged and where it is
-// now ("x y width height"; "later" where only a later picture would show
-// one, "" where the document has none).
+// aside) it is and none of whose children's is, unchanged since, and where
+// a tap amid it on that picture would reach it by that same question
+// ("x y width height"; "later" where only a later picture would show one,
+// "" where the document has none): a script sees what a tap would reach.
 constexpr const char* kSizeScript = R"js((function () {
   var last = '';
   function post(text) { window.webkit.messageHandlers.contentHeight.postMessage(text); }
@@ -162,14 +163,18 @@ constexpr const char* kSizeScript = R"js((function () {
     var then = pictures[serial];
     if (then && then.count !== count) then.after = state();
   };
-  window.juyueStillShows = function (serial, x, y) {
-    var then = pictures[serial];
-    if (!then) return false;
+  // A person's question of a tap at a point of a picture's state: is what
+  // I tapped still under my finger, looking as it did?
+  function stillShows(then, x, y) {
     var saw = seen(then, x, y);
     if (then.after && !sameSight(saw, seen(then.after, x, y))) return false;
     var now = innermost(boxes(), x, y);
     if (!saw || !now) return !saw && !now;
     return control(now) === saw.control && looks(saw.control) === saw.looks;
+  }
+  window.juyueStillShows = function (serial, x, y) {
+    var then = pictures[serial];
+    return !!then && stillShows(then, x, y);
   };
   window.juyueTextShown = function (serial, t) {
     var then = pictures[serial], later = false;
@@ -185,8 +190,11 @@ constexpr const char* kSizeScript = R"js((function () {
       var r = e.getBoundingClientRect(), b = then && then.of.get(e);
       if (r.width <= 0 || r.height <= 0) continue;
       later = true;
+      // The picture shows the text as it is now, and a tap amid it there
+      // reaches it, as a person's would.
       if (!b || (changedAt.get(e) || 0) > then.count) continue;
-      if (b[1] !== r.left + scrollX || b[2] !== r.top + scrollY || b[3] !== r.width || b[4] !== r.height) continue;
+      var x = b[1] + b[3] / 2, y = b[2] + b[4] / 2, at = innermost(then.boxes, x, y);
+      if (!at || !e.contains(at) || !stillShows(then, x, y)) continue;
       return [b[1], b[2], b[3], b[4]].join(' ');
     }
     return later ? 'later' : '';

@@ -23,10 +23,10 @@ namespace pf {
 // fails with kCancelled. Only the top document reports; frames inside it
 // load on their own and report nothing. The engine tells of a load late
 // (its start, or its cancel, may come after the next load was made): what
-// it tells counts for the document of that load only. The page's own move to a fragment
-// of the document shown (a one-page application's route), which the host
-// lets through, is no new document: nothing is reported for it, and what
-// the document told holds.
+// it tells counts for the document of that load only. The page's own move
+// to a fragment of the document shown (a one-page application's route),
+// which the host lets through, is no new document: nothing is reported for
+// it, and what the document told holds.
 //
 // Navigations the page makes itself (links, forms, scripts setting the
 // location, back and forward, reload, target windows) are held and asked of
@@ -65,8 +65,10 @@ namespace pf {
 // one tapped changed its text, or the picture may show either of two
 // there; a control that moved but is still under the finger, and changes
 // elsewhere, keep the tap. rectOfText finds text as the
-// picture drawn last shows it, where the document still has it: a text
-// the page has not drawn yet, or has drawn elsewhere, is not shown.
+// picture drawn last shows it, where the document still has it and a tap
+// amid it would reach it by that same question: a text the page has not
+// drawn yet, has drawn elsewhere, or that something came over is not
+// shown.
 //
 // Every report and navigation question reaches the host on the main run
 // loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which

@@ -633,6 +633,45 @@ TEST_F(EngineWebPageTest, WhatTheEngineTellsOfALoadCountsForItsOwnDocumentOnly) 
   }
 }
 
+// A script finds a page's text where a person's tap on the picture shown
+// would reach it: not where something else came over it since that
+// picture was drawn (the text itself unchanged, where it was).
+TEST_F(EngineWebPageTest, AScriptFindsPageTextOnlyWhereATapWouldReachIt) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(writePage(
+      "covered.html",
+      "<body style='margin:0' data-log=''><button id='b' style='position:absolute;top:100px;width:320px;height:60px'"
+      " onclick=\"document.body.dataset.log += 'b'\">登录</button>"
+      "<div id='cover' style='display:none;position:absolute;top:80px;width:320px;height:100px;background:#eee'>"
+      "</div></body>")));
+  waitForEnd(1);
+  waitForPicture(*window);
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return page_->pictureIsCurrent();
+      },
+      kBound));
+  ASSERT_EQ(view_->documentRectOfText("登录"), (Rect{0, 100, 320, 60}));
+  // Covered, no picture drawn since: a tap there would reach nothing, and
+  // no picture to come shows the text either.
+  script("document.getElementById('cover').style.display = 'block'");
+  EXPECT_EQ(view_->documentRectOfText("登录"), std::nullopt);
+  script("document.getElementById('cover').style.display = 'none'");
+  const std::optional<Rect> shown = view_->documentRectOfText("登录");
+  ASSERT_TRUE(shown);
+  window->layoutIfNeeded();
+  window->snapshotWindow();
+  const Point at = view_->scrollView()->convertPoint(shown->center(), nullptr);
+  window->sendTouches(TouchPhase::Began, {{1, at}});
+  window->sendTouches(TouchPhase::Ended, {{1, at}});
+  RunLoop::main().drain();
+  EXPECT_EQ(script("document.body.dataset.log"), "b");
+}
+
 TEST_F(EngineWebPageTest, WindowSnapshotsShowThePage) {
   auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
   window->setRootView(view_);
