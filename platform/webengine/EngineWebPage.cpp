@@ -435,6 +435,19 @@ struct EngineWebPage::Impl {
   // counts only for that one.
   uint64_t decidedDocument = 0;   // let go on with last
   uint64_t reportingDocument = 0;  // whose navigation the engine tells of now
+  // The document the engine shows, as far as it told: the last whose
+  // navigation committed (0 where it is none of ours).
+  uint64_t engineDocument = 0;
+  // What the document shown before the one asked for last told of itself.
+  // A document that fails before the engine shows it leaves the engine
+  // showing that one, live, whose picture is drawn: it is the page shown
+  // again, as a person sees it.
+  struct Told {
+    uint64_t document = 0;
+    float height = -1;
+    std::optional<Rect> wayBack;
+  };
+  Told before;
   // A navigation of the page's own, held while the host decides.
   WebKitPolicyDecision* held = nullptr;
   std::string heldURL;
@@ -486,6 +499,7 @@ struct EngineWebPage::Impl {
 
   void begin(const WebLoad& load) {
     interrupt();
+    if (drawnOnce && drawnDocument == doc.id && height >= 0) before = {doc.id, height, wayBack};
     doc = Document{};
     doc.id = ++nextDocument;
     doc.load = load;
@@ -533,6 +547,7 @@ struct EngineWebPage::Impl {
 
   void committed() {
     committedOnce = true;
+    engineDocument = reportingDocument;
     if (reportsCurrent() && doc.started && !doc.ended) doc.committed = true;
   }
 
@@ -549,7 +564,25 @@ struct EngineWebPage::Impl {
 
   void failed(const WebError& error) {
     if (!reportsCurrent()) return;
+    const bool showsBefore = !doc.committed && drawnOnce && before.document != 0 &&
+                             before.document == drawnDocument && engineDocument == drawnDocument;
     fail(error);
+    if (showsBefore) showBefore();
+  }
+
+  // The document asked for last failed before the engine showed it, which
+  // still shows the one before, drawn: that one is the page again, takes
+  // taps and tells of itself (under this document's name, for the host).
+  void showBefore() {
+    drawnDocument = engineDocument = doc.id;
+    doc.committed = true;
+    height = before.height;
+    wayBack = before.wayBack;
+    dirty = true;
+    post([](WebPageHost& h) {
+      h.pageContentSizeDidChange();
+      h.pageNeedsDisplay();
+    });
   }
 
   // The document asked for last fails, whatever the engine tells of.

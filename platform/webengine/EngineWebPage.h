@@ -23,10 +23,13 @@ namespace pf {
 // fails with kCancelled. Only the top document reports; frames inside it
 // load on their own and report nothing. The engine tells of a load late
 // (its start, or its cancel, may come after the next load was made): what
-// it tells counts for the document of that load only. The page's own move
-// to a fragment of the document shown (a one-page application's route),
-// which the host lets through, is no new document: nothing is reported for
-// it, and what the document told holds.
+// it tells counts for the document of that load only. A document that
+// fails before the engine shows it leaves the one before on show, live:
+// where that one was drawn, it is the page shown again (it takes taps,
+// tells its height and way back), as the person sees it. The page's own
+// move to a fragment of the document shown (a one-page application's
+// route), which the host lets through, is no new document: nothing is
+// reported for it, and what the document told holds.
 //
 // Navigations the page makes itself (links, forms, scripts setting the
 // location, back and forward, reload, target windows) are held and asked of

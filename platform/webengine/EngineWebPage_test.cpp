@@ -888,5 +888,56 @@ TEST_F(EnginePageReloadTest, APageWhoseHeadScriptNeverComesNeverShowsAndItsWayBa
   close(silent);
 }
 
+// A page whose next document fails before the engine shows it (its file
+// gone, as a screen that loads its page again on each appearance may
+// meet): the engine shows the document before, live, and so does the page:
+// it takes taps and its way back again. A first document that fails has
+// nothing to show: the wait view and the owner's way back stay.
+TEST_F(EnginePageReloadTest, APageWhoseNextLoadFailsIsTheOneBeforeAgain) {
+  WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  int left = 0;
+  view_->setWayBack([&] { ++left; }, "home");
+  window_->setRootView(view_);
+  window_->makeKeyAndVisible();
+  const std::string missing = "file://" + folder_ + "/gone.html";
+
+  view_->loadRequest(HttpRequest::get(missing + "?key=1"));
+  waitForEnd(1);
+  for (int turn = 0; turn < 5; ++turn) {
+    script("1");
+    draw();
+  }
+  EXPECT_TRUE(view_->waitView()) << "a failed first load left its wait view";
+  EXPECT_TRUE(view_->tapPageBack());
+  EXPECT_EQ(left, 1);
+
+  view_->loadRequest(HttpRequest::get(writePage(
+      "shown.html",
+      "<body style='margin:0' data-log=''><a id='back' href='#' onclick=\"document.body.dataset.log += 'back'\""
+      " style='position:absolute;top:0;width:88px;height:44px'>back</a>"
+      "<button style='position:absolute;top:100px;width:320px;height:80px'"
+      " onclick=\"document.body.dataset.log += 'tap '\">tap</button></body>")));
+  waitForEnd(2);
+  waitForPicture(*window_);
+  view_->loadRequest(HttpRequest::get(missing + "?key=2"));
+  waitForEnd(3);
+  EXPECT_EQ(recorder_->events.back(), "fail -1100");
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        draw();
+        return !view_->holdsInput();
+      },
+      kBound))
+      << "the page shown before takes no tap";
+  EXPECT_FALSE(view_->waitView());
+  window_->sendTouches(TouchPhase::Began, {{1, {160, 140}}});
+  window_->sendTouches(TouchPhase::Ended, {{1, {160, 140}}});
+  RunLoop::main().drain();
+  ASSERT_TRUE(view_->pageBackControl()) << "its way back is gone";
+  EXPECT_TRUE(view_->tapPageBack());
+  EXPECT_EQ(script("document.body.dataset.log"), "tap back");
+  EXPECT_EQ(left, 1);
+}
+
 }  // namespace engine_web_page_test
 }  // namespace pf

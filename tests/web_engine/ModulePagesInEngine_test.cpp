@@ -4,6 +4,9 @@
 // takes; the user centre's and the loan page's controls answer in words.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/foundation/Folders.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/window/DesktopInput.h"
 #include "shell/FirstViewController.h"
@@ -13,6 +16,7 @@
 #include "shell/MyJuYueViewController.h"
 #include "store/StorageUtil.h"
 #include "tests/web_engine/EngineTestKit.h"
+#include "platform/webengine/EngineWebPage.h"
 #include "web/openCtl.h"
 
 namespace module_pages_in_engine_test {
@@ -209,6 +213,81 @@ TEST_F(BundlePagesInEngineModules, TheLoanPageEstimatesOpensItsAgreementAndAsksA
   script(web, "document.querySelector('#applyAnswer a').click()");
   EXPECT_TRUE(sent(Message{"usercenter", "", "50002", ""}));
   snapshot("engine_loan_answers");
+}
+
+// The bundle as a broken installation has it: links to every file of the
+// bundle but one. Under `root`.
+std::string bundleWithout(const std::string& root, const std::string& relative) {
+  namespace fs = std::filesystem;
+  fs::remove_all(root);
+  fs::path from = pf::Folders::bundle(), to = root;
+  fs::create_directories(to);
+  const fs::path gone(relative);
+  for (auto piece = gone.begin(); piece != gone.end(); ++piece) {
+    for (const auto& entry : fs::directory_iterator(from)) {
+      if (entry.path().filename() != *piece) fs::create_symlink(entry.path(), to / entry.path().filename());
+    }
+    from /= *piece;
+    to /= *piece;
+    if (std::next(piece) != gone.end()) fs::create_directory(to);
+  }
+  return root;
+}
+
+// A module whose page is missing from the bundle: its first load fails, so
+// it shows no page. The wait view stays with the module's way back over
+// it, and Escape takes that way home, on every module that leads home.
+TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackAndEscapeLeadsHome) {
+  pf::WebView::setWaitViewFactory([](const pf::Rect& bounds) { return std::make_shared<pf::View>(bounds); });
+  struct Case {
+    std::string name;
+    std::string page;  // in the bundle
+    std::function<std::shared_ptr<pf::ViewController>()> make;
+  };
+  auto context = AppContextImpl::instance();
+  const auto withContext = [&](auto screen) {
+    screen->init(context);
+    return screen;
+  };
+  const std::vector<Case> cases = {
+      {"mall", "www/plat/mall/index.html", [&] { return withContext(std::make_shared<FirstViewController>()); }},
+      {"loan", "www/plat/xdt/index.html", [&] { return withContext(std::make_shared<ForthViewController>()); }},
+      {"ggt", "www/plat/ggt/index.html", [&] { return withContext(std::make_shared<GgtViewController>()); }},
+      {"usercenter", "www/plat/index/index.html", [] { return std::make_shared<MyJuYueViewController>(); }},
+      {"open", "www/plat/open/index.html",
+       [&] {
+         auto s = std::make_shared<openCtl>();
+         s->setStartPage("plat/open/index.html");
+         return withContext(s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf::Folders::setBundle(bundleWithout(::testing::TempDir() + "broken-bundle", c.page));
+    engine->messages.clear();
+    auto screen = c.make();
+    show(screen);
+    auto web = std::static_pointer_cast<pf::WebView>(pf::ScriptedSession::findIdentifier(window, webId(screen)));
+    ASSERT_TRUE(web) << "no web view";
+    auto page = std::dynamic_pointer_cast<pf::EngineWebPage>(web->page());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->isLoading() && web->request(); }, kBound))
+        << "no load ended";
+    // A person looking a while: the window drawn again and again.
+    for (int turn = 0; turn < 5; ++turn) {
+      script(web, "1");
+      window->layoutIfNeeded();
+      window->snapshotWindow();
+    }
+    EXPECT_TRUE(web->waitView()) << "no wait view";
+    EXPECT_TRUE(web->waitBackControl()) << "no way back";
+    snapshot("engine_module_missing_" + c.name);
+    pf::DesktopInput desk("snapshots");
+    ASSERT_TRUE(desk.back());
+    EXPECT_TRUE(sent(kHome));
+  }
+  pf::Folders::setBundle("");
+  pf::WebView::setWaitViewFactory(nullptr);
 }
 
 }  // namespace module_pages_in_engine_test

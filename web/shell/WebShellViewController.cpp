@@ -88,8 +88,11 @@ void WebShellViewController::viewDidLoad() {
 }
 
 void WebShellViewController::loadStartPage() {
+  // Loaded also where the bundle lacks it: the load fails, and the web view
+  // keeps its wait view and its way back rather than a blank screen with
+  // no way out.
   const std::string path = startPagePath();
-  if (!path.empty() && pf::files::exists(path)) webView_->loadRequest(pf::HttpRequest::get("file://" + path));
+  if (!path.empty()) webView_->loadRequest(pf::HttpRequest::get("file://" + path));
 }
 
 std::string WebShellViewController::pluginClassFor(const std::string& service) const {

@@ -42,7 +42,8 @@ class WebShellViewController : public pf::ViewController {
   const std::string& startPage() const { return startPage_; }
   // The start page's file in the bundle ("" when none is set).
   std::string startPagePath() const;
-  // Loads the start page (when the bundle has it).
+  // Loads the start page (where one is set, also when the bundle lacks it:
+  // its load then fails).
   void loadStartPage();
   // The shell's web view (loads the view).
   std::shared_ptr<pf::WebView> webView();
