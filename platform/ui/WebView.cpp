@@ -465,6 +465,9 @@ void WebView::startLoad(const WebLoad& load) {
 
 void WebView::didStart() {
   std::shared_ptr<View> keep = self();
+  // A tap on the next document is no second tap of one on this: its
+  // picture is of a document going.
+  lastTap_.reset();
   ++loading_;
   if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
 }

@@ -82,8 +82,9 @@ class WebViewDelegate {
 // tap is made on the picture this view had drawn as the finger went down
 // (WebPage::pictureMark), and the second tap of a double tap (within
 // TapGestureRecognizer's time and movement of the first) on the picture
-// the first was made on: it comes too soon for the person to have seen
-// what the first did. The page asks the person's question of it (is what
+// the first was made on, unless the page started another document
+// between them: it comes too soon for the person to have seen what the
+// first did. The page asks the person's question of it (is what
 // I tapped still under my finger? WebPage::tapPicture): where the page
 // changed after an earlier tap and has not drawn that yet, and another
 // control took the place tapped (the button tapped gone, another in its

@@ -471,6 +471,33 @@ TEST_F(WebViews, ATapIsTheOneOnWhatTheFingerCameDownOn) {
   }
 }
 
+// A page left by a tap on its way back and opened again at once: a tap at
+// the same place on its next document, as soon as that shows, is that
+// document's, not the second of a double tap on the one before, whose
+// picture is of a document gone.
+TEST_F(WebViews, ATapOnTheNextDocumentIsItsOwnHoweverSoonAfterOneOnTheLast) {
+  auto clock = installManualClock(100);
+  auto paged = std::make_shared<PicturedPage>();
+  web->setPage(paged);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  const Point back{40, 22};
+  for (const char* key : {"1", "2"}) {
+    paged->current = false;
+    web->loadRequest(HttpRequest::get(std::string("file:///b/www/xdt/index.html?key=") + key + "#!/more/firstGuide.html"));
+    RunLoop::main().drain();
+    paged->showsNext();
+    RunLoop::main().drain();
+    ASSERT_FALSE(web->holdsInput());
+    window->sendTouches(TouchPhase::Began, {{1, back}});
+    window->sendTouches(TouchPhase::Ended, {{1, back}});
+    RunLoop::main().drain();
+    clock->advance(0.2);
+  }
+  EXPECT_EQ(paged->taps, (std::vector<Point>{back, back}));
+}
+
 // A login form whose 登录 logs in and, a turn later, moves the page on to
 // where 退出登录 stands at the same place. Its pictures come when told, each
 // marked with what stood at the button then; a tap on a picture reaches the
