@@ -15,6 +15,10 @@
 //            window shows the user centre's 登录 (its page loading again
 //            under that picture, as it does each time it appears), 登录
 //            clicked: the login form comes, twenty times
+//   tabs     the user centre left for 快速行情 and come back, twice, the
+//            second time 0.1 s after it came (its page loading again
+//            before the last load ended), and 登录 clicked 0.06 s after
+//            the window shows it: the login form comes, twenty times
 // Each click must be answered, beside a busy loop on every core (the moved
 // and ticking walks on a quiet machine first). A click not answered fails
 // the launch's script. The pictures stay in HOME/snapshots-<walk>.
@@ -53,6 +57,7 @@ constexpr pf::Rect kTitleBar{120, 26, 80, 10};
 // The tab bar's 我的聚岳, and the user centre's 登录 (a blue bar at
 // 205-241).
 constexpr pf::Point kUserCentreTab{267, 465};
+constexpr pf::Point kQuotesTab{160, 465};
 constexpr pf::Point kLogin{160, 223};
 constexpr pf::Rect kLoginBar{40, 210, 240, 26};
 
@@ -135,6 +140,27 @@ std::string loginScript() {
   return script;
 }
 
+// The user centre, then from its login form back to it each round.
+std::string tabsScript() {
+  std::string script = std::string(kToFirstScreen) +
+                       "tap-id tab.usercenter\n"
+                       "wait-for id:web.usercenter.back 60\n"
+                       "wait-for 我的账户 60\n";
+  for (int round = 0; round < kLoginRounds; ++round) {
+    const std::string n = std::to_string(round);
+    script += "snapshot ready-" + n +
+              "\n"
+              "wait-for 账户登录 60\n"
+              "snapshot answered-" +
+              n +
+              "\n"
+              "tap-id web.usercenter.back\n"
+              "wait-for 我的账户 60\n"
+              "wait-for id:tab.price 60\n";
+  }
+  return script;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,12 +210,14 @@ int main(int argc, char** argv) {
     person->button(false);
   };
   // Until the window shows the blue of `area`.
-  const auto showsBlue = [&](const std::string& tag, const pf::Rect& area, const std::string& what) {
+  // Until the window shows the blue of `area` (or, `blue` false, no more).
+  const auto showsBlue = [&](const std::string& tag, const pf::Rect& area, const std::string& what,
+                             bool blue = true) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       const pf::ImagePtr seen = person->grab(area);
-      if (seen && pf::testing::shareNear(*seen, 17, 153, 237, 16) > 0.8) return;
-      if (std::chrono::steady_clock::now() > deadline) stop(tag + ": " + what + " never showed");
+      if (seen && (pf::testing::shareNear(*seen, 17, 153, 237, 16) > 0.8) == blue) return;
+      if (std::chrono::steady_clock::now() > deadline) stop(tag + ": " + what + (blue ? " never showed" : " never went"));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   };
@@ -246,6 +274,26 @@ int main(int argc, char** argv) {
     ready(tag, "answered-" + std::to_string(round));
   }
   ended(tag);
+
+  const std::string tabs = "loaded-tabs";
+  launch(tabs, tabsScript());
+  for (int round = 0; round < kLoginRounds; ++round) {
+    ready(tabs, "ready-" + std::to_string(round));
+    for (const double stay : {0.1, -1.0}) {
+      click(kQuotesTab);
+      showsBlue(tabs, kLoginBar, "the user centre", false);
+      click(kUserCentreTab);
+      if (stay > 0) pause(stay);
+    }
+    person->moveTo(kLogin);
+    showsBlue(tabs, kLoginBar, "the user centre's 登录");
+    pause(0.06);
+    person->button(true);
+    pause(0.06);
+    person->button(false);
+    ready(tabs, "answered-" + std::to_string(round));
+  }
+  ended(tabs);
   pf::testing::stopBusyLoops(busy);
   pf::testing::stop(servers);
   return 0;
