@@ -147,6 +147,18 @@ class EngineWebPageTest : public ::testing::Test {
         << "the page's picture never came";
   }
 
+  // Draws the window until the page's picture shows its document as it is.
+  void waitForCurrentPicture(Window& window) {
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+          window.layoutIfNeeded();
+          window.snapshotWindow();
+          return page_->pictureIsCurrent();
+        },
+        kBound))
+        << "the page's picture never caught up";
+  }
+
   testing::LoopbackServer server_;
   std::shared_ptr<EngineWebPage> page_;
   std::shared_ptr<TestScheme> scheme_;
@@ -455,13 +467,7 @@ TEST_F(EngineWebPageTest, ATapOnAPictureTheDocumentChangedUnderReachesOnlyWhatSt
   tap({160, 240});
   tap({160, 390});
   EXPECT_EQ(log(), "ws");
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        window->layoutIfNeeded();
-        window->snapshotWindow();
-        return page_->pictureIsCurrent();
-      },
-      kBound));
+  waitForCurrentPicture(*window);
   tap({160, 240});
   EXPECT_EQ(log(), "ws2");
 
@@ -648,13 +654,7 @@ TEST_F(EngineWebPageTest, AScriptFindsPageTextOnlyWhereATapWouldReachIt) {
       "</div></body>")));
   waitForEnd(1);
   waitForPicture(*window);
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        window->layoutIfNeeded();
-        window->snapshotWindow();
-        return page_->pictureIsCurrent();
-      },
-      kBound));
+  waitForCurrentPicture(*window);
   ASSERT_EQ(view_->documentRectOfText("登录"), (Rect{0, 100, 320, 60}));
   // Covered, no picture drawn since: a tap there would reach nothing, and
   // no picture to come shows the text either.

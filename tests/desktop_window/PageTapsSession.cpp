@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -114,52 +115,37 @@ std::string accountScript() {
   return script;
 }
 
-std::string loginScript() {
-  // The user centre once, so that each later visit loads its page again
-  // under the picture of the last.
+// The user centre once, then each round: the person's clicks bring the
+// login form, and its way back leads to the user centre again, then (with
+// `after`) on.
+std::string loginRounds(const std::string& after) {
   std::string script = std::string(kToFirstScreen) +
                        "tap-id tab.usercenter\n"
                        "wait-for id:web.usercenter.back 60\n"
-                       "wait-for 我的账户 60\n"
-                       "tap-id tab.index\n"
-                       "wait-for id:wheel.entry1 60\n";
+                       "wait-for 我的账户 60\n" +
+                       after;
   for (int round = 0; round < kLoginRounds; ++round) {
     const std::string n = std::to_string(round);
-    script += "snapshot ready-" + n +
-              "\n"
-              "wait-for 账户登录 60\n"
-              "snapshot answered-" +
-              n +
+    script += "snapshot ready-" + n + "\nwait-for 账户登录 60\nsnapshot answered-" + n +
               "\n"
               "tap-id web.usercenter.back\n"
-              "wait-for 我的账户 60\n"
-              "wait-for id:tab.index 60\n"
-              "tap-id tab.index\n"
-              "wait-for id:wheel.entry1 60\n";
+              "wait-for 我的账户 60\n" +
+              after;
   }
   return script;
 }
 
-// The user centre, then from its login form back to it each round.
-std::string tabsScript() {
-  std::string script = std::string(kToFirstScreen) +
-                       "tap-id tab.usercenter\n"
-                       "wait-for id:web.usercenter.back 60\n"
-                       "wait-for 我的账户 60\n";
-  for (int round = 0; round < kLoginRounds; ++round) {
-    const std::string n = std::to_string(round);
-    script += "snapshot ready-" + n +
-              "\n"
-              "wait-for 账户登录 60\n"
-              "snapshot answered-" +
-              n +
-              "\n"
-              "tap-id web.usercenter.back\n"
-              "wait-for 我的账户 60\n"
-              "wait-for id:tab.price 60\n";
-  }
-  return script;
+// From the first screen each round, so that each visit to the user centre
+// loads its page again under the picture of the last.
+std::string loginScript() {
+  return loginRounds(
+      "wait-for id:tab.index 60\n"
+      "tap-id tab.index\n"
+      "wait-for id:wheel.entry1 60\n");
 }
+
+// From the user centre each round, its tab bar back.
+std::string tabsScript() { return loginRounds("wait-for id:tab.price 60\n"); }
 
 }  // namespace
 
@@ -258,42 +244,34 @@ int main(int argc, char** argv) {
     ended(tag);
   }
 
-  const std::string tag = "loaded-login";
-  launch(tag, loginScript());
-  for (int round = 0; round < kLoginRounds; ++round) {
-    ready(tag, "ready-" + std::to_string(round));
-    click(kUserCentreTab);
-    // 登录 clicked 0.06 s after the window shows it, the pointer there
-    // already.
-    person->moveTo(kLogin);
-    showsBlue(tag, kLoginBar, "the user centre's 登录");
-    pause(0.06);
-    person->button(true);
-    pause(0.06);
-    person->button(false);
-    ready(tag, "answered-" + std::to_string(round));
-  }
-  ended(tag);
-
-  const std::string tabs = "loaded-tabs";
-  launch(tabs, tabsScript());
-  for (int round = 0; round < kLoginRounds; ++round) {
-    ready(tabs, "ready-" + std::to_string(round));
-    for (const double stay : {0.1, -1.0}) {
-      click(kQuotesTab);
-      showsBlue(tabs, kLoginBar, "the user centre", false);
-      click(kUserCentreTab);
-      if (stay > 0) pause(stay);
+  // Each round to the user centre as `toUserCentre` goes, then 登录
+  // clicked 0.06 s after the window shows it, the pointer there already.
+  const auto loginWalk = [&](const std::string& tag, const std::string& script,
+                             const std::function<void()>& toUserCentre) {
+    launch(tag, script);
+    for (int round = 0; round < kLoginRounds; ++round) {
+      ready(tag, "ready-" + std::to_string(round));
+      toUserCentre();
+      person->moveTo(kLogin);
+      showsBlue(tag, kLoginBar, "the user centre's 登录");
+      pause(0.06);
+      person->button(true);
+      pause(0.06);
+      person->button(false);
+      ready(tag, "answered-" + std::to_string(round));
     }
-    person->moveTo(kLogin);
-    showsBlue(tabs, kLoginBar, "the user centre's 登录");
-    pause(0.06);
-    person->button(true);
-    pause(0.06);
-    person->button(false);
-    ready(tabs, "answered-" + std::to_string(round));
-  }
-  ended(tabs);
+    ended(tag);
+  };
+  loginWalk("loaded-login", loginScript(), [&] { click(kUserCentreTab); });
+  // Left for 快速行情 and back twice, the second time 0.1 s after it came.
+  loginWalk("loaded-tabs", tabsScript(), [&] {
+    for (const double stay : {0.1, 0.0}) {
+      click(kQuotesTab);
+      showsBlue("loaded-tabs", kLoginBar, "the user centre", false);
+      click(kUserCentreTab);
+      pause(stay);
+    }
+  });
   pf::testing::stopBusyLoops(busy);
   pf::testing::stop(servers);
   return 0;
