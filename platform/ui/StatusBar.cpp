@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace pf {
 
@@ -22,6 +23,23 @@ std::string clockText() {
   return text;
 }
 
+// Whoever shows the bar draws it again at the end of a run-loop turn (the
+// desktop window), and a still screen brings no turn: the minute drawn
+// last brings one as it ends, so the clock follows the minute with nothing
+// else drawn again. The turn's drawing asks for the next one.
+TimerRef minuteTurn;
+
+void turnAtTheNextMinute() {
+  RunLoop& loop = RunLoop::main();
+  if (!loop.isMainThread()) return;
+  const double t = now();
+  const double left = 60 - (t - 60 * std::floor(t / 60));
+  const double fireDate = uptime() + left;
+  if (minuteTurn && minuteTurn->isValid() && std::fabs(minuteTurn->fireDate() - fireDate) < 1e-3) return;
+  if (minuteTurn) minuteTurn->invalidate();
+  minuteTurn = loop.scheduleTimer(left, false, [] {});
+}
+
 }  // namespace
 
 bool StatusBar::isHidden() { return hidden; }
@@ -31,6 +49,8 @@ void StatusBar::setStyle(Style s) { currentStyle = s; }
 float StatusBar::height() { return hidden ? 0 : kHeight; }
 
 void StatusBar::reset() {
+  if (minuteTurn) minuteTurn->invalidate();
+  minuteTurn.reset();
   hidden = false;
   currentStyle = Style::Default;
 }
@@ -55,6 +75,7 @@ void StatusBar::draw(GraphicsContext& ctx, float width) {
   std::string time = clockText();
   Size size = measureText(time, font);
   ctx.drawText(time, Point{(width - size.width) / 2, (kHeight - size.height) / 2}, font);
+  turnAtTheNextMinute();
   // Battery: an outline with its knob, mostly full.
   Rect body{width - 32, 5, 22, 10};
   ctx.strokeRect(body, 1);
