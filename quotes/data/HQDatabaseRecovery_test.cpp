@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -321,6 +322,59 @@ TEST_F(HQDatabaseRecoveryTest, AFileLostOnAFullDiskLeavesTheFavouritesUnreadable
   agree(list);
 }
 
+// The same with room coming back during the session: the next change is
+// taken, on the copy's list (nothing of it lost), into the store and the
+// copy, without a launch in between. Each kind of change: a favourite
+// added, one removed, the editor's new order.
+TEST_F(HQDatabaseRecoveryTest, AChangeAfterRoomComesBackInTheSessionIsTakenOnTheCopysList) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  struct Case {
+    const char* what;
+    std::function<VXSqlStatus()> change;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"added",
+       [&] {
+         _HQ_stock_base added = d;
+         return HQStockFocus::changeFocus(added);
+       },
+       "SH:600000,SZ:000001,SH:600008,SH:600519"},
+      {"removed",
+       [&] {
+         _HQ_stock_base removed = b;
+         removed.onFocus = "1";
+         return HQStockFocus::changeFocus(removed);
+       },
+       "SH:600000,SH:600008"},
+      {"reordered",
+       [] {
+         auto rows = HQStockFocus::copiedBeans();
+         std::rotate(rows.begin(), rows.begin() + 2, rows.end());
+         VXSqlStatus stored = PriceChooseCach::instance()->insertCachChooseHQList(rows);
+         HQStockFocus::copyFromStore();  // as the favourites page does after the commit
+         return stored;
+       },
+       "SH:600008,SH:600000,SZ:000001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soundFile({a, b, x, d}, {a, b, x});
+    loseTheFile();
+    {
+      NoRoom full;
+      HQDatabaseRecovery::install();
+      EXPECT_FALSE(DBConnection::copyFromBundleIfNeeded("HQ.sqlite")) << "the start-up's seed";
+      EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+      EXPECT_FALSE(c.change()) << "no room yet";
+    }
+    EXPECT_EQ(copy(), "SH:600000,SZ:000001,SH:600008");
+    EXPECT_TRUE(c.change());
+    agree(c.after);
+  }
+}
+
 // A file that is the one last written is the authority, also when it holds
 // no favourite: a removal that reached the store but not the copy (user
 // defaults on a full disk) does not bring the stock back at the next
@@ -578,7 +632,8 @@ TEST_F(HQDatabaseRecoveryTest, ACountAtTheTopOfItsRangeKeepsTheCopyNewerThanTheS
 // lost): until the store takes the copy's list, the store reads as
 // unreadable, so the newer list is what is shown and marked, no change is
 // made on the older one, and the copy is not written from it. Once
-// writable, the next launch brings both in line.
+// writable, the next change is made on the newer list, in the session,
+// and the next launch finds both in line.
 TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntilItTakesIt) {
   const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
              x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台"),
@@ -615,9 +670,11 @@ TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntil
   for (const char* when : refusals) {
     ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("DROP TRIGGER refuse_") + when));
   }
+  EXPECT_TRUE(HQStockFocus::changeFocus(added));
+  agree(newer + ",SH:600008");
   reset();
   HQDatabaseRecovery::install();
-  agree(newer);
+  agree(newer + ",SH:600008");
 }
 
 // The stock table's stamps belong to the file that held the table: a
