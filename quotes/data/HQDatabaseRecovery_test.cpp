@@ -137,7 +137,8 @@ class HQDatabaseRecoveryTest : public testing::Test {
 };
 
 // A file of garbage, and an empty one (which SQLite alone would open as a
-// new, empty database), are both damaged.
+// new, empty database), are both damaged; only the garbage is kept aside
+// (the empty one holds nothing).
 class HQDamagedDatabase : public HQDatabaseRecoveryTest, public testing::WithParamInterface<size_t> {};
 
 INSTANTIATE_TEST_SUITE_P(GarbageOrEmpty, HQDamagedDatabase, testing::Values(8192, 0));
@@ -152,7 +153,7 @@ TEST_P(HQDamagedDatabase, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavo
   // Found at once, before anything reads the stamps.
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey));
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kBKBaseLastUpdateKey));
-  EXPECT_TRUE(pf::files::exists(path() + ".corrupt"));
+  EXPECT_EQ(pf::files::exists(path() + ".corrupt"), GetParam() > 0);
   // In the order the user added them; named from the seed's stock table
   // where it knows them, else by code until a quote names them.
   EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 600008 ", "HK:00700 腾讯控股 -2"}));
@@ -315,6 +316,19 @@ TEST_F(HQDatabaseRecoveryTest, AFileLostOnAFullDiskLeavesTheFavouritesUnreadable
     EXPECT_FALSE(HQStockFocus::copyFromStore());
   }
   ASSERT_TRUE(pf::files::exists(path())) << "the file SQLite made";
+  EXPECT_EQ(copy(), list);
+
+  // More launches with no room: the empty file each leaves holds nothing,
+  // and none is kept aside.
+  for (int launch = 0; launch < 3; ++launch) {
+    NoRoom full;
+    reset();
+    HQDatabaseRecovery::install();
+    EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+  }
+  for (const std::string& name : pf::files::list(pf::Folders::documents())) {
+    EXPECT_FALSE(name.starts_with("HQ.sqlite.corrupt")) << name;
+  }
   EXPECT_EQ(copy(), list);
 
   reset();
