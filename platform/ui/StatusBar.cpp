@@ -26,7 +26,10 @@ std::string clockText() {
 // Whoever shows the bar draws it again at the end of a run-loop turn (the
 // desktop window), and a still screen brings no turn: the minute drawn
 // last brings one as it ends, so the clock follows the minute with nothing
-// else drawn again. The turn's drawing asks for the next one.
+// else drawn again. The turn's drawing asks for the next one. A turn asked
+// for already is kept unless it comes later than the minute's end (the
+// device's clock set forward): a new timer wakes the loop, and one for
+// every drawing would have the window draw on and on.
 TimerRef minuteTurn;
 
 void turnAtTheNextMinute() {
@@ -34,8 +37,7 @@ void turnAtTheNextMinute() {
   if (!loop.isMainThread()) return;
   const double t = now();
   const double left = 60 - (t - 60 * std::floor(t / 60));
-  const double fireDate = uptime() + left;
-  if (minuteTurn && minuteTurn->isValid() && std::fabs(minuteTurn->fireDate() - fireDate) < 1e-3) return;
+  if (minuteTurn && minuteTurn->isValid() && minuteTurn->fireDate() <= uptime() + left + 0.5) return;
   if (minuteTurn) minuteTurn->invalidate();
   minuteTurn = loop.scheduleTimer(left, false, [] {});
 }
