@@ -39,4 +39,13 @@ string(STRIP "${count}" count)
 if(noCount OR NOT status EQUAL 0 OR NOT count STREQUAL copiedCount OR count LESS 1)
   message(FATAL_ERROR "the store says change \"${count}\" (${status}: ${err}), the copy \"${copiedCount}\"")
 endif()
+# A database file set aside as damaged is kept for what it held: an empty
+# one holds nothing, and launches on a full disk must not pile them up.
+file(GLOB aside ${database}.corrupt*)
+foreach(file IN LISTS aside)
+  file(SIZE ${file} size)
+  if(file MATCHES "\\.corrupt(\\.[0-9]+)?$" AND size EQUAL 0)
+    message(FATAL_ERROR "${file} was set aside with nothing in it")
+  endif()
+endforeach()
 message("both stores hold ${expected}, change ${count}")

@@ -291,20 +291,35 @@ bool VXSqlSession::rebuildDamaged(const std::string& why) {
   // A damaged file would fail every read and write on every launch: it goes
   // aside (for a person to look at), the bundle's seed of the same name (or
   // an empty database) takes its place, and what the old file still yields
-  // of the tables the seed lacks comes along.
+  // of the tables the seed lacks comes along. A file of no bytes, with none
+  // beside it, holds nothing to keep: it is removed, so that launches on a
+  // disk too full for the seed do not each leave an empty file aside.
   const std::string path = dbPath();
+  bool holdsNothing = true;
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    if (pf::files::size(path + suffix).value_or(0) > 0) holdsNothing = false;
+  }
   std::string aside;
-  for (int n = 0; n < 1000 && aside.empty(); ++n) {
-    std::string candidate = path + ".corrupt" + (n > 0 ? pf::format(".%d", n) : std::string());
-    if (!pf::files::exists(candidate)) aside = candidate;
+  if (holdsNothing) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) pf::files::remove(path + suffix);
+    if (pf::files::exists(path)) {
+      pf::log(pf::format("database %s is damaged (%s) and cannot be removed", path.c_str(), why.c_str()));
+      return false;
+    }
+  } else {
+    for (int n = 0; n < 1000 && aside.empty(); ++n) {
+      std::string candidate = path + ".corrupt" + (n > 0 ? pf::format(".%d", n) : std::string());
+      if (!pf::files::exists(candidate)) aside = candidate;
+    }
+    if (aside.empty() || !pf::files::move(path, aside)) {
+      pf::log(pf::format("database %s is damaged (%s) and cannot be moved aside", path.c_str(), why.c_str()));
+      return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      if (pf::files::exists(path + suffix)) pf::files::move(path + suffix, aside + suffix);
+    }
   }
-  if (aside.empty() || !pf::files::move(path, aside)) {
-    pf::log(pf::format("database %s is damaged (%s) and cannot be moved aside", path.c_str(), why.c_str()));
-    return false;
-  }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    if (pf::files::exists(path + suffix)) pf::files::move(path + suffix, aside + suffix);
-  }
+  const std::string gone = holdsNothing ? std::string("removed it") : "moved it to " + aside;
   std::string seed = pf::Folders::bundlePath(dbName_ + ".sqlite");
   bool seeded = pf::files::exists(seed) && pf::files::copy(seed, path);
   sqlite3* raw = nullptr;
@@ -312,14 +327,16 @@ bool VXSqlSession::rebuildDamaged(const std::string& why) {
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, Closer> rebuilt(raw);
   if (rc != SQLITE_OK) {
-    pf::log(pf::format("database %s is damaged (%s); moved it to %s but cannot create a new one", path.c_str(),
-                       why.c_str(), aside.c_str()));
+    pf::log(pf::format("database %s is damaged (%s); %s but cannot create a new one", path.c_str(), why.c_str(),
+                       gone.c_str()));
     return false;
   }
   std::string kept;
-  for (const auto& name : salvageTables(rebuilt.get(), aside)) kept += (kept.empty() ? "" : ", ") + name;
-  pf::log(pf::format("database %s is damaged (%s); moved it to %s and started again from %s, keeping %s", path.c_str(),
-                     why.c_str(), aside.c_str(), seeded ? "the bundle's seed" : "an empty database",
+  if (!aside.empty()) {
+    for (const auto& name : salvageTables(rebuilt.get(), aside)) kept += (kept.empty() ? "" : ", ") + name;
+  }
+  pf::log(pf::format("database %s is damaged (%s); %s and started again from %s, keeping %s", path.c_str(), why.c_str(),
+                     gone.c_str(), seeded ? "the bundle's seed" : "an empty database",
                      kept.empty() ? "no table of the old file" : ("the tables " + kept).c_str()));
   return true;
 }

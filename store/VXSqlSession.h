@@ -28,7 +28,8 @@ struct VXSqlStatement;
 // or an empty file of a database the bundle seeds, is moved aside as
 // "<name>.sqlite.corrupt" and replaced by the bundle's seed of the same name
 // (or an empty database), keeping what the old file still yields of the
-// tables the seed lacks; a log line says so. A file on storage that takes no
+// tables the seed lacks; a log line says so. A file of no bytes (nor any
+// beside it) holds nothing to keep: it is removed, not moved aside. A file on storage that takes no
 // write (a read-only folder) is read as it stands, and every write to it
 // reports SQLite's failure.
 //

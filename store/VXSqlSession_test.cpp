@@ -331,8 +331,9 @@ TEST(VXSqlSessionRebuildTest, TheDatabasesHookRunsOnceOnTheNewFileBeforeTheState
 }
 
 // A database the bundle seeds began as a copy of the seed, so an empty file
-// of it has lost what it held and is rebuilt like a damaged one; an empty
-// file of a database without a seed, or one SQLite creates, is new.
+// of it has lost what it held and is rebuilt like a damaged one (with no
+// byte to keep, nothing is put aside); an empty file of a database without
+// a seed, or one SQLite creates, is new.
 TEST(VXSqlSessionRebuildTest, AnEmptyFileOfASeededDatabaseIsDamaged) {
   const std::string bundle = pf::Folders::bundle();
   const std::string ownBundle = pf::files::join(pf::Folders::tmp(), "seeds");
@@ -372,7 +373,7 @@ TEST(VXSqlSessionRebuildTest, AnEmptyFileOfASeededDatabaseIsDamaged) {
       EXPECT_TRUE(session.updateSql("create table if not exists mine (a)"));
     }
     EXPECT_EQ(hooked, c.rebuilt ? 1 : 0);
-    EXPECT_EQ(pf::files::exists(path + ".corrupt"), c.rebuilt);
+    EXPECT_FALSE(pf::files::exists(path + ".corrupt"));
     VXSqlSession again(c.name);  // a file that holds a table now is sound
     EXPECT_TRUE(again.isTableExists("mine"));
     EXPECT_EQ(hooked, c.rebuilt ? 1 : 0);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace pf {
 
@@ -22,6 +23,25 @@ std::string clockText() {
   return text;
 }
 
+// Whoever shows the bar draws it again at the end of a run-loop turn (the
+// desktop window), and a still screen brings no turn: the minute drawn
+// last brings one as it ends, so the clock follows the minute with nothing
+// else drawn again. The turn's drawing asks for the next one. A turn asked
+// for already is kept unless it comes later than the minute's end (the
+// device's clock set forward): a new timer wakes the loop, and one for
+// every drawing would have the window draw on and on.
+TimerRef minuteTurn;
+
+void turnAtTheNextMinute() {
+  RunLoop& loop = RunLoop::main();
+  if (!loop.isMainThread()) return;
+  const double t = now();
+  const double left = 60 - (t - 60 * std::floor(t / 60));
+  if (minuteTurn && minuteTurn->isValid() && minuteTurn->fireDate() <= uptime() + left + 0.5) return;
+  if (minuteTurn) minuteTurn->invalidate();
+  minuteTurn = loop.scheduleTimer(left, false, [] {});
+}
+
 }  // namespace
 
 bool StatusBar::isHidden() { return hidden; }
@@ -31,6 +51,8 @@ void StatusBar::setStyle(Style s) { currentStyle = s; }
 float StatusBar::height() { return hidden ? 0 : kHeight; }
 
 void StatusBar::reset() {
+  if (minuteTurn) minuteTurn->invalidate();
+  minuteTurn.reset();
   hidden = false;
   currentStyle = Style::Default;
 }
@@ -55,6 +77,7 @@ void StatusBar::draw(GraphicsContext& ctx, float width) {
   std::string time = clockText();
   Size size = measureText(time, font);
   ctx.drawText(time, Point{(width - size.width) / 2, (kHeight - size.height) / 2}, font);
+  turnAtTheNextMinute();
   // Battery: an outline with its knob, mostly full.
   Rect body{width - 32, 5, 22, 10};
   ctx.strokeRect(body, 1);

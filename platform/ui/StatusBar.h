@@ -29,7 +29,10 @@ class StatusBar {
   // Draws the bar across the top of `width` points in the current style:
   // the signal glyph on the left, the time ("HH:MM" in the process time
   // zone, from the run loop's clock) in the middle, the battery glyph on
-  // the right. Draws nothing while hidden.
+  // the right. Draws nothing while hidden. Drawn on the main thread, it has
+  // the main run loop turn once more when the minute it shows ends, so that
+  // whoever shows it draws it again at the end of that turn (the desktop
+  // window) on a screen where nothing else changes.
   static void draw(GraphicsContext& ctx, float width);
 };
 

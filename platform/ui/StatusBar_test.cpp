@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RecordingContext.h"
 #include "platform/ui/Window.h"
@@ -70,6 +75,45 @@ TEST_F(StatusBars, EachStyleDrawsTheTimeAndGlyphsInItsColours) {
   RecordingContext later;
   StatusBar::draw(later, 320);
   EXPECT_EQ(later.texts(), std::vector<std::string>{"09:36"});
+}
+
+// Whoever shows the bar (the desktop window) draws it again at the end of
+// a run-loop turn, and a still screen brings no turn of its own: the bar's
+// clock must bring one as each minute turns, and nothing else.
+TEST_F(StatusBars, TheClockBringsATurnAsEachMinuteTurnsOnAStillScreen) {
+  struct Drawn {
+    double at;  // seconds after kMorning
+    std::string time;
+    bool operator==(const Drawn&) const = default;
+  };
+  std::vector<Drawn> drawn;
+  auto drawBar = [&] {
+    RecordingContext rec;
+    StatusBar::draw(rec, 320);
+    drawn.push_back({clock->now() - kMorning, rec.texts().empty() ? "" : rec.texts().front()});
+  };
+  auto times = [&] {
+    std::set<double> at;
+    for (const Drawn& d : drawn) at.insert(d.at);
+    return at;
+  };
+  auto has = [&](const Drawn& d) { return std::find(drawn.begin(), drawn.end(), d) != drawn.end(); };
+  drawBar();
+  const uint64_t observer = RunLoop::main().addTurnObserver(drawBar);
+  clock->advance(49);  // 09:35:59
+  clock->advance(61);  // 09:37:00
+  EXPECT_TRUE(has({50, "09:36"}));
+  EXPECT_TRUE(has({110, "09:37"}));
+  // Turns at the minutes and at the test's own steps, none in between.
+  EXPECT_EQ(times(), (std::set<double>{0, 49, 50, 110}));
+
+  // Hidden, the bar draws nothing and brings no turn.
+  StatusBar::setHidden(true);
+  clock->advance(60);
+  drawn.clear();
+  clock->advance(300);
+  EXPECT_EQ(times(), (std::set<double>{170, 470}));
+  RunLoop::main().removeTurnObserver(observer);
 }
 
 TEST_F(StatusBars, ApplicationWindowsShowItOverTheirTopUnlessItIsHidden) {

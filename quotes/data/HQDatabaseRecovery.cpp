@@ -81,8 +81,9 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // store that is the one last written. `seeded`: the file is the bundle's
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
 // counted, and an earlier build's copy is then all there is.
+// Nothing is decided, and a store behind its copy stays so, while the store
+// cannot tell its list.
 void settleFavourites(VXSqlSession& session, bool seeded) {
-  PriceChooseCach::setBehindCopy(false);
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now.
   if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
@@ -98,19 +99,20 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
   const bool copyNewer =
       copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
-    if (!restoreFavourites(session, *copiedKeys, copyCount.value_or(PriceChooseCach::nextCount(stored->count)))) {
-      // A store that takes no write keeps its older list for now: the
-      // copy's is shown meanwhile, as when the store cannot be read, and
-      // the copy keeps it for the next launch.
-      PriceChooseCach::setBehindCopy(true);
-      return;
-    }
+    // A store that takes no write keeps its older list for now: the copy's
+    // is shown meanwhile, as when the store cannot be read, and the copy
+    // keeps it until the store takes it (a later change, or launch).
+    const bool restored =
+        restoreFavourites(session, *copiedKeys, copyCount.value_or(PriceChooseCach::nextCount(stored->count)));
+    PriceChooseCach::setBehindCopy(!restored);
+    if (!restored) return;
     stored = PriceChooseCach::readListed(session);
     if (!stored) return;
-  } else if (stored->count == 0) {
+  } else {
+    PriceChooseCach::setBehindCopy(false);
     // The file of an earlier build: counted from here on, so that the copy
     // written now says which change it holds.
-    if (PriceChooseCach::setChangeCount(session, 1)) stored->count = 1;
+    if (stored->count == 0 && PriceChooseCach::setChangeCount(session, 1)) stored->count = 1;
   }
   if (!copiedKeys || HQStockFocus::copiedCount().value_or(0) != stored->count ||
       pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose) != HQStockFocus::copyTextOf(stored->keys)) {
@@ -139,9 +141,14 @@ void HQDatabaseRecovery::install() {
       return;
     }
   }
+  settle();
+}
+
+void HQDatabaseRecovery::settle() {
+  auto session = HQPoolDB::session();
   // An unusable file (a folder in its place) is told by the favourites
   // page, which shows the copy meanwhile.
-  if (!session->openDB()) return;
+  if (!session || !session->openDB()) return;
   // The seed copied just now, or a sound file that lost what was written
   // since the bundle's seed (its write-ahead log lost, or a copy of the
   // main file alone), reads as the seed: its few stock rows must not pass

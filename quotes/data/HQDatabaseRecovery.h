@@ -26,9 +26,14 @@ class HQDatabaseRecovery {
   // favourites and their copy are brought in line (a copy that user
   // defaults lost is written back). Nothing is decided while the store
   // cannot be read; a store that takes no write of a newer copy reads as
-  // unreadable until the next launch. Call at launch; calling again does
-  // no harm.
+  // unreadable until it takes it. Call at launch; calling again does no
+  // harm.
   static void install();
+  // The favourites and their copy brought in line on the quote database as
+  // it is now, as at launch: for a change asked for while the store cannot
+  // be read (storage that took no write at launch may take it now), or
+  // without its table. Main thread.
+  static void settle();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -136,7 +137,8 @@ class HQDatabaseRecoveryTest : public testing::Test {
 };
 
 // A file of garbage, and an empty one (which SQLite alone would open as a
-// new, empty database), are both damaged.
+// new, empty database), are both damaged; only the garbage is kept aside
+// (the empty one holds nothing).
 class HQDamagedDatabase : public HQDatabaseRecoveryTest, public testing::WithParamInterface<size_t> {};
 
 INSTANTIATE_TEST_SUITE_P(GarbageOrEmpty, HQDamagedDatabase, testing::Values(8192, 0));
@@ -151,7 +153,7 @@ TEST_P(HQDamagedDatabase, ARebuiltDatabaseDropsThePoolStampsAndBringsBackTheFavo
   // Found at once, before anything reads the stamps.
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kLastUpdateKey));
   EXPECT_FALSE(pf::UserDefaults::standard().date(_HQStockPool_::kBKBaseLastUpdateKey));
-  EXPECT_TRUE(pf::files::exists(path() + ".corrupt"));
+  EXPECT_EQ(pf::files::exists(path() + ".corrupt"), GetParam() > 0);
   // In the order the user added them; named from the seed's stock table
   // where it knows them, else by code until a quote names them.
   EXPECT_EQ(stored(), (std::vector<std::string>{"SZ:000001 平安银行 2", "SH:600008 600008 ", "HK:00700 腾讯控股 -2"}));
@@ -316,9 +318,75 @@ TEST_F(HQDatabaseRecoveryTest, AFileLostOnAFullDiskLeavesTheFavouritesUnreadable
   ASSERT_TRUE(pf::files::exists(path())) << "the file SQLite made";
   EXPECT_EQ(copy(), list);
 
+  // More launches with no room: the empty file each leaves holds nothing,
+  // and none is kept aside.
+  for (int launch = 0; launch < 3; ++launch) {
+    NoRoom full;
+    reset();
+    HQDatabaseRecovery::install();
+    EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+  }
+  for (const std::string& name : pf::files::list(pf::Folders::documents())) {
+    EXPECT_FALSE(name.starts_with("HQ.sqlite.corrupt")) << name;
+  }
+  EXPECT_EQ(copy(), list);
+
   reset();
   HQDatabaseRecovery::install();
   agree(list);
+}
+
+// The same with room coming back during the session: the next change is
+// taken, on the copy's list (nothing of it lost), into the store and the
+// copy, without a launch in between. Each kind of change: a favourite
+// added, one removed, the editor's new order.
+TEST_F(HQDatabaseRecoveryTest, AChangeAfterRoomComesBackInTheSessionIsTakenOnTheCopysList) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台");
+  struct Case {
+    const char* what;
+    std::function<VXSqlStatus()> change;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"added",
+       [&] {
+         _HQ_stock_base added = d;
+         return HQStockFocus::changeFocus(added);
+       },
+       "SH:600000,SZ:000001,SH:600008,SH:600519"},
+      {"removed",
+       [&] {
+         _HQ_stock_base removed = b;
+         removed.onFocus = "1";
+         return HQStockFocus::changeFocus(removed);
+       },
+       "SH:600000,SH:600008"},
+      {"reordered",
+       [] {
+         auto rows = HQStockFocus::copiedBeans();
+         std::rotate(rows.begin(), rows.begin() + 2, rows.end());
+         VXSqlStatus stored = PriceChooseCach::instance()->insertCachChooseHQList(rows);
+         HQStockFocus::copyFromStore();  // as the favourites page does after the commit
+         return stored;
+       },
+       "SH:600008,SH:600000,SZ:000001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    soundFile({a, b, x, d}, {a, b, x});
+    loseTheFile();
+    {
+      NoRoom full;
+      HQDatabaseRecovery::install();
+      EXPECT_FALSE(DBConnection::copyFromBundleIfNeeded("HQ.sqlite")) << "the start-up's seed";
+      EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+      EXPECT_FALSE(c.change()) << "no room yet";
+    }
+    EXPECT_EQ(copy(), "SH:600000,SZ:000001,SH:600008");
+    EXPECT_TRUE(c.change());
+    agree(c.after);
+  }
 }
 
 // A file that is the one last written is the authority, also when it holds
@@ -578,7 +646,8 @@ TEST_F(HQDatabaseRecoveryTest, ACountAtTheTopOfItsRangeKeepsTheCopyNewerThanTheS
 // lost): until the store takes the copy's list, the store reads as
 // unreadable, so the newer list is what is shown and marked, no change is
 // made on the older one, and the copy is not written from it. Once
-// writable, the next launch brings both in line.
+// writable, the next change is made on the newer list, in the session,
+// and the next launch finds both in line.
 TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntilItTakesIt) {
   const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
              x = entry("SH", "600008", "首创环保"), d = entry("SH", "600519", "贵州茅台"),
@@ -615,9 +684,11 @@ TEST_F(HQDatabaseRecoveryTest, AStoreThatTakesNoWriteGivesWayToTheNewerCopyUntil
   for (const char* when : refusals) {
     ASSERT_TRUE(HQPoolDB::session()->updateSql(std::string("DROP TRIGGER refuse_") + when));
   }
+  EXPECT_TRUE(HQStockFocus::changeFocus(added));
+  agree(newer + ",SH:600008");
   reset();
   HQDatabaseRecovery::install();
-  agree(newer);
+  agree(newer + ",SH:600008");
 }
 
 // The stock table's stamps belong to the file that held the table: a

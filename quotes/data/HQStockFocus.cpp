@@ -54,7 +54,8 @@ void HQStockFocus::reloadFocus() {
 }
 
 VXSqlStatus HQStockFocus::changeFocus(_HQ_stock_base& entry) {
-  std::optional<std::string> read = readChoooseStks();
+  std::optional<std::string> read;
+  if (PriceChooseCach::instance()->readableForChange()) read = readChoooseStks();
   if (!read) {
     // The copy would be written from no list at all: every favourite but
     // this one gone from it.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Log.h"
+#include "quotes/data/HQDatabaseRecovery.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/data/PriceCach.h"
 #include "store/VXSqlDBManager.h"
@@ -168,9 +169,10 @@ VXSqlStatus PriceChooseCach::setChangeCount(VXSqlSession& session, int64_t count
 }
 
 VXSqlStatus PriceChooseCach::changeList(const std::function<VXSqlStatus(const Session&)>& change) const {
-  // A change made on the older list would be counted past the copy's and
-  // win over it at the next launch.
-  if (behindCopy()) return {SQLITE_CANTOPEN, "the favourites cannot be read"};
+  // A change made on the older list of a store behind its copy would be
+  // counted past the copy's and win over it at the next launch; one made
+  // on no list at all would lose the copy's.
+  if (!readableForChange()) return {SQLITE_CANTOPEN, "the favourites cannot be read"};
   // Every statement on the session that began the transaction: with
   // per-call sessions (session cache off) another connection would wait
   // for its lock.
@@ -282,6 +284,12 @@ std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed(VXSqlSession&
   }
   listed.count = readCount(session);
   return listed;
+}
+
+bool PriceChooseCach::readableForChange() const {
+  if (readChooseKeys() && sqliteUtil_->isTableExists(kTableName)) return true;
+  HQDatabaseRecovery::settle();
+  return readChooseKeys().has_value();
 }
 
 PriceChooseCach::Beans PriceChooseCach::queryChooseHQByUserId(const std::string& userId) const {

@@ -78,11 +78,17 @@ class PriceChooseCach {
   static int64_t nextCount(int64_t count);
   // Set at launch when the key-value store's copy holds a later change
   // than the store and the store took no write of it (storage read-only):
-  // until the next launch the store reads as unreadable, so that the
+  // until the store takes it the store reads as unreadable, so that the
   // screens show and mark the copy's list, no change is made on the older
   // list, and the copy is never written from it. Any thread.
   static void setBehindCopy(bool behind);
   static bool behindCopy();
+  // Whether the store can be read for a change, on the main thread. A
+  // store that cannot be read, or has no table, is first brought in line
+  // with the copy once more, as at launch (HQDatabaseRecovery::settle):
+  // storage that took no write then (full, read-only) may take it now, and
+  // the change is then made on the copy's list, none of it lost.
+  bool readableForChange() const;
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
   VXSqlStatus deleteChooseCacheMarketCode(const std::string& market, const std::string& stkCode) const;

@@ -164,9 +164,10 @@ void PriceEditChooseView::doDel() {
   }
   ticked_.clear();
   // The rows the store still holds: a removal it refused is told and the
-  // row stays.
+  // row stays. A store that cannot be read tells no rows (it refused every
+  // removal): the rows stay as they were shown.
   if (refused) PriceFavouriteNotice::show(HQStockFocus::kDeleteFailedText);
-  dataList_ = PriceChooseCach::instance()->queryChooseHQ();
+  if (auto stored = PriceChooseCach::instance()->readChooseHQ()) dataList_ = std::move(*stored);
   if (table_) table_->reloadData();
 }
 

@@ -28,7 +28,9 @@ class PriceEditChooseView : public pf::View,
 
   // Shows a copy of the rows (none when the list is missing).
   void reloadEditTable(const Beans& list);
-  // Deletes the ticked favourites and shows the store's favourites.
+  // Deletes the ticked favourites and shows the store's favourites; while
+  // the store cannot be read (every removal refused and told), the rows
+  // stay as shown.
   void doDel();
   // Writes the order stored under "kStkPoolChoose" (the current order once
   // committed).

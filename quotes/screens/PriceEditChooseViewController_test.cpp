@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Classes/AppEgine/Core/MessageDelegate.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/DrawerController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TouchInjector.h"
+#include "quotes/data/HQPoolDB.h"
 #include "quotes/data/HQStockFocus.h"
 #include "quotes/screens/PriceEditChooseTableViewCell.h"
 #include "quotes/screens/QuoteScreensTestSupport.h"
@@ -57,7 +62,9 @@ class FavouritesEditor : public ::testing::Test {
     return pf::UserDefaults::standard().string(HQStockFocus::kStkPoolChoose).value_or("<none>");
   }
 
-  void open() {
+  void open() { open(PriceChooseCach::instance()->queryChooseHQ()); }
+  // With the rows the favourites page shows.
+  void open(const std::vector<std::shared_ptr<_HQ_stock_info>>& rows) {
     auto root = std::make_shared<pf::ViewController>();
     host = std::make_unique<quotes_test::Host>(root);
     drawer = pf::DrawerController::create(host->nav);
@@ -65,7 +72,7 @@ class FavouritesEditor : public ::testing::Test {
     drawer->setCloseDrawerGestureModeMask(126);
     pf::ViewController::setRootViewController(host->window, drawer);
     editor = std::make_shared<PriceEditChooseViewController>();
-    editor->init(context, PriceChooseCach::instance()->queryChooseHQ());
+    editor->init(context, rows);
     editor->setDelegate(page);
     host->nav->pushViewController(editor, false);
     settle();
@@ -226,6 +233,41 @@ TEST_F(FavouritesEditor, CommittingAnEmptyList) {
   tapId("edit.done");
   EXPECT_EQ(page->commits, (std::vector<Keys>{{}}));
   EXPECT_EQ(poolChoose(), "");
+}
+
+// A store that cannot be read (a folder in the quote database's place):
+// the editor has the key-value store's copy, as the page shows it. A
+// delete is refused and told, and the rows stay as they were shown, the
+// drag included; nothing is lost, and "完成" hands them all back.
+TEST_F(FavouritesEditor, ARefusedDeleteLeavesTheRowsAsShown) {
+  const Keys five = {"SH:600000", "SZ:000002", "HK:00700", "SH:000001", "SZ:399001"};
+  favourites(five);
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  const std::string path = HQPoolDB::session()->dbPath();
+  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  ASSERT_TRUE(pf::files::makeDirs(path));
+  ASSERT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+  open(HQStockFocus::copiedBeans());
+  ASSERT_EQ(shown(), five);
+
+  dragRow(4, 0);
+  const Keys dragged = {"SZ:399001", "SH:600000", "SZ:000002", "HK:00700", "SH:000001"};
+  ASSERT_EQ(shown(), dragged);
+  tick(2);
+  tapId("edit.delete");
+  auto told = pf::ProgressHUD::HUDForView(host->window);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->labelText(), HQStockFocus::kDeleteFailedText);
+  EXPECT_EQ(shown(), dragged);
+  EXPECT_EQ(view().table()->numberOfRowsInSection(0), 5);
+  EXPECT_TRUE(view().ticked().empty());
+  EXPECT_EQ(poolChoose(), "SH:600000,SZ:000002,HK:00700,SH:000001,SZ:399001");
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_editor_delete_refused.png")));
+
+  tapId("edit.done");
+  EXPECT_EQ(page->commits, (std::vector<Keys>{dragged}));
+  ASSERT_TRUE(HQPoolDB::closeDatabase());
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace price_edit_choose_view_controller_test

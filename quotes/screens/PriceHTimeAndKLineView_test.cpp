@@ -254,17 +254,25 @@ TEST_F(PriceHTimeAndKLineViewTest, AnEmptyDayChartAfterTheMonthHasNoLegendValues
     ASSERT_EQ(chart.superview(), empty->contentView());
     ASSERT_TRUE(panel_test::arrowsShown(*empty));
     const int32_t index = chart.kLineIndex, count = chart.kLineCount;
+    // A hint that came would go by itself 2 s after the finger lifts:
+    // looked for at once after each tap, while held and as it lifts.
+    auto hinted = [&] { return chart.noticeView->superview() || chart.noticeVLine->superview(); };
     tap(empty->volLeftBut());
+    EXPECT_FALSE(hinted()) << "tapped";
     tap(empty->volRightBut());
+    EXPECT_FALSE(hinted()) << "tapped";
     const pf::Point held = centre(empty->volRightBut());
     touches.down(1, held);
     pf::TouchInjector::wait(1.0);
+    ASSERT_TRUE(empty->moveTimer() && empty->moveTimer()->isValid()) << "the press is held";
+    EXPECT_FALSE(hinted()) << "held";
     touches.up(1, held);
+    EXPECT_FALSE(hinted()) << "lifted";
     pf::TouchInjector::wait(2.5);
     EXPECT_EQ(chart.kLineIndex, index);
     EXPECT_EQ(chart.kLineCount, count);
     EXPECT_TRUE(chart.items().empty());
-    EXPECT_FALSE(chart.noticeView->superview()) << "no hint of a bar";
+    EXPECT_FALSE(hinted()) << "no hint of a bar";
     EXPECT_TRUE(panel_test::arrowsShown(*empty));
     empty->removeFromSuperview();
   }

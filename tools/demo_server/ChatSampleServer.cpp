@@ -154,6 +154,15 @@ DemoReply armFault(DemoEnvironment& environment, const DemoRequest& r) {
           "kind is one of error, notjson, drop, delay, hold, errorcode, garbage, dashes, blank, badbyte, "
           "oversized, oddnumbers, newestfirst, baddate, sized"}});
   }
+  if (r.has("rows")) {
+    // The first rows alone: a reply of one bad row is one line in the log.
+    const long long rows = r.intParam("rows", 0);
+    if (kind != "garbage" && kind != "dashes" && kind != "blank") {
+      return DemoReply::json({{"error", "rows goes with the kinds garbage, dashes and blank"}});
+    }
+    if (rows < 1 || rows > 1000000) return DemoReply::json({{"error", "rows is from 1 to 1000000"}});
+    fault.rows = static_cast<size_t>(rows);
+  }
   if (!path.starts_with("/") || path == ChatSampleServer::kFaultPath) {
     return DemoReply::json({{"error", "path names one of this server's paths"}});
   }

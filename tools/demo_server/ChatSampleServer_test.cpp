@@ -126,10 +126,19 @@ TEST_F(ChatSampleServerTest, FaultsComeOnRequestForTheirTimesAndGoWhenCleared) {
   EXPECT_EQ(Json::parse(quote("20101").response.body)["errorNo"], 0) << "other functions answer as ever";
   EXPECT_EQ(Json::parse(quote("29999").response.body)["errorNo"], -1);
   EXPECT_EQ(Json::parse(quote("29999").response.body)["errorNo"], 0) << "once";
+  // Garbled, its first row alone.
+  ASSERT_GT(Json::parse(quote("20101").response.body)["results"].size(), 1u);
+  arm = www(std::string("/juyue-sample/fault?host=") + demo::QuoteServer::kHost + "&path=" + demo::QuoteServer::kPath +
+            "&funcno=20101&kind=garbage&rows=1");
+  EXPECT_EQ(Json::parse(arm.response.body)["armed"], "garbage");
+  const Json firstRow = Json::parse(quote("20101").response.body)["results"];
+  ASSERT_EQ(firstRow.size(), 1u);
+  EXPECT_EQ(firstRow.dump().find_first_of("0123456789"), std::string::npos) << firstRow.dump();
 
   // Requests it cannot arm say why and arm nothing.
-  for (const char* bad : {"?path=/juyue-sample/login&kind=melt", "?path=juyue&kind=error",
-                          "?path=/juyue-sample/fault&kind=hold", "?host=nowhere&path=/a&kind=error"}) {
+  for (const char* bad :
+       {"?path=/juyue-sample/login&kind=melt", "?path=juyue&kind=error", "?path=/juyue-sample/fault&kind=hold",
+        "?host=nowhere&path=/a&kind=error", "?path=/a&kind=error&rows=1", "?path=/a&kind=garbage&rows=0"}) {
     auto reply = www(std::string("/juyue-sample/fault") + bad);
     EXPECT_TRUE(Json::parse(reply.response.body).contains("error")) << bad;
   }

@@ -347,6 +347,10 @@ std::string faulted(const std::string& body, const DemoFault& fault) {
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
   if (!reply.is_object() || !reply.contains("results")) return body;
   nlohmann::json& results = reply["results"];
+  if ((kind == Kind::Garbage || kind == Kind::Dashes || kind == Kind::Blank) && fault.rows > 0 && results.is_array() &&
+      results.size() > fault.rows) {
+    results.erase(results.begin() + static_cast<std::ptrdiff_t>(fault.rows), results.end());
+  }
   switch (kind) {
     case DemoFault::Kind::Garbage:
       garble(results);

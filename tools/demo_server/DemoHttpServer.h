@@ -100,6 +100,10 @@ struct DemoFault {
   double seconds = 0;
   size_t bytes = 0;
   bool chunked = false;
+  // Garbage, Dashes and Blank: only the first `rows` rows under "results"
+  // are sent (a reply whose every row says so in the client's log, one
+  // line for the reply); 0: all of them.
+  size_t rows = 0;
   // How many requests it applies to; negative: until cleared.
   int times = -1;
 

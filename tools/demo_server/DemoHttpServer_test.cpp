@@ -142,6 +142,16 @@ TEST_F(DemoHttpServerTest, ErrorCodedAndGarbledRepliesComeWithStatus200) {
   server.fault("/ping", DemoFault::garbage().once());
   EXPECT_EQ(get(server, "/ping").response.body, "GET ") << "a body that is no envelope stays";
 
+  // Only the first rows, when asked.
+  server.function("/market/json", "20005", [](const DemoRequest&) {
+    return DemoReply::json({{"errorNo", 0}, {"errorInfo", ""}, {"results", {{20260310, 9.5}, {20260311, 9.6}}}});
+  });
+  DemoFault firstRow = DemoFault::garbage().once();
+  firstRow.rows = 1;
+  server.fault("/market/json", "20005", firstRow);
+  EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20005").response.body)["results"],
+            nlohmann::json::array({nlohmann::json::array({"--", "--"})}));
+
   EXPECT_EQ(nlohmann::json::parse(get(server, "/market/json?funcno=20004").response.body)["results"][0][0], 20260310);
 }
 
