@@ -74,6 +74,7 @@ WebEngine* WebEngine::shared(std::string* why) {
       // meanwhile (the waits are cut short) is taken as it returns: nothing
       // more starts, not the web context below, which would launch the
       // network process after the close.
+      log("webengine: starting");
       const auto start = std::chrono::steady_clock::now();
       webkit_web_context_get_default();
       if (GLibNestedWait::cutShort()) {
