@@ -72,6 +72,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -232,16 +234,27 @@ struct End {
 // Closes `app` (`close`, at once after the children it has were noted) and
 // watches it for up to `bound` seconds: when it ended and with what, when
 // its window went (`windowGone`, when given) and what it started
-// meanwhile.
+// meanwhile. The end is timed by a thread of its own that waits for it:
+// the looks take a while on a busy machine, and more of them for a close
+// than for a signal.
 End watchEnd(pid_t app, double bound, const std::function<void()>& close,
              const std::function<bool()>& windowGone = nullptr) {
   std::vector<pid_t> before;
   for (const auto& child : pf::testing::childrenOf(app)) before.push_back(child.pid);
   End end;
   const auto closed = Clock::now();
+  const auto since = [closed] { return std::chrono::duration<double>(Clock::now() - closed).count(); };
+  // Left to be reaped below.
+  auto endedAt = std::make_shared<std::atomic<double>>(-1);
+  std::thread([app, endedAt, since] {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(app), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    *endedAt = since();
+  }).detach();
   close();
   for (;;) {
-    const double t = std::chrono::duration<double>(Clock::now() - closed).count();
+    const double t = since();
     if (t > bound) return end;
     if (end.gone < 0 && windowGone && windowGone()) end.gone = t;
     for (const auto& child : pf::testing::childrenOf(app)) {
@@ -255,8 +268,8 @@ End watchEnd(pid_t app, double bound, const std::function<void()>& close,
       }
     }
     int raw = 0;
-    if (waitpid(app, &raw, WNOHANG) == app) {
-      end.seconds = t;
+    if (*endedAt >= 0 && waitpid(app, &raw, WNOHANG) == app) {
+      end.seconds = *endedAt;
       end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
       return end;
     }
