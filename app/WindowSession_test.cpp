@@ -322,14 +322,15 @@ struct PairSeries {
 // is timed from the moment the close or the signal was sent; the times are
 // printed.
 //
-// The series: the mall's page loading, 0.1, 0.3 and 0.5 s after a click on
-// 商城 (through the X server, as a person clicks), quiet; the same 0.3 s
-// after the click with a busy loop on every core; and, with a busy loop on
-// every core, 商城 clicked right after the launch, as soon as the update
-// alert has gone, the engine not started yet: the close comes 0.3 s later,
-// in the engine's start (in WebKit's own, which nothing can cut short), or
-// once that start began where it had not by then, so that each pair is
-// taken in the same state.
+// The series, six or five pairs each (a busy machine spreads single ends
+// over hundreds of milliseconds): the mall's page loading, 0.1-0.5 s after
+// a click on 商城 (through the X server, as a person clicks), quiet; the
+// same 0.3 s after the click with a busy loop on every core; and, with a
+// busy loop on every core, 商城 clicked right after the launch, as soon as
+// the update alert has gone, the engine not started yet: the close comes
+// 0.3 s later, in the engine's start (in WebKit's own, which nothing can
+// cut short), or once that start began where it had not by then, so that
+// each pair is taken in the same state.
 int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
   const std::string dir = pf::files::join(home, "close-against-signal");
   pf::files::makeDirs(dir);
@@ -371,7 +372,7 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
     return notStarted && said(output, "webengine: starting") && !said(output, "the web engine started");
   };
   const PairSeries series[] = {
-      {"quiet, the mall's page loading", "mall", mallLoading, false, {0.1, 0.3, 0.5}, clickMall},
+      {"quiet, the mall's page loading", "mall", mallLoading, false, {0.1, 0.2, 0.3, 0.3, 0.4, 0.5}, clickMall},
       {"with a busy loop on every core, the mall's page loading",
        "loaded-mall",
        mallLoading,
@@ -382,7 +383,7 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
        "loaded-starting",
        alertGone,
        true,
-       {0.3, 0.3, 0.3, 0.3},
+       {0.3, 0.3, 0.3, 0.3, 0.3},
        whileTheEngineStarts},
   };
   bool failed = false;
