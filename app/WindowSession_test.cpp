@@ -5,8 +5,9 @@
 //   juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT WINDOW_SCRIPT
 //   juyue_window_session JUYUE DEMO_SERVER HOME FIRST_SCRIPT --close-against-signal
 //
-// The second form plays only closes while the mall's page loads, each
-// against SIGTERM at the same moment (closeAgainstSignal below).
+// The second form plays only closes, each against SIGTERM at the same
+// moment of a twin launch, while the mall's page loads and while the
+// engine starts (closeAgainstSignal below).
 //
 // It starts the demo servers on loopback, plays FIRST_SCRIPT headless on a
 // fresh HOME (the first launch), then starts `juyue --window` on the same
@@ -72,6 +73,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -213,16 +216,18 @@ bool mostlyBlack(const pf::Image& picture) {
 struct End {
   double seconds = -1;  // after the close; -1: still running at the bound
   int status = -1;
-  double gone = -1;  // when its window was seen gone (-1: never)
+  double gone = -1;   // when its window was seen gone (-1: never)
+  double taken = -1;  // when juyue was seen to have taken the close (-1: never)
   // The processes it started after the close (a web process is "juyue"
   // until its program starts), with when each was first seen.
   std::vector<std::pair<pf::testing::ChildOf, double>> started;
-  // Those started, or only those first seen in a later look than the one
-  // that found the window gone: juyue had taken the close by then.
-  std::string startedText(bool onceGone = false) const {
+  std::string startedText() const { return startedAfter(-1); }
+  // Those first seen in a later look than the one at `moment` (all when it
+  // is -1): started after it.
+  std::string startedAfter(double moment) const {
     std::string text;
     for (const auto& [child, at] : started) {
-      if (onceGone && !(gone >= 0 && at > gone)) continue;
+      if (at <= moment) continue;
       text += " " + child.name + " (" + std::to_string(static_cast<int>(at * 1000)) + " ms)";
     }
     return text;
@@ -231,19 +236,33 @@ struct End {
 
 // Closes `app` (`close`, at once after the children it has were noted) and
 // watches it for up to `bound` seconds: when it ended and with what, when
-// its window went (`windowGone`, when given) and what it started
-// meanwhile.
+// its window went (`windowGone`, when given), when it had taken the close
+// (`closeTaken`, when given; looked at before its children, so a child
+// first seen in a later look came after) and what it started meanwhile.
+// The end is timed by a thread of its own that waits for it: the looks
+// take a while on a busy machine, and more of them for a close than for a
+// signal.
 End watchEnd(pid_t app, double bound, const std::function<void()>& close,
-             const std::function<bool()>& windowGone = nullptr) {
+             const std::function<bool()>& windowGone = nullptr, const std::function<bool()>& closeTaken = nullptr) {
   std::vector<pid_t> before;
   for (const auto& child : pf::testing::childrenOf(app)) before.push_back(child.pid);
   End end;
   const auto closed = Clock::now();
+  const auto since = [closed] { return std::chrono::duration<double>(Clock::now() - closed).count(); };
+  // Left to be reaped below.
+  auto endedAt = std::make_shared<std::atomic<double>>(-1);
+  std::thread([app, endedAt, since] {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(app), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    *endedAt = since();
+  }).detach();
   close();
   for (;;) {
-    const double t = std::chrono::duration<double>(Clock::now() - closed).count();
+    const double t = since();
     if (t > bound) return end;
     if (end.gone < 0 && windowGone && windowGone()) end.gone = t;
+    if (end.taken < 0 && closeTaken && closeTaken()) end.taken = t;
     for (const auto& child : pf::testing::childrenOf(app)) {
       if (std::find(before.begin(), before.end(), child.pid) != before.end()) continue;
       auto seen = std::find_if(end.started.begin(), end.started.end(),
@@ -255,8 +274,8 @@ End watchEnd(pid_t app, double bound, const std::function<void()>& close,
       }
     }
     int raw = 0;
-    if (waitpid(app, &raw, WNOHANG) == app) {
-      end.seconds = t;
+    if (*endedAt >= 0 && waitpid(app, &raw, WNOHANG) == app) {
+      end.seconds = *endedAt;
       end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
       return end;
     }
@@ -264,97 +283,204 @@ End watchEnd(pid_t app, double bound, const std::function<void()>& close,
   }
 }
 
-// The mall's page loading, 0.1, 0.3 and 0.5 s after a click on 商城
-// (through the X server, as a person clicks), the window is closed, and at
-// the same moment of another launch juyue gets SIGTERM, on a quiet
-// machine; then 0.3 s after the click, four times each, with a busy loop
-// on every core. A close is taken as a stop signal is, as soon as it
-// comes: each close ends juyue with status 0 within one and a half times
-// the slowest SIGTERM of its series (each end measured from the moment the
-// close or the signal was sent; never less than a tenth of a second
-// more), and juyue starts no process after the close was sent. The times
-// are printed.
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// What juyue says the moment it takes a close (from the thread that sees
+// it): the run loop asked to stop, the waits for the engine cut short.
+constexpr const char* kCloseTaken = "window: closed: the run loop stops and the waits for the engine are cut short";
+
+// Pairs of launches, each brought by its script to "ready-close" and then
+// by the person to the same moment (`moment`, given juyue's output and the
+// pair's delay), where the person closes the window of one and juyue gets
+// SIGTERM in the other, in turns which goes first. The moment says whether
+// the launch is in the case the series is about: each kind of end is judged
+// over the launches that were, and a series has pairs again (as many as it
+// has at most) while one kind has fewer of them than it has pairs.
+struct PairSeries {
+  std::string name;
+  std::string tag;  // of its files
+  std::string script;
+  bool loaded;                 // a busy loop on every core meanwhile
+  std::vector<double> delays;  // one pair each
+  std::function<bool(pf::testing::XTestInput&, const std::string& output, double delay)> moment;
+};
+
+// Closes against SIGTERM at the same moments of twin launches. A close is
+// judged by what it decides, each one: juyue says at once that it took it
+// (the run loop asked to stop, the waits for the engine cut short), ends
+// with status 0, its window goes, and it starts no process once it has
+// taken the close. And by the ends over repeated pairs: taken as the signal
+// is, the closes' median end is within one and a half times SIGTERM's (and
+// never less than a tenth of a second more: on a quiet machine that is the
+// noise of a process's end). One end against another tells a busy moment
+// of the machine from a close taken late no better than a coin. Each end
+// is timed from the moment the close or the signal was sent; the times are
+// printed.
+//
+// The series, six or five pairs each (a busy machine spreads single ends
+// over hundreds of milliseconds): the mall's page loading, 0.1-0.5 s after
+// a click on 商城 (through the X server, as a person clicks), quiet; the
+// same 0.3 s after the click with a busy loop on every core; and, with a
+// busy loop on every core, 商城 clicked right after the launch, as soon as
+// the update alert has gone, the engine not started yet: the close comes
+// 0.3 s later, in the engine's start (in WebKit's own, which nothing can
+// cut short), or once that start began where it had not by then, so that
+// each pair is taken in the same state.
 int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
   const std::string dir = pf::files::join(home, "close-against-signal");
   pf::files::makeDirs(dir);
-  const std::string script = pf::files::join(dir, "mall.txt");
+  const auto scriptFile = [&](const std::string& name, const std::string& text) {
+    const std::string path = pf::files::join(dir, name + ".txt");
+    if (!pf::files::atomicWrite(path, text)) fail("cannot write " + path);
+    return path;
+  };
   // The wheel turned so that 商城 stands at kMallEntry.
-  pf::files::atomicWrite(script,
-                         "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for id:wheel.entry1 60\n"
-                         "wait-for-log \"the web engine started\" 240\n"
-                         "drag 250 370 130 250 1 20\n"
-                         "wait-for id:wheel.entry1 60\n"
-                         "snapshot ready-close\n");
+  const std::string mallLoading = scriptFile("mall",
+                                             "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for id:wheel.entry1 60\n"
+                                             "wait-for-log \"the web engine started\" 240\n"
+                                             "drag 250 370 130 250 1 20\n"
+                                             "wait-for id:wheel.entry1 60\n"
+                                             "snapshot ready-close\n");
+  const auto clickMall = [](pf::testing::XTestInput& person, const std::string&, double delay) {
+    click(person, kMallEntry);
+    pause(delay);
+    return true;
+  };
+  const std::string alertGone = scriptFile("alert-gone",
+                                           "wait-for 升级提示 60\nalert-tap 暂不安装\nwait-for-gone 升级提示 60\n"
+                                           "snapshot ready-close\n");
+  const auto said = [](const std::string& output, const char* line) {
+    return pf::files::read(output).value_or("").find(line) != std::string::npos;
+  };
+  // Where 商城 stands once the wheel has come to rest after the launch.
+  constexpr pf::Point kMallAtRest{207, 312};
+  // 商城 clicked right after the update alert, the engine not started yet
+  // (the wheel may still be turning to its rest and take the click); the
+  // close `delay` later, or once the engine's start is under way where it
+  // was not by then. In the case: the close came while the engine started.
+  const auto whileTheEngineStarts = [&](pf::testing::XTestInput& person, const std::string& output, double delay) {
+    const bool notStarted = !said(output, "the web engine started");
+    click(person, kMallAtRest);
+    pause(delay);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!said(output, "webengine: starting") && Clock::now() < deadline) pause(0.002);
+    return notStarted && said(output, "webengine: starting") && !said(output, "the web engine started");
+  };
+  const PairSeries series[] = {
+      {"quiet, the mall's page loading", "mall", mallLoading, false, {0.1, 0.2, 0.3, 0.3, 0.4, 0.5}, clickMall},
+      {"with a busy loop on every core, the mall's page loading",
+       "loaded-mall",
+       mallLoading,
+       true,
+       {0.3, 0.3, 0.3, 0.3, 0.3, 0.3},
+       clickMall},
+      {"with a busy loop on every core, the engine starting",
+       "loaded-starting",
+       alertGone,
+       true,
+       {0.3, 0.3, 0.3, 0.3, 0.3},
+       whileTheEngineStarts},
+  };
   bool failed = false;
-  for (bool loaded : {false, true}) {
+  for (const PairSeries& one : series) {
     std::vector<pid_t> busy;
-    if (loaded) busy = startBusyLoops();
+    if (one.loaded) busy = startBusyLoops();
     // The bound a launch must end within, whichever way it is asked.
-    const double bound = loaded ? 30 : 10;
-    double slowestSignal = 0, slowestClose = 0;
-    const std::vector<double> delays =
-        loaded ? std::vector<double>{0.3, 0.3, 0.3, 0.3} : std::vector<double>{0.1, 0.3, 0.5};
-    for (int round = 1; round <= 2 * static_cast<int>(delays.size()); ++round) {
-      const bool close = round % 2 == 1;
-      const double delay = delays[static_cast<size_t>(round - 1) / 2];
-      const std::string tag = std::string(loaded ? "loaded-" : "") + std::to_string(round);
-      const std::string name = std::string(loaded ? "loaded, " : "") + (close ? "close " : "SIGTERM ") +
-                               secondsText(delay) + " after the tap (" + tag + ")";
-      const std::string output = pf::files::join(dir, tag + ".log");
-      const std::string shots = pf::files::join(dir, "shots-" + tag);
-      const pid_t app = spawn(
-          {juyue, "--home", home, "--window", "--script", script, "--snapshots", shots, "--run-for", "600"}, output);
-      const auto giveUp = [&](const std::string& why) {
-        stopBusyLoops(busy);
-        kill(app, SIGKILL);
-        waitFor(app, 30);
-        pf::testing::stop(servers);
-        failWithOutput(name + ": " + why, output);
-      };
-      unsigned long id = 0;
-      int width = 0, height = 0;
-      std::string why;
-      if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) giveUp(why);
-      auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
-      if (!person) giveUp(why);
-      // The person clicks 商城 once the wheel is at rest.
-      const std::string mark = pf::files::join(shots, "ready-close.png");
-      const auto deadline = Clock::now() + std::chrono::seconds(loaded ? 240 : 120);
-      while (!pf::files::exists(mark)) {
-        if (Clock::now() > deadline) giveUp("its script never got ready");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const double bound = one.loaded ? 30 : 10;
+    const size_t pairs = one.delays.size();
+    std::vector<double> closes, signals;
+    for (size_t pair = 0; pair < 2 * pairs && (pair < pairs || std::min(closes.size(), signals.size()) < pairs);
+         ++pair) {
+      const double delay = one.delays[pair % pairs];
+      for (int side = 0; side < 2; ++side) {
+        const bool close = (side + pair) % 2 == 0;
+        const std::string tag = one.tag + "-" + std::to_string(pair + 1) + (close ? "-close" : "-signal");
+        const std::string name =
+            one.name + ", " + (close ? "close " : "SIGTERM ") + secondsText(delay) + " after the click (" + tag + ")";
+        const std::string output = pf::files::join(dir, tag + ".log");
+        const std::string shots = pf::files::join(dir, "shots-" + tag);
+        const pid_t app =
+            spawn({juyue, "--home", home, "--window", "--script", one.script, "--snapshots", shots, "--run-for", "600"},
+                  output);
+        const auto giveUp = [&](const std::string& why) {
+          stopBusyLoops(busy);
+          kill(app, SIGKILL);
+          waitFor(app, 30);
+          pf::testing::stop(servers);
+          failWithOutput(name + ": " + why, output);
+        };
+        unsigned long id = 0;
+        int width = 0, height = 0;
+        std::string why;
+        if (!pf::testing::windowAnnounced(app, output, id, width, height, why)) giveUp(why);
+        auto person = pf::testing::XTestInput::open(id, static_cast<float>(width) / 320.0f, why);
+        if (!person) giveUp(why);
+        const std::string mark = pf::files::join(shots, "ready-close.png");
+        const auto deadline = Clock::now() + std::chrono::seconds(one.loaded ? 240 : 120);
+        while (!pf::files::exists(mark)) {
+          if (Clock::now() > deadline) giveUp("its script never got ready");
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const bool inCase = one.moment(*person, output, delay);
+        const End end =
+            close ? watchEnd(
+                        app, bound, [&] { person->close(); },
+                        [&] {
+                          return !person->grab({0, 0, 2, 2});
+                        },
+                        [&] { return pf::files::read(output).value_or("").find(kCloseTaken) != std::string::npos; })
+                  : watchEnd(app, bound, [&] { kill(app, SIGTERM); });
+        const bool goneAtEnd = !person->grab({0, 0, 2, 2});
+        person.reset();
+        const std::string out = pf::files::read(output).value_or("");
+        std::cout << name << ": ended " << end.seconds * 1000 << " ms after, status " << end.status;
+        if (close) {
+          std::cout << "; took the close " << end.taken * 1000 << " ms after, the window went " << end.gone * 1000
+                    << " ms after";
+        }
+        if (out.find("webengine: not started: the application has ended") != std::string::npos) {
+          std::cout << "; the close stopped the engine's start";
+        } else if (out.find("the web engine started") == std::string::npos) {
+          std::cout << "; the engine never started";
+        }
+        if (!inCase) std::cout << "; not in the series' case";
+        std::cout << (end.started.empty() ? "" : "; processes started after it:" + end.startedText()) << std::endl;
+        if (end.seconds < 0) giveUp("still running " + std::to_string(bound) + " s after");
+        if (end.status != 0) giveUp("ended with " + std::to_string(end.status));
+        if (close) {
+          const auto wrong = [&](const std::string& what) {
+            std::cerr << name << ": " << what << std::endl;
+            failed = true;
+          };
+          if (end.taken < 0) wrong("juyue never said it took the close");
+          if (!goneAtEnd) wrong("its window was still there at its end");
+          if (const std::string late = end.startedAfter(end.taken); end.taken >= 0 && !late.empty()) {
+            wrong("juyue started processes once it had taken the close:" + late);
+          }
+        }
+        if (inCase) (close ? closes : signals).push_back(end.seconds);
       }
-      click(*person, kMallEntry);
-      pause(delay);
-      const End end = close ? watchEnd(
-                                  app, bound, [&] { person->close(); },
-                                  [&] {
-                                    return !person->grab({0, 0, 2, 2});
-                                  })
-                            : watchEnd(app, bound, [&] { kill(app, SIGTERM); });
-      person.reset();
-      std::cout << name << ": ended " << end.seconds * 1000 << " ms after, status " << end.status;
-      if (close) std::cout << ", the window went " << end.gone * 1000 << " ms after";
-      std::cout << (end.started.empty() ? "" : "; processes started after it:" + end.startedText()) << std::endl;
-      if (end.seconds < 0) giveUp("still running " + std::to_string(bound) + " s after");
-      if (end.status != 0) giveUp("ended with " + std::to_string(end.status));
-      if (close && !end.started.empty()) {
-        std::cerr << name << ": juyue started processes after the close:" << end.startedText() << std::endl;
-        failed = true;
-      }
-      double& slowest = close ? slowestClose : slowestSignal;
-      slowest = std::max(slowest, end.seconds);
     }
     stopBusyLoops(busy);
-    // A close taken as the signal is ends as soon; a tenth of a second is
-    // the noise of a process's end (a quiet machine's ends take 50-120 ms,
-    // where half again would be the noise alone).
-    const double signalBound = std::max(1.5 * slowestSignal, slowestSignal + 0.1);
-    std::cout << (loaded ? "with a busy loop on every core" : "quiet") << ": the slowest close ended juyue "
-              << slowestClose * 1000 << " ms after it, the slowest SIGTERM " << slowestSignal * 1000
-              << " ms (the bound " << signalBound * 1000 << " ms)" << std::endl;
-    if (slowestClose > signalBound) {
-      std::cerr << "a close took " << slowestClose * 1000 << " ms, more than SIGTERM's bound" << std::endl;
+    if (std::min(closes.size(), signals.size()) < 3) {
+      std::cerr << one.name << ": only " << closes.size() << " closes and " << signals.size()
+                << " signals came in the case" << std::endl;
+      failed = true;
+      continue;
+    }
+    const double closeMedian = median(closes), signalMedian = median(signals);
+    const double signalBound = std::max(1.5 * signalMedian, signalMedian + 0.1);
+    std::cout << one.name << ": " << closes.size() << " closes ended juyue after " << closeMedian * 1000
+              << " ms (median), " << signals.size() << " SIGTERMs after " << signalMedian * 1000 << " ms (the bound "
+              << signalBound * 1000 << " ms)" << std::endl;
+    if (closeMedian > signalBound) {
+      std::cerr << one.name << ": the closes' median end, " << closeMedian * 1000 << " ms, is over SIGTERM's bound"
+                << std::endl;
       failed = true;
     }
   }
@@ -609,7 +735,7 @@ int main(int argc, char** argv) {
                 << (end.started.empty() ? "" : "; processes started after the close:" + end.startedText()) << std::endl;
       if (ended < 0) failClose("the process still ran " + std::to_string(bound) + " s after the close");
       if (end.status != 0) failClose("juyue ended with " + std::to_string(end.status));
-      if (const std::string late = end.startedText(true); !late.empty()) {
+      if (const std::string late = end.gone < 0 ? "" : end.startedAfter(end.gone); !late.empty()) {
         failClose("juyue started processes once its window had gone:" + late);
       }
       slowest = std::max(slowest, ended);

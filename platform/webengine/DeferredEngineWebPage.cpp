@@ -79,7 +79,13 @@ bool DeferredEngineWebPage::start(std::string* why) {
   }
   if (state() == EngineState::Waiting) {
     std::string failure;
-    state() = WebEngine::shared(&failure) ? EngineState::Started : EngineState::Failed;
+    const bool made = WebEngine::shared(&failure) != nullptr;
+    if (!made && ended()) {
+      // The window was closed while the engine started: nothing started.
+      if (why) *why = "the application has ended";
+      return false;
+    }
+    state() = made ? EngineState::Started : EngineState::Failed;
     if (state() == EngineState::Failed) log("webengine: web pages without the engine: " + failure);
     beginNext(true);
   }

@@ -68,7 +68,21 @@ WebEngine* WebEngine::shared(std::string* why) {
       // Pages are drawn at the scale of the platform's screen.
       failure = std::string("GTK could not open the display ") + std::getenv("DISPLAY");
     } else {
-      engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
+      // WebKit's own start (its threads, and the GL driver it probes the
+      // display with) holds the main thread a quarter of a second, seconds
+      // on a busy machine, and nothing can cut it short. A window closed
+      // meanwhile (the waits are cut short) is taken as it returns: nothing
+      // more starts, not the web context below, which would launch the
+      // network process after the close.
+      log("webengine: starting");
+      const auto start = std::chrono::steady_clock::now();
+      webkit_web_context_get_default();
+      if (GLibNestedWait::cutShort()) {
+        failure = "the application has ended";
+      } else {
+        engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
+        engine->startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
+      }
     }
     if (!engine) log("webengine: not started: " + failure);
   }
@@ -77,7 +91,6 @@ WebEngine* WebEngine::shared(std::string* why) {
 }
 
 WebEngine::WebEngine() {
-  const auto start = std::chrono::steady_clock::now();
   // The engine's helper processes run without the bubblewrap sandbox: a
   // container seldom lets it create the namespaces it needs, and the engine
   // shows only the bundle's pages and the firm's (or local test) servers.
@@ -97,7 +110,6 @@ WebEngine::WebEngine() {
   sharedHosts_ = HostTable::shared().spec();
   webkit_web_context_set_web_extensions_initialization_user_data(context_, hostTableText());
   g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(onWebProcessStarting), nullptr);
-  startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
 }
 
 void WebEngine::shareHostTable() {

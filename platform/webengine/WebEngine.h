@@ -17,7 +17,9 @@ namespace pf {
 class WebEngine {
  public:
   // The engine, started on first use (main thread only); null when there is
-  // no display to start GTK on, with the reason in `why`.
+  // no display to start GTK on, or when the application's window was
+  // closed while WebKit started (nothing more of it starts then), with the
+  // reason in `why`.
   static WebEngine* shared(std::string* why = nullptr);
   // Whether a display is there to start the engine on.
   static bool displayAvailable();
@@ -37,7 +39,7 @@ class WebEngine {
   // events run meanwhile, not the run loop's tasks or timers.
   bool waitFor(const std::function<bool()>& done, double seconds);
 
-  // Real time the start took (GTK and the web context), in seconds.
+  // Real time the start took (WebKit and the web context), in seconds.
   double startSeconds() const { return startSeconds_; }
 
  private:

@@ -330,6 +330,7 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
       GLibNestedWait::setCutShort(true);
       RunLoop::main().stop();
       closeSeen_ = true;
+      tellClosed();
     });
   }
 
@@ -471,8 +472,14 @@ void DesktopWindow::closeAsked() {
   GLibNestedWait::setCutShort(true);
   held_.clear();
   close();
+  tellClosed();
   gtk_widget_hide(window_);
   gdk_display_sync(gtk_widget_get_display(window_));
+}
+
+void DesktopWindow::tellClosed() {
+  // Once, by whichever saw the close first: from here the application ends.
+  if (!closeTold_.exchange(true)) log("window: closed: the run loop stops and the waits for the engine are cut short");
 }
 
 void DesktopWindow::close() {

@@ -104,6 +104,8 @@ class DesktopWindow {
   // is pressed).
   void closeAsked();
   void close();
+  // The log line that says the close was taken (any thread).
+  void tellClosed();
   // Asks for another look at the next refresh.
   void lookAgain();
   // Shows the frame when it differs from the one shown; true when it did.
@@ -139,6 +141,7 @@ class DesktopWindow {
   bool closed_ = false;
   // A close seen by the watching thread (any thread reads it).
   std::atomic<bool> closeSeen_{false};
+  std::atomic<bool> closeTold_{false};
   std::unique_ptr<class CloseWatch> closeWatch_;
   std::vector<std::function<void()>> whenSettled_;
 };

@@ -1,6 +1,7 @@
 #include "platform/window/testing/ChildProcess.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +88,12 @@ std::string tail(const std::string& path, int lines) {
 
 std::vector<pid_t> startBusyLoops() {
   std::vector<pid_t> busy;
-  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  // One per core this process may run on: a run pinned to two cores
+  // (taskset) is loaded as a machine with two cores is.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed))
+                                                                         : std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
   for (long i = 0; i < cores; ++i) {
     const pid_t pid = fork();
     if (pid == 0) {

@@ -39,8 +39,8 @@ void stop(pid_t pid);
 // a test printed.
 std::string tail(const std::string& path, int lines = 40);
 
-// A busy loop on every core (a process each), for timed walks on a loaded
-// machine; they run until stopBusyLoops.
+// A busy loop on every core this process may run on (a process each), for
+// timed walks on a loaded machine; they run until stopBusyLoops.
 std::vector<pid_t> startBusyLoops();
 void stopBusyLoops(std::vector<pid_t>& busy);
 
