@@ -129,9 +129,18 @@ class BundlePagesInEngine : public webtest::WebFixture {
       return text;
     return "";
   }
+  // On failure it prints the log, which says what the engine told of the
+  // load (a web process that ended, a navigation refused).
   void waitForLoad(const std::shared_ptr<pf::WebView>& web, const std::string& ready) {
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !web->isLoading() && script(web, ready) == "true"; }, kBound))
-        << "the page did not load";
+        << "the page did not load (still loading: " << web->isLoading() << "); the log:\n"
+        << loggedText();
+  }
+  std::string loggedText() {
+    std::lock_guard lock(logMutex);
+    std::string text;
+    for (const std::string& line : logLines) text += line + "\n";
+    return text;
   }
   // Taps a control of ours as a finger would, at its centre.
   void tapId(const std::string& id) {
