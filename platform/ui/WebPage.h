@@ -99,6 +99,11 @@ class WebPage {
   // carries (tapPicture); 0 where the page draws the document as it is
   // each time it renders (and before a picture).
   virtual uint64_t pictureMark() const { return 0; }
+  // A finger comes down on the picture render drew last: its mark, as
+  // pictureMark gives it. The page keeps what that picture showed for the
+  // tap that follows, however long the finger stays down and however often
+  // the document changes meanwhile.
+  virtual uint64_t touchPicture() { return pictureMark(); }
   // A person's tap at a point of the picture with that mark: as tap where
   // the document still has at that point what the picture shows there;
   // where something else took that place since the picture was taken, the

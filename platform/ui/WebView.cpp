@@ -107,7 +107,7 @@ class WebView::PictureTap : public TapGestureRecognizer {
  protected:
   void touchesBegan(const TouchSet& touches, const Event& event) override {
     if (const auto& page = view_->page_) {
-      view_->touchedDown_ = {uptime(), {}, page->pictureMark(), std::nullopt};
+      view_->touchedDown_ = {uptime(), {}, page->touchPicture(), std::nullopt};
       // The wait view (no document), or the picture of the one going.
       if (view_->holdsInput()) view_->touchedDown_.heldOver = page->hasDrawn() ? view_->shownURL_ : std::string();
     }

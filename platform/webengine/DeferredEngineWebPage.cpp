@@ -210,6 +210,8 @@ bool DeferredEngineWebPage::tap(Point documentPoint) { return page_ && page_->ta
 
 uint64_t DeferredEngineWebPage::pictureMark() const { return page_ ? page_->pictureMark() : 0; }
 
+uint64_t DeferredEngineWebPage::touchPicture() { return page_ ? page_->touchPicture() : 0; }
+
 std::optional<bool> DeferredEngineWebPage::tapPicture(Point documentPoint, uint64_t mark) {
   if (!page_) return false;
   return page_->tapPicture(documentPoint, mark);

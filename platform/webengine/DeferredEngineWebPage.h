@@ -60,6 +60,7 @@ class DeferredEngineWebPage : public WebPage {
   bool drawsCurrentDocument() const override;
   bool tap(Point documentPoint) override;
   uint64_t pictureMark() const override;
+  uint64_t touchPicture() override;
   std::optional<bool> tapPicture(Point documentPoint, uint64_t mark) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;

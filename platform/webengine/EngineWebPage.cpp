@@ -51,8 +51,10 @@ constexpr const char* kSizeSignal = "script-message-received::contentHeight";
 // is one, and each element keeps the count that last changed it or what
 // it holds. Each count is posted ("changed <document> <count>", the
 // document a name of its own). Before the engine takes a picture,
-// juyuePicture(serial) keeps what stood where then, and how each element
-// looked (the last 32 pictures), and answers "<document> <count>";
+// juyuePicture(serial, keep) keeps what stood where then, and how each
+// element looked, with the states of the pictures `keep` names (those a tap
+// may still be made on; the others are let go), and answers
+// "<document> <count>";
 // juyuePictureTaken(serial), asked for right after the picture, keeps the
 // same again where the document changed meanwhile (the picture shows one
 // or the other). juyueStillShows(serial, x, y) asks a person's question
@@ -152,13 +154,18 @@ constexpr const char* kSizeScript = R"js((function () {
     return {control: c, looks: s.looks.has(c) ? s.looks.get(c) : looks(c)};
   }
   function sameSight(a, b) { return a === b || (!!a && !!b && a.control === b.control && a.looks === b.looks); }
-  var pictures = {}, kept = [];
-  window.juyuePicture = function (serial) {
-    pictures[serial] = state();
-    kept.push(serial);
-    if (kept.length > 32) delete pictures[kept.shift()];
+  // Kept by what may still be tapped on, not by how many were taken: a
+  // page that changes every frame has dozens of pictures a second, and the
+  // one a finger came down on must outlast them all.
+  var pictures = {};
+  window.juyuePicture = function (serial, keep) {
+    var next = {};
+    (keep || []).forEach(function (s) { if (pictures[s]) next[s] = pictures[s]; });
+    next[serial] = state();
+    pictures = next;
     return documentName + ' ' + count;
   };
+  window.juyuePicturesKept = function () { return Object.keys(pictures).length; };
   window.juyuePictureTaken = function (serial) {
     var then = pictures[serial];
     if (then && then.count !== count) then.after = state();
@@ -433,7 +440,7 @@ struct EngineWebPage::Impl {
   // come after the next load was made. Each is tied to the document whose
   // navigation the engine was let go on with last before it started, and
   // counts only for that one.
-  uint64_t decidedDocument = 0;   // let go on with last
+  uint64_t decidedDocument = 0;    // let go on with last
   uint64_t reportingDocument = 0;  // whose navigation the engine tells of now
   // The document the engine shows, as far as it told: the last whose
   // navigation committed (0 where it is none of ours).
@@ -476,6 +483,10 @@ struct EngineWebPage::Impl {
   uint64_t nextPicture = 0;
   uint64_t deliveredMark = 0;
   uint64_t shownMark = 0;
+  // The picture a finger came down on last, and the one the last tap was
+  // made on (a double tap's second is made on it too).
+  uint64_t touchedMark = 0;
+  uint64_t tappedMark = 0;
   // The document's last change heard of: "<document> <count>" (kSizeScript).
   std::string changeHeard;
   GCancellable* pictureAsked = nullptr;  // the request under way
@@ -564,8 +575,8 @@ struct EngineWebPage::Impl {
 
   void failed(const WebError& error) {
     if (!reportsCurrent()) return;
-    const bool showsBefore = !doc.committed && drawnOnce && before.document != 0 &&
-                             before.document == drawnDocument && engineDocument == drawnDocument;
+    const bool showsBefore = !doc.committed && drawnOnce && before.document != 0 && before.document == drawnDocument &&
+                             engineDocument == drawnDocument;
     fail(error);
     if (showsBefore) showBefore();
   }
@@ -633,6 +644,16 @@ struct EngineWebPage::Impl {
     post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
   }
 
+  // The document keeps the state of the picture with that serial, and of
+  // each a tap may still be made on.
+  std::string keepPicture(uint64_t serial) const {
+    std::string keep;
+    for (uint64_t mark : {shownMark, deliveredMark, touchedMark, tappedMark}) {
+      if (mark != 0) keep += (keep.empty() ? "" : ",") + std::to_string(mark);
+    }
+    return "juyuePicture(" + std::to_string(serial) + ",[" + keep + "])";
+  }
+
   // Asks the engine for a new picture of the document unless one is on its
   // way; it arrives as an event (pictureArrived). Never waits.
   void askForPicture() {
@@ -653,7 +674,7 @@ struct EngineWebPage::Impl {
     const uint64_t serial = ++nextPicture;
     auto kept = std::make_shared<bool>(false);
     if (committedOnce) {
-      const std::string keep = "juyuePicture(" + std::to_string(serial) + ")";
+      const std::string keep = keepPicture(serial);
       webkit_web_view_evaluate_javascript(
           view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr, nullptr,
           [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -749,7 +770,7 @@ struct EngineWebPage::Impl {
       pictureAsked = nullptr;
     }
     const uint64_t serial = ++nextPicture;
-    const std::string kept = evaluate("juyuePicture(" + std::to_string(serial) + ")", scriptTimeout, kSizeWorld);
+    const std::string kept = evaluate(keepPicture(serial), scriptTimeout, kSizeWorld);
     struct Shot {
       bool done = false;
       bool abandoned = false;
@@ -1116,6 +1137,10 @@ bool EngineWebPage::mayUseAppSchemes() const { return impl_->mayUseAppSchemes();
 
 ImagePtr EngineWebPage::snapshot() const { return impl_->snapshot; }
 
+int EngineWebPage::picturesKept() {
+  return std::atoi(impl_->evaluate("juyuePicturesKept()", impl_->scriptTimeout, kSizeWorld).c_str());
+}
+
 bool EngineWebPage::pictureIsCurrent() const {
   return impl_->nextDocument == 0 || (!impl_->dirty && !impl_->pictureAsked);
 }
@@ -1129,6 +1154,8 @@ void EngineWebPage::render(GraphicsContext& ctx, const Rect& bounds) {
 }
 
 uint64_t EngineWebPage::pictureMark() const { return impl_->shownMark; }
+
+uint64_t EngineWebPage::touchPicture() { return impl_->touchedMark = impl_->shownMark; }
 
 bool EngineWebPage::hasDrawn() const { return impl_->drawnOnce; }
 
@@ -1162,6 +1189,7 @@ bool EngineWebPage::tap(Point p) {
 
 std::optional<bool> EngineWebPage::tapPicture(Point p, uint64_t mark) {
   if (mark == 0) return std::nullopt;  // a picture whose state is not known
+  impl_->tappedMark = mark;
   // Looked at and clicked in one script: the document cannot change
   // between the two.
   const std::string script =

@@ -102,6 +102,7 @@ class EngineWebPage : public WebPage {
   bool drawsCurrentDocument() const override;
   std::optional<Rect> wayBackRect() override;
   uint64_t pictureMark() const override;
+  uint64_t touchPicture() override;
   // Whether the document asked for last is still on its way: it has not
   // finished, failed or been stopped yet.
   bool isLoading() const;
@@ -116,6 +117,9 @@ class EngineWebPage : public WebPage {
   // The last picture of the document the engine delivered (null before
   // one).
   ImagePtr snapshot() const;
+  // How many pictures' states the document keeps for taps (a look at its
+  // memory; 0 before any document).
+  int picturesKept();
   // Whether that picture shows the document as it is: no new one is to be
   // asked for or under way (true before any document).
   bool pictureIsCurrent() const;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <webkit2/webkit2.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -542,6 +542,54 @@ TEST_F(EngineWebPageTest, ATapReachesTheControlStillUnderTheFingerWhereverItMove
     // Far apart in time: no double tap with the next case's.
     installManualClock(uptime() + 10);
   }
+}
+
+// A finger down on a page that changes every 15 ms, held while the window
+// draws forty pictures more (on a fast machine, well under a second): the
+// tap is made on the picture the finger came down on, and reaches the
+// button still under it. However long the page changes and however often
+// it is tapped, it keeps the state of only the few pictures a tap may
+// still be made on.
+TEST_F(EngineWebPageTest, APictureAFingerIsDownOnStaysKnownHoweverOftenThePageChanges) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 480});
+  window->setRootView(view_);
+  window->makeKeyAndVisible();
+  view_->loadRequest(HttpRequest::get(writePage("ticks.html", R"html(<body style="margin:0" data-log="">
+<span id="clock" style="position:absolute;top:4px;right:6px">0</span>
+<button id="device" style="position:absolute;top:200px;width:320px;height:40px"
+    onclick="document.body.dataset.log += 'd'">设备标识</button>
+<script>setInterval(function () { var c = document.getElementById('clock'); c.textContent = +c.textContent + 1; }, 15);</script>
+</body>)html")));
+  waitForEnd(1);
+  waitForPicture(*window);
+  const auto drawPictures = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const uint64_t before = page_->pictureMark();
+      ASSERT_TRUE(RunLoop::main().runUntil(
+          [&] {
+            window->layoutIfNeeded();
+            window->snapshotWindow();
+            return page_->pictureMark() != before;
+          },
+          kBound))
+          << "picture " << i << " never came";
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    script("document.body.dataset.log = ''");
+    drawPictures(2);
+    window->sendTouches(TouchPhase::Began, {{1, {160, 220}}});
+    drawPictures(round == 0 ? 40 : 10);
+    window->sendTouches(TouchPhase::Ended, {{1, {160, 220}}});
+    RunLoop::main().drain();
+    EXPECT_EQ(script("document.body.dataset.log"), "d");
+    // Far apart in time: no double tap with the next round's.
+    installManualClock(uptime() + 10);
+  }
+  drawPictures(40);
+  EXPECT_LE(page_->picturesKept(), 5) << "the picture shown, the one delivered, the one taken last, the finger's "
+                                         "and the last tap's";
 }
 
 TEST_F(EngineWebPageTest, ScriptedSessionsFindTapAndWaitForPageText) {
