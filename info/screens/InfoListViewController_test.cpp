@@ -222,24 +222,35 @@ TEST_F(InfoListTest, AFailedListAsksAgainByItselfAndOnTheDetailsRefresh) {
   ASSERT_TRUE(waitFor([&] { return prompt(*news) == "加载失败"; }));
   EXPECT_TRUE(news->isRetryScheduled());
 
-  // 5 s, then 10 s.
+  // 5 s, then 10 s; the detail's refresh asks at once, and the delay after
+  // its failure is twice the last.
   advance(4.9);
   EXPECT_EQ(asked(), 1u);
   advance(0.1);
-  EXPECT_EQ(prompt(*news), "     加载数据中...") << "says it asks again";
   ASSERT_TRUE(waitFor([&] { return asked() == 2u; }));
   ASSERT_TRUE(waitFor([&] { return prompt(*news) == "加载失败"; }));
   advance(9.9);
   EXPECT_EQ(asked(), 2u);
-
-  // The detail's refresh asks at once; the server is back.
-  infoServer().clearFaults();
   panel->reloadEmptyPage();
-  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  EXPECT_EQ(prompt(*news), "     加载数据中...") << "says it asks again";
+  EXPECT_FALSE(news->isRetryScheduled());
+  ASSERT_TRUE(waitFor([&] { return asked() == 3u && prompt(*news) == "加载失败"; }));
+  advance(19.5);
   EXPECT_EQ(asked(), 3u);
+
+  // The server back, its reply held so that the page is seen asking: at
+  // 20 s the page says it asks again, and its rows come with the reply.
+  infoServer().clearFaults();
+  infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::hold().once());
+  advance(0.5);
+  EXPECT_EQ(prompt(*news), "     加载数据中...") << "says it asks again";
+  ASSERT_TRUE(infoServer().waitForHeld(1, 10));
+  infoServer().releaseHeld();
+  ASSERT_TRUE(waitFor([&] { return news->dataList().size() == 20; }));
+  EXPECT_EQ(asked(), 4u);
   EXPECT_FALSE(news->isRetryScheduled());
   panel->reloadEmptyPage();
-  EXPECT_EQ(asked(), 3u) << "a page with its list asks nothing";
+  EXPECT_EQ(asked(), 4u) << "a page with its list asks nothing";
 
   // A page out of view does not ask.
   infoServer().fault(demo::InfoServer::kPath, "1002005", demo::DemoFault::serverError().once());
@@ -253,7 +264,7 @@ TEST_F(InfoListTest, AFailedListAsksAgainByItselfAndOnTheDetailsRefresh) {
   EXPECT_FALSE(notices->isRetryScheduled());
   advance(120);
   pf::RunLoop::main().runOnce();
-  EXPECT_EQ(asked(), 4u);
+  EXPECT_EQ(asked(), 5u);
 }
 
 // A reply of nothing but unreadable rows (a broken feed's "--") is a
