@@ -11,9 +11,10 @@
 //   click-after-S clicks 登录, then S seconds later (0.05, 0.3, 1) clicks
 //                 the same place again while the X server still shows the
 //                 form there (where the person saw 登录; the user centre's
-//                 退出登录 comes to stand under it); for 0.3 and 1 the page
-//                 draws the user centre late, as on a slow machine, so that
-//                 the form still shows then
+//                 退出登录 comes to stand under it); the page draws the
+//                 user centre a second later than that, as on a slow
+//                 machine, so that the form still shows then however fast
+//                 this one draws
 // Each time the person must stay logged in: the user centre says so, and
 // never "已退出登录". A walk whose second click's moment passed (the X
 // server showed the user centre before it) did not run: it is tried again,
@@ -73,9 +74,8 @@ const char* const kToLoginForm =
 // The page drawing the user centre that 登录 leads to `seconds` late, as a
 // slow machine does: its script keeps the page busy that long once it has
 // put the user centre in the form's place, so the window shows the form
-// meanwhile. On a quiet machine the window shows the user centre well
-// within 0.3 s of the click: a second click later than that is made on the
-// form's picture only so.
+// meanwhile. A fast machine shows the user centre within 0.05 s of the
+// click: a second click is made on the form's picture only so.
 std::string drawsLoggedInLate(double seconds) {
   if (seconds <= 0) return "";
   return "wait-for-page \"(function () { var first = true; window.addEventListener('hashchange', function () {"
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     double late = 0;  // how late the page draws the user centre (drawsLoggedInLate)
   };
   const std::vector<Walk> walks = {
-      {"double-click", -1}, {"click-after-0.05", 0.05}, {"click-after-0.3", 0.3, 1.3}, {"click-after-1", 1, 2}};
+      {"double-click", -1}, {"click-after-0.05", 0.05, 1.05}, {"click-after-0.3", 0.3, 1.3}, {"click-after-1", 1, 2}};
   for (const bool loaded : {false, true}) {
     if (loaded) busy = pf::testing::startBusyLoops();
     // A walk whose second click was not made tested nothing: it is tried
