@@ -81,14 +81,22 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // store that is the one last written. `seeded`: the file is the bundle's
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
 // counted, and an earlier build's copy is then all there is.
-// Nothing is decided, and a store behind its copy stays so, while the store
-// cannot tell its list.
+// Nothing is decided while the store cannot tell its list: until it is,
+// the store counts as behind its copy (it may be), whatever it reads
+// later, so that its first change brings it in line first.
 void settleFavourites(VXSqlSession& session, bool seeded) {
   // The store's own statements on this session: the store itself may be
-  // what is opening the file just now.
-  if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
+  // what is opening the file just now. A store that tells no list is told
+  // by the favourites page, which shows the copy meanwhile.
+  if (!session.updateSql(PriceChooseCach::createTableSQL())) {
+    if (!PriceChooseCach::readListed(session)) PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::readListed(session);
-  if (!stored) return;  // told by the favourites page, which shows the copy meanwhile
+  if (!stored) {
+    PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   // A copy whose list does not read says nothing, whatever its count: it
   // is written again from the store below. Over a seed that holds none of
   // the person's, though, what of it still reads is all there is left.
@@ -138,6 +146,10 @@ void HQDatabaseRecovery::install() {
     std::string error;
     if (!DBConnection::copyFromBundleIfNeeded(session->dbName() + ".sqlite", &error)) {
       pf::log("拷贝数据库失败：" + error);
+      // Nothing decided: the file may not be lost but out of reach (its
+      // folder unreadable), and it is brought in line before its first
+      // change.
+      PriceChooseCach::setBehindCopy(true);
       return;
     }
   }
@@ -147,8 +159,11 @@ void HQDatabaseRecovery::install() {
 void HQDatabaseRecovery::settle() {
   auto session = HQPoolDB::session();
   // An unusable file (a folder in its place) is told by the favourites
-  // page, which shows the copy meanwhile.
-  if (!session || !session->openDB()) return;
+  // page, which shows the copy meanwhile; it may be behind the copy.
+  if (!session || !session->openDB()) {
+    PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   // The seed copied just now, or a sound file that lost what was written
   // since the bundle's seed (its write-ahead log lost, or a copy of the
   // main file alone), reads as the seed: its few stock rows must not pass

@@ -25,14 +25,16 @@ class HQDatabaseRecovery {
   // reads as the seed (no received table), loses the stamps; then the
   // favourites and their copy are brought in line (a copy that user
   // defaults lost is written back). Nothing is decided while the store
-  // cannot be read; a store that takes no write of a newer copy reads as
-  // unreadable until it takes it. Call at launch; calling again does no
-  // harm.
+  // cannot be read, and it then reads as unreadable until it has been
+  // brought in line (at its first change), as does a store that takes no
+  // write of a newer copy until it takes it. Call at launch; calling again
+  // does no harm.
   static void install();
   // The favourites and their copy brought in line on the quote database as
-  // it is now, as at launch: for a change asked for while the store cannot
-  // be read (storage that took no write at launch may take it now), or
-  // without its table. Main thread.
+  // it is now, deciding as at launch: for a change asked for while the
+  // store cannot be read or may be behind its copy (storage that took no
+  // write or could not be read at launch may now), or without its table.
+  // Main thread.
   static void settle();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);

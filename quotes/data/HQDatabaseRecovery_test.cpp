@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -386,6 +387,67 @@ TEST_F(HQDatabaseRecoveryTest, AChangeAfterRoomComesBackInTheSessionIsTakenOnThe
     EXPECT_EQ(copy(), "SH:600000,SZ:000001,SH:600008");
     EXPECT_TRUE(c.change());
     agree(c.after);
+  }
+}
+
+// The copy listing a favourite its store lost with its log, and a store
+// that cannot be read at launch: nothing can be decided then, and the
+// store's list is not taken until it has been brought in line with the
+// copy. Once it reads again in the session, the next change is made on the
+// copy's list, none of it lost, and both keep it. Each way a person meets
+// it, as SQLite meets it (root reads through file modes, so each is made
+// the way SQLite sees it): the documents folder read-only (the file opens,
+// but no write-ahead log can be made beside it, so nothing reads), the
+// file's mode 000 (it does not open: a folder in its place) and the
+// folder's mode 000 (nothing in it can be reached, the file seems lost and
+// the seed cannot be copied: a file in the folder's place).
+TEST_F(HQDatabaseRecoveryTest, AStoreBehindItsCopyThatCannotBeReadAtLaunchTakesTheCopysListOnceItReads) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600031", "东华航空"),
+             n = entry("SH", "601318", "中国平安");
+  const std::string documents = pf::Folders::documents();
+  auto setAside = [](const std::string& at, bool folder) {
+    ASSERT_TRUE(pf::files::move(at, at + ".away"));
+    ASSERT_TRUE(folder ? pf::files::makeDirs(at) : pf::files::atomicWrite(at, "x"));
+  };
+  auto putBack = [](const std::string& at) {
+    std::filesystem::remove_all(at);
+    ASSERT_TRUE(pf::files::move(at + ".away", at));
+  };
+  struct Way {
+    const char* what;
+    std::function<void()> fail;
+    std::function<void()> mend;
+  };
+  const Way ways[] = {
+      {"documents read-only", [&] { ASSERT_TRUE(pf::files::makeDirs(path() + "-wal")); },
+       [&] { std::filesystem::remove_all(path() + "-wal"); }},
+      {"the file's mode 000", [&] { setAside(path(), true); }, [&] { putBack(path()); }},
+      {"the documents folder's mode 000", [&] { setAside(documents, false); }, [&] { putBack(documents); }},
+  };
+  const std::string copied = "SH:600000,SZ:000001,SH:600008,SH:600031";
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    soundFile({a, b, x, d, n}, {a, b, x});
+    favourites({d});
+    loseTheLog();
+    ASSERT_EQ(storedKeys(), "SH:600000,SZ:000001,SH:600008") << "one change behind";
+    ASSERT_EQ(copy(), copied);
+    reset();
+    way.fail();
+
+    HQDatabaseRecovery::install();
+    EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+    EXPECT_EQ(HQStockFocus::copyTextOf(HQStockFocus::knownFocus()), copied) << "the list shown and marked";
+    way.mend();
+    _HQ_stock_base added = n;
+    EXPECT_TRUE(HQStockFocus::changeFocus(added));
+    agree(copied + ",SH:601318");
+    for (int launch = 0; launch < 2; ++launch) {
+      reset();
+      HQDatabaseRecovery::install();
+      agree(copied + ",SH:601318");
+    }
   }
 }
 
