@@ -80,11 +80,15 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // without a count was written by an earlier build, and is older than a
 // store that is the one last written. `seeded`: the file is the bundle's
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
-// counted, and an earlier build's copy is then all there is.
+// counted, and an earlier build's copy is then all there is. So it is in a
+// file without the favourites table, made bare where there was no room
+// for the seed (every build makes the table before its first favourite),
+// also once the stock table's retry has stored a table in it.
 // Nothing is decided while the store cannot tell its list: until it is,
 // the store counts as behind its copy (it may be), whatever it reads
 // later, so that its first change brings it in line first.
 void settleFavourites(VXSqlSession& session, bool seeded) {
+  const bool holdsNone = seeded || !session.isTableExists(PriceChooseCach::kTableName);
   // The store's own statements on this session: the store itself may be
   // what is opening the file just now. A store that tells no list is told
   // by the favourites page, which shows the copy meanwhile.
@@ -102,10 +106,10 @@ void settleFavourites(VXSqlSession& session, bool seeded) {
   // the person's, though, what of it still reads is all there is left.
   HQStockFocus::Copied copied = HQStockFocus::readCopy();
   std::optional<std::vector<std::string>> copiedKeys;
-  if (copied.whole || (seeded && stored->keys.empty() && !copied.keys.empty())) copiedKeys = std::move(copied.keys);
+  if (copied.whole || (holdsNone && stored->keys.empty() && !copied.keys.empty())) copiedKeys = std::move(copied.keys);
   const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
-  const bool copyNewer =
-      copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
+  const bool copyNewer = copiedKeys && (copyCount ? *copyCount > stored->count
+                                                  : holdsNone && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
     // A store that takes no write keeps its older list for now: the copy's
     // is shown meanwhile, as when the store cannot be read, and the copy

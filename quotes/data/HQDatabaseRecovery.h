@@ -14,8 +14,9 @@
 // knows them and by their code until the first quote reply names them; a
 // copy that missed a change, an earlier build's copy (no count) and one
 // whose list does not read are written again from the store. An earlier
-// build's copy goes into the store only when the file is the seed, holding
-// no favourite.
+// build's copy goes into the store only when the file holds none of the
+// person's favourites: the seed, or a file made bare without the
+// favourites table.
 class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at

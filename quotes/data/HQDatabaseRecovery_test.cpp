@@ -451,6 +451,59 @@ TEST_F(HQDatabaseRecoveryTest, AStoreBehindItsCopyThatCannotBeReadAtLaunchTakesT
   }
 }
 
+// The quote database lost on a full disk, with a copy an earlier build
+// wrote (no count) or one damaged in part (a piece that is no favourite):
+// room comes back in the session, and the stock table's retry stores its
+// table in the file SQLite made bare (no seed, no favourites table), which
+// then no longer reads as the seed. It still holds none of the person's
+// favourites: the copy's list comes back as a launch with room would bring
+// it, whether the change comes in the session or after a launch.
+TEST_F(HQDatabaseRecoveryTest, ACopyWithoutItsCountOrDamagedInPartComesBackIntoTheBareFileRoomLeftInTheSession) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), n = entry("SH", "601318", "中国平安");
+  const std::vector<_HQ_stock_base> stocks = {a, b, x, n};
+  auto& defaults = pf::UserDefaults::standard();
+  struct Copy {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Copy copies[] = {
+      {"an earlier build's copy", [&] { ASSERT_TRUE(defaults.remove(HQStockFocus::kStkPoolChooseCount)); }},
+      {"a copy damaged in part",
+       [&] { ASSERT_TRUE(defaults.setString(HQStockFocus::kStkPoolChoose, copy() + ",SH:")); }},
+  };
+  for (const Copy& c : copies) {
+    for (bool relaunched : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (relaunched ? ", the change after a launch" : ", the change in the session"));
+      soundFile(stocks, {a, b, x});
+      c.make();
+      loseTheFile();
+      {
+        NoRoom full;
+        HQDatabaseRecovery::install();
+        EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+        _HQStockPool_::init()->upadateStkPoll(stocks);  // shown, not stored
+      }
+      ASSERT_EQ(HQPoolDB::getStkBaseFromDB().size(), 0u) << "a bare file";
+      _HQStockPool_::init()->upadateStkPoll(stocks);  // the retry, with room
+      ASSERT_EQ(HQPoolDB::getStkBaseFromDB().size(), stocks.size());
+      ASSERT_TRUE(HQPoolDB::holdsReceived(*HQPoolDB::session()));
+      if (relaunched) {
+        reset();
+        HQDatabaseRecovery::install();
+      }
+      _HQ_stock_base added = n;
+      EXPECT_TRUE(HQStockFocus::changeFocus(added));
+      agree("SH:600000,SZ:000001,SH:600008,SH:601318");
+      for (int launch = 0; launch < 2; ++launch) {
+        reset();
+        HQDatabaseRecovery::install();
+        agree("SH:600000,SZ:000001,SH:600008,SH:601318");
+      }
+    }
+  }
+}
+
 // A file that is the one last written is the authority, also when it holds
 // no favourite: a removal that reached the store but not the copy (user
 // defaults on a full disk) does not bring the stock back at the next
