@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -500,6 +501,94 @@ TEST_F(HQDatabaseRecoveryTest, ACopyWithoutItsCountOrDamagedInPartComesBackIntoT
         HQDatabaseRecovery::install();
         agree("SH:600000,SZ:000001,SH:600008,SH:601318");
       }
+    }
+  }
+}
+
+// File modes as an unprivileged user meets them: run as root, which reads
+// and writes through any mode, the test takes the effective ids of
+// "nobody" while this lives, the home handed over to it.
+class Unprivileged {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  Unprivileged() {
+    if (geteuid() != 0) {
+      ok_ = true;
+      return;
+    }
+    const std::string home = pf::Folders::home();
+    bool given = ::lchown(home.c_str(), kNobody, kNobody) == 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(home)) {
+      given = given && ::lchown(item.path().c_str(), kNobody, kNobody) == 0;
+    }
+    dropped_ = given && setegid(kNobody) == 0;
+    if (dropped_ && seteuid(kNobody) != 0) {
+      (void)setegid(0);
+      dropped_ = false;
+    }
+    ok_ = dropped_;
+  }
+  ~Unprivileged() {
+    if (!dropped_) return;
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  }
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  bool dropped_ = false;
+};
+
+// Every file and folder under `root`, and `root`, made to take no write
+// (as a person's chmod -R a-w), or to take them again (u+w).
+void setWritable(const std::string& root, bool writable) {
+  namespace fs = std::filesystem;
+  const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  auto set = [&](const fs::path& at) {
+    fs::permissions(at, writable ? fs::perms::owner_write : write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  set(root);
+  for (const auto& item : fs::recursive_directory_iterator(root)) set(item.path());
+}
+
+// The documents folder read-only at launch: the connection SQLite opens
+// then takes no write for as long as it lives. Made writable in the
+// session, the next change is taken, by a store in line with its copy and
+// by one behind it (which takes the copy's list first).
+TEST_F(HQDatabaseRecoveryTest, AStoreReadOnlyAtLaunchTakesTheNextChangeOnceItIsWritable) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600031", "东华航空"),
+             n = entry("SH", "601318", "中国平安");
+  const std::string documents = pf::Folders::documents();
+  for (bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind its copy" : "in line with its copy");
+    soundFile({a, b, x, d, n}, {a, b, x});
+    if (behind) {
+      favourites({d});
+      loseTheLog();
+    }
+    const std::string list = behind ? "SH:600000,SZ:000001,SH:600008,SH:600031" : "SH:600000,SZ:000001,SH:600008";
+    reset();
+    {
+      Unprivileged user;
+      if (!user.ok()) GTEST_SKIP() << "no unprivileged user to take";
+      setWritable(documents, false);
+      HQDatabaseRecovery::install();
+      _HQ_stock_base added = n;
+      EXPECT_FALSE(HQStockFocus::changeFocus(added)) << "read-only";
+      EXPECT_EQ(copy(), list);
+      setWritable(documents, true);
+      EXPECT_TRUE(HQStockFocus::changeFocus(added));
+      agree(list + ",SH:601318");
+      reset();
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+      reset();
+      HQDatabaseRecovery::install();
+      agree(list + ",SH:601318");
     }
   }
 }

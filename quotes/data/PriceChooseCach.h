@@ -90,7 +90,8 @@ class PriceChooseCach {
   // first brought in line with the copy once more, as at launch
   // (HQDatabaseRecovery::settle): storage that took no write or could not
   // be read then (full, read-only, unreachable) may take it now, and the
-  // change is then made on the copy's list, none of it lost.
+  // change is then made on the copy's list, none of it lost. A connection
+  // opened while the storage took no write is opened again first.
   bool readableForChange() const;
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.
