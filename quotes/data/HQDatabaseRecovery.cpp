@@ -26,9 +26,11 @@ void dropPoolStamps() {
 
 // The copy's list written to the store, in the copy's order, with the
 // copy's count: a favourite the store holds keeps its row (and last quote),
-// one it lacks is named from the stock table where it knows it, else by
-// its code until the first quote reply names it, and one the copy lacks
-// goes. False when the store took none of it.
+// one it lacks is named from the file's stock table where it knows it,
+// else from the one the pool has loaded (as the favourites page names the
+// copy's list; a file made bare holds none yet), else by its code until
+// the first quote reply names it, and one the copy lacks goes. False when
+// the store took none of it.
 bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& copied, int64_t count) {
   const std::string table = PriceChooseCach::kTableName;
   session.updateSql(HQPoolDB::kCreateTableSQL);
@@ -56,9 +58,16 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
         auto it = known->find(name);
         return it == known->end() ? std::string() : it->second;
       };
-      const std::string name = column("stk_name");
+      std::string name = column("stk_name");
+      std::string type = column("type");
+      if (name.empty()) {
+        if (auto loaded = _HQStockPool_::getStockByStkCodeMarket(bean.stkCode(), bean.market())) {
+          name = loaded->stkName;
+          type = loaded->type;
+        }
+      }
       bean.setStkName(name.empty() ? bean.stkCode() : name);
-      bean.setType(column("type"));
+      bean.setType(type);
       rows.push_back(PriceChooseCach::rowOf(bean));
     }
     if (!session.updateSql("DELETE FROM " + table)) return false;

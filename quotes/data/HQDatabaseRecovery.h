@@ -11,12 +11,12 @@
 // ("kStkPoolChoose") are brought in line: the one that holds the later
 // change (each says its count) wins. A file that lost its last changes
 // gets the copy's list in its order, named from the stock table where it
-// knows them and by their code until the first quote reply names them; a
-// copy that missed a change, an earlier build's copy (no count) and one
-// whose list does not read are written again from the store. An earlier
-// build's copy goes into the store only when the file holds none of the
-// person's favourites: the seed, or a file made bare without the
-// favourites table.
+// knows them (the file's, else the one the pool has loaded) and by their
+// code until the first quote reply names them; a copy that missed a
+// change, an earlier build's copy (no count) and one whose list does not
+// read are written again from the store. An earlier build's copy goes into
+// the store only when the file holds none of the person's favourites: the
+// seed, or a file made bare without the favourites table.
 class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at
