@@ -433,7 +433,7 @@ struct EngineWebPage::Impl {
   // come after the next load was made. Each is tied to the document whose
   // navigation the engine was let go on with last before it started, and
   // counts only for that one.
-  uint64_t decidedDocument = 0;   // let go on with last
+  uint64_t decidedDocument = 0;    // let go on with last
   uint64_t reportingDocument = 0;  // whose navigation the engine tells of now
   // The document the engine shows, as far as it told: the last whose
   // navigation committed (0 where it is none of ours).
@@ -564,8 +564,8 @@ struct EngineWebPage::Impl {
 
   void failed(const WebError& error) {
     if (!reportsCurrent()) return;
-    const bool showsBefore = !doc.committed && drawnOnce && before.document != 0 &&
-                             before.document == drawnDocument && engineDocument == drawnDocument;
+    const bool showsBefore = !doc.committed && drawnOnce && before.document != 0 && before.document == drawnDocument &&
+                             engineDocument == drawnDocument;
     fail(error);
     if (showsBefore) showBefore();
   }
@@ -885,6 +885,12 @@ struct EngineWebPage::Impl {
     return document;
   }
 
+  // A text or data loaded at `base` (the engine's about:blank without one)
+  // is a load of ours.
+  void expectOwnLoadAt(const std::string& base) {
+    ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+  }
+
   void startEngineLoad(const WebLoad& load) {
     switch (load.kind) {
       case WebLoad::Kind::Request: {
@@ -905,7 +911,7 @@ struct EngineWebPage::Impl {
         // The base goes through the host table here, as a request's URL
         // does: the web process must not send the text's own load elsewhere.
         const std::string base = HostTable::shared().rewrite(load.baseURL);
-        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+        expectOwnLoadAt(base);
         webkit_web_view_load_html(view, load.content.c_str(), base.empty() ? nullptr : base.c_str());
         return;
       }
@@ -913,7 +919,7 @@ struct EngineWebPage::Impl {
         releaseHeld(false);
         GBytes* bytes = g_bytes_new(load.content.data(), load.content.size());
         const std::string base = HostTable::shared().rewrite(!load.baseURL.empty() ? load.baseURL : load.request.url);
-        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+        expectOwnLoadAt(base);
         webkit_web_view_load_bytes(view, bytes, load.mimeType.empty() ? nullptr : load.mimeType.c_str(),
                                    load.textEncodingName.empty() ? nullptr : load.textEncodingName.c_str(),
                                    base.empty() ? nullptr : base.c_str());
