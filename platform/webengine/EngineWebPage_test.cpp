@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <webkit2/webkit2.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
 #include "platform/testing/LoopbackServer.h"
+#include "platform/testing/PersonLooks.h"
 #include "platform/testing/TestHome.h"
 #include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/Image.h"
@@ -903,10 +904,7 @@ TEST_F(EnginePageReloadTest, APageWhoseNextLoadFailsIsTheOneBeforeAgain) {
 
   view_->loadRequest(HttpRequest::get(missing + "?key=1"));
   waitForEnd(1);
-  for (int turn = 0; turn < 5; ++turn) {
-    script("1");
-    draw();
-  }
+  testing::lookAWhile(*window_, [&] { script("1"); });
   EXPECT_TRUE(view_->waitView()) << "a failed first load left its wait view";
   EXPECT_TRUE(view_->tapPageBack());
   EXPECT_EQ(left, 1);
