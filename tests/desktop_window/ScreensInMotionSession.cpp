@@ -24,7 +24,7 @@
 //    once it is uncovered is the current screen (juyue's own snapshot of
 //    it), not an older frame.
 //  - the device's clock, under libfaketime (engine off), set 190 s forward
-//    and then 170 s back, each soon after the minute shown turned: the
+//    and then 170 s back on 微资讯, each soon after the minute shown turned: the
 //    status bar shows the new minute within 5 s, as juyue's own snapshot
 //    (F5) draws it.
 // PART (weizx, hushen, uncover or clock) plays that one alone. The pictures
@@ -234,6 +234,7 @@ void clickOnACoastingList(const std::string& juyue, const std::string& home) {
       const auto released = Clock::now();
       pause(delay);
       const auto a = launch.person->grab(list);
+      pause(0.017);  // a frame later
       const auto b = launch.person->grab(list);
       inCase = !same(a, b);
       launch.person->button(true);
@@ -286,7 +287,7 @@ void uncoveredWindowShowsTheCurrentScreen(const std::string& juyue, const std::s
   launch.close();
 }
 
-// The device's clock set forward and back on a still first screen.
+// The device's clock set forward and back on a still screen (微资讯).
 void statusBarFollowsTheDeviceClock(const std::string& juyue, const std::string& home) {
   std::string faketime;
   for (const char* candidate :
@@ -302,8 +303,11 @@ void statusBarFollowsTheDeviceClock(const std::string& juyue, const std::string&
   setenv("FAKETIME_TIMESTAMP_FILE", offsets.c_str(), 1);
   setenv("FAKETIME_CACHE_DURATION", "1", 1);
   setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
-  Launch launch(juyue, home, "clock", writeScript(home, "clock", kFirstScreen + "wait 1\nsnapshot ready\nwait 600\n"),
-                {"--web-engine", "off"});
+  Launch launch(
+      juyue, home, "clock",
+      writeScript(home, "clock",
+                  kFirstScreen + "tap-id wheel.entry4\nwait-for 关注订阅号 60\nwait 1\nsnapshot ready\nwait 600\n"),
+      {"--web-engine", "off"});
   for (const char* name : {"LD_PRELOAD", "FAKETIME_TIMESTAMP_FILE", "FAKETIME_CACHE_DURATION"}) unsetenv(name);
   const pf::Rect bar{0, 0, 320, 20};
   launch.settle();
