@@ -15,10 +15,11 @@
 //    each), while it still slides away: it opens every time. A round is
 //    in the case only when juyue took the click during the slide (it says
 //    so, taking it or refusing it); rounds whose click came after the slide
-//    are played again.
+//    are played again, up to eight times.
 //  - 沪深: the list flicked and clicked 50, 75 and 100 ms after the release,
 //    while it still coasts: nothing opens (the title stays 沪深). A round
-//    is in the case only when the list still moved just before the click.
+//    is in the case only when the list still moved just before the click (played again, up to eight times, where it did
+//    not).
 //  - another window over juyue's while the user centre opens (the script
 //    opens it once the window is covered, told by F5): the first picture
 //    once it is uncovered is the current screen (juyue's own snapshot of
@@ -166,7 +167,7 @@ void reopenWhileItSlidesAway(const std::string& juyue, const std::string& home) 
   const char* refused = "was asked to present another; refused";
   for (double delay : {0.1, 0.2, 0.3}) {
     bool inCase = false;
-    for (int attempt = 1; attempt <= 4 && !inCase; ++attempt) {
+    for (int attempt = 1; attempt <= 8 && !inCase; ++attempt) {
       launch.settle();
       launch.click(entry);
       if (!within(30, open)) launch.stop("微资讯 did not open from the first screen");
@@ -217,7 +218,7 @@ void clickOnACoastingList(const std::string& juyue, const std::string& home) {
   const pf::ImagePtr titled = launch.person->grab(title);
   for (double delay : {0.05, 0.075, 0.1}) {
     bool inCase = false;
-    for (int attempt = 1; attempt <= 4 && !inCase; ++attempt) {
+    for (int attempt = 1; attempt <= 8 && !inCase; ++attempt) {
       // From the top of the list each time.
       launch.person->moveTo({160, 320});
       launch.person->wheel(30);
