@@ -245,6 +245,15 @@ TEST_F(FavouritesEditor, ARefusedDeleteLeavesTheRowsAsShown) {
   ASSERT_TRUE(HQPoolDB::closeDatabase());
   const std::string path = HQPoolDB::session()->dbPath();
   for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  // The folder goes however the test ends: the tests after it (in the same
+  // process) open the database there.
+  struct FolderInTheDatabasesPlace {
+    std::string path;
+    ~FolderInTheDatabasesPlace() {
+      HQPoolDB::closeDatabase();
+      std::filesystem::remove_all(path);
+    }
+  } folder{path};
   ASSERT_TRUE(pf::files::makeDirs(path));
   ASSERT_FALSE(PriceChooseCach::instance()->readChooseHQ());
   open(HQStockFocus::copiedBeans());
@@ -266,8 +275,6 @@ TEST_F(FavouritesEditor, ARefusedDeleteLeavesTheRowsAsShown) {
 
   tapId("edit.done");
   EXPECT_EQ(page->commits, (std::vector<Keys>{dragged}));
-  ASSERT_TRUE(HQPoolDB::closeDatabase());
-  std::filesystem::remove_all(path);
 }
 
 // The quote database lost where there was no room for the bundle's seed:

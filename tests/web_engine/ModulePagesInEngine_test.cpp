@@ -8,6 +8,8 @@
 
 #include "platform/foundation/Folders.h"
 #include "platform/testing/LoopbackServer.h"
+#include "platform/testing/PersonLooks.h"
+#include "platform/webengine/EngineWebPage.h"
 #include "platform/window/DesktopInput.h"
 #include "shell/FirstViewController.h"
 #include "shell/ForthViewController.h"
@@ -16,7 +18,6 @@
 #include "shell/MyJuYueViewController.h"
 #include "store/StorageUtil.h"
 #include "tests/web_engine/EngineTestKit.h"
-#include "platform/webengine/EngineWebPage.h"
 #include "web/openCtl.h"
 
 namespace module_pages_in_engine_test {
@@ -238,6 +239,14 @@ std::string bundleWithout(const std::string& root, const std::string& relative) 
 // it shows no page. The wait view stays with the module's way back over
 // it, and Escape takes that way home, on every module that leads home.
 TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackAndEscapeLeadsHome) {
+  // The bundle and the wait view as they were, however the test ends: the
+  // tests after it (in the same process) load the whole bundle.
+  struct Undo {
+    ~Undo() {
+      pf::Folders::setBundle("");
+      pf::WebView::setWaitViewFactory(nullptr);
+    }
+  } undo;
   pf::WebView::setWaitViewFactory([](const pf::Rect& bounds) { return std::make_shared<pf::View>(bounds); });
   struct Case {
     std::string name;
@@ -273,12 +282,7 @@ TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackA
     ASSERT_TRUE(page);
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->isLoading() && web->request(); }, kBound))
         << "no load ended";
-    // A person looking a while: the window drawn again and again.
-    for (int turn = 0; turn < 5; ++turn) {
-      script(web, "1");
-      window->layoutIfNeeded();
-      window->snapshotWindow();
-    }
+    pf::testing::lookAWhile(*window, [&] { script(web, "1"); });
     EXPECT_TRUE(web->waitView()) << "no wait view";
     EXPECT_TRUE(web->waitBackControl()) << "no way back";
     snapshot("engine_module_missing_" + c.name);
@@ -286,8 +290,6 @@ TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackA
     ASSERT_TRUE(desk.back());
     EXPECT_TRUE(sent(kHome));
   }
-  pf::Folders::setBundle("");
-  pf::WebView::setWaitViewFactory(nullptr);
 }
 
 }  // namespace module_pages_in_engine_test
