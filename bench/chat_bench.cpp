@@ -4,6 +4,11 @@
 // (BM_LongMessageShown); the parse and layout alone (BM_LongMessageLayout);
 // a further frame while the message is on screen, scrolled up a little
 // (BM_LongMessageNextFrame).
+//
+// A received file of 100 MiB downloaded by its panel from a loopback server
+// that makes the body as it sends it (BM_LargeFileDownload): "peak_mb" is
+// the peak resident memory the download added, which stays small because
+// the body goes to the file as it comes.
 // Messages of 2,000, 20,000 and 100,000 Chinese characters: "ns_per_char"
 // and "peak_kb_per_char" (the peak resident memory the message added, per
 // character) should stay about flat as the message grows.
@@ -15,10 +20,17 @@
 #include <string>
 
 #include "chat/ChartBean.h"
+#include "chat/FileRecBean.h"
 #include "chat/screens/ChartBeanViews.h"
+#include "chat/screens/IMRecFileCtl.h"
 #include "chat/screens/RichMutiLabel.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/testing/GeneratedBodyServer.h"
+#include "platform/testing/TestHome.h"
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/ImageContext.h"
 #include "platform/ui/ScrollView.h"
@@ -148,6 +160,38 @@ void BM_LongMessageNextFrame(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LongMessageNextFrame)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LargeFileDownload(benchmark::State& state) {
+  pf::setLogSink([](std::string_view) {});
+  pf::RunLoop::main().attachToCurrentThread();
+  const std::string home = pf::testing::makeTempHome();
+  pf::Folders::setHome(home);
+  const size_t size = static_cast<size_t>(state.range(0)) << 20;
+  pf::testing::GeneratedBodyServer server(size);
+  long peakKb = 0;
+  for (auto _ : state) {
+    auto bean = std::make_shared<FileRecBean>();
+    // Assigned as characters: GCC 12 warns falsely on short literals here.
+    bean->ownerId.assign(1, '1');
+    bean->fileName = std::string("big.bin");
+    bean->fileSize = std::to_string(size);
+    bean->absUrl = server.url("/files/big.bin");
+    bean->downFlag.assign(1, '0');
+    bean->save();
+    auto panel = std::make_shared<IMRecFileCtl>("[ekfile:" + std::to_string(bean->pk()) + "]");
+    panel->view();
+    const long base = startPeak();
+    panel->goDownload();
+    pf::RunLoop::main().runUntil([&] { return panel->state() != IMRecFileCtl::kDownloading; }, 300);
+    peakKb = std::max(peakKb, statusKb("VmHWM:") - base);
+    if (panel->state() != IMRecFileCtl::kDownloaded) state.SkipWithError("the download failed");
+    panel->goDelete();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+  state.counters["peak_mb"] = static_cast<double>(peakKb) / 1024.0;
+  pf::files::remove(home);
+}
+BENCHMARK(BM_LargeFileDownload)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
