@@ -133,9 +133,10 @@ void IMRecFileCtl::requestFinished(ReceivedFileDownload::Outcome outcome, const 
 
 void IMRecFileCtl::downloadFailed(const std::string& error) {
   pf::log(pf::format("下载文件失败[%s] %s", curFileBean_ ? curFileBean_->absUrl.c_str() : "", error.c_str()));
-  // Said where it happened, and the download offered again.
-  pf::ToastQueue::shared().show(kFailedText, view(), pf::ToastQueue::kDefaultSeconds, pf::ToastQueue::Position::Center);
+  // The download offered again, and the failure said over the panel (after
+  // the rebuild, which removes whatever the panel holds).
   updateState();
+  pf::ToastQueue::shared().show(kFailedText, view(), pf::ToastQueue::kDefaultSeconds, pf::ToastQueue::Position::Center);
 }
 
 void IMRecFileCtl::goViewDetail() {

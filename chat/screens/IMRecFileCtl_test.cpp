@@ -137,6 +137,9 @@ TEST_F(ReceivedFilesTest, AFailedDownloadIsToldStoresNothingAndOffersTheDownload
     EXPECT_EQ(panel->state(), IMRecFileCtl::kNotDownloaded);
     EXPECT_EQ(shown(panel->view()).back(), "下载");
     EXPECT_EQ(pf::ToastQueue::shared().currentText(), "下载文件失败");
+    ASSERT_NE(pf::ToastQueue::shared().currentView(), nullptr);
+    EXPECT_EQ(pf::ToastQueue::shared().currentView()->superview(), panel->view());
+    EXPECT_TRUE(panel->view()->writeSnapshot("chat_snapshots/file_panel_failed.png"));
     EXPECT_FALSE(FileRecBean::getFileRecByFileId(static_cast<int32_t>(bean->pk()))->isDownload());
     EXPECT_TRUE(pf::files::list(folder).empty());
   };
@@ -152,7 +155,6 @@ TEST_F(ReceivedFilesTest, AFailedDownloadIsToldStoresNothingAndOffersTheDownload
     ASSERT_TRUE(waitFor([&] { return partBytes(folder) > 0; }));
     endless.reset();
   });
-  EXPECT_TRUE(pf::ToastQueue::shared().currentView() != nullptr);
 
   auto missing = std::make_shared<IMRecFileCtl>("[ekfile:999]");
   EXPECT_EQ(shown(missing->view()).back(), "文件不存在");
