@@ -307,7 +307,10 @@ struct PairSeries {
   std::string script;
   bool loaded;                 // a busy loop on every core meanwhile
   std::vector<double> delays;  // one pair each
-  std::function<bool(pf::testing::XTestInput&, const std::string& output, double delay)> moment;
+  // Brings the launch to the moment of the close or the signal; whether
+  // that is the series' case. It may hold juyue there (SIGSTOP), to be let
+  // go as the close or the signal is sent (`held`).
+  std::function<bool(pf::testing::XTestInput&, const std::string& output, double delay, pid_t app, bool& held)> moment;
 };
 
 // Closes against SIGTERM at the same moments of twin launches. A close is
@@ -325,10 +328,11 @@ struct PairSeries {
 // a click on 商城 (through the X server, as a person clicks), quiet; the
 // same 0.3 s after the click with a busy loop on every core; and, with a
 // busy loop on every core, 商城 clicked right after the launch, as soon as
-// the update alert has gone, the engine not started yet: the close comes
-// 0.3 s later, in the engine's start (in WebKit's own, which nothing can
-// cut short), or once that start began where it had not by then, so that
-// each pair is taken in the same state.
+// the update alert has gone, the engine not started yet: juyue is held
+// (stopped) as it says the engine's start begins, and the close or the
+// signal is sent into that start (in WebKit's own, which nothing can cut
+// short) as juyue is let go, so that each pair is taken in the same state
+// on a fast machine as on a slow one.
 int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t servers) {
   const std::string dir = pf::files::join(home, "close-against-signal");
   pf::files::makeDirs(dir);
@@ -344,7 +348,7 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
                                              "drag 250 370 130 250 1 20\n"
                                              "wait-for id:wheel.entry1 60\n"
                                              "snapshot ready-close\n");
-  const auto clickMall = [](pf::testing::XTestInput& person, const std::string&, double delay) {
+  const auto clickMall = [](pf::testing::XTestInput& person, const std::string&, double delay, pid_t, bool&) {
     click(person, kMallEntry);
     pause(delay);
     return true;
@@ -358,16 +362,18 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
   // Where 商城 stands once the wheel has come to rest after the launch.
   constexpr pf::Point kMallAtRest{207, 312};
   // 商城 clicked right after the update alert, the engine not started yet
-  // (the wheel may still be turning to its rest and take the click); the
-  // close `delay` later, or once the engine's start is under way where it
-  // was not by then. In the case: the close came while the engine started.
-  const auto whileTheEngineStarts = [&](pf::testing::XTestInput& person, const std::string& output, double delay) {
+  // (the wheel may still be turning to its rest and take the click); juyue
+  // held as soon as it says the engine's start begins, and let go as the
+  // close or the signal is sent, so that it comes in that start however
+  // fast the machine starts the engine. In the case: held in the start.
+  const auto whileTheEngineStarts = [&](pf::testing::XTestInput& person, const std::string& output, double,
+                                        pid_t app, bool& held) {
     const bool notStarted = !said(output, "the web engine started");
     click(person, kMallAtRest);
-    pause(delay);
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!said(output, "webengine: starting") && Clock::now() < deadline) pause(0.002);
-    return notStarted && said(output, "webengine: starting") && !said(output, "the web engine started");
+    while (!said(output, "webengine: starting") && Clock::now() < deadline) pause(0.001);
+    held = kill(app, SIGSTOP) == 0;
+    return held && notStarted && said(output, "webengine: starting") && !said(output, "the web engine started");
   };
   const PairSeries series[] = {
       {"quiet, the mall's page loading", "mall", mallLoading, false, {0.1, 0.2, 0.3, 0.3, 0.4, 0.5}, clickMall},
@@ -381,7 +387,7 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
        "loaded-starting",
        alertGone,
        true,
-       {0.3, 0.3, 0.3, 0.3, 0.3},
+       {-1, -1, -1, -1, -1},
        whileTheEngineStarts},
   };
   bool failed = false;
@@ -401,7 +407,9 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
         const bool close = (side + pair) % 2 == 0;
         const std::string tag = one.tag + "-" + std::to_string(pair + 1) + (close ? "-close" : "-signal");
         const std::string name =
-            one.name + ", " + (close ? "close " : "SIGTERM ") + secondsText(delay) + " after the click (" + tag + ")";
+            one.name + ", " + (close ? "close " : "SIGTERM ") +
+            (delay < 0 ? std::string("as the engine's start begins") : secondsText(delay) + " after the click") +
+            " (" + tag + ")";
         const std::string output = pf::files::join(dir, tag + ".log");
         const std::string shots = pf::files::join(dir, "shots-" + tag);
         const pid_t app =
@@ -426,15 +434,26 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
           if (Clock::now() > deadline) giveUp("its script never got ready");
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        const bool inCase = one.moment(*person, output, delay);
+        bool held = false;
+        const bool inCase = one.moment(*person, output, delay, app, held);
+        const auto letGo = [&] {
+          if (held) kill(app, SIGCONT);
+        };
         const End end =
             close ? watchEnd(
-                        app, bound, [&] { person->close(); },
+                        app, bound,
+                        [&] {
+                          person->close();
+                          letGo();
+                        },
                         [&] {
                           return !person->grab({0, 0, 2, 2});
                         },
                         [&] { return pf::files::read(output).value_or("").find(kCloseTaken) != std::string::npos; })
-                  : watchEnd(app, bound, [&] { kill(app, SIGTERM); });
+                  : watchEnd(app, bound, [&] {
+                      kill(app, SIGTERM);
+                      letGo();
+                    });
         const bool goneAtEnd = !person->grab({0, 0, 2, 2});
         person.reset();
         const std::string out = pf::files::read(output).value_or("");
