@@ -311,16 +311,14 @@ struct PairSeries {
 };
 
 // Closes against SIGTERM at the same moments of twin launches. A close is
-// judged by what it decides, each one: juyue says at once that it took it
-// (the run loop asked to stop, the waits for the engine cut short), ends
-// with status 0, its window goes, and it starts no process once it has
-// taken the close. And by the ends over repeated pairs: taken as the signal
-// is, the closes' median end is within one and a half times SIGTERM's (and
-// never less than a tenth of a second more: on a quiet machine that is the
-// noise of a process's end). One end against another tells a busy moment
-// of the machine from a close taken late no better than a coin. Each end
-// is timed from the moment the close or the signal was sent; the times are
-// printed.
+// judged by what it decides, each one: juyue says that it took it (the run
+// loop asked to stop, the waits for the engine cut short) within 0.25 s of
+// the close sent (1 s with a busy loop on every core), ends with status 0,
+// its window goes, and it starts no process after the close was sent. And by the ends over repeated pairs: taken as the
+// signal is, the closes' median end is within one and a half times SIGTERM's (and never less than a tenth of a second
+// more: on a quiet machine that is the noise of a process's end). One end against another tells a busy moment of the
+// machine from a close taken late no better than a coin. Each end is timed from the moment the close or the signal was
+// sent; the times are printed.
 //
 // The series, six or five pairs each (a busy machine spreads single ends
 // over hundreds of milliseconds): the mall's page loading, 0.1-0.5 s after
@@ -392,6 +390,8 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
     if (one.loaded) busy = startBusyLoops();
     // The bound a launch must end within, whichever way it is asked.
     const double bound = one.loaded ? 30 : 10;
+    // The bound a close must be taken within.
+    const double takenBound = one.loaded ? 1.0 : 0.25;
     const size_t pairs = one.delays.size();
     std::vector<double> closes, signals;
     for (size_t pair = 0; pair < 2 * pairs && (pair < pairs || std::min(closes.size(), signals.size()) < pairs);
@@ -457,10 +457,17 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
             std::cerr << name << ": " << what << std::endl;
             failed = true;
           };
+          // Both from the moment the close was sent: it is taken at once
+          // (the bound leaves room for the looks themselves on a busy
+          // machine, and for a start of the engine's processes under way,
+          // which the close waits for), and no process starts after it.
           if (end.taken < 0) wrong("juyue never said it took the close");
+          if (end.taken > takenBound) {
+            wrong("juyue took the close " + std::to_string(end.taken) + " s after it was sent");
+          }
           if (!goneAtEnd) wrong("its window was still there at its end");
-          if (const std::string late = end.startedAfter(end.taken); end.taken >= 0 && !late.empty()) {
-            wrong("juyue started processes once it had taken the close:" + late);
+          if (const std::string late = end.startedText(); !late.empty()) {
+            wrong("juyue started processes after the close was sent:" + late);
           }
         }
         if (inCase) (close ? closes : signals).push_back(end.seconds);

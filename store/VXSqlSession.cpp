@@ -232,6 +232,11 @@ bool VXSqlSession::isDBOpen() {
   return isDBOpen_ && db_;
 }
 
+bool VXSqlSession::isReadOnly() {
+  std::lock_guard lock(mutex_);
+  return isDBOpen_ && db_ && sqlite3_db_readonly(db_.get(), "main") == 1;
+}
+
 bool VXSqlSession::openLocked(bool rebuilt) {
   if (isDBOpen_ && db_) return true;
   // A database the bundle seeds began as a copy of the seed, so a file of

@@ -102,6 +102,10 @@ class VXSqlSession {
 
   bool openDB();
   bool isDBOpen();
+  // Whether the open connection takes no write: it was opened while its
+  // storage took none, and SQLite keeps it reading only for as long as it
+  // lives, whatever the storage takes since. False while closed.
+  bool isReadOnly();
   // True when closed (or nothing was open); a failed close keeps the
   // connection. Closing ends an open transaction (rolled back).
   bool closeDB();

@@ -42,6 +42,9 @@ class DesktopModule {
   // engine's, otherwise they stay the recording stand-in.
   virtual bool startEngine(std::string& why) = 0;
   // The web views' pages wait for startDeferredEngine() and load then.
+  // What of the engine launches a process (its network process) is made
+  // now, before a window shows: the deferred start launches none, so a
+  // close that cuts it short finds nothing started after it.
   virtual void deferEngine() = 0;
   virtual bool startDeferredEngine(std::string& why) = 0;
 

@@ -33,6 +33,7 @@ class Module final : public pf::DesktopModule {
   }
 
   void deferEngine() override {
+    pf::WebEngine::prepare();
     pf::WebView::setDefaultPageFactory([] { return pf::DeferredEngineWebPage::create(); });
   }
 

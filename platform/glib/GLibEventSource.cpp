@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace pf {
 
@@ -25,13 +26,31 @@ namespace {
 int nestedWaits = 0;  // main thread only
 // Set from any thread: a window's close is seen on a thread of its own.
 std::atomic<bool> waitsCutShort{false};
+// Held by a start of the engine's processes under way, and by the cut: the
+// two never overlap. Recursive: a start may start more.
+std::recursive_mutex& startGate() {
+  static std::recursive_mutex gate;
+  return gate;
+}
 }  // namespace
 
 GLibNestedWait::GLibNestedWait() { ++nestedWaits; }
 GLibNestedWait::~GLibNestedWait() { --nestedWaits; }
 bool GLibNestedWait::underWay() { return nestedWaits > 0; }
-void GLibNestedWait::setCutShort(bool cutShort) { waitsCutShort = cutShort; }
+
+void GLibNestedWait::setCutShort(bool cutShort) {
+  std::lock_guard lock(startGate());
+  waitsCutShort = cutShort;
+}
+
 bool GLibNestedWait::cutShort() { return waitsCutShort; }
+
+bool GLibNestedWait::startUnlessCutShort(const std::function<void()>& start) {
+  std::lock_guard lock(startGate());
+  if (waitsCutShort) return false;
+  start();
+  return true;
+}
 
 void GLibEventSource::dispatchReady() {
   // Bounded, so a source that is always ready cannot starve the loop; and

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/foundation/RunLoopEventSource.h"
 
@@ -52,6 +53,13 @@ class GLibWaitBound {
 // once, as at its bound, so the end comes without waiting for what no
 // longer matters (a page's slow script). setCutShort and cutShort are
 // thread-safe.
+//
+// Nothing of the engine starts once the end is under way: work that
+// starts one of its processes (a web context's network process, a page's
+// first load its web process), which nothing can cut short once it has
+// begun, runs through startUnlessCutShort. A cut asked for meanwhile
+// waits for it to return, so the end comes either before it (and it does
+// not run) or after it, never in its middle.
 class GLibNestedWait {
  public:
   GLibNestedWait();
@@ -62,6 +70,8 @@ class GLibNestedWait {
   static bool underWay();
   static void setCutShort(bool cutShort);
   static bool cutShort();
+  // Runs `start` unless the waits are cut short; whether it ran.
+  static bool startUnlessCutShort(const std::function<void()>& start);
 };
 
 }  // namespace pf

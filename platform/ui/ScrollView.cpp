@@ -28,26 +28,50 @@ float easeOut(double t) {
 
 ScrollViewDelegate::~ScrollViewDelegate() = default;
 
-// The scroll view's pan: a finger going down stops a glide (the finger
-// catches the content) before the pan decides anything.
-class ScrollView::DragRecognizer : public PanGestureRecognizer {
+// A finger going down on a gliding scroll view catches the content: the
+// glide stops, and the touch is the scroll view's, recognised at once, so
+// the views under it and their taps never get it. Drags go on with it
+// (this scroll view's own, or one around it).
+class ScrollView::CatchRecognizer : public GestureRecognizer {
  public:
-  explicit DragRecognizer(ScrollView* owner) : owner_(owner) {}
+  explicit CatchRecognizer(ScrollView* owner) : owner_(owner) {}
   void detach() { owner_ = nullptr; }
 
  protected:
-  void touchesBegan(const TouchSet& touches, const Event& event) override {
-    if (owner_ && owner_->motion_ == Motion::Decelerating) owner_->stopMotion();
-    PanGestureRecognizer::touchesBegan(touches, event);
+  void touchesBegan(const TouchSet&, const Event&) override {
+    if (state() != State::Possible) return;
+    if (owner_ && owner_->motion_ == Motion::Decelerating) {
+      owner_->stopMotion();
+      setState(State::Ended);
+    } else {
+      setState(State::Failed);
+    }
   }
 
  private:
   ScrollView* owner_;
 };
 
+namespace {
+
+// The catch lets every drag go on with the finger it caught.
+class DragsGoOn : public GestureRecognizerDelegate {
+ public:
+  bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& other) override {
+    return dynamic_cast<PanGestureRecognizer*>(&other) != nullptr;
+  }
+};
+
+}  // namespace
+
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
   setClipsToBounds(true);
-  auto pan = std::make_shared<DragRecognizer>(this);
+  // The catch looks at the touch before the pan does.
+  catch_ = std::make_shared<CatchRecognizer>(this);
+  catchDelegate_ = std::make_shared<DragsGoOn>();
+  catch_->setDelegate(catchDelegate_);
+  addGestureRecognizer(catch_);
+  auto pan = std::make_shared<PanGestureRecognizer>();
   pan->addAction([this](GestureRecognizer& r) {
     auto& p = static_cast<PanGestureRecognizer&>(r);
     const View* axes = superview().get();
@@ -77,7 +101,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 
 ScrollView::~ScrollView() {
   if (motionTimer_) motionTimer_->invalidate();
-  static_cast<DragRecognizer&>(*pan_).detach();
+  catch_->detach();
 }
 
 void ScrollView::setContentSize(Size size) {

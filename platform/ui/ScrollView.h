@@ -9,6 +9,7 @@ namespace pf {
 
 class ScrollView;
 class PanGestureRecognizer;
+class GestureRecognizerDelegate;
 
 // What a scroll view tells its delegate; every operation is optional (an
 // empty default), so a wrapper delegate may forward all of them.
@@ -54,7 +55,9 @@ class ScrollViewDelegate {
 // With directional lock the first move decides the one axis a drag moves.
 // A finger going down on a gliding scroll view stops the glide (the
 // deceleration ends without scrollViewDidEndDecelerating, as the finger
-// takes over).
+// takes over) and selects nothing: that touch reaches no view under it
+// (a row, a button) and no tap recogniser there, as on the phone; it may
+// still drag.
 //
 // setContentOffset(animated) glides to the offset in 0.3 s, scrollViewDidScroll
 // on each step, then scrollViewDidEndScrollingAnimation; without animation
@@ -135,7 +138,7 @@ class ScrollView : public View {
   void notifyDidScroll();
 
  private:
-  class DragRecognizer;
+  class CatchRecognizer;
   enum class Motion { None, Decelerating, Animating };
   void beginDrag();
   void dragTo(Point translation);
@@ -148,6 +151,8 @@ class ScrollView : public View {
 
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::shared_ptr<PanGestureRecognizer> pan_;
+  std::shared_ptr<CatchRecognizer> catch_;
+  std::shared_ptr<GestureRecognizerDelegate> catchDelegate_;
   Size contentSize_;
   EdgeInsets inset_;
   bool bounces_ = true;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
 
@@ -180,17 +181,58 @@ TEST_F(ScrollViews, ADragTakesTheTouchFromAButtonInside) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
 }
 
-TEST_F(ScrollViews, AFingerCatchesTheGlide) {
-  fingers.drag({160, 400}, {160, 100}, 0.2, 10);
-  TouchInjector::wait(0.1);
-  ASSERT_TRUE(scroll->isDecelerating());
-  fingers.down(1, {160, 240});
-  EXPECT_FALSE(scroll->isDecelerating());
-  Point held = scroll->contentOffset();
-  TouchInjector::wait(1);
-  EXPECT_EQ(scroll->contentOffset(), held);
-  fingers.up(1, {160, 240});
-  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "end-decelerating"), 0);
+// A finger going down on the glide stops it. That touch is the scroll
+// view's: whatever is under it (a button, a view with a tap recogniser)
+// gets nothing of it, lifted where it went down or after a drag, which
+// still moves the content.
+TEST_F(ScrollViews, AFingerCatchesTheGlideAndTapsNothingUnderIt) {
+  auto button = std::make_shared<Button>(Rect{0, 0, 320, 2000});
+  std::vector<std::string> seen;
+  button->addAction([&](Control&) { seen.emplace_back("button down"); }, Control::TouchDown);
+  button->addAction([&](Control&) { seen.emplace_back("button up"); }, Control::TouchUpInside);
+  auto tapped = std::make_shared<View>(Rect{0, 0, 320, 2000});
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  tap->addAction([&](GestureRecognizer&) { seen.emplace_back("tap"); });
+  tapped->addGestureRecognizer(tap);
+  struct Case {
+    const char* name;
+    std::shared_ptr<View> under;
+    Point lift;  // from where the finger went down
+  };
+  for (const Case& c : {Case{"button, lifted", button, {0, 0}}, Case{"tap recogniser, lifted", tapped, {0, 0}},
+                        Case{"button, dragged", button, {0, -100}}}) {
+    SCOPED_TRACE(c.name);
+    scroll->setContentOffset({0, 0});
+    scroll->addSubview(c.under);
+    fingers.drag({160, 400}, {160, 100}, 0.2, 10);
+    TouchInjector::wait(0.075);
+    ASSERT_TRUE(scroll->isDecelerating());
+    log->events.clear();
+    seen.clear();
+    const Point down{160, 240};
+    fingers.down(1, down);
+    EXPECT_FALSE(scroll->isDecelerating());
+    const Point held = scroll->contentOffset();
+    TouchInjector::wait(1);
+    EXPECT_EQ(scroll->contentOffset(), held);
+    const Point lift{down.x + c.lift.x, down.y + c.lift.y};
+    if (lift != down) {
+      for (int i = 1; i <= 10; ++i) {
+        TouchInjector::wait(0.02);
+        fingers.move(1, {down.x, down.y + c.lift.y * static_cast<float>(i) / 10});
+      }
+      TouchInjector::wait(0.2);  // at rest before it lifts: no glide
+    }
+    fingers.up(1, lift);
+    TouchInjector::wait(1);
+    EXPECT_EQ(seen, std::vector<std::string>{});
+    EXPECT_EQ(scroll->contentOffset().y, held.y - c.lift.y);
+    EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "end-decelerating"), 0);
+    // At rest, the same touch is the view's.
+    fingers.tap(down);
+    EXPECT_FALSE(seen.empty());
+    c.under->removeFromSuperview();
+  }
 }
 
 TEST_F(ScrollViews, ASimulatedDragNeedsNoWindowAndReportsTheSameOrder) {

@@ -1,5 +1,6 @@
 #include "platform/ui/StatusBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -26,22 +27,25 @@ std::string clockText() {
 // Whoever shows the bar draws it again at the end of a run-loop turn (the
 // desktop window), and a still screen brings no turn: the minute drawn
 // last brings one as it ends, so the clock follows the minute with nothing
-// else drawn again. The turn's drawing asks for the next one. A turn asked
-// for already is kept unless it comes later than the minute's end (the
-// device's clock set forward): a new timer wakes the loop, and one for
-// every drawing would have the window draw on and on.
+// else drawn again. The turn's drawing asks for the next one. The device's
+// clock may be set forward or back at any moment (by its owner, by the
+// network), which the run loop's intervals do not see: the turn comes at
+// the latest a look's time after the drawing, so the bar follows a clock
+// set forward or back within that. A turn asked for already is kept unless
+// it comes later than that (a new timer wakes the loop, and one for every
+// drawing would have the window draw on and on).
+constexpr double kLookSeconds = 3;
 TimerRef minuteTurn;
 
 void turnAtTheNextMinute() {
   RunLoop& loop = RunLoop::main();
   if (!loop.isMainThread()) return;
   const double t = now();
-  const double left = 60 - (t - 60 * std::floor(t / 60));
+  const double left = std::min(60 - (t - 60 * std::floor(t / 60)), kLookSeconds);
   if (minuteTurn && minuteTurn->isValid() && minuteTurn->fireDate() <= uptime() + left + 0.5) return;
   if (minuteTurn) minuteTurn->invalidate();
   minuteTurn = loop.scheduleTimer(left, false, [] {});
 }
-
 }  // namespace
 
 bool StatusBar::isHidden() { return hidden; }

@@ -30,9 +30,11 @@ class StatusBar {
   // the signal glyph on the left, the time ("HH:MM" in the process time
   // zone, from the run loop's clock) in the middle, the battery glyph on
   // the right. Draws nothing while hidden. Drawn on the main thread, it has
-  // the main run loop turn once more when the minute it shows ends, so that
-  // whoever shows it draws it again at the end of that turn (the desktop
-  // window) on a screen where nothing else changes.
+  // the main run loop turn once more when the minute it shows ends, or 3 s
+  // later where that comes first (the device's clock may have been set
+  // forward or back meanwhile), so that whoever shows it draws it again at
+  // the end of that turn (the desktop window) on a screen where nothing
+  // else changes.
   static void draw(GraphicsContext& ctx, float width);
 };
 

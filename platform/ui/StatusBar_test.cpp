@@ -79,22 +79,25 @@ TEST_F(StatusBars, EachStyleDrawsTheTimeAndGlyphsInItsColours) {
 
 // Whoever shows the bar (the desktop window) draws it again at the end of
 // a run-loop turn, and a still screen brings no turn of its own: the bar's
-// clock must bring one as each minute turns, and nothing else.
-TEST_F(StatusBars, TheClockBringsATurnAsEachMinuteTurnsOnAStillScreen) {
+// clock must bring one as each minute turns, and one every 3 s to look for
+// the device's clock set forward or back, which it follows at that turn;
+// nothing else.
+TEST_F(StatusBars, TheClockBringsATurnAsEachMinuteTurnsOrTheDeviceClockIsSetOnAStillScreen) {
   struct Drawn {
-    double at;  // seconds after kMorning
+    double at;  // seconds after kMorning, on the run loop's intervals
     std::string time;
     bool operator==(const Drawn&) const = default;
   };
   std::vector<Drawn> drawn;
+  const double start = clock->uptime();
   auto drawBar = [&] {
     RecordingContext rec;
     StatusBar::draw(rec, 320);
-    drawn.push_back({clock->now() - kMorning, rec.texts().empty() ? "" : rec.texts().front()});
+    drawn.push_back({clock->uptime() - start, rec.texts().empty() ? "" : rec.texts().front()});
   };
   auto times = [&] {
     std::set<double> at;
-    for (const Drawn& d : drawn) at.insert(d.at);
+    for (const Drawn& d : drawn) at.insert(std::round(d.at * 1000) / 1000);
     return at;
   };
   auto has = [&](const Drawn& d) { return std::find(drawn.begin(), drawn.end(), d) != drawn.end(); };
@@ -104,15 +107,35 @@ TEST_F(StatusBars, TheClockBringsATurnAsEachMinuteTurnsOnAStillScreen) {
   clock->advance(61);  // 09:37:00
   EXPECT_TRUE(has({50, "09:36"}));
   EXPECT_TRUE(has({110, "09:37"}));
-  // Turns at the minutes and at the test's own steps, none in between.
-  EXPECT_EQ(times(), (std::set<double>{0, 49, 50, 110}));
+  // Turns at the minutes, every 3 s between and at the test's own steps.
+  const std::set<double> turns = times();
+  std::set<double> expected{0, 49, 50, 110};
+  for (double at = 3; at <= 48; at += 3) expected.insert(at);
+  for (double at = 53; at <= 107; at += 3) expected.insert(at);
+  EXPECT_EQ(times(), expected);
+
+  // The device's clock set forward by 190 s, and back by 170 s, each in
+  // the middle of a minute: the bar shows the new minute at its next turn,
+  // 3 s later at the latest.
+  for (double step : {190.0, -170.0}) {
+    SCOPED_TRACE(step);
+    clock->advance(20);
+    clock->setDeviceTime(clock->now() + step);
+    drawn.clear();
+    clock->advance(3);
+    ASSERT_FALSE(drawn.empty());
+    RecordingContext now;
+    StatusBar::draw(now, 320);
+    EXPECT_EQ(drawn.back().time, now.texts().front());
+  }
 
   // Hidden, the bar draws nothing and brings no turn.
   StatusBar::setHidden(true);
   clock->advance(60);
   drawn.clear();
+  const double hidden = clock->uptime() - start;
   clock->advance(300);
-  EXPECT_EQ(times(), (std::set<double>{170, 470}));
+  EXPECT_EQ(times(), (std::set<double>{hidden, hidden + 300}));  // the test's own step
   RunLoop::main().removeTurnObserver(observer);
 }
 

@@ -200,6 +200,28 @@ TEST_F(Tables, ATapHighlightsThenSelectsAndADragDoesNot) {
   EXPECT_TRUE(callsLike("select").empty() && callsLike("deselect").empty());
 }
 
+// A tap on a table that still glides after a flick stops it and selects
+// nothing, highlights nothing; the next tap, on the table at rest, selects
+// the row under it.
+TEST_F(Tables, ATapOnAGlidingTableStopsItAndSelectsNothing) {
+  fingers.drag({100, 400}, {100, 100}, 0.2, 10);
+  TouchInjector::wait(0.075);
+  ASSERT_TRUE(table->isDecelerating());
+  rows->calls.clear();
+  fingers.tap({100, 200});
+  EXPECT_FALSE(table->isDecelerating());
+  const Point stopped = table->contentOffset();
+  TouchInjector::wait(2);
+  EXPECT_EQ(table->contentOffset(), stopped);
+  EXPECT_EQ(callsLike("select"), std::vector<std::string>{});
+  EXPECT_EQ(callsLike("highlight"), std::vector<std::string>{});
+  EXPECT_FALSE(table->indexPathForSelectedRow());
+
+  fingers.tap({100, 200});
+  ASSERT_TRUE(table->indexPathForSelectedRow());
+  EXPECT_EQ(table->indexPathForSelectedRow(), table->indexPathForRowAtPoint({100, stopped.y + 200}));
+}
+
 TEST_F(Tables, DeletingInEditingModeGoesThroughTheConfirmationButton) {
   table->setEditing(true);
   runViewUpdates();

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -240,6 +241,16 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     log("ui: only a controller made with make_shared can present; refused");
     return;
   }
+  if (host->dismissing_) {
+    // The screen going is still sliding away: the presentation waits for
+    // its end rather than being lost.
+    log("ui: a presentation asked for while a dismissal runs comes once the dismissal ends");
+    host->afterDismissal_.push_back(
+        [asker = std::weak_ptr<ViewController>(controllerSelf()), controller, animated, completion] {
+          if (auto me = asker.lock()) me->presentViewController(controller, animated, completion);
+        });
+    return;
+  }
   if (host->presented_ || host->transitioning_) {
     log("ui: a controller that presents already (or is busy presenting) was asked to present another; refused");
     return;
@@ -318,6 +329,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   const bool visible = controller->appearance_ == Appearance::Appeared ||
                        controller->appearance_ == Appearance::Appearing || !above.empty();
   host->transitioning_ = true;
+  host->dismissing_ = true;
   if (host->view_) host->view_->setHidden(host->hostWasHidden_);
   if (visible) {
     controller->beginAppearanceTransition(false, animated);
@@ -337,7 +349,9 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     host->presented_.reset();
     controller->presenting_.reset();
     host->transitioning_ = false;
+    host->dismissing_ = false;
     if (completion) completion();
+    for (auto& present : std::exchange(host->afterDismissal_, {})) present();
   });
 }
 

@@ -42,9 +42,12 @@ class Window;
 //  - presentation: the presenter leaves and the presented controller comes
 //    (after a 0.3 s slide up when animated); dismissing is the other way
 //    round. One presentation at a time per presenter: asking a
-//    controller that presents already, or while a presentation or
-//    dismissal is running, is refused with a log line and no completion;
-//    the presented controller may present in turn;
+//    controller that presents already, or while a presentation is
+//    running, is refused with a log line and no completion; asked while
+//    a dismissal slides the presented screen away, it is taken once the
+//    slide ends (a person's tap must not be lost to the slide), after
+//    the dismissal's completion, as if asked then; the presented
+//    controller may present in turn;
 //  - child transitions (transitionFromViewController): from leaves, to
 //    comes, the did calls when the duration has passed;
 //  - forwarding: a controller passes its own calls on to its children
@@ -197,6 +200,9 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   bool transitioning_ = false;
+  bool dismissing_ = false;
+  // Presentations asked for while a dismissal runs, taken once it ends.
+  std::vector<std::function<void()>> afterDismissal_;
   bool hostWasHidden_ = false;
 };
 

@@ -366,6 +366,44 @@ TEST_F(Controllers, PresentationIsOneAtATimeAndTellsBothSides) {
   EXPECT_TRUE(log.empty());
 }
 
+// A presentation asked for while the presented screen slides away (a
+// person opening it again at once) is taken when the slide ends: after
+// the dismissal's own completion, as if asked then. A second one asked in
+// the same slide is refused then, as one asked while the first shows.
+TEST_F(Controllers, APresentationAskedDuringADismissalComesOnceTheSlideEnds) {
+  auto a = screen("a");
+  auto nav = std::make_shared<NavigationController>(a);
+  ViewController::setRootViewController(window, nav);
+  auto shown = screen("first");
+  std::string shownName = "first";
+  nav->presentViewController(shown, false);
+  int round = 0;
+  for (double into : {0.0, 0.1, 0.2, 0.29}) {
+    SCOPED_TRACE(into);
+    take();
+    std::vector<std::string> done;
+    nav->dismissViewController(true, [&] { done.push_back("dismissed"); });
+    TouchInjector::wait(into);
+    const std::string name = "again" + std::to_string(++round);
+    auto again = screen(name);
+    auto other = screen("other");
+    a->presentViewController(again, true, [&] { done.push_back("again"); });
+    nav->presentViewController(other, true, [&] { done.push_back("other"); });
+    EXPECT_EQ(nav->presentedViewController(), shown) << "the slide goes on";
+    TouchInjector::wait(0.3 - into);
+    EXPECT_EQ(take(), (Log{shownName + ".willDisappear", "a.willAppear", shownName + ".didDisappear", "a.didAppear",
+                           name + ".loadView", name + ".viewDidLoad", "a.willDisappear", name + ".willAppear"}));
+    EXPECT_EQ(nav->presentedViewController(), again);
+    EXPECT_FALSE(other->isViewLoaded()) << "one presentation at a time";
+    TouchInjector::wait(0.3);
+    EXPECT_EQ(take(), (Log{"a.didDisappear", name + ".didAppear"}));
+    EXPECT_EQ(again->view()->frame(), window->bounds());
+    EXPECT_EQ(done, (std::vector<std::string>{"dismissed", "again"}));
+    shown = again;
+    shownName = name;
+  }
+}
+
 TEST_F(Controllers, AChildTransitionSwapsViewsAndForwardsAppearance) {
   auto panel = screen("panel");
   auto news = screen("news");

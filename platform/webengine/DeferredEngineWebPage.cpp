@@ -74,7 +74,7 @@ void DeferredEngineWebPage::reset() {
 
 bool DeferredEngineWebPage::start(std::string* why) {
   if (state() == EngineState::Waiting && ended()) {
-    if (why) *why = "the application has ended";
+    if (why) *why = WebEngine::kEndedReason;
     return false;
   }
   if (state() == EngineState::Waiting) {
@@ -82,7 +82,7 @@ bool DeferredEngineWebPage::start(std::string* why) {
     const bool made = WebEngine::shared(&failure) != nullptr;
     if (!made && ended()) {
       // The window was closed while the engine started: nothing started.
-      if (why) *why = "the application has ended";
+      if (why) *why = WebEngine::kEndedReason;
       return false;
     }
     state() = made ? EngineState::Started : EngineState::Failed;
@@ -153,14 +153,18 @@ void DeferredEngineWebPage::beginNext(bool atOnce) {
 
 void DeferredEngineWebPage::begin() {
   if (page_) return;
-  std::shared_ptr<WebPage> page;
-  if (state() == EngineState::Started) page = EngineWebPage::create();
-  if (!page) page = std::make_shared<RecordingWebPage>();
-  page_ = std::move(page);
-  page_->attach(host_);
-  auto kept = std::move(kept_);
-  kept_.clear();
-  for (auto& step : kept) step(*page_);
+  // The engine's page and its first load start processes of the engine:
+  // none once the application ends, nor in the middle of its end.
+  GLibNestedWait::startUnlessCutShort([this] {
+    std::shared_ptr<WebPage> page;
+    if (state() == EngineState::Started) page = EngineWebPage::create();
+    if (!page) page = std::make_shared<RecordingWebPage>();
+    page_ = std::move(page);
+    page_->attach(host_);
+    auto kept = std::move(kept_);
+    kept_.clear();
+    for (auto& step : kept) step(*page_);
+  });
 }
 
 void DeferredEngineWebPage::attach(std::weak_ptr<WebPageHost> host) {
@@ -170,7 +174,7 @@ void DeferredEngineWebPage::attach(std::weak_ptr<WebPageHost> host) {
 
 void DeferredEngineWebPage::load(const WebLoad& load) {
   if (page_) {
-    page_->load(load);
+    GLibNestedWait::startUnlessCutShort([&] { page_->load(load); });
   } else {
     kept_.push_back([load](WebPage& page) { page.load(load); });
   }

@@ -18,6 +18,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/webengine/EngineWebPage.h"
+#include "platform/webengine/WebEngine.h"
 
 namespace pf {
 namespace deferred_engine_web_page_test {
@@ -179,7 +180,7 @@ TEST_F(EngineWebPageDeferred, OnceTheApplicationEndsNothingStarts) {
   Application::shared().terminate();
   std::string why;
   EXPECT_FALSE(DeferredEngineWebPage::start(&why));
-  EXPECT_EQ(why, "the application has ended");
+  EXPECT_EQ(why, WebEngine::kEndedReason);
   EXPECT_FALSE(DeferredEngineWebPage::started());
 
   // Ending while the pages take the engine one at a time: the one under

@@ -979,6 +979,12 @@ struct EngineWebPage::Impl {
     return document;
   }
 
+  // A text or data loaded at `base` (the engine's about:blank without one)
+  // is a load of ours.
+  void expectOwnLoadAt(const std::string& base) {
+    ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+  }
+
   void startEngineLoad(const WebLoad& load) {
     switch (load.kind) {
       case WebLoad::Kind::Request: {
@@ -999,7 +1005,7 @@ struct EngineWebPage::Impl {
         // The base goes through the host table here, as a request's URL
         // does: the web process must not send the text's own load elsewhere.
         const std::string base = HostTable::shared().rewrite(load.baseURL);
-        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+        expectOwnLoadAt(base);
         webkit_web_view_load_html(view, load.content.c_str(), base.empty() ? nullptr : base.c_str());
         return;
       }
@@ -1007,7 +1013,7 @@ struct EngineWebPage::Impl {
         releaseHeld(false);
         GBytes* bytes = g_bytes_new(load.content.data(), load.content.size());
         const std::string base = HostTable::shared().rewrite(!load.baseURL.empty() ? load.baseURL : load.request.url);
-        ownLoads.push_back({doc.id, base.empty() ? "about:blank" : asEngineWrites(base)});
+        expectOwnLoadAt(base);
         webkit_web_view_load_bytes(view, bytes, load.mimeType.empty() ? nullptr : load.mimeType.c_str(),
                                    load.textEncodingName.empty() ? nullptr : load.textEncodingName.c_str(),
                                    base.empty() ? nullptr : base.c_str());

@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HostTable.h"
 #include "platform/testing/LoopbackServer.h"
+#include "platform/testing/PersonLooks.h"
 #include "platform/testing/TestHome.h"
 #include "platform/testing/VirtualDisplay.h"
 #include "platform/ui/Image.h"
@@ -953,10 +954,7 @@ TEST_F(EnginePageReloadTest, APageWhoseNextLoadFailsIsTheOneBeforeAgain) {
 
   view_->loadRequest(HttpRequest::get(missing + "?key=1"));
   waitForEnd(1);
-  for (int turn = 0; turn < 5; ++turn) {
-    script("1");
-    draw();
-  }
+  testing::lookAWhile(*window_, [&] { script("1"); });
   EXPECT_TRUE(view_->waitView()) << "a failed first load left its wait view";
   EXPECT_TRUE(view_->tapPageBack());
   EXPECT_EQ(left, 1);

@@ -42,6 +42,13 @@ double secondsOf(Duration d) {
 
 GVariant* hostTableText() { return g_variant_new_string(HostTable::shared().spec().c_str()); }
 
+// The pages' store, in memory only (nothing is written to disk); making it
+// launches the network process. Made by prepare() or with the engine.
+WebKitWebsiteDataManager*& preparedStore() {
+  static WebKitWebsiteDataManager* store = nullptr;
+  return store;
+}
+
 // Each web process starts with the table as it is then.
 void onWebProcessStarting(WebKitWebContext* context, gpointer) {
   webkit_web_context_set_web_extensions_initialization_user_data(context, hostTableText());
@@ -52,6 +59,12 @@ void onWebProcessStarting(WebKitWebContext* context, gpointer) {
 bool WebEngine::displayAvailable() {
   const char* display = std::getenv("DISPLAY");
   return display && *display;
+}
+
+void WebEngine::prepare() {
+  if (preparedStore() || !RunLoop::main().isMainThread() || !displayAvailable()) return;
+  if (startGtk(Screen::scale()) != GtkStart::Started) return;
+  preparedStore() = webkit_website_data_manager_new_ephemeral();
 }
 
 WebEngine* WebEngine::shared(std::string* why) {
@@ -70,19 +83,19 @@ WebEngine* WebEngine::shared(std::string* why) {
     } else {
       // WebKit's own start (its threads, and the GL driver it probes the
       // display with) holds the main thread a quarter of a second, seconds
-      // on a busy machine, and nothing can cut it short. A window closed
-      // meanwhile (the waits are cut short) is taken as it returns: nothing
-      // more starts, not the web context below, which would launch the
-      // network process after the close.
+      // on a busy machine, and nothing can cut it short; it starts no
+      // process. A window closed meanwhile (the waits are cut short) is
+      // taken as it returns: nothing more starts, not the web context
+      // below, whose making launches the network process, and which a
+      // close that comes while it is made waits for.
       log("webengine: starting");
       const auto start = std::chrono::steady_clock::now();
       webkit_web_context_get_default();
-      if (GLibNestedWait::cutShort()) {
-        failure = "the application has ended";
-      } else {
+      const bool made = GLibNestedWait::startUnlessCutShort([&] {
         engine = new WebEngine();  // lives for the whole process, like the GTK it runs on
         engine->startSeconds_ = secondsOf(std::chrono::steady_clock::now() - start);
-      }
+      });
+      if (!made) failure = kEndedReason;
     }
     if (!engine) log("webengine: not started: " + failure);
   }
@@ -95,7 +108,9 @@ WebEngine::WebEngine() {
   // container seldom lets it create the namespaces it needs, and the engine
   // shows only the bundle's pages and the firm's (or local test) servers.
   webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), FALSE);
-  context_ = webkit_web_context_new_ephemeral();
+  if (!preparedStore()) preparedStore() = webkit_website_data_manager_new_ephemeral();
+  context_ =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", preparedStore(), nullptr));
   webkit_web_context_set_sandbox_enabled(context_, FALSE);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // Certificates are verified: a page with a bad one fails to load.

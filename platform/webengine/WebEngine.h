@@ -16,6 +16,10 @@ namespace pf {
 // the run loop's clock.
 class WebEngine {
  public:
+  // Why the engine did not start, or a page of it: the window was closed
+  // (or the application ended otherwise) first.
+  static constexpr const char* kEndedReason = "the application has ended";
+
   // The engine, started on first use (main thread only); null when there is
   // no display to start GTK on, or when the application's window was
   // closed while WebKit started (nothing more of it starts then), with the
@@ -23,6 +27,13 @@ class WebEngine {
   static WebEngine* shared(std::string* why = nullptr);
   // Whether a display is there to start the engine on.
   static bool displayAvailable();
+  // Makes now what of the engine starts a process (the web context's
+  // store, which launches the network process), for the start later
+  // (shared()) to start none: called before the window shows, when no close
+  // can come, the engine's start can then be cut short by a close at any
+  // moment without a process started after it. Main thread; nothing
+  // without a display.
+  static void prepare();
 
   WebKitWebContext* context() const { return context_; }
   // Registers with the engine every URL scheme the URLSchemeRegistry serves

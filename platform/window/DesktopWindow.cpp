@@ -1,10 +1,13 @@
 #include "platform/window/DesktopWindow.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/foundation/Folders.h"
@@ -52,41 +55,92 @@ bool openGtk(std::string& why) {
   return false;
 }
 
-// The X server paints a window's background itself in the moment it maps
-// the window, before any client draws: with the first frame as the
-// background, the window never shows black while that frame's paint is on
-// its way (a 2.4 MB upload, longer on a busy machine). True when set.
-bool showOnMap(GtkWidget* window, const Image& frame) {
-  GdkWindow* gdk = gtk_widget_get_window(window);
-  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
-  Display* display = GDK_WINDOW_XDISPLAY(gdk);
-  const ::Window xid = GDK_WINDOW_XID(gdk);
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, xid, &attributes)) return false;
-  // The frame's rows are 32-bit xRGB words (opaque where drawn).
-  const Visual* visual = attributes.visual;
-  if (attributes.depth < 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
-      visual->blue_mask != 0xff) {
-    return false;
-  }
-  const int width = frame.pixelWidth(), height = frame.pixelHeight();
-  XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint32_t*>(frame.pixels().data())),
-                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
-  if (!image) return false;
-  const Pixmap pixmap = XCreatePixmap(display, xid, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                      static_cast<unsigned>(attributes.depth));
-  GC gc = XCreateGC(display, pixmap, 0, nullptr);
-  XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  XFreeGC(display, gc);
-  image->data = nullptr;  // the frame's pixels stay the frame's
-  XDestroyImage(image);
-  XSetWindowBackgroundPixmap(display, xid, pixmap);
-  XFreePixmap(display, pixmap);  // the window keeps it while it needs it
-  return true;
+// Set once a close is taken, by whichever thread saw it.
+std::atomic<bool> anyCloseTaken{false};
+
+// The display's connection broken (the X server gone, or the connection
+// cut while the application ends): Xlib cannot go on with it. GDK's own
+// handler ends the process with status 1 and no word of why; this one says
+// why, and a window the person closed ends as a close does, with status 0.
+int displayLost(Display* display) {
+  const int error = errno;
+  const bool closed = anyCloseTaken;
+  log(format("window: the connection to the display %s broke (%s)%s", display ? DisplayString(display) : "",
+             std::strerror(error),
+             closed ? ": the window was closed, the application ends with it" : ": the application cannot go on"));
+  _exit(closed ? 0 : 1);
 }
 
 }  // namespace
+
+// The frames as the window's background (X11, 24-bit true colour): the X
+// server paints a window's background itself, at once, in the moment it
+// maps the window and wherever another window uncovers it, before any
+// client draws. With the frame shown as the background, the window never
+// shows black while its first frame's paint is on its way (a 2.4 MB upload,
+// longer on a busy machine), nor an older frame where it is uncovered.
+class FrameBackground {
+ public:
+  // Null where the window's display cannot take the frames so.
+  static std::unique_ptr<FrameBackground> make(GtkWidget* window, int width, int height) {
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return nullptr;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const ::Window xid = GDK_WINDOW_XID(gdk);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xid, &attributes)) return nullptr;
+    // The frame's rows are 32-bit xRGB words (opaque where drawn).
+    const Visual* visual = attributes.visual;
+    if (attributes.depth < 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
+        visual->blue_mask != 0xff) {
+      return nullptr;
+    }
+    return std::unique_ptr<FrameBackground>(new FrameBackground(display, xid, attributes, width, height));
+  }
+  ~FrameBackground() {
+    XFreeGC(display_, gc_);
+    XFreePixmap(display_, pixmap_);  // the window keeps it while it needs it
+  }
+  FrameBackground(const FrameBackground&) = delete;
+  FrameBackground& operator=(const FrameBackground&) = delete;
+
+  // Makes the frame the window's background; false for a frame of another
+  // size than the window's (a tile of it would show).
+  bool set(const Image& frame) {
+    if (frame.pixelWidth() != width_ || frame.pixelHeight() != height_) return false;
+    XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(frame.pixels().data())),
+                                 static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, width_ * 4);
+    if (!image) return false;
+    XPutImage(display_, pixmap_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+    image->data = nullptr;  // the frame's pixels stay the frame's
+    XDestroyImage(image);
+    // Set again each time: a server may have taken a copy of the last one.
+    XSetWindowBackgroundPixmap(display_, xid_, pixmap_);
+    return true;
+  }
+  // Paints the background over the whole window now.
+  void paint() { XClearWindow(display_, xid_); }
+
+ private:
+  FrameBackground(Display* display, ::Window xid, const XWindowAttributes& attributes, int width, int height)
+      : display_(display),
+        xid_(xid),
+        visual_(attributes.visual),
+        depth_(static_cast<unsigned>(attributes.depth)),
+        width_(width),
+        height_(height) {
+    pixmap_ = XCreatePixmap(display_, xid_, static_cast<unsigned>(width_), static_cast<unsigned>(height_), depth_);
+    gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+  }
+  Display* display_;
+  ::Window xid_;
+  Visual* visual_;
+  unsigned depth_;
+  int width_, height_;
+  Pixmap pixmap_ = 0;
+  GC gc_ = nullptr;
+};
 
 // The GTK signal handlers, with the window as their data.
 struct DesktopWindow::Signals {
@@ -324,15 +378,10 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
     // GDK reads the X server's events only when the run loop turns: a
     // close is looked for from a thread of its own, and taken as a stop
     // signal is, as soon as it comes.
-    closeWatch_ = std::make_unique<CloseWatch>(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), [this] {
-      // The stop first: whatever sees the window closed finds the loop
-      // already stopping, so nothing posted after runs.
-      GLibNestedWait::setCutShort(true);
-      RunLoop::main().stop();
-      closeSeen_ = true;
-      tellClosed();
-    });
+    closeWatch_ = std::make_unique<CloseWatch>(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), [this] { takeClose(); });
   }
+  background_ = FrameBackground::make(window_, pixelWidth_, pixelHeight_);
+  if (GdkWindow* gdk = gtk_widget_get_window(window_); gdk && GDK_IS_X11_WINDOW(gdk)) XSetIOErrorHandler(displayLost);
 
   observer_ = RunLoop::main().addTurnObserver([this] {
     const double t = steadySeconds();
@@ -348,12 +397,13 @@ DesktopWindow::DesktopWindow(Options options) : input_(std::move(options.snapsho
 
 DesktopWindow::~DesktopWindow() {
   closeWatch_.reset();
-  const bool closedByPerson = closeAsked_ || closeSeen_;
+  const bool closedByPerson = closeTaken_;
   if (closedByPerson) GLibNestedWait::setCutShort(false);  // the end is over
   RunLoop::main().removeTurnObserver(observer_);
   if (followUp_) g_source_remove(followUp_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   GdkDisplay* display = gtk_widget_get_display(window_);
+  background_.reset();
   gtk_widget_destroy(window_);
   // Off the display now. A window closed takes no more of GLib's events
   // (nothing of the application's runs after a close).
@@ -390,27 +440,39 @@ bool DesktopWindow::showFrame(ImagePtr image) {
   }
   frame_ = std::move(image);
   if (++frames_ == 1) {
-    showOnMap(window_, *frame_);
+    // Mapped with the frame as its background: on the display at once.
+    if (background_ && !background_->set(*frame_)) background_.reset();
     gtk_widget_show(window_);
     log(format("window: shown with its first frame %.0f ms after it was made", (steadySeconds() - madeAt_) * 1000));
   }
-  // Painted at once rather than at GTK's next frame, which could come
-  // several frames later: the frame is on the display when this returns.
-  if (GdkWindow* target = gtk_widget_get_window(area_); target && gtk_widget_get_mapped(area_)) {
+  putOnDisplay();
+  // Whatever changed it may go on changing: look once more a frame later.
+  lookAgain();
+  return true;
+}
+
+void DesktopWindow::putOnDisplay() {
+  GdkWindow* target = gtk_widget_get_window(area_);
+  if (!target || !gtk_widget_get_mapped(area_)) {
+    gtk_widget_queue_draw(area_);
+    return;
+  }
+  if (background_ && background_->set(*frame_)) {
+    background_->paint();
+    painted_ = frames_;
+  } else {
+    // Painted at once rather than at GTK's next frame, which could come
+    // several frames later.
     const cairo_rectangle_int_t all{0, 0, gdk_window_get_width(target), gdk_window_get_height(target)};
     cairo_region_t* region = cairo_region_create_rectangle(&all);
     GdkDrawingContext* context = gdk_window_begin_draw_frame(target, region);
     paint(gdk_drawing_context_get_cairo_context(context), gdk_window_get_scale_factor(target));
     gdk_window_end_draw_frame(target, context);
     cairo_region_destroy(region);
-    // A round trip: the X server has drawn it before anyone else asks.
-    gdk_display_sync(gdk_window_get_display(target));
-  } else {
-    gtk_widget_queue_draw(area_);
   }
-  // Whatever changed it may go on changing: look once more a frame later.
-  lookAgain();
-  return true;
+  // A round trip: the frame is on the display when this returns, before
+  // anyone else asks.
+  gdk_display_sync(gdk_window_get_display(target));
 }
 
 void DesktopWindow::deliver(std::function<void()> event) {
@@ -464,30 +526,26 @@ unsigned long DesktopWindow::nativeId() const {
 void DesktopWindow::closeAsked() {
   if (closeAsked_) return;
   closeAsked_ = true;
-  // Taken at once, whatever the application is doing, as a stop signal
-  // is: a wait for the engine under way gives up (and any other until the
-  // window is destroyed at the end), the application ends once the work
-  // under way returns, and input not handled yet goes with it. The window
-  // is off the screen before that work goes on.
-  GLibNestedWait::setCutShort(true);
+  takeClose();
+  // Input not handled yet goes with the application; the window is off
+  // the screen before the work under way goes on.
   held_.clear();
-  close();
-  tellClosed();
   gtk_widget_hide(window_);
   gdk_display_sync(gtk_widget_get_display(window_));
 }
 
-void DesktopWindow::tellClosed() {
-  // Once, by whichever saw the close first: from here the application ends.
-  if (!closeTold_.exchange(true)) log("window: closed: the run loop stops and the waits for the engine are cut short");
-}
-
-void DesktopWindow::close() {
-  // The end a stop signal takes: the main run loop stops and the
-  // application's end runs after it. Nothing of the application's runs
-  // from here (no trip to the background on the way out).
-  closed_ = true;
+void DesktopWindow::takeClose() {
+  // Taken as a stop signal is, whatever the application is doing: the
+  // stop first, so that whatever sees the window closed finds the loop
+  // already stopping and nothing posted after runs; a wait for the engine
+  // under way gives up (and any other until the window is destroyed at the
+  // end); the application's end follows once the work under way returns,
+  // with no trip to the background on the way out.
+  GLibNestedWait::setCutShort(true);
   RunLoop::main().stop();
+  anyCloseTaken = true;
+  // Once, by whichever saw the close first: from here the application ends.
+  if (!closeTaken_.exchange(true)) log("window: closed: the run loop stops and the waits for the engine are cut short");
 }
 
 }  // namespace pf

@@ -85,7 +85,7 @@ class DesktopWindow {
   unsigned long nativeId() const;
 
   // Whether a close has ended the main run loop (any thread).
-  bool closed() const { return closed_ || closeSeen_; }
+  bool closed() const { return closeTaken_; }
 
   DesktopInput& input() { return input_; }
   // Input events taken and not yet handled (a wait for the engine is under
@@ -99,18 +99,23 @@ class DesktopWindow {
   explicit DesktopWindow(Options options);
   // Window pixels (GTK's units times the widget's scale) to window points.
   Point toPoints(double x, double y) const;
-  // The close button: hides the window, cuts a wait for the engine under
-  // way short and stops the main run loop, at once (once, however often it
-  // is pressed).
+  // The close button, seen by GDK on the main thread: takes the close and
+  // hides the window at once (once, however often it is pressed).
   void closeAsked();
-  void close();
-  // The log line that says the close was taken (any thread).
-  void tellClosed();
+  // Takes a close, from whichever thread saw it first, once: the main run
+  // loop asked to stop, the waits for the engine cut short, the window
+  // marked closed and a log line that says so.
+  void takeClose();
   // Asks for another look at the next refresh.
   void lookAgain();
   // Shows the frame when it differs from the one shown; true when it did.
   // The first one maps the window.
   bool showFrame(ImagePtr image);
+  // Puts the frame on the display at once: as the window's background,
+  // which the X server paints by itself wherever the window is uncovered
+  // (so what shows then is the current screen, not an older picture),
+  // or, where the display cannot take it so, painted through GTK.
+  void putOnDisplay();
   // Paints the frame (black where it has none) at GTK's scale factor.
   void paint(cairo_t* cr, int factor);
 
@@ -138,11 +143,10 @@ class DesktopWindow {
   uint64_t observer_ = 0;
   bool mouseDown_ = false;
   bool closeAsked_ = false;
-  bool closed_ = false;
-  // A close seen by the watching thread (any thread reads it).
-  std::atomic<bool> closeSeen_{false};
-  std::atomic<bool> closeTold_{false};
+  // A close taken (any thread reads and writes it).
+  std::atomic<bool> closeTaken_{false};
   std::unique_ptr<class CloseWatch> closeWatch_;
+  std::unique_ptr<class FrameBackground> background_;
   std::vector<std::function<void()>> whenSettled_;
 };
 

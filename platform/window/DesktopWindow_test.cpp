@@ -29,6 +29,7 @@
 // Last: Xlib's macros (None, Status) would clash with the platform's names.
 #include <gdk/gdkx.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace pf {
 namespace desktop_window_test {
@@ -365,6 +366,29 @@ TEST_F(DesktopWindowTest, ClosingTheWindowStopsTheRunLoopAsAStopSignalDoes) {
   desktop_.reset();
   EXPECT_FALSE(GLibNestedWait::cutShort());
   EXPECT_FALSE(person_->grab()) << "the window went with the application's end";
+}
+
+// The display's connection broken: the end says why in the log, and one
+// that comes after the person closed the window ends as the close does,
+// with status 0 (otherwise 1, the application cannot go on).
+void breakTheDisplay(testing::XTestInput* person) {
+  if (person) {
+    person->close();
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+  }
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  shutdown(ConnectionNumber(display), SHUT_RDWR);
+  XSync(display, False);
+  std::_Exit(3);  // not reached: Xlib finds the connection broken
+}
+
+TEST_F(DesktopWindowTest, ABrokenDisplaySaysWhyAndAfterACloseEndsWithStatusZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  open();
+  EXPECT_EXIT(breakTheDisplay(person_.get()), ::testing::ExitedWithCode(0),
+              "the connection to the display .* broke .*: the window was closed");
+  EXPECT_EXIT(breakTheDisplay(nullptr), ::testing::ExitedWithCode(1),
+              "the connection to the display .* broke .*: the application cannot go on");
 }
 
 // A close that comes while the application works (one piece of work

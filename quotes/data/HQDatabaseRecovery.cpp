@@ -26,9 +26,11 @@ void dropPoolStamps() {
 
 // The copy's list written to the store, in the copy's order, with the
 // copy's count: a favourite the store holds keeps its row (and last quote),
-// one it lacks is named from the stock table where it knows it, else by
-// its code until the first quote reply names it, and one the copy lacks
-// goes. False when the store took none of it.
+// one it lacks is named from the file's stock table where it knows it,
+// else from the one the pool has loaded (as the favourites page names the
+// copy's list; a file made bare holds none yet), else by its code until
+// the first quote reply names it, and one the copy lacks goes. False when
+// the store took none of it.
 bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& copied, int64_t count) {
   const std::string table = PriceChooseCach::kTableName;
   session.updateSql(HQPoolDB::kCreateTableSQL);
@@ -56,9 +58,16 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
         auto it = known->find(name);
         return it == known->end() ? std::string() : it->second;
       };
-      const std::string name = column("stk_name");
+      std::string name = column("stk_name");
+      std::string type = column("type");
+      if (name.empty()) {
+        if (auto loaded = _HQStockPool_::getStockByStkCodeMarket(bean.stkCode(), bean.market())) {
+          name = loaded->stkName;
+          type = loaded->type;
+        }
+      }
       bean.setStkName(name.empty() ? bean.stkCode() : name);
-      bean.setType(column("type"));
+      bean.setType(type);
       rows.push_back(PriceChooseCach::rowOf(bean));
     }
     if (!session.updateSql("DELETE FROM " + table)) return false;
@@ -80,24 +89,36 @@ bool restoreFavourites(VXSqlSession& session, const std::vector<std::string>& co
 // without a count was written by an earlier build, and is older than a
 // store that is the one last written. `seeded`: the file is the bundle's
 // seed (copied, rebuilt, or left as it was by a lost log), which no build
-// counted, and an earlier build's copy is then all there is.
-// Nothing is decided, and a store behind its copy stays so, while the store
-// cannot tell its list.
+// counted, and an earlier build's copy is then all there is. So it is in a
+// file without the favourites table, made bare where there was no room
+// for the seed (every build makes the table before its first favourite),
+// also once the stock table's retry has stored a table in it.
+// Nothing is decided while the store cannot tell its list: until it is,
+// the store counts as behind its copy (it may be), whatever it reads
+// later, so that its first change brings it in line first.
 void settleFavourites(VXSqlSession& session, bool seeded) {
+  const bool holdsNone = seeded || !session.isTableExists(PriceChooseCach::kTableName);
   // The store's own statements on this session: the store itself may be
-  // what is opening the file just now.
-  if (!session.updateSql(PriceChooseCach::createTableSQL())) return;
+  // what is opening the file just now. A store that tells no list is told
+  // by the favourites page, which shows the copy meanwhile.
+  if (!session.updateSql(PriceChooseCach::createTableSQL())) {
+    if (!PriceChooseCach::readListed(session)) PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   std::optional<PriceChooseCach::Listed> stored = PriceChooseCach::readListed(session);
-  if (!stored) return;  // told by the favourites page, which shows the copy meanwhile
+  if (!stored) {
+    PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   // A copy whose list does not read says nothing, whatever its count: it
   // is written again from the store below. Over a seed that holds none of
   // the person's, though, what of it still reads is all there is left.
   HQStockFocus::Copied copied = HQStockFocus::readCopy();
   std::optional<std::vector<std::string>> copiedKeys;
-  if (copied.whole || (seeded && stored->keys.empty() && !copied.keys.empty())) copiedKeys = std::move(copied.keys);
+  if (copied.whole || (holdsNone && stored->keys.empty() && !copied.keys.empty())) copiedKeys = std::move(copied.keys);
   const std::optional<int64_t> copyCount = HQStockFocus::copiedCount();
-  const bool copyNewer =
-      copiedKeys && (copyCount ? *copyCount > stored->count : seeded && stored->keys.empty() && !copiedKeys->empty());
+  const bool copyNewer = copiedKeys && (copyCount ? *copyCount > stored->count
+                                                  : holdsNone && stored->keys.empty() && !copiedKeys->empty());
   if (copyNewer) {
     // A store that takes no write keeps its older list for now: the copy's
     // is shown meanwhile, as when the store cannot be read, and the copy
@@ -138,6 +159,10 @@ void HQDatabaseRecovery::install() {
     std::string error;
     if (!DBConnection::copyFromBundleIfNeeded(session->dbName() + ".sqlite", &error)) {
       pf::log("拷贝数据库失败：" + error);
+      // Nothing decided: the file may not be lost but out of reach (its
+      // folder unreadable), and it is brought in line before its first
+      // change.
+      PriceChooseCach::setBehindCopy(true);
       return;
     }
   }
@@ -147,8 +172,11 @@ void HQDatabaseRecovery::install() {
 void HQDatabaseRecovery::settle() {
   auto session = HQPoolDB::session();
   // An unusable file (a folder in its place) is told by the favourites
-  // page, which shows the copy meanwhile.
-  if (!session || !session->openDB()) return;
+  // page, which shows the copy meanwhile; it may be behind the copy.
+  if (!session || !session->openDB()) {
+    PriceChooseCach::setBehindCopy(true);
+    return;
+  }
   // The seed copied just now, or a sound file that lost what was written
   // since the bundle's seed (its write-ahead log lost, or a copy of the
   // main file alone), reads as the seed: its few stock rows must not pass

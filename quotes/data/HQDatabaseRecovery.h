@@ -11,11 +11,12 @@
 // ("kStkPoolChoose") are brought in line: the one that holds the later
 // change (each says its count) wins. A file that lost its last changes
 // gets the copy's list in its order, named from the stock table where it
-// knows them and by their code until the first quote reply names them; a
-// copy that missed a change, an earlier build's copy (no count) and one
-// whose list does not read are written again from the store. An earlier
-// build's copy goes into the store only when the file is the seed, holding
-// no favourite.
+// knows them (the file's, else the one the pool has loaded) and by their
+// code until the first quote reply names them; a copy that missed a
+// change, an earlier build's copy (no count) and one whose list does not
+// read are written again from the store. An earlier build's copy goes into
+// the store only when the file holds none of the person's favourites: the
+// seed, or a file made bare without the favourites table.
 class HQDatabaseRecovery {
  public:
   // Hooks recover() to the rebuild and opens an existing quote database at
@@ -25,14 +26,16 @@ class HQDatabaseRecovery {
   // reads as the seed (no received table), loses the stamps; then the
   // favourites and their copy are brought in line (a copy that user
   // defaults lost is written back). Nothing is decided while the store
-  // cannot be read; a store that takes no write of a newer copy reads as
-  // unreadable until it takes it. Call at launch; calling again does no
-  // harm.
+  // cannot be read, and it then reads as unreadable until it has been
+  // brought in line (at its first change), as does a store that takes no
+  // write of a newer copy until it takes it. Call at launch; calling again
+  // does no harm.
   static void install();
   // The favourites and their copy brought in line on the quote database as
-  // it is now, as at launch: for a change asked for while the store cannot
-  // be read (storage that took no write at launch may take it now), or
-  // without its table. Main thread.
+  // it is now, deciding as at launch: for a change asked for while the
+  // store cannot be read or may be behind its copy (storage that took no
+  // write or could not be read at launch may now), or without its table.
+  // Main thread.
   static void settle();
   // The hook, on the rebuilt database's session.
   static void recover(VXSqlSession& session);

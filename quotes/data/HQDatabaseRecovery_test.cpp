@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -386,6 +388,208 @@ TEST_F(HQDatabaseRecoveryTest, AChangeAfterRoomComesBackInTheSessionIsTakenOnThe
     EXPECT_EQ(copy(), "SH:600000,SZ:000001,SH:600008");
     EXPECT_TRUE(c.change());
     agree(c.after);
+  }
+}
+
+// The copy listing a favourite its store lost with its log, and a store
+// that cannot be read at launch: nothing can be decided then, and the
+// store's list is not taken until it has been brought in line with the
+// copy. Once it reads again in the session, the next change is made on the
+// copy's list, none of it lost, and both keep it. Each way a person meets
+// it, as SQLite meets it (root reads through file modes, so each is made
+// the way SQLite sees it): the documents folder read-only (the file opens,
+// but no write-ahead log can be made beside it, so nothing reads), the
+// file's mode 000 (it does not open: a folder in its place) and the
+// folder's mode 000 (nothing in it can be reached, the file seems lost and
+// the seed cannot be copied: a file in the folder's place).
+TEST_F(HQDatabaseRecoveryTest, AStoreBehindItsCopyThatCannotBeReadAtLaunchTakesTheCopysListOnceItReads) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600031", "东华航空"),
+             n = entry("SH", "601318", "中国平安");
+  const std::string documents = pf::Folders::documents();
+  auto setAside = [](const std::string& at, bool folder) {
+    ASSERT_TRUE(pf::files::move(at, at + ".away"));
+    ASSERT_TRUE(folder ? pf::files::makeDirs(at) : pf::files::atomicWrite(at, "x"));
+  };
+  auto putBack = [](const std::string& at) {
+    std::filesystem::remove_all(at);
+    ASSERT_TRUE(pf::files::move(at + ".away", at));
+  };
+  struct Way {
+    const char* what;
+    std::function<void()> fail;
+    std::function<void()> mend;
+  };
+  const Way ways[] = {
+      {"documents read-only", [&] { ASSERT_TRUE(pf::files::makeDirs(path() + "-wal")); },
+       [&] { std::filesystem::remove_all(path() + "-wal"); }},
+      {"the file's mode 000", [&] { setAside(path(), true); }, [&] { putBack(path()); }},
+      {"the documents folder's mode 000", [&] { setAside(documents, false); }, [&] { putBack(documents); }},
+  };
+  const std::string copied = "SH:600000,SZ:000001,SH:600008,SH:600031";
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    soundFile({a, b, x, d, n}, {a, b, x});
+    favourites({d});
+    loseTheLog();
+    ASSERT_EQ(storedKeys(), "SH:600000,SZ:000001,SH:600008") << "one change behind";
+    ASSERT_EQ(copy(), copied);
+    reset();
+    way.fail();
+
+    HQDatabaseRecovery::install();
+    EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+    EXPECT_EQ(HQStockFocus::copyTextOf(HQStockFocus::knownFocus()), copied) << "the list shown and marked";
+    way.mend();
+    _HQ_stock_base added = n;
+    EXPECT_TRUE(HQStockFocus::changeFocus(added));
+    agree(copied + ",SH:601318");
+    for (int launch = 0; launch < 2; ++launch) {
+      reset();
+      HQDatabaseRecovery::install();
+      agree(copied + ",SH:601318");
+    }
+  }
+}
+
+// The quote database lost on a full disk, with a copy an earlier build
+// wrote (no count) or one damaged in part (a piece that is no favourite):
+// room comes back in the session, and the stock table's retry stores its
+// table in the file SQLite made bare (no seed, no favourites table), which
+// then no longer reads as the seed. It still holds none of the person's
+// favourites: the copy's list comes back as a launch with room would bring
+// it, whether the change comes in the session or after a launch.
+TEST_F(HQDatabaseRecoveryTest, ACopyWithoutItsCountOrDamagedInPartComesBackIntoTheBareFileRoomLeftInTheSession) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), n = entry("SH", "601318", "中国平安");
+  const std::vector<_HQ_stock_base> stocks = {a, b, x, n};
+  auto& defaults = pf::UserDefaults::standard();
+  struct Copy {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Copy copies[] = {
+      {"an earlier build's copy", [&] { ASSERT_TRUE(defaults.remove(HQStockFocus::kStkPoolChooseCount)); }},
+      {"a copy damaged in part",
+       [&] { ASSERT_TRUE(defaults.setString(HQStockFocus::kStkPoolChoose, copy() + ",SH:")); }},
+  };
+  for (const Copy& c : copies) {
+    for (bool relaunched : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (relaunched ? ", the change after a launch" : ", the change in the session"));
+      soundFile(stocks, {a, b, x});
+      c.make();
+      loseTheFile();
+      {
+        NoRoom full;
+        HQDatabaseRecovery::install();
+        EXPECT_FALSE(PriceChooseCach::instance()->readChooseHQ());
+        _HQStockPool_::init()->upadateStkPoll(stocks);  // shown, not stored
+      }
+      ASSERT_EQ(HQPoolDB::getStkBaseFromDB().size(), 0u) << "a bare file";
+      _HQStockPool_::init()->upadateStkPoll(stocks);  // the retry, with room
+      ASSERT_EQ(HQPoolDB::getStkBaseFromDB().size(), stocks.size());
+      ASSERT_TRUE(HQPoolDB::holdsReceived(*HQPoolDB::session()));
+      if (relaunched) {
+        reset();
+        HQDatabaseRecovery::install();
+      }
+      _HQ_stock_base added = n;
+      EXPECT_TRUE(HQStockFocus::changeFocus(added));
+      agree("SH:600000,SZ:000001,SH:600008,SH:601318");
+      for (int launch = 0; launch < 2; ++launch) {
+        reset();
+        HQDatabaseRecovery::install();
+        agree("SH:600000,SZ:000001,SH:600008,SH:601318");
+      }
+    }
+  }
+}
+
+// File modes as an unprivileged user meets them: run as root, which reads
+// and writes through any mode, the test takes the effective ids of
+// "nobody" while this lives, the home handed over to it.
+class Unprivileged {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  Unprivileged() {
+    if (geteuid() != 0) {
+      ok_ = true;
+      return;
+    }
+    const std::string home = pf::Folders::home();
+    bool given = ::lchown(home.c_str(), kNobody, kNobody) == 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(home)) {
+      given = given && ::lchown(item.path().c_str(), kNobody, kNobody) == 0;
+    }
+    dropped_ = given && setegid(kNobody) == 0;
+    if (dropped_ && seteuid(kNobody) != 0) {
+      (void)setegid(0);
+      dropped_ = false;
+    }
+    ok_ = dropped_;
+  }
+  ~Unprivileged() {
+    if (!dropped_) return;
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  }
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  bool dropped_ = false;
+};
+
+// Every file and folder under `root`, and `root`, made to take no write
+// (as a person's chmod -R a-w), or to take them again (u+w).
+void setWritable(const std::string& root, bool writable) {
+  namespace fs = std::filesystem;
+  const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  auto set = [&](const fs::path& at) {
+    fs::permissions(at, writable ? fs::perms::owner_write : write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  set(root);
+  for (const auto& item : fs::recursive_directory_iterator(root)) set(item.path());
+}
+
+// The documents folder read-only at launch: the connection SQLite opens
+// then takes no write for as long as it lives. Made writable in the
+// session, the next change is taken, by a store in line with its copy and
+// by one behind it (which takes the copy's list first).
+TEST_F(HQDatabaseRecoveryTest, AStoreReadOnlyAtLaunchTakesTheNextChangeOnceItIsWritable) {
+  const auto a = entry("SH", "600000", "浦发银行"), b = entry("SZ", "000001", "平安银行"),
+             x = entry("SH", "600008", "首创环保"), d = entry("SH", "600031", "东华航空"),
+             n = entry("SH", "601318", "中国平安");
+  const std::string documents = pf::Folders::documents();
+  for (bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind its copy" : "in line with its copy");
+    soundFile({a, b, x, d, n}, {a, b, x});
+    if (behind) {
+      favourites({d});
+      loseTheLog();
+    }
+    const std::string list = behind ? "SH:600000,SZ:000001,SH:600008,SH:600031" : "SH:600000,SZ:000001,SH:600008";
+    reset();
+    {
+      Unprivileged user;
+      if (!user.ok()) GTEST_SKIP() << "no unprivileged user to take";
+      setWritable(documents, false);
+      HQDatabaseRecovery::install();
+      _HQ_stock_base added = n;
+      EXPECT_FALSE(HQStockFocus::changeFocus(added)) << "read-only";
+      EXPECT_EQ(copy(), list);
+      setWritable(documents, true);
+      EXPECT_TRUE(HQStockFocus::changeFocus(added));
+      agree(list + ",SH:601318");
+      reset();
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+      reset();
+      HQDatabaseRecovery::install();
+      agree(list + ",SH:601318");
+    }
   }
 }
 

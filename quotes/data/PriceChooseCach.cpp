@@ -287,6 +287,10 @@ std::optional<PriceChooseCach::Listed> PriceChooseCach::readListed(VXSqlSession&
 }
 
 bool PriceChooseCach::readableForChange() const {
+  // A connection opened while the storage took no write (read-only at
+  // launch) refuses every change for as long as it lives: opened again, it
+  // takes them if the storage does now.
+  if (auto session = sqliteUtil_->getSqlSession(); session->isReadOnly()) session->closeDB();
   if (readChooseKeys() && sqliteUtil_->isTableExists(kTableName)) return true;
   HQDatabaseRecovery::settle();
   return readChooseKeys().has_value();

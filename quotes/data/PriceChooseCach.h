@@ -76,18 +76,22 @@ class PriceChooseCach {
   // The count after `count`: at the top of its range it stays there, so a
   // count never falls below one it followed.
   static int64_t nextCount(int64_t count);
-  // Set at launch when the key-value store's copy holds a later change
-  // than the store and the store took no write of it (storage read-only):
-  // until the store takes it the store reads as unreadable, so that the
-  // screens show and mark the copy's list, no change is made on the older
-  // list, and the copy is never written from it. Any thread.
+  // Set when the store may be behind the key-value store's copy: the copy
+  // holds a later change and the store took no write of it (storage
+  // read-only), or the store could not be read when the two were to be
+  // brought in line (at launch), so nothing tells. Until they are in line
+  // the store reads as unreadable, so that the screens show and mark the
+  // copy's list, no change is made on the store's older list, and the
+  // copy is never written from it. Any thread.
   static void setBehindCopy(bool behind);
   static bool behindCopy();
   // Whether the store can be read for a change, on the main thread. A
-  // store that cannot be read, or has no table, is first brought in line
-  // with the copy once more, as at launch (HQDatabaseRecovery::settle):
-  // storage that took no write then (full, read-only) may take it now, and
-  // the change is then made on the copy's list, none of it lost.
+  // store that cannot be read, may be behind its copy, or has no table, is
+  // first brought in line with the copy once more, as at launch
+  // (HQDatabaseRecovery::settle): storage that took no write or could not
+  // be read then (full, read-only, unreachable) may take it now, and the
+  // change is then made on the copy's list, none of it lost. A connection
+  // opened while the storage took no write is opened again first.
   bool readableForChange() const;
   Beans queryChooseHQByUserId(const std::string& userId) const;
   // Removes the favourite with this market and code.

@@ -13,6 +13,7 @@
 #include "quotes/data/PriceChooseCach.h"
 #include "quotes/screens/PriceEditChooseViewController.h"
 #include "quotes/screens/PriceFavouriteNotice.h"
+#include "quotes/screens/PriceQuoteIdentity.h"
 #include "quotes/screens/PriceSearchViewController.h"
 #include "quotes/screens/PriceStockDetailPush.h"
 #include "quotes/screens/PriceTradeState.h"
@@ -161,18 +162,30 @@ void PriceChooseViewController::reply(bool suc, const StockInfos& data) {
     if (priceChooseView_) priceChooseView_->refreshError();
     return;
   }
+  // A reply brings the favourites' figures: each quote under its
+  // favourite's own name and type, so that a damaged reply (a name sent
+  // empty, another field's value in its place) renames none of them and
+  // keeps each price in the decimals of its type. A quote of no favourite
+  // (its code did not read) changes nothing.
+  StockInfos quotes;
+  for (const auto& bean : dataList_) {
+    auto quote = std::find_if(data.begin(), data.end(), [&](const auto& q) {
+      return q && q->market() == bean->market() && q->stkCode() == bean->stkCode();
+    });
+    if (quote != data.end()) quotes.push_back(quoteOfSecurity(*bean, **quote));
+  }
   auto store = PriceChooseCach::instance();
-  store->cachChooseHQList(data);
+  store->cachChooseHQList(quotes);
   if (std::optional<Beans> stored = store->readChooseHQ()) {
     dataList_ = std::move(*stored);
   } else {
     // The copy's favourites shown while the store cannot be read take
     // their quotes here.
     for (auto& bean : dataList_) {
-      auto quote = std::find_if(data.begin(), data.end(), [&](const auto& q) {
-        return q && q->market() == bean->market() && q->stkCode() == bean->stkCode();
+      auto quote = std::find_if(quotes.begin(), quotes.end(), [&](const auto& q) {
+        return q->market() == bean->market() && q->stkCode() == bean->stkCode();
       });
-      if (quote != data.end()) bean = *quote;
+      if (quote != quotes.end()) bean = *quote;
     }
   }
   showList();

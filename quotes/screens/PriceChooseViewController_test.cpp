@@ -317,6 +317,44 @@ TEST_F(FavouritesPage, RowsShowSignsColoursDecimalsAndLogos) {
   }
 }
 
+// Damaged quote replies, as the demo servers' fault address sends them: no
+// row takes another field's value (a number in the name's place) as its
+// name, nor a type that did not read (texts sent empty) for its decimals;
+// each keeps its own name and shows its price in its type's decimals.
+TEST_F(FavouritesPage, ADamagedReplyRenamesNoRowAndKeepsEachTypesDecimals) {
+  struct Case {
+    const char* name;
+    demo::DemoFault fault;
+  };
+  const Case cases[] = {
+      {"texts sent empty", demo::DemoFault::blank()},
+      {"the last row again, a number in the name's place", demo::DemoFault::badDate()},
+  };
+  favourites({"SH:600000", "SZ:000001"});
+  open();
+  awaitQuotes();
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < 2; ++i) out.push_back(row(i)->nameLab()->text());
+    return out;
+  };
+  const std::vector<std::string> named = names();
+  ASSERT_EQ(named.size(), 2u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quotes.server().fault(demo::QuoteServer::kPath, "20000", c.fault.once());
+    refresh();
+    EXPECT_EQ(shown(), (Keys{"SH:600000", "SZ:000001"}));
+    EXPECT_EQ(names(), named);
+    for (int i = 0; i < 2; ++i) {
+      const std::string price = row(i)->priLab()->text();
+      const size_t dot = price.find('.');
+      ASSERT_NE(dot, std::string::npos) << price;
+      EXPECT_EQ(price.size() - dot - 1, 2u) << price;
+    }
+  }
+}
+
 // User defaults found damaged make a launch look like the first: the
 // user's own list gets none of the defaults back.
 TEST_F(FavouritesPage, SeedingAddsToAnEmptyListOnly) {

@@ -4,6 +4,7 @@
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
+#include "quotes/screens/PriceQuoteIdentity.h"
 
 using ChainPeriod = PriceDetailItems::Period;
 
@@ -230,7 +231,9 @@ void PriceDetailChain::hqDataServiceSucAll_personDetailAllInfoData(bool suc, con
                                                                    const std::string& errorMsg) {
   const bool gotQuote = suc && !data.empty() && data.front();
   if (gotQuote) {
-    dInfo_ = data.front();
+    // The security asked for, with the reply's figures: a field of the
+    // reply that does not read names nothing and sets no decimals.
+    dInfo_ = quoteOfSecurity(*priceInfo_, *data.front());
     tradeInfo_.lastPri = dInfo_->lastEndPri();
     const bool recovered = failing_;
     failing_ = false;

@@ -5,6 +5,7 @@
 #include "quotes/data/HQReplyDocument.h"
 #include "quotes/data/HQTestSupport.h"
 #include "quotes/screens/PriceDetailTestSupport.h"
+#include "quotes/screens/PriceH_NavigationTitleView.h"
 
 namespace price_detail_chain_test {
 
@@ -103,6 +104,45 @@ TEST_F(PriceDetailChainTest, LoadingAStockAsksQuoteOrderBookAndKLinesThenTheTime
   ASSERT_TRUE(settle());
   EXPECT_TRUE(asked().empty());
   EXPECT_EQ(log.count("do3SecondRefresh"), 4u);
+}
+
+// Damaged quote replies, as the demo servers' fault address sends them: the
+// quote handed on is the security's, under its own code, name and type, so
+// that the title prints its price in the decimals of a share (two), never
+// a type that did not read nor another field's value as its name.
+TEST_F(PriceDetailChainTest, ADamagedQuoteReplyKeepsTheSecuritysNameAndDecimals) {
+  struct Case {
+    const char* name;
+    demo::DemoFault fault;
+  };
+  const Case cases[] = {
+      {"texts sent empty", demo::DemoFault::blank()},
+      {"another field's value in the first place", demo::DemoFault::badDate()},
+      {"a plain reply", demo::DemoFault::delay(0)},
+  };
+  const auto decimals = [](const std::string& text) {
+    const size_t dot = text.find('.');
+    return dot == std::string::npos ? 0 : text.size() - dot - 1;
+  };
+  startMarket(detailtest::kAfternoon);
+  const auto opened = stock("SH", "600000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quotes->fault(demo::QuoteServer::kPath, "20000", c.fault.once());
+    screen->quote.reset();
+    auto chain = chainFor(opened, PriceDetailChain::landscape());
+    chain->loadAllData();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(screen->quote);
+    EXPECT_EQ(screen->quote->stkName(), opened->stkName());
+    EXPECT_EQ(screen->quote->stkCode(), "600000");
+    EXPECT_EQ(screen->quote->market(), "SH");
+    EXPECT_EQ(screen->quote->type(), opened->type());
+    const auto title = PriceH_NavigationTitleView::textsFor(*screen->quote);
+    EXPECT_EQ(decimals(title.price), 2u) << title.price;
+    EXPECT_EQ(decimals(title.change), 2u) << title.change;
+    chain->stop();
+  }
 }
 
 TEST_F(PriceDetailChainTest, AFailingTimeLineStillReArmsTheRefresh) {

@@ -245,6 +245,15 @@ TEST_F(FavouritesEditor, ARefusedDeleteLeavesTheRowsAsShown) {
   ASSERT_TRUE(HQPoolDB::closeDatabase());
   const std::string path = HQPoolDB::session()->dbPath();
   for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  // The folder goes however the test ends: the tests after it (in the same
+  // process) open the database there.
+  struct FolderInTheDatabasesPlace {
+    std::string path;
+    ~FolderInTheDatabasesPlace() {
+      HQPoolDB::closeDatabase();
+      std::filesystem::remove_all(path);
+    }
+  } folder{path};
   ASSERT_TRUE(pf::files::makeDirs(path));
   ASSERT_FALSE(PriceChooseCach::instance()->readChooseHQ());
   open(HQStockFocus::copiedBeans());
@@ -266,8 +275,41 @@ TEST_F(FavouritesEditor, ARefusedDeleteLeavesTheRowsAsShown) {
 
   tapId("edit.done");
   EXPECT_EQ(page->commits, (std::vector<Keys>{dragged}));
+}
+
+// The quote database lost where there was no room for the bundle's seed:
+// the file SQLite makes in its place is bare (no table), and the page shows
+// the copy's favourites named from the stock table the pool loaded. With
+// room again, a delete in the editor brings the copy's list into the file
+// first; the rows the editor then shows from the store bear their names as
+// the page showed them, not their codes.
+TEST_F(FavouritesEditor, AfterTheSettleOnABareFileTheRowsKeepTheirNames) {
+  const Keys five = {"SH:600000", "SZ:000002", "HK:00700", "SH:000001", "SZ:399001"};
+  favourites(five);
   ASSERT_TRUE(HQPoolDB::closeDatabase());
-  std::filesystem::remove_all(path);
+  const std::string path = HQPoolDB::session()->dbPath();
+  for (const char* suffix : {"", "-wal", "-shm"}) pf::files::remove(path + suffix);
+  ASSERT_FALSE(PriceChooseCach::instance()->readChooseHQ()) << "a bare file, the copy listing five";
+  ASSERT_EQ(HQPoolDB::getStkBaseFromDB().size(), 0u);
+  open(HQStockFocus::copiedBeans());
+  ASSERT_EQ(shown(), five);
+
+  tick(4);
+  tapId("edit.delete");
+  const Keys four(five.begin(), five.end() - 1);
+  EXPECT_EQ(stored(), four);
+  ASSERT_EQ(shown(), four);
+  for (int row = 0; row < 4; ++row) {
+    auto cell =
+        std::dynamic_pointer_cast<PriceEditChooseTableViewCell>(view().table()->cellForRowAtIndexPath({0, row}));
+    ASSERT_TRUE(cell);
+    const auto& bean = *view().dataList()[static_cast<size_t>(row)];
+    auto known = _HQStockPool_::getStockByStkCodeMarket(bean.stkCode(), bean.market());
+    ASSERT_TRUE(known) << bean.stkCode();
+    EXPECT_EQ(cell->nameLab()->text(), known->stkName) << bean.stkCode();
+    EXPECT_EQ(cell->codeLab()->text(), bean.stkCode());
+  }
+  EXPECT_TRUE(host->window->snapshot()->writePng(quotes_test::snapshotPath("favourites_editor_bare_file_names.png")));
 }
 
 }  // namespace price_edit_choose_view_controller_test

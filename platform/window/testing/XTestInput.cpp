@@ -21,6 +21,7 @@ namespace pf::testing {
 struct XTestInput::Impl {
   Display* x = nullptr;
   ::Window window = 0;
+  ::Window cover = 0;  // another window over it, while there
   float scale = 1;
   void flush() const { XFlush(x); }
   void clickButton(unsigned which) const {
@@ -125,6 +126,28 @@ void XTestInput::close() {
   XSendEvent(impl_->x, impl_->window, False, NoEventMask, &event);
   // Synced: the close is on its way to the window's owner when this
   // returns, so whoever times the close times it from there.
+  XSync(impl_->x, False);
+}
+
+void XTestInput::cover(bool covered) {
+  if (covered && !impl_->cover) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(impl_->x, impl_->window, &a)) return;
+    int left = 0, top = 0;
+    ::Window child;
+    XTranslateCoordinates(impl_->x, impl_->window, DefaultRootWindow(impl_->x), 0, 0, &left, &top, &child);
+    const int screen = DefaultScreen(impl_->x);
+    impl_->cover = XCreateSimpleWindow(impl_->x, DefaultRootWindow(impl_->x), left, top, static_cast<unsigned>(a.width),
+                                       static_cast<unsigned>(a.height), 0, BlackPixel(impl_->x, screen), 0x808080);
+    // Placed as asked, with no window manager's say.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(impl_->x, impl_->cover, CWOverrideRedirect, &attributes);
+    XMapRaised(impl_->x, impl_->cover);
+  } else if (!covered && impl_->cover) {
+    XDestroyWindow(impl_->x, impl_->cover);
+    impl_->cover = 0;
+  }
   XSync(impl_->x, False);
 }
 

@@ -37,6 +37,9 @@ class XTestInput {
   void focus();
   // WM_DELETE_WINDOW, as a window manager's close button sends it.
   void close();
+  // Another application's window over the whole of this one (a plain grey
+  // one), or gone again: the window is then uncovered. Synced, as close().
+  void cover(bool covered);
   // The window's pixels as the X server holds them (opaque), at `scale`;
   // or those of a part of it (window points), which is quicker to read.
   // Null while the window is not on the screen.
