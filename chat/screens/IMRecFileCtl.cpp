@@ -1,12 +1,12 @@
 #include "chat/screens/IMRecFileCtl.h"
 
 #include "Classes/AppEgine/Core/Other/StringHelper.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/LeadingNumber.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ToastQueue.h"
 
 namespace {
 
@@ -105,42 +105,38 @@ void IMRecFileCtl::goDownload() {
   setState(kDownloading);
   curFileBean_ = FileRecBean::getFileRecByFileId(getFileId());
   if (!curFileBean_ || curFileBean_->pk() <= 0 || StringHelper::isEmpty(curFileBean_->absUrl)) return;
+  const auto path = curFileBean_->getFileABSPath();
+  if (!path) {
+    downloadFailed("the file name is no plain name");
+    return;
+  }
   pf::log(pf::format("开始下载文件[%s]", curFileBean_->absUrl.c_str()));
   if (request_) request_->cancel();
   std::weak_ptr<IMRecFileCtl> weak = selfAs<IMRecFileCtl>();
-  request_ =
-      pf::HttpClient::shared().send(pf::HttpRequest::get(curFileBean_->absUrl), [weak](const pf::HttpResult& result) {
-        if (auto self = weak.lock()) self->requestFinished(result);
-      });
+  // Written to its place as it comes: a file of any size downloads.
+  request_ = ReceivedFileDownload::start(curFileBean_->absUrl, *path,
+                                         [weak](ReceivedFileDownload::Outcome outcome, const std::string& error) {
+                                           if (auto self = weak.lock()) self->requestFinished(outcome, error);
+                                         });
 }
 
-void IMRecFileCtl::requestFinished(const pf::HttpResult& result) {
+void IMRecFileCtl::requestFinished(ReceivedFileDownload::Outcome outcome, const std::string& error) {
   request_.reset();
-  // An error page is no file: only a 2xx reply is stored; anything else
-  // offers the download again.
-  const bool ok = result.finished() && result.response.status >= 200 && result.response.status < 300;
-  if (!ok) {
-    pf::log(pf::format("下载文件失败[%s]", curFileBean_ ? curFileBean_->absUrl.c_str() : ""));
-    updateState();
+  if (outcome == ReceivedFileDownload::Outcome::Empty) return;
+  if (outcome == ReceivedFileDownload::Outcome::Failed) {
+    downloadFailed(error);
     return;
   }
-  if (result.response.body.empty()) return;
-  auto bean = FileRecBean::getFileRecByFileId(getFileId());
-  if (!bean) return;
-  const auto path = bean->getFileABSPath();
-  const auto folder = bean->getUserFolder();
-  if (!path || !folder) {
-    updateState();
-    return;
-  }
-  if (!pf::files::atomicWrite(*path, result.response.body)) {
-    if (!pf::files::makeDirs(*folder) || !pf::files::atomicWrite(*path, result.response.body)) {
-      updateState();
-      return;
-    }
-  }
-  bean->doneDownload();
+  if (auto bean = FileRecBean::getFileRecByFileId(getFileId())) bean->doneDownload();
   updateState();
+}
+
+void IMRecFileCtl::downloadFailed(const std::string& error) {
+  pf::log(pf::format("下载文件失败[%s] %s", curFileBean_ ? curFileBean_->absUrl.c_str() : "", error.c_str()));
+  // The download offered again, and the failure said over the panel (after
+  // the rebuild, which removes whatever the panel holds).
+  updateState();
+  pf::ToastQueue::shared().show(kFailedText, view(), pf::ToastQueue::kDefaultSeconds, pf::ToastQueue::Position::Center);
 }
 
 void IMRecFileCtl::goViewDetail() {

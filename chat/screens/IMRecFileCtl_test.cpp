@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "chat/screens/IMRecImgCtl.h"
 #include "chat/screens/ImgDetailViewController.h"
 #include "platform/foundation/Files.h"
@@ -9,11 +11,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/GeneratedBodyServer.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RecordingWebPage.h"
+#include "platform/ui/ToastQueue.h"
 #include "platform/ui/Window.h"
 #include "store/ObjectStore.h"
 
@@ -46,6 +50,15 @@ std::vector<std::string> shown(const std::shared_ptr<pf::View>& view) {
     }
   }
   return out;
+}
+
+// The folder's files other than `except`, and what they hold together.
+uint64_t partBytes(const std::string& folder, const std::string& except = "") {
+  uint64_t bytes = 0;
+  for (const auto& name : pf::files::list(folder)) {
+    if (name != except) bytes += pf::files::size(pf::files::join(folder, name)).value_or(0);
+  }
+  return bytes;
 }
 
 struct Viewer : IMRecFileDelegate, IMRecImgDelegate {
@@ -110,23 +123,102 @@ TEST_F(ReceivedFilesTest, DownloadViewAndDeleteInTheOwnersFolder) {
   EXPECT_EQ(shown(panel->view()).back(), "下载");
 }
 
-TEST_F(ReceivedFilesTest, AnErrorReplyStoresNothingAndOffersTheDownloadAgain) {
+TEST_F(ReceivedFilesTest, AFailedDownloadIsToldStoresNothingAndOffersTheDownloadAgain) {
+  const std::string folder = pf::files::join(pf::Folders::documents(), "1");
+  auto download = [&](const char* what, const std::string& url, const std::function<void()>& midway) {
+    SCOPED_TRACE(what);
+    pf::ToastQueue::shared().reset();
+    auto bean = record("part.bin", url);
+    auto panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(bean->pk())));
+    panel->view();
+    panel->goDownload();
+    if (midway) midway();
+    ASSERT_TRUE(waitFor([&] { return panel->state() != IMRecFileCtl::kDownloading; }));
+    EXPECT_EQ(panel->state(), IMRecFileCtl::kNotDownloaded);
+    EXPECT_EQ(shown(panel->view()).back(), "下载");
+    EXPECT_EQ(pf::ToastQueue::shared().currentText(), "下载文件失败");
+    ASSERT_NE(pf::ToastQueue::shared().currentView(), nullptr);
+    EXPECT_EQ(pf::ToastQueue::shared().currentView()->superview(), panel->view());
+    EXPECT_TRUE(panel->view()->writeSnapshot("chat_snapshots/file_panel_failed.png"));
+    EXPECT_FALSE(FileRecBean::getFileRecByFileId(static_cast<int32_t>(bean->pk()))->isDownload());
+    EXPECT_TRUE(pf::files::list(folder).empty());
+  };
   server.on("/files/gone.txt", LoopbackReply::withStatus(404, "<html>not found</html>", "text/html"));
-  auto bean = record("gone.txt", server.url("/files/gone.txt"));
-  auto panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(bean->pk())));
-  panel->view();
-  panel->goDownload();
-  ASSERT_TRUE(waitFor([&] { return panel->state() != IMRecFileCtl::kDownloading; }));
-  EXPECT_EQ(panel->state(), IMRecFileCtl::kNotDownloaded);
-  EXPECT_FALSE(pf::files::exists(pf::files::join(pf::files::join(pf::Folders::documents(), "1"), "gone.txt")));
-  EXPECT_FALSE(FileRecBean::getFileRecByFileId(static_cast<int32_t>(bean->pk()))->isDownload());
+  download("an error page", server.url("/files/gone.txt"), nullptr);
+  server.on("/files/cut.bin", LoopbackReply::text(std::string(4096, 'x')).droppedAfter(1000));
+  download("a body cut short", server.url("/files/cut.bin"), nullptr);
+  // A chunked body whose server goes away in its middle, after some of it
+  // was written.
+  auto endless = std::make_unique<pf::testing::LoopbackServer>();
+  endless->on("/files/endless.bin", LoopbackReply::text(std::string(65536, 'x')).repeatedEndlessly());
+  download("a chunked body cut short", endless->url("/files/endless.bin"), [&] {
+    ASSERT_TRUE(waitFor([&] { return partBytes(folder) > 0; }));
+    endless.reset();
+  });
 
   auto missing = std::make_shared<IMRecFileCtl>("[ekfile:999]");
   EXPECT_EQ(shown(missing->view()).back(), "文件不存在");
   EXPECT_TRUE(missing->view()->writeSnapshot("chat_snapshots/file_panel_missing.png"));
 }
 
-TEST_F(ReceivedFilesTest, APanelThatGoesAwayCancelsItsDownload) {
+TEST_F(ReceivedFilesTest, NamesAsLongAsAFolderTakesDownloadAndAreKeptUnderThem) {
+  std::string chinese;
+  for (int i = 0; i < 76; ++i) chinese += "报";
+  const std::string folder = pf::files::join(pf::Folders::documents(), "1");
+  for (const std::string& name : {std::string(251, 'n') + ".txt", chinese + ".txt"}) {
+    server.on("/files/long", LoopbackReply::text("contents of " + name));
+    auto bean = record(name, server.url("/files/long"));
+    auto panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(bean->pk())));
+    panel->view();
+    panel->goDownload();
+    ASSERT_TRUE(waitFor([&] { return panel->state() != IMRecFileCtl::kDownloading; })) << name;
+    EXPECT_EQ(panel->state(), IMRecFileCtl::kDownloaded) << name;
+    EXPECT_EQ(pf::files::read(pf::files::join(folder, name)), "contents of " + name);
+    panel->goDelete();
+  }
+
+  // Images take the same write.
+  const std::string imageName = chinese + ".png";
+  server.on("/img/long.png", LoopbackReply::text(pngBytes(), "image/png"));
+  record(imageName, server.url("/img/long.png"));
+  auto image = std::make_shared<IMRecImgCtl>("[ekimg]" + imageName + "[/ekimg]");
+  image->view();
+  ASSERT_TRUE(waitFor([&] { return image->request() == nullptr; }));
+  EXPECT_TRUE(image->curFileBean()->isDownload());
+  EXPECT_EQ(pf::files::read(pf::files::join(folder, imageName)), pngBytes());
+  EXPECT_EQ(pf::files::list(folder), std::vector<std::string>{imageName});
+}
+
+TEST_F(ReceivedFilesTest, ALargeFileIsWrittenToItsPlaceAsItComes) {
+  // 100 MiB, held halfway: by then half of it is on disk, none of it yet
+  // under its name; the whole then takes the name.
+  constexpr size_t kSize = size_t{100} << 20;
+  constexpr size_t kHalf = kSize / 2;
+  pf::testing::GeneratedBodyServer big(kSize, kHalf);
+  auto bean = record("big.bin", big.url("/files/big.bin"));
+  const std::string folder = pf::files::join(pf::Folders::documents(), "1");
+  const std::string path = pf::files::join(folder, "big.bin");
+  auto panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(bean->pk())));
+  panel->view();
+  panel->goDownload();
+  ASSERT_TRUE(
+      waitFor([&] { return partBytes(folder, "big.bin") >= kHalf || panel->state() != IMRecFileCtl::kDownloading; }));
+  ASSERT_EQ(panel->state(), IMRecFileCtl::kDownloading) << "the download ended before half of it came";
+  EXPECT_EQ(partBytes(folder, "big.bin"), kHalf);
+  EXPECT_FALSE(pf::files::exists(path));
+  big.release();
+  ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return panel->state() != IMRecFileCtl::kDownloading; }, 120.0));
+  ASSERT_EQ(panel->state(), IMRecFileCtl::kDownloaded);
+  EXPECT_EQ(pf::files::size(path), kSize);
+  EXPECT_EQ(pf::files::list(folder), std::vector<std::string>{"big.bin"});
+  std::ifstream file(path, std::ios::binary);
+  for (size_t at : {size_t{0}, kHalf - 1, kHalf, kSize / 3, kSize - 1}) {
+    file.seekg(static_cast<std::streamoff>(at));
+    EXPECT_EQ(file.get(), static_cast<unsigned char>(pf::testing::GeneratedBodyServer::byteAt(at))) << at;
+  }
+}
+
+TEST_F(ReceivedFilesTest, APanelThatGoesAwayCancelsItsDownloadAndItsPart) {
   server.on("/files/slow.bin", LoopbackReply::text("late").delayed(30));
   auto bean = record("slow.bin", server.url("/files/slow.bin"));
   auto panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(bean->pk())));
@@ -136,6 +228,17 @@ TEST_F(ReceivedFilesTest, APanelThatGoesAwayCancelsItsDownload) {
   ASSERT_NE(task, nullptr);
   panel.reset();
   EXPECT_TRUE(task->isCancelled());
+
+  // Gone halfway through: what was written goes too.
+  pf::testing::GeneratedBodyServer held(2 << 20, 1 << 20);
+  auto halfway = record("half.bin", held.url("/files/half.bin"));
+  panel = std::make_shared<IMRecFileCtl>(pf::format("[ekfile:%lld]", static_cast<long long>(halfway->pk())));
+  panel->view();
+  panel->goDownload();
+  const std::string folder = pf::files::join(pf::Folders::documents(), "1");
+  ASSERT_TRUE(waitFor([&] { return partBytes(folder) == 1 << 20; }));
+  panel.reset();
+  EXPECT_TRUE(waitFor([&] { return pf::files::list(folder).empty(); }));
 }
 
 TEST_F(ReceivedFilesTest, ImagesAreFoundByNameInAnyCaseAndFetchedOnNotice) {

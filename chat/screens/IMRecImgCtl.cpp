@@ -85,26 +85,23 @@ void IMRecImgCtl::serverDoCall(const pf::Notification& notification) {
 void IMRecImgCtl::goDownloadImg() {
   curFileBean_ = FileRecBean::getFileRecByTitle(getImgName());
   if (!curFileBean_ || StringHelper::isEmpty(curFileBean_->absUrl)) return;
+  const auto path = curFileBean_->getImgABSPath();
+  if (!path) return;
   pf::log(pf::format("开始下载文件[%s]", curFileBean_->absUrl.c_str()));
   if (request_) request_->cancel();
   std::weak_ptr<IMRecImgCtl> weak = selfAs<IMRecImgCtl>();
-  request_ =
-      pf::HttpClient::shared().send(pf::HttpRequest::get(curFileBean_->absUrl), [weak](const pf::HttpResult& result) {
-        if (auto self = weak.lock()) self->requestFinished(result);
-      });
+  request_ = ReceivedFileDownload::start(curFileBean_->absUrl, *path,
+                                         [weak](ReceivedFileDownload::Outcome outcome, const std::string&) {
+                                           if (auto self = weak.lock()) self->requestFinished(outcome);
+                                         });
 }
 
-void IMRecImgCtl::requestFinished(const pf::HttpResult& result) {
+void IMRecImgCtl::requestFinished(ReceivedFileDownload::Outcome outcome) {
   request_.reset();
-  // An error page is no picture: keep the placeholder.
-  if (!result.finished() || result.response.status < 200 || result.response.status >= 300) return;
-  if (!curFileBean_) return;
+  // An error page or a failed download: the placeholder stays.
+  if (outcome != ReceivedFileDownload::Outcome::Stored || !curFileBean_) return;
   const auto path = curFileBean_->getImgABSPath();
-  const auto folder = curFileBean_->getUserFolder();
-  if (!path || !folder) return;
-  if (!pf::files::atomicWrite(*path, result.response.body)) {
-    if (!pf::files::makeDirs(*folder) || !pf::files::atomicWrite(*path, result.response.body)) return;
-  }
+  if (!path) return;
   auto image = pf::Image::fromFile(*path);
   if (!image) {
     pf::files::remove(*path);

@@ -5,6 +5,7 @@
 
 #include "chat/FileRecBean.h"
 #include "chat/screens/IMRecImgDelegate.h"
+#include "chat/screens/ReceivedFileDownload.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
@@ -13,8 +14,9 @@
 // The 100 × 100 thumbnail of a received image in a chat message. It shows
 // "errorPic.png" until the image is stored: a known record not yet
 // downloaded is fetched at once; an unknown one waits for the notice
-// "kFILE_REC_BEAN_SERVER_CALL" naming it (letter case aside). Only a 2xx
-// reply that reads as an image is kept. A tap on a stored image hands its
+// "kFILE_REC_BEAN_SERVER_CALL" naming it (letter case aside). The image is
+// written to its place as it comes; only a whole 2xx reply that reads as
+// an image is kept. A tap on a stored image hands its
 // path to the delegate. A panel that goes away cancels its download and
 // stops listening.
 class IMRecImgCtl : public pf::ViewController {
@@ -44,7 +46,7 @@ class IMRecImgCtl : public pf::ViewController {
   bool isObserving() const { return observing_; }
 
  private:
-  void requestFinished(const pf::HttpResult& result);
+  void requestFinished(ReceivedFileDownload::Outcome outcome);
   void show(const pf::ImagePtr& image);
 
   std::string imgTag_;

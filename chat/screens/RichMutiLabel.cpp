@@ -87,23 +87,65 @@ void RichMutiLabel::calcNodesToRows() {
 }
 
 void RichMutiLabel::addStrToRow(const std::string& text) {
-  std::string rest = text;
-  while (!rest.empty()) {
+  witnessBegin_ = witnessEnd_ = 0;
+  size_t from = 0;
+  while (from < text.size()) {
     if (_rows.empty() || remaining_ <= charSize_.width) newRow();
-    const float width = pf::measureText(rest, labelFont()).width;
-    if (width <= remaining_) {
-      _rows.back().emplace_back(rest);
-      remaining_ -= width;
-      return;
-    }
     // As many characters as fit by the width of "字"; one at least, so a
     // label narrower than a character still ends.
     size_t k = charSize_.width > 0 ? static_cast<size_t>(std::max(0.0f, remaining_) / charSize_.width) : 0;
     k = std::max<size_t>(k, 1);
-    _rows.back().emplace_back(pf::text::substr(rest, 0, k));
+    if (auto width = widthWithin(text, from, k)) {
+      _rows.back().emplace_back(text.substr(from));
+      remaining_ -= *width;
+      return;
+    }
+    size_t cut = from;
+    for (size_t i = 0; i < k && cut < text.size(); ++i) pf::text::decodeNext(text, cut);
+    _rows.back().emplace_back(text.substr(from, cut - from));
     remaining_ = 0;
-    rest = pf::text::substr(rest, k);
+    from = cut;
   }
+}
+
+std::optional<float> RichMutiLabel::widthWithin(std::string_view text, size_t from, size_t rowChars) {
+  // A part of the rest wider than any row is the rest wider than this one.
+  if (witnessEnd_ > 0 && from <= witnessBegin_) return std::nullopt;
+  // Measuring the whole rest on every row made a long text cost the square
+  // of its length. A text is at least as wide as its start, so a start
+  // wider than the row settles it; the start measured grows until it is
+  // wider or is the whole rest, whose width is then the answer.
+  const std::string_view rest = text.substr(from);
+  starts_.clear();
+  size_t end = 0;
+  size_t target = rowChars + 1;
+  for (;;) {
+    while (starts_.size() < target && end < rest.size()) {
+      starts_.push_back(end);
+      pf::text::decodeNext(rest, end);
+    }
+    const float width = pf::measureText(rest.substr(0, end), labelFont()).width;
+    if (end == rest.size()) {
+      if (width <= remaining_) return width;
+      break;
+    }
+    if (width > remaining_) break;
+    target *= 2;
+  }
+  // Characters too narrow to see made the start long: keep a short end of
+  // it that is wider than any row, so the rows that follow, up to there,
+  // need no measuring of their own.
+  if (starts_.size() >= 8 * (rowChars + 1)) {
+    for (size_t count = rowChars + 1; count < starts_.size() / 2; count *= 2) {
+      const size_t begin = starts_[starts_.size() - count];
+      if (pf::measureText(rest.substr(begin, end - begin), labelFont()).width > totalWidth_) {
+        witnessBegin_ = from + begin;
+        witnessEnd_ = from + end;
+        break;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void RichMutiLabel::addBoxToRow(const RichNode& node, float width) {
@@ -124,9 +166,12 @@ void RichMutiLabel::placeSubviews() {
   float y = 0;
   for (size_t r = 0; r < _rows.size() && r < _rowsHeight.size(); ++r) {
     float x = 0;
-    for (const auto& node : _rows[r]) {
+    const auto& row = _rows[r];
+    for (size_t i = 0; i < row.size(); ++i) {
+      const RichNode& node = row[i];
       if (const auto* text = std::get_if<std::string>(&node)) {
-        x += pf::measureText(*text, labelFont()).width;
+        // Only a view after it needs its width.
+        if (i + 1 < row.size()) x += pf::measureText(*text, labelFont()).width;
       } else if (const auto* image = std::get_if<pf::ImagePtr>(&node)) {
         if (*image) x += (*image)->size().width;
       } else if (auto view = viewOf(node)) {
@@ -151,10 +196,8 @@ void RichMutiLabel::drawRect(pf::GraphicsContext& ctx, const pf::Rect& /*dirty*/
     float x = 0;
     for (const auto& node : _rows[r]) {
       if (const auto* text = std::get_if<std::string>(&node)) {
-        const pf::Size size = pf::measureText(*text, labelFont());
         ctx.setFillColor(pf::Color::black());
-        ctx.drawText(*text, pf::Point{x, y}, labelFont());
-        x += size.width;
+        x += ctx.drawText(*text, pf::Point{x, y}, labelFont()).width;
       } else if (const auto* image = std::get_if<pf::ImagePtr>(&node)) {
         if (!*image) continue;
         const pf::Size size = (*image)->size();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/screens/RichTextNodes.h"
@@ -36,6 +38,10 @@ class RichMutiLabel : public pf::View {
  private:
   void calcNodesToRows();
   void addStrToRow(const std::string& text);
+  // The width of the text from byte `from` on when it fits in the row's
+  // remaining width; nothing when it is wider. `rowChars` is how many
+  // characters of "字"'s width the row holds.
+  std::optional<float> widthWithin(std::string_view text, size_t from, size_t rowChars);
   void addViewToRow(const RichNode& node, float height);
   void addBoxToRow(const RichNode& node, float width);
   void newRow();
@@ -53,4 +59,10 @@ class RichMutiLabel : public pf::View {
   // and the size of "字".
   float remaining_ = 0;
   pf::Size charSize_;
+  // Within the text being broken, bytes [witnessBegin_, witnessEnd_) are
+  // wider than a whole row (none when the end is 0); starts_ holds the
+  // byte offsets of the characters last measured.
+  size_t witnessBegin_ = 0;
+  size_t witnessEnd_ = 0;
+  std::vector<size_t> starts_;
 };

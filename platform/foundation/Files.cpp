@@ -89,48 +89,107 @@ std::optional<std::string> read(const std::string& path) {
   return data;
 }
 
-bool atomicWrite(const std::string& path, std::string_view bytes, std::string* error) {
-  fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string tmp = path + ".tmp" + std::to_string(rng());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  bool ok = true;
-  int failure = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      ok = false;
+std::optional<std::string> read(const std::string& path, size_t maxBytes) {
+  // Not waiting for a writer, should the path be a pipe.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !(S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes);
+  std::string data;
+  char buf[65536];
+  // One byte past the bound tells a file that is too large (a device or
+  // pipe has no size to look at first).
+  while (ok) {
+    const size_t room = maxBytes - data.size();
+    const size_t want = room >= sizeof buf ? sizeof buf : room + 1;
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
       break;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    data.append(buf, static_cast<size_t>(n));
+    ok = data.size() <= maxBytes;
   }
-  if (::fsync(fd) != 0 && ok) {
-    failure = errno;
-    ok = false;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+namespace {
+
+// "<name>.tmp<number>" in the target's folder. A name is at most 255 bytes
+// long, so a long target name is cut (between characters) to leave room
+// for the suffix; removeInterruptedWrites still knows the result.
+std::string temporaryPathFor(const std::string& path) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  const std::string suffix = ".tmp" + std::to_string(rng());
+  const size_t slash = path.rfind('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  constexpr size_t kNameMax = 255;
+  size_t keep = path.size() - nameAt;
+  if (keep + suffix.size() > kNameMax) {
+    keep = kNameMax - suffix.size();
+    while (keep > 1 && (static_cast<unsigned char>(path[nameAt + keep]) & 0xC0) == 0x80) --keep;
   }
-  if (::close(fd) != 0 && ok) {
-    failure = errno;
-    ok = false;
+  return path.substr(0, nameAt + keep) + suffix;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), tmp_(temporaryPathFor(path_)) {
+  fs::path target(path_);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd_ < 0) error_ = std::strerror(errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+void AtomicFileWriter::fail(int error) {
+  if (error_.empty()) error_ = std::strerror(error);
+}
+
+bool AtomicFileWriter::append(std::string_view bytes) {
+  if (fd_ < 0 || !error_.empty()) return false;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    written_ += static_cast<uint64_t>(n);
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    failure = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    if (error) *error = std::strerror(failure);
-  }
+  return true;
+}
+
+bool AtomicFileWriter::commit() {
+  if (fd_ < 0) return false;
+  bool ok = error_.empty();
+  if (ok && ::fsync(fd_) != 0) fail(errno);
+  if (::close(fd_) != 0) fail(errno);
+  fd_ = -1;
+  if (error_.empty() && ::rename(tmp_.c_str(), path_.c_str()) != 0) fail(errno);
+  ok = error_.empty();
+  if (!ok) ::unlink(tmp_.c_str());
+  tmp_.clear();
+  return ok;
+}
+
+void AtomicFileWriter::discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(tmp_.c_str());
+}
+
+bool atomicWrite(const std::string& path, std::string_view bytes, std::string* error) {
+  AtomicFileWriter writer(path);
+  const bool ok = writer.append(bytes) && writer.commit();
+  if (!ok && error) *error = writer.error();
   return ok;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/foundation/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/Folders.h"
 
@@ -30,6 +32,61 @@ TEST(Files, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   // Nor can a file stand in for a folder.
   EXPECT_FALSE(atomicWrite(join(path, "child"), "x"));
   EXPECT_EQ(read(path), "");
+}
+
+TEST(Files, NamesUpToTheLimitAreWrittenWholeAndInPieces) {
+  std::string chinese76, chinese85;
+  for (int i = 0; i < 76; ++i) chinese76 += "文";
+  for (int i = 0; i < 85; ++i) chinese85 += "文";
+  // The longest names a folder takes: 255 bytes, some cut only between
+  // characters.
+  for (const std::string& name :
+       {std::string(255, 'a'), chinese76 + ".txt", chinese85, std::string(254, 'b') + "\xff"}) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string folder = at("long" + std::to_string(name.size()) + name.substr(0, 1));
+    const std::string path = join(folder, name);
+    std::string error;
+    EXPECT_TRUE(atomicWrite(path, "whole", &error)) << error;
+    EXPECT_EQ(read(path), "whole");
+
+    AtomicFileWriter writer(path);
+    ASSERT_TRUE(writer.isOpen()) << writer.error();
+    EXPECT_TRUE(writer.append("new "));
+    EXPECT_TRUE(writer.append("contents"));
+    // Under way: the old file, and a temporary that a start would clear.
+    EXPECT_EQ(read(path), "whole");
+    EXPECT_EQ(list(folder).size(), 2u);
+    EXPECT_TRUE(exists(writer.temporaryPath()));
+    EXPECT_TRUE(writer.commit()) << writer.error();
+    EXPECT_EQ(read(path), "new contents");
+    EXPECT_EQ(list(folder), std::vector<std::string>{name});
+
+    {
+      AtomicFileWriter dropped(path);
+      EXPECT_TRUE(dropped.append("never"));
+      AtomicFileWriter interrupted(path);
+      EXPECT_TRUE(interrupted.append("killed"));
+      EXPECT_EQ(removeInterruptedWrites(folder), 2u);
+    }
+    EXPECT_EQ(list(folder), std::vector<std::string>{name});
+    EXPECT_EQ(read(path), "new contents");
+  }
+}
+
+TEST(Files, BoundedReadsGiveUpOnLargeAndEndlessFiles) {
+  ASSERT_TRUE(atomicWrite(at("small"), "12345678"));
+  ASSERT_TRUE(atomicWrite(at("huge"), ""));
+  ASSERT_EQ(::truncate(at("huge").c_str(), 2LL << 30), 0);  // 2 GB, sparse
+  ASSERT_EQ(::symlink("/dev/zero", at("zero").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    size_t bound;
+    std::optional<std::string> read;
+  } cases[] = {{"small", 8, "12345678"},      {"small", 7, std::nullopt},    {"small", 100, "12345678"},
+               {"huge", 65536, std::nullopt}, {"zero", 65536, std::nullopt}, {"pipe", 65536, ""},
+               {"missing", 8, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(read(at(c.name), c.bound), c.read) << c.name << " within " << c.bound;
 }
 
 TEST(Files, TheTemporariesOfInterruptedWritesAreRemovedAndNothingElse) {

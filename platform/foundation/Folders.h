@@ -4,6 +4,9 @@
 
 // The application's folders. The home is chosen at start (`juyue --home DIR`,
 // a temporary folder in tests); the bundle is the read-only `resources/`.
+// Both are absolute paths, a relative folder given being taken from the
+// working folder at the moment it is set (or first read from the
+// environment).
 namespace pf::Folders {
 
 // Sets the home folder and creates Documents, Library/Caches and tmp in it.

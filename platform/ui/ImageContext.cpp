@@ -123,6 +123,19 @@ ImageContext::~ImageContext() = default;
 
 void ImageContext::emit(DrawOp&& op) {
   if (impl_->width == 0 || impl_->height == 0) return;
+  // A text wholly off the image is not laid out at all: a view far taller
+  // than the screen (a long chat message) paints only its visible lines.
+  // The margin of the text's height keeps glyphs that stick out of their
+  // line.
+  if (op.kind == DrawOp::Kind::Text) {
+    const Rect r = op.bounds();
+    if (!r.isNull() && std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+        std::isfinite(r.height())) {
+      const float margin = std::max(r.height(), 1.0f);
+      const Rect image{0, 0, static_cast<float>(impl_->width), static_cast<float>(impl_->height)};
+      if (!r.insetBy(-margin, -margin).intersects(image)) return;
+    }
+  }
   impl_->renderer->render(op);
 }
 

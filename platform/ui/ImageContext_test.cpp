@@ -191,5 +191,37 @@ TEST(ImageContext, PatternColoursTileTheirImage) {
   EXPECT_TRUE(near(img->pixelAt(3, 3), Color::yellow(), 0.1f));
 }
 
+// Texts off the image are skipped; those that reach into it from any side,
+// or are turned into it, still paint what shows.
+TEST(ImageContext, TextsReachingIntoTheImageStillPaint) {
+  const Font big = Font::systemFont(40);
+  auto inked = [](const ImagePtr& img, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (float y = y0; y < y1; y += 0.5f) {
+      for (float x = x0; x < x1; x += 0.5f) n += at(img, x, y).r < 0.5f;
+    }
+    return n;
+  };
+  ImageContext ctx({100, 100}, true, 2);
+  ctx.setFillColor(Color::white());
+  ctx.fillRect({0, 0, 100, 100});
+  ctx.setFillColor(Color::black());
+  const Size glyph = ctx.drawText("字", Point{-20, -25}, big);  // half off the top left
+  ctx.drawText("字", Point{80, 80}, big);                       // half off the bottom right
+  ctx.drawText("字", Point{0, 5000}, big);                      // far below
+  ctx.saveState();
+  ctx.translateCTM(50, -30);
+  ctx.rotateCTM(std::numbers::pi_v<float> / 2);  // drawn above the image, turned down into it
+  ctx.drawText("字", Point{0, 0}, big);
+  ctx.restoreState();
+  ImagePtr img = ctx.image();
+  ASSERT_TRUE(img);
+  EXPECT_GT(glyph.width, 30);
+  EXPECT_GT(inked(img, 0, 0, 15, 10), 0) << "top left";
+  EXPECT_GT(inked(img, 85, 85, 100, 100), 0) << "bottom right";
+  EXPECT_GT(inked(img, 20, 0, 45, 10), 0) << "turned";
+  EXPECT_EQ(inked(img, 20, 40, 80, 75), 0);
+}
+
 }  // namespace image_context_test
 }  // namespace pf

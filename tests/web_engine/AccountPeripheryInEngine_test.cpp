@@ -8,6 +8,7 @@
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/LocationService.h"
 #include "platform/net/HostTable.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "tests/web_engine/EngineTestKit.h"
 #include "tools/demo_server/CertAuthorityServlet.h"
@@ -170,6 +171,17 @@ TEST_F(BundlePagesInEngineAccount, TheCertificateStepsRequestInstallSignVerifyAn
   reloadPage();
   press(web, "生成证书请求");
   EXPECT_EQ(press(web, "安装证书"), "证书申请失败：无法连接服务器");
+
+  // A service that takes the request and never answers: once the page's
+  // time-out (made short here) has passed, the install says the same.
+  pf::testing::LoopbackServer silent;
+  silent.on("/servlet/json", pf::testing::LoopbackReply::text("{}").delayed(600));
+  pf::HostTable::shared().set(demo::CertAuthorityServlet::kHost, "127.0.0.1:" + std::to_string(silent.port()));
+  reloadPage();
+  press(web, "生成证书请求");
+  script(web, "SERVLET_TIMEOUT_MS = 300");
+  EXPECT_EQ(press(web, "安装证书"), "证书申请失败：无法连接服务器");
+  EXPECT_EQ(silent.requestCount(), 1u);
 }
 
 // A request removes the installed certificate before it makes the new key:

@@ -29,6 +29,12 @@ std::string userFile(const std::string& userID, const std::string& name) {
 }
 std::string certFileName(int index) { return pf::format("cert0%d.cer", index); }
 
+// A stored certificate, key or request is a few kilobytes. A larger file is
+// damaged: read whole, a huge or endless one (a link to /dev/zero) would
+// take all the memory there is.
+constexpr size_t kMaxStoredFileBytes = 64 * 1024;
+std::optional<std::string> readStored(const std::string& path) { return pf::files::read(path, kMaxStoredFileBytes); }
+
 void logRefused(const std::string& userID) { pf::log(pf::format("Refused user id \"%s\"", userID.c_str())); }
 
 void logCreateFileError(int error) {
@@ -201,7 +207,7 @@ ossl::Pkey privateKeyFromPem(const std::string& pem) {
 // certificate. A certificate without it could never sign: after a clear, or
 // a new request, the old certificate is of no use.
 bool userKeyMatches(X509* cert, const std::string& userID) {
-  auto keyPem = pf::files::read(userFile(userID, "pri.key"));
+  auto keyPem = readStored(userFile(userID, "pri.key"));
   if (!keyPem) {
     pf::log("--importCert() no pri.key for the certificate");
     return false;
@@ -253,7 +259,7 @@ std::optional<Signer> readSigner(const std::string& userID, bool report) {
   auto tell = [report](const char* line) {
     if (report) pf::log(line);
   };
-  auto certPem = pf::files::read(userFile(userID, "cert00.cer"));
+  auto certPem = readStored(userFile(userID, "cert00.cer"));
   if (!certPem) {
     tell("-----打开证书失败------");
     tell("本程序在运行时有错误发生：");
@@ -267,7 +273,7 @@ std::optional<Signer> readSigner(const std::string& userID, bool report) {
     tell("-----d2i_X509 err------");
     return std::nullopt;
   }
-  auto keyPem = pf::files::read(userFile(userID, "pri.key"));
+  auto keyPem = readStored(userFile(userID, "pri.key"));
   if (!keyPem) {
     tell("Open pri.key failed");
     return std::nullopt;
@@ -372,7 +378,7 @@ int32_t VXCertLib::createPKCS10(std::string& pkcs10, const std::string& /*pwd*/,
     return kCreateSaveFailed;
   }
 
-  auto text = pf::files::read(csrPath);
+  auto text = readStored(csrPath);
   if (!text) {
     pf::log(pf::format("读取PKCS10字串错误:(%s)", "client.csr cannot be read"));
     return kCreateReadBackFailed;

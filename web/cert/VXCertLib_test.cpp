@@ -455,6 +455,15 @@ TEST_F(VXCertLibTest, TheCertificateIsUsableExactlyWhenItSigns) {
     ASSERT_TRUE(bytes);
     ASSERT_TRUE(files::atomicWrite(file(name), bytes->substr(0, bytes->size() / 2)));
   };
+  // Read whole, such a file took all the memory there was and ended the
+  // process.
+  auto huge = [this](const char* name) {
+    ASSERT_EQ(::truncate(file(name).c_str(), 2LL << 30), 0);  // 2 GB, sparse
+  };
+  auto endless = [this](const char* name) {
+    ASSERT_TRUE(files::remove(file(name)));
+    ASSERT_EQ(::symlink("/dev/zero", file(name).c_str()), 0);
+  };
   struct Case {
     const char* name;
     std::function<void()> after;  // what happens to the files after the install
@@ -480,6 +489,10 @@ TEST_F(VXCertLibTest, TheCertificateIsUsableExactlyWhenItSigns) {
        false},
       {"the key gone", [&] { ASSERT_TRUE(files::remove(file("pri.key"))); }, false},
       {"a key of another pair", [&] { giveKey(otherKey.get()); }, false},
+      {"the certificate stretched to 2 GB", [&] { huge("cert00.cer"); }, false},
+      {"the key stretched to 2 GB", [&] { huge("pri.key"); }, false},
+      {"the certificate a link to /dev/zero", [&] { endless("cert00.cer"); }, false},
+      {"the key a link to /dev/zero", [&] { endless("pri.key"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
