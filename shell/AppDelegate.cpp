@@ -85,6 +85,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(pf::Application& app, const nloh
     wait->beginAnimation();
     return std::static_pointer_cast<pf::View>(wait);
   });
+  // One that cannot show (its file missing or broken, its web process
+  // gone) says so, without the spinner: nothing more comes. Its way back
+  // stands over it.
+  pf::WebView::setFailedViewFactory([](const pf::Rect& bounds) {
+    auto failed = std::make_shared<CenterWaitView>(kPageFailedText, std::make_shared<pf::View>(bounds));
+    failed->setHidden(false);
+    return std::static_pointer_cast<pf::View>(failed);
+  });
   engineUI_ = UIEngine::init([](std::shared_ptr<AppContextImpl> context) {
     auto root = std::make_shared<RootViewController>();
     root->init(std::move(context));

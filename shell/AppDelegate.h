@@ -40,6 +40,8 @@ class AppDelegate : public pf::ApplicationDelegate,
   static constexpr const char* kLocalNotificationName = "JuyueWebShellLocalNotification";
   static constexpr const char* kToastNotification = "NotificationMsgAlert";
   static constexpr const char* kTempUserInfoFile = "tempuserInfo.plist";
+  // What a module's page that cannot show says.
+  static constexpr const char* kPageFailedText = "页面加载失败";
   // This build's version number, which the update check sends.
   static constexpr int kVersionNumber = 6;
   // The video-call kit's option that says whether the application is in

@@ -6,6 +6,7 @@
 #include "platform/net/UrlEncoding.h"
 #include "shell/SystemVersion.h"
 #include "web/ExternalJSBridge.h"
+#include "web/ModuleWayBack.h"
 
 pf::HttpRequest GuidViewController::guideRequest() {
   std::string path = pf::Folders::bundlePath(pf::files::join(kFolder, "index.html"));
@@ -34,6 +35,10 @@ void GuidViewController::viewDidLoad() {
   view()->setBackgroundColor(pf::Color::white());
   ExternalJSBridge::instance()->registorWebView(webView_, kBridgeKey);
   webView_->setAccessibilityIdentifier("web.guid");
+  // The guide has no way back, but a way on: its "跳过" leads to the first
+  // screen, and a page that does not show (its file missing or broken)
+  // must not keep the person here.
+  ModuleWayBack::offer(*webView_, kSkipTitle);
   webView_->loadRequest(guideRequest());
   view()->setBackgroundColor(TradeCommonUtil::stringToColor("#1199EE"));
 }

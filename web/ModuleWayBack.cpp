@@ -25,7 +25,7 @@ void sendModuleMessage(const char* module, const char* message, const char* id) 
 
 }  // namespace
 
-void ModuleWayBack::offer(pf::WebView& web) {
+void ModuleWayBack::offer(pf::WebView& web, const std::string& title) {
   std::weak_ptr<pf::View> weak = web.self();
   web.setWayBack(
       [weak] {
@@ -48,5 +48,5 @@ void ModuleWayBack::offer(pf::WebView& web) {
         // The message the pages' own way back home sends.
         sendModuleMessage("index", "", "50002");
       },
-      kTitle);
+      title);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/ui/WebView.h"
 
 // The way back of the modules' pages: their title bar's first item. It
@@ -12,7 +14,8 @@ namespace ModuleWayBack {
 inline constexpr const char* kTitle = "‹ 首页";
 
 // Gives `web` that way back (WebView::setWayBack): where the own way back
-// of the document it is on leads.
-void offer(pf::WebView& web);
+// of the document it is on leads; `title` labels it while the page does
+// not show.
+void offer(pf::WebView& web, const std::string& title = kTitle);
 
 }  // namespace ModuleWayBack

@@ -109,6 +109,24 @@ class WebPage {
   // where something else took that place since the picture was taken, the
   // tap reaches nothing (none). A page that draws as it renders just taps.
   virtual std::optional<bool> tapPicture(Point documentPoint, uint64_t /*mark*/) { return tap(documentPoint); }
+  // How a person's tap on the document's way back went (tapWayBack).
+  enum class WayBack {
+    Taken,    // the page took it
+    Refused,  // something else stands there now (as tapPicture's none)
+    Inert,    // the document's way back takes no click, or it has none
+    Busy,     // the page's script did not take it in time: it never will
+  };
+  // A person's tap on the document's way back (its element "back"), at a
+  // point of the picture with that mark (0: of the document as it is).
+  // `answer` is told how it went, at once or later on the main thread.
+  // The page must not keep a person waiting for it: where its script does
+  // not take the tap within `patience` seconds (real time) the answer is
+  // Busy, and the tap is not taken later. A page that draws as it renders
+  // taps at once.
+  virtual void tapWayBack(Point documentPoint, uint64_t mark, double /*patience*/,
+                          std::function<void(WayBack)> answer) {
+    answer(tapPicture(documentPoint, mark) ? WayBack::Taken : WayBack::Refused);
+  }
   virtual void typeText(const std::string& /*text*/) {}
   // Where the document shows exactly the text (the innermost element whose
   // whole text it is), in content co-ordinates; none when it does not or

@@ -71,7 +71,7 @@ class WebView::Host : public WebPageHost {
     if (!view_) return;
     HttpRequest asked = request;
     asked.requestingDocumentURL = view_->documentURL_;
-    view_->navigate(asked, type);
+    view_->navigate(asked, type, true);
   }
   void pageFetch(const HttpRequest& request, std::function<void(const URLLoadResult&)> completion) override {
     if (view_) view_->fetch(request, std::move(completion));
@@ -128,6 +128,7 @@ constexpr float kScrollWhileWaiting = 4000;
 std::mutex factoryMutex;
 std::function<std::shared_ptr<WebPage>()> pageFactory;
 std::function<std::shared_ptr<View>(const Rect&)> waitViewFactory;
+std::function<std::shared_ptr<View>(const Rect&)> failedViewFactory;
 
 std::shared_ptr<WebPage> defaultPage() {
   std::function<std::shared_ptr<WebPage>()> factory;
@@ -149,6 +150,11 @@ void WebView::setDefaultPageFactory(std::function<std::shared_ptr<WebPage>()> fa
 void WebView::setWaitViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory) {
   std::lock_guard lock(factoryMutex);
   waitViewFactory = std::move(factory);
+}
+
+void WebView::setFailedViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory) {
+  std::lock_guard lock(factoryMutex);
+  failedViewFactory = std::move(factory);
 }
 
 WebView::WebView(const Rect& frame) : View(frame) {
@@ -191,6 +197,10 @@ void WebView::tapped(GestureRecognizer& recognizer) {
   const uint64_t picture = second ? lastTap_->picture : touchedDown_.picture;
   lastTap_ = SeenTap{uptime(), at, picture, std::nullopt};
   std::shared_ptr<View> keep = self();
+  if (wayBack_ && pageBack_ && pageBack_->superview() && pageBack_->frame().contains(at)) {
+    takeWayBack(at, picture);
+    return;
+  }
   const std::optional<bool> reached = page_->tapPicture(at, picture);
   canvas_->setNeedsDisplay();
   if (!reached) {
@@ -206,7 +216,43 @@ void WebView::tapPage(Point documentPoint) {
   canvas_->setNeedsDisplay();
 }
 
-bool WebView::holdsInput() const { return loaded_ && page_ && (!page_->hasDrawn() || !page_->drawsCurrentDocument()); }
+bool WebView::holdsInput() const {
+  return loaded_ && page_ && (!page_->hasDrawn() || !page_->drawsCurrentDocument() || cannotShow());
+}
+
+bool WebView::cannotShow() const {
+  if (!loaded_ || !page_ || !ended_) return false;
+  const bool shows = page_->hasDrawn() && page_->drawsCurrentDocument();
+  if (failed_) return !shows;
+  // Its owner's way back is the person's only one where the page shows
+  // none of its own (its file empty, or cut short).
+  if (!shows || !wayBack_) return false;
+  const std::optional<Rect> back = page_->wayBackRect();
+  return !back || back->isEmpty();
+}
+
+void WebView::takeWayBack(Point documentPoint, uint64_t picture) {
+  std::weak_ptr<View> weak = self();
+  page_->tapWayBack(documentPoint, picture, kWayBackPatience, [weak](WebPage::WayBack how) {
+    auto me = std::static_pointer_cast<WebView>(weak.lock());
+    if (!me || how == WebPage::WayBack::Taken) return;
+    const std::string who = "web view " + me->accessibilityIdentifier();
+    if (how == WebPage::WayBack::Refused) {
+      log(who + ": a tap on a picture the page no longer matches reached nothing");
+      return;
+    }
+    // The page does not take the person away: its owner's way does, while
+    // the person is still there.
+    if (!me->wayBack_ || !me->window() || !me->isShownWithSuperviews()) return;
+    log(who +
+        (how == WebPage::WayBack::Busy ? ": its page did not take its way back in time"
+                                       : ": its page's way back takes no click") +
+        ", taken natively");
+    const std::function<void()> leave = me->wayBack_;
+    leave();
+  });
+  canvas_->setNeedsDisplay();
+}
 
 bool WebView::sameDocument(const std::string& a, const std::string& b) {
   // A text or bytes the application loaded is a document of its own.
@@ -249,7 +295,7 @@ void WebView::placeWaitBack() {
   const std::string& own = accessibilityIdentifier();
   waitBack_->setAccessibilityIdentifier(own.empty() ? "wait.back" : own + ".wait.back");
   // Over a picture the page's own way back shows through.
-  waitBack_->setTitle(waitView() ? std::optional<std::string>(wayBackTitle_) : std::nullopt);
+  waitBack_->setTitle(waitView() || failedView() ? std::optional<std::string>(wayBackTitle_) : std::nullopt);
   waitBack_->setFrame(kWayBackPlace);
   if (waitBack_->superview()) {
     bringSubviewToFront(waitBack_.get());
@@ -306,6 +352,10 @@ bool WebView::tapPageBack() {
   if (!rect || rect->isEmpty()) return false;
   std::shared_ptr<View> keep = self();
   // The page's own tap reaches the element however far it is scrolled.
+  if (wayBack_) {
+    takeWayBack(rect->center(), 0);
+    return true;
+  }
   page_->tap(rect->center());
   canvas_->setNeedsDisplay();
   return true;
@@ -413,7 +463,7 @@ void WebView::stopLoading() {
   loading_ = 0;
 }
 
-void WebView::navigate(const HttpRequest& request, NavigationType type) {
+void WebView::navigate(const HttpRequest& request, NavigationType type, bool byPage) {
   std::shared_ptr<View> keep = self();
   if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return;
   request_ = request;
@@ -421,13 +471,13 @@ void WebView::navigate(const HttpRequest& request, NavigationType type) {
   if (!registry.canHandle(request)) {
     WebLoad load;
     load.request = request;
-    startLoad(load);
+    startLoad(load, byPage);
     return;
   }
   // Served inside the application: the answer becomes the document.
   const uint64_t generation = ++generation_;
   std::weak_ptr<View> weak = self();
-  registry.load(request, [weak, generation, request](const URLLoadResult& result) {
+  registry.load(request, [weak, generation, request, byPage](const URLLoadResult& result) {
     auto me = std::static_pointer_cast<WebView>(weak.lock());
     if (!me || me->generation_ != generation) return;
     if (!result.ok()) {
@@ -442,12 +492,14 @@ void WebView::navigate(const HttpRequest& request, NavigationType type) {
     load.mimeType = result.response.mimeType;
     load.textEncodingName = result.response.textEncodingName;
     load.baseURL = request.url;
-    me->startLoad(load);
+    me->startLoad(load, byPage);
   });
 }
 
-void WebView::startLoad(const WebLoad& load) {
+void WebView::startLoad(const WebLoad& load, bool byPage) {
   ++generation_;
+  appLoad_ = !byPage;
+  ended_ = failed_ = false;
   // Only a document fetched by its URL has one; a text or bytes borrow
   // their base URL for links alone.
   const std::string coming = load.kind == WebLoad::Kind::HTML ? std::string() : load.request.url;
@@ -465,9 +517,10 @@ void WebView::startLoad(const WebLoad& load) {
 
 void WebView::didStart() {
   std::shared_ptr<View> keep = self();
-  // A tap on the next document is no second tap of one on this: its
-  // picture is of a document going.
-  lastTap_.reset();
+  // A tap on the next document the application loads is no second tap of
+  // one on this: its picture is of a document going. One the person's tap
+  // led to is: the second tap of a double tap lands on what the first did.
+  if (appLoad_) lastTap_.reset();
   ++loading_;
   if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
 }
@@ -475,6 +528,8 @@ void WebView::didStart() {
 void WebView::didFinish() {
   std::shared_ptr<View> keep = self();
   loading_ = std::max(0, loading_ - 1);
+  ended_ = true;
+  failed_ = false;
   setNeedsLayout();
   canvas_->setNeedsDisplay();
   placePageBack();
@@ -509,6 +564,9 @@ void WebView::reveal(const Rect& documentRect, bool toTop) {
 void WebView::didFail(const WebError& error) {
   std::shared_ptr<View> keep = self();
   loading_ = std::max(0, loading_ - 1);
+  // Cut short by the next load, it is that one's turn.
+  if (error.code != WebError::kCancelled) ended_ = failed_ = true;
+  setNeedsLayout();
   if (auto d = delegate_.lock()) d->didFailLoadWithError(*this, error);
 }
 
@@ -577,27 +635,37 @@ void WebView::layoutSubviews() {
     const float y = std::clamp(offset.y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
     if (y != offset.y) scrollView_->setContentOffset({offset.x, y});
   }
-  showWaitView(waiting_);
+  const bool failed = cannotShow();
+  showWaitView(waiting_ || failed, failed);
   placeWaitBack();
 }
 
-void WebView::showWaitView(bool show) {
-  if (!show) {
-    if (waitView_) waitView_->removeFromSuperview();
-    return;
-  }
-  if (!waitView_) {
+void WebView::showWaitView(bool show, bool failed) {
+  const auto make = [this](std::function<std::shared_ptr<View>(const Rect&)>& made) {
     std::function<std::shared_ptr<View>(const Rect&)> factory;
     {
       std::lock_guard lock(factoryMutex);
-      factory = waitViewFactory;
+      factory = made;
     }
-    if (!factory || !(waitView_ = factory(bounds()))) return;
+    std::shared_ptr<View> view = factory ? factory(bounds()) : nullptr;
     // The wheel and fingers reach the page under it.
-    waitView_->setUserInteractionEnabled(false);
+    if (view) view->setUserInteractionEnabled(false);
+    return view;
+  };
+  // Over a page that cannot show, the application's view for it where it
+  // has one; else the wait view stays.
+  if (show && failed && !failedView_) failedView_ = make(failedViewFactory);
+  const bool showFailed = show && failed && failedView_;
+  if (show && !showFailed && !waitView_) waitView_ = make(waitViewFactory);
+  for (const auto& [cover, on] : {std::pair{waitView_, show && !showFailed}, std::pair{failedView_, showFailed}}) {
+    if (!cover) continue;
+    if (!on) {
+      cover->removeFromSuperview();
+      continue;
+    }
+    cover->setFrame(bounds());
+    if (!cover->superview()) addSubview(cover);
   }
-  waitView_->setFrame(bounds());
-  if (!waitView_->superview()) addSubview(waitView_);
 }
 
 }  // namespace pf

@@ -82,9 +82,9 @@ class WebViewDelegate {
 // tap is made on the picture this view had drawn as the finger went down
 // (WebPage::pictureMark), and the second tap of a double tap (within
 // TapGestureRecognizer's time and movement of the first) on the picture
-// the first was made on, unless the page started another document
+// the first was made on, unless the application loaded another document
 // between them: it comes too soon for the person to have seen what the
-// first did. The page asks the person's question of it (is what
+// first did (also where the first led the page to another document). The page asks the person's question of it (is what
 // I tapped still under my finger? WebPage::tapPicture): where the page
 // changed after an earlier tap and has not drawn that yet, and another
 // control took the place tapped (the button tapped gone, another in its
@@ -98,7 +98,17 @@ class WebViewDelegate {
 // and a control of the view's own, identified "<this view's
 // identifier>.wait.back" ("wait.back"), stands where the page's way back
 // stands, over the wait view too; without one, a tap on the page's way
-// back is held as the taps are.
+// back is held as the taps are. Nor does leaving wait on the page: a tap
+// on the page's way back that its page does not take within
+// kWayBackPatience (its script busy), or that its way back takes no
+// click, takes the owner's way back (WebPage::tapWayBack).
+//
+// A page cannot show its document when its load failed (not cut short by
+// another) and it shows no other, when its web process ended, or when it
+// finished without a way back of its own while its owner gives one (its
+// file empty or cut short): it is covered as while it waits, by the
+// application's view for it (setFailedViewFactory) where there is one,
+// and its input is held as then, with the owner's way back standing.
 //
 // A document's element with the id "back" is its way back: once the
 // document loaded, and whenever it changed in height, the web view puts a
@@ -125,8 +135,13 @@ class WebView : public View {
   // drawn a document (the application's wait view); made for the web
   // view's bounds. Unset: nothing covers it.
   static void setWaitViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory);
+  // What makes the view shown in its place over a page that cannot show
+  // its document (see above); unset: the wait view.
+  static void setFailedViewFactory(std::function<std::shared_ptr<View>(const Rect& bounds)> factory);
   // That view, while it shows.
   std::shared_ptr<View> waitView() const { return waitView_ && waitView_->superview() ? waitView_ : nullptr; }
+  // The view over a page that cannot show, while it shows.
+  std::shared_ptr<View> failedView() const { return failedView_ && failedView_->superview() ? failedView_ : nullptr; }
   // The platform's page, when it is the one in use (null otherwise).
   std::shared_ptr<class RecordingWebPage> recordingPage() const;
 
@@ -181,14 +196,22 @@ class WebView : public View {
   // Where the page's way back stands in a module's page (its title bar's
   // first item), in the web view.
   static constexpr Rect kWayBackPlace{0, 0, 88, 44};
+  // How long, in real time, a page may take to take a tap on its way back
+  // before the way its owner gives is taken instead.
+  static constexpr double kWayBackPatience = 0.6;
 
  private:
   class Host;
   class Canvas;
   class PictureTap;
   friend class Host;
-  void navigate(const HttpRequest& request, NavigationType type);
-  void startLoad(const WebLoad& load);
+  void navigate(const HttpRequest& request, NavigationType type, bool byPage = false);
+  void startLoad(const WebLoad& load, bool byPage = false);
+  // A tap on the document's way back (see above).
+  void takeWayBack(Point documentPoint, uint64_t picture);
+  // Whether the page cannot show the document handed to it last as a
+  // person could use it (see above).
+  bool cannotShow() const;
   void didStart();
   void didFinish();
   void didFail(const WebError& error);
@@ -200,7 +223,7 @@ class WebView : public View {
   // Hands what was held to the page, in a later task, once it takes it.
   void handHeldInput();
   void placePageBack();
-  void showWaitView(bool show);
+  void showWaitView(bool show, bool failed);
   void placeWaitBack();
   // Whether `a` and `b` load the same document (URLs equal but for the
   // query).
@@ -238,6 +261,13 @@ class WebView : public View {
   bool handPosted_ = false;
   bool loaded_ = false;   // a document was handed to the page
   bool waiting_ = false;  // and the page has drawn none yet
+  // The document handed to the page last: whether the application loaded
+  // it (not a navigation of the page's own), whether it ended, and whether
+  // it failed (not cut short by another).
+  bool appLoad_ = true;
+  bool ended_ = false;
+  bool failed_ = false;
+  std::shared_ptr<View> failedView_;
   std::optional<HttpRequest> request_;
   std::string documentURL_;
   int loading_ = 0;

@@ -485,7 +485,8 @@ TEST_F(WebViews, ATapOnTheNextDocumentIsItsOwnHoweverSoonAfterOneOnTheLast) {
   const Point back{40, 22};
   for (const char* key : {"1", "2"}) {
     paged->current = false;
-    web->loadRequest(HttpRequest::get(std::string("file:///b/www/xdt/index.html?key=") + key + "#!/more/firstGuide.html"));
+    web->loadRequest(
+        HttpRequest::get(std::string("file:///b/www/xdt/index.html?key=") + key + "#!/more/firstGuide.html"));
     RunLoop::main().drain();
     paged->showsNext();
     RunLoop::main().drain();
@@ -496,6 +497,167 @@ TEST_F(WebViews, ATapOnTheNextDocumentIsItsOwnHoweverSoonAfterOneOnTheLast) {
     clock->advance(0.2);
   }
   EXPECT_EQ(paged->taps, (std::vector<Point>{back, back}));
+}
+
+// A link tapped whose document shows at once, and a second tap at the
+// same place within a double tap's time: the second is made on the picture
+// the first was (the person has not seen the new document yet), so it does
+// not reach what the new document has there. The application's own load
+// between two taps is another matter (see the test above).
+TEST_F(WebViews, TheSecondTapOfADoubleTapIsMadeOnTheFirstsPictureWhereverTheFirstLed) {
+  auto clock = installManualClock(100);
+  auto paged = std::make_shared<PicturedPage>();
+  web->setPage(paged);
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  web->loadRequest(HttpRequest::get("file:///b/www/mall/index.html?key=1#!/account/mainPage.html"));
+  RunLoop::main().drain();
+  paged->showsNext();
+  RunLoop::main().drain();
+  const Point link{160, 200};
+  window->sendTouches(TouchPhase::Began, {{1, link}});
+  window->sendTouches(TouchPhase::Ended, {{1, link}});
+  // The link leads the page on; the next document starts and shows at once.
+  paged->current = false;
+  paged->navigate("file:///b/www/mall/products.html");
+  RunLoop::main().drain();
+  paged->showsNext();
+  RunLoop::main().drain();
+  ASSERT_FALSE(web->holdsInput());
+  clock->advance(0.2);
+  window->sendTouches(TouchPhase::Began, {{1, link}});
+  window->sendTouches(TouchPhase::Ended, {{1, link}});
+  RunLoop::main().drain();
+  EXPECT_EQ(paged->taps, (std::vector<Point>{link})) << "the second tap reached the next document";
+}
+
+// A page that says where its way back is and answers a tap there as told,
+// at once or when the test says.
+struct WayBackPage : LatePage {
+  std::optional<WayBack> answer;  // none: the answer waits for answerNow()
+  std::function<void(WayBack)> waiting;
+  std::vector<Point> backTaps;
+  void tapWayBack(Point p, uint64_t, double patience, std::function<void(WayBack)> told) override {
+    EXPECT_EQ(patience, WebView::kWayBackPatience);
+    backTaps.push_back(p);
+    if (answer) return told(*answer);
+    waiting = std::move(told);
+  }
+  void answerNow(WayBack how) {
+    if (auto told = std::move(waiting)) told(how);
+  }
+};
+
+// A tap on the page's way back (a finger on it, or tapPageBack as Escape
+// does) is the page's; where the page does not take it (its script busy,
+// its way back taking no click), the owner's way back is taken, unless the
+// person left meanwhile; where the picture no longer matches, nothing.
+TEST_F(WebViews, AWayBackThePageDoesNotTakeIsTheOwners) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  int left = 0;
+  web->setWayBack([&] { ++left; }, "‹ 首页");
+  using WayBack = WebPage::WayBack;
+  struct Case {
+    const char* name;
+    std::optional<WayBack> answer;
+    bool leftMeanwhile;
+    int owners;  // times the owner's way back is taken, of the two taps
+  };
+  for (const Case& c : {Case{"taken", WayBack::Taken, false, 0}, Case{"refused", WayBack::Refused, false, 0},
+                        Case{"takes no click", WayBack::Inert, false, 2}, Case{"busy", std::nullopt, false, 2},
+                        Case{"busy, the person gone before the answer", std::nullopt, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    left = 0;
+    auto page = std::make_shared<WayBackPage>();
+    page->setElementRect("back", Rect{0, 0, 88, 44});
+    page->answer = c.answer;
+    web->setPage(page);
+    window->setRootView(web);
+    web->loadHTMLString("<a id='back'>‹ 首页</a>", "");
+    RunLoop::main().drain();
+    page->draws(400);
+    RunLoop::main().drain();
+    web->layoutIfNeeded();
+    ASSERT_TRUE(web->pageBackControl());
+    ASSERT_FALSE(web->holdsInput());
+    const auto answer = [&] {
+      if (c.answer) return;
+      if (c.leftMeanwhile) window->setRootView(std::make_shared<View>());
+      page->answerNow(WayBack::Busy);
+      if (c.leftMeanwhile) window->setRootView(web);
+    };
+    window->sendTouches(TouchPhase::Began, {{1, {40, 22}}});
+    window->sendTouches(TouchPhase::Ended, {{1, {40, 22}}});
+    RunLoop::main().drain();
+    answer();
+    installManualClock(uptime() + 10);  // no double tap
+    EXPECT_TRUE(web->tapPageBack());
+    answer();
+    EXPECT_EQ(page->backTaps, (std::vector<Point>{{40, 22}, {44, 22}}));
+    EXPECT_TRUE(page->taps.empty()) << "no plain tap on the way back";
+    EXPECT_EQ(left, c.owners);
+  }
+}
+
+// A page that cannot show what it was given: covered by the application's
+// view for it (else the wait view), its input held, the owner's way back
+// standing over it, labelled, and taken at once.
+TEST_F(WebViews, APageThatCannotShowIsCoveredWithItsOwnersWayBack) {
+  auto window = std::make_shared<Window>(Rect{0, 0, 320, 400});
+  window->setRootView(web);
+  window->makeKeyAndVisible();
+  WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  WebView::setFailedViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+  struct Case {
+    const char* name;
+    std::optional<WebError> failure;  // the load's
+    bool draws;
+    bool wayBackOfItsOwn;
+    bool ownersWayBack;
+    bool cannotShow;
+  };
+  const WebError missing{"NSURLErrorDomain", WebError::kFileDoesNotExist, "missing", ""};
+  const WebError cancelled{"NSURLErrorDomain", WebError::kCancelled, "cancelled", ""};
+  for (const Case& c : {
+           Case{"its file missing", missing, false, false, true, true},
+           Case{"cut short by another load", cancelled, false, false, true, false},
+           Case{"shown, without a way back of its own (its file empty)", std::nullopt, true, false, true, true},
+           Case{"shown with its way back", std::nullopt, true, true, true, false},
+           Case{"shown without one, where its owner gives none", std::nullopt, true, false, false, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    int left = 0;
+    web = std::make_shared<WebView>(Rect{0, 0, 320, 400});
+    window->setRootView(web);
+    if (c.ownersWayBack) web->setWayBack([&] { ++left; }, "‹ 首页");
+    auto page = std::make_shared<LatePage>();
+    page->setElementRect("back", c.wayBackOfItsOwn ? std::optional<Rect>(Rect{0, 0, 88, 44}) : std::nullopt);
+    web->setPage(page);
+    if (c.failure) page->failNextLoad(*c.failure);
+    web->loadHTMLString("<p>page</p>", "");
+    RunLoop::main().drain();
+    if (c.draws) page->draws(400);
+    RunLoop::main().drain();
+    web->layoutIfNeeded();
+    EXPECT_EQ(static_cast<bool>(web->failedView()), c.cannotShow);
+    if (!c.cannotShow) continue;
+    EXPECT_FALSE(web->waitView());
+    EXPECT_TRUE(web->holdsInput());
+    auto back = std::dynamic_pointer_cast<Button>(web->waitBackControl());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->titleForState(Button::Normal), "‹ 首页");
+    EXPECT_TRUE(web->tapPageBack());
+    EXPECT_EQ(left, 1);
+    // The next document, loading, is waited for again.
+    web->loadHTMLString("<p>next</p>", "");
+    web->layoutIfNeeded();
+    EXPECT_FALSE(web->failedView());
+  }
+  WebView::setWaitViewFactory(nullptr);
+  WebView::setFailedViewFactory(nullptr);
 }
 
 // A login form whose 登录 logs in and, a turn later, moves the page on to

@@ -221,6 +221,12 @@ std::optional<bool> DeferredEngineWebPage::tapPicture(Point documentPoint, uint6
   return page_->tapPicture(documentPoint, mark);
 }
 
+void DeferredEngineWebPage::tapWayBack(Point documentPoint, uint64_t mark, double patience,
+                                       std::function<void(WayBack)> answer) {
+  if (!page_) return answer(WayBack::Inert);
+  page_->tapWayBack(documentPoint, mark, patience, std::move(answer));
+}
+
 void DeferredEngineWebPage::typeText(const std::string& text) {
   if (page_) page_->typeText(text);
 }

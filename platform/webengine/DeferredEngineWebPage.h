@@ -62,6 +62,7 @@ class DeferredEngineWebPage : public WebPage {
   uint64_t pictureMark() const override;
   uint64_t touchPicture() override;
   std::optional<bool> tapPicture(Point documentPoint, uint64_t mark) override;
+  void tapWayBack(Point documentPoint, uint64_t mark, double patience, std::function<void(WayBack)> answer) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
   std::optional<Rect> rectOfElement(const std::string& id) override;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -234,7 +235,11 @@ constexpr const char* kSizeScript = R"js((function () {
 })();)js";
 // In the documents' own world: an element's scrollIntoView also tells the
 // size script (in its world, which sees the same DOM events) what to show
-// and how ("start" or "nearest").
+// and how ("start" or "nearest"). And a tap on the way back (asked by the
+// size script with an event, kWayBackScript): the handlers a page's
+// scripts give an element are theirs, seen from their world only. Where
+// the way back has one, it is clicked as a finger does, and the event
+// cancelled, unless the handler failed (its page's scripts broken).
 constexpr const char* kRevealScript = R"js((function () {
   var original = Element.prototype.scrollIntoView;
   Element.prototype.scrollIntoView = function (how) {
@@ -243,6 +248,21 @@ constexpr const char* kRevealScript = R"js((function () {
     this.dispatchEvent(new Event(toTop ? 'juyue-reveal-start' : 'juyue-reveal-nearest', {bubbles: true}));
     return original.apply(this, arguments);
   };
+  document.addEventListener('juyue-way-back', function (event) {
+    var e = event.target;
+    if (typeof e.onclick !== 'function' && !e.hasAttribute('onclick') && !e.hasAttribute('href')) return;
+    var r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2, failed = false;
+    function seen() { failed = true; }
+    window.addEventListener('error', seen, true);
+    try {
+      ['mousedown', 'mouseup', 'click'].forEach(function (t) {
+        e.dispatchEvent(new MouseEvent(t, {bubbles: true, cancelable: true, view: window, clientX: x, clientY: y}));
+      });
+    } finally {
+      window.removeEventListener('error', seen, true);
+    }
+    if (!failed) event.preventDefault();
+  }, true);
 })();)js";
 // A picture the engine has not delivered by then is asked for again.
 constexpr double kSnapshotTimeout = 5;
@@ -255,6 +275,19 @@ constexpr const char* kClickScript =
     "if(e.focus)e.focus();"
     "['mousedown','mouseup','click'].forEach(function(t){e.dispatchEvent(new MouseEvent(t,"
     "{bubbles:true,cancelable:true,view:window,clientX:x,clientY:y}));});return true;})";
+
+// A tap on the document's way back at a point of a picture (its serial; 0:
+// the document as it is), called with the serial and the point, in the
+// size script's world: "changed" where the picture no longer matches
+// there, else the way back clicked (kRevealScript): "tapped", or "inert"
+// where it takes no click, its handler failed or the document has none.
+constexpr const char* kWayBackScript =
+    "(function(s,x,y){if(s&&!juyueStillShows(s,x,y))return 'changed';"
+    "var e=document.getElementById('back');"
+    "return !e||e.dispatchEvent(new Event('juyue-way-back',{cancelable:true}))?'inert':'tapped';})";
+// How long a script may go unanswered before the page counts as busy: its
+// script does not return (a loop), and nothing more is waited for there.
+constexpr double kBusySeconds = 2;
 
 NavigationType navigationType(WebKitNavigationType type) {
   switch (type) {
@@ -496,6 +529,10 @@ struct EngineWebPage::Impl {
   float height = -1;
   std::optional<Rect> wayBack;
   int viewportWidth = kViewportWidth;
+  // The scripts sent and not answered yet, with when each was sent (in
+  // the order sent): a page whose script does not return answers none.
+  uint64_t nextScript = 0;
+  std::map<uint64_t, std::chrono::steady_clock::time_point> unanswered;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   // Runs `report` with the host on the main run loop, unless the page is
@@ -528,6 +565,16 @@ struct EngineWebPage::Impl {
     if (!held || load.kind != WebLoad::Kind::Request || load.request.url.find('#') == std::string::npos) return false;
     const std::string& url = load.request.url;
     return HostTable::shared().rewrite(url) == url && withoutFragment(heldURL) == withoutFragment(url) &&
+           withoutFragment(url) == withoutFragment(currentURL());
+  }
+
+  // Whether the application's load differs from the document shown, ours
+  // and still shown, only by its fragment: the engine moves within that
+  // document and tells of no load, so it is that document still.
+  bool isFragmentMoveOfShown(const WebLoad& load) const {
+    if (held || load.kind != WebLoad::Kind::Request || load.request.url.find('#') == std::string::npos) return false;
+    const std::string url = HostTable::shared().rewrite(load.request.url);
+    return doc.committed && !doc.stopped && engineDocument == doc.id && (!doc.ended || doc.finished) &&
            withoutFragment(url) == withoutFragment(currentURL());
   }
 
@@ -596,12 +643,51 @@ struct EngineWebPage::Impl {
     });
   }
 
+  // The web process ended: nothing more comes of what it was doing, and
+  // nothing it showed is shown again (its documents are gone). The
+  // document asked for last fails, also one that had finished: the page
+  // shows nothing until the next document.
+  void processGone() {
+    reportingDocument = 0;
+    ownLoads.clear();
+    unanswered.clear();
+    engineDocument = 0;
+    before = {};
+    drawnDocument = 0;
+    drawnOnce = false;
+    snapshot.reset();
+    deliveredMark = shownMark = touchedMark = tappedMark = 0;
+    height = -1;
+    wayBack.reset();
+    const WebError error{"NSURLErrorDomain", kUnknownError, "the web process ended", currentURL()};
+    if (doc.started && doc.ended && !doc.stopped && doc.finished) {
+      doc.finished = false;
+      post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
+    } else {
+      // One the engine had not begun yet never will.
+      if (doc.id != 0 && !doc.started && !doc.ended && !doc.stopped) {
+        doc.started = true;
+        post([](WebPageHost& h) { h.pageDidStartLoad(); });
+      }
+      fail(error);
+    }
+    post([](WebPageHost& h) {
+      h.pageContentSizeDidChange();
+      h.pageNeedsDisplay();
+    });
+  }
+
   // The document asked for last fails, whatever the engine tells of.
   void fail(const WebError& error) {
     if (!doc.started || doc.ended) return;
     doc.ended = true;
+    // What the engine shows now is asked for, so that the picture is known
+    // to be current again.
     dirty = true;
-    post([error](WebPageHost& h) { h.pageDidFailLoad(error); });
+    post([error](WebPageHost& h) {
+      h.pageDidFailLoad(error);
+      h.pageNeedsDisplay();
+    });
   }
 
   // The document asked for a part of it to be shown ("reveal x y width
@@ -674,18 +760,9 @@ struct EngineWebPage::Impl {
     const uint64_t serial = ++nextPicture;
     auto kept = std::make_shared<bool>(false);
     if (committedOnce) {
-      const std::string keep = keepPicture(serial);
-      webkit_web_view_evaluate_javascript(
-          view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr, nullptr,
-          [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<bool>> kept(static_cast<std::shared_ptr<bool>*>(data));
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            **kept = value && jsc_value_is_string(value);
-            if (value) g_object_unref(value);
-            if (error) g_error_free(error);  // not parsed yet: no state kept
-          },
-          new std::shared_ptr<bool>(kept));
+      // Not parsed yet: no state kept.
+      send(keepPicture(serial), kSizeWorld,
+           [kept](std::optional<std::string> answer) { *kept = answer && !answer->empty(); });
     }
     struct Request {
       std::weak_ptr<int> alive;
@@ -730,11 +807,7 @@ struct EngineWebPage::Impl {
 
   // What stands where as the picture with that serial was just taken,
   // kept where the document changed since the one before it.
-  void keepAfterPicture(uint64_t serial) {
-    const std::string keep = "juyuePictureTaken(" + std::to_string(serial) + ")";
-    webkit_web_view_evaluate_javascript(view, keep.data(), static_cast<gssize>(keep.size()), kSizeWorld, nullptr,
-                                        nullptr, nullptr, nullptr);
-  }
+  void keepAfterPicture(uint64_t serial) { send("juyuePictureTaken(" + std::to_string(serial) + ")", kSizeWorld, {}); }
 
   void pictureArrived(ImagePtr image, uint64_t document, bool parsed, uint64_t mark) {
     g_object_unref(pictureAsked);
@@ -952,41 +1025,138 @@ struct EngineWebPage::Impl {
 
   bool mayUseAppSchemes() const { return doc.trusted && view && schemeOf(currentURL()) == "file"; }
 
-  // In the documents' own world, or in `world`.
+  // The document may have changed by a person's input: its picture is
+  // asked for again.
+  void changedByInput() {
+    dirty = true;
+    post([](WebPageHost& h) { h.pageNeedsDisplay(); });
+  }
+
+  // Whether a script sent has gone unanswered for kBusySeconds: the page's
+  // own script does not return, and nothing is waited for there.
+  bool busy() const {
+    return !unanswered.empty() &&
+           std::chrono::steady_clock::now() - unanswered.begin()->second > std::chrono::duration<double>(kBusySeconds);
+  }
+
+  // Sends a script, in the documents' own world or in `world`, without
+  // waiting: `answered` gets its result as JavaScript's String() gives it
+  // ("" for undefined or null), or none for a thrown error or no answer,
+  // as the engine tells it (on the main thread, amid its events; not once
+  // the page is gone). Nothing is sent before a first document came in.
+  // A person's input, which may change the document, asks for its picture
+  // again once taken (`input`).
+  void send(const std::string& script, const char* world, std::function<void(std::optional<std::string>)> answered,
+            bool input = false) {
+    if (!committedOnce) {
+      if (answered) answered(std::nullopt);
+      return;
+    }
+    struct Sent {
+      std::weak_ptr<int> alive;
+      Impl* impl;
+      uint64_t id;
+      std::function<void(std::optional<std::string>)> answered;
+      bool input;
+    };
+    const uint64_t id = ++nextScript;
+    unanswered.emplace(id, std::chrono::steady_clock::now());
+    webkit_web_view_evaluate_javascript(
+        view, script.data(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Sent> sent(static_cast<Sent*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          std::optional<std::string> answer;
+          if (value) {
+            answer.emplace();
+            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+              char* text = jsc_value_to_string(value);
+              if (text) *answer = text;
+              g_free(text);
+            }
+            g_object_unref(value);
+          }
+          if (error) g_error_free(error);
+          if (sent->alive.expired()) return;
+          sent->impl->unanswered.erase(sent->id);
+          if (sent->input) sent->impl->changedByInput();
+          if (sent->answered) sent->answered(std::move(answer));
+        },
+        new Sent{alive, this, id, std::move(answered), input});
+  }
+
+  // In the documents' own world, or in `world`, waiting for the answer
+  // within `timeout` ("" for none); at once "" where the page is busy.
   std::string evaluate(const std::string& script, double timeout, const char* world = nullptr) {
     if (!committedOnce) return "";
+    if (busy()) {
+      log("webengine: the page's script has not answered for " + std::to_string(kBusySeconds) +
+          " s: a script not waited for");
+      return "";
+    }
     struct Pending {
       bool done = false;
       std::string result;
     };
     auto pending = std::make_shared<Pending>();
-    GCancellable* cancel = g_cancellable_new();
-    webkit_web_view_evaluate_javascript(
-        view, script.data(), static_cast<gssize>(script.size()), world, nullptr, cancel,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Pending>> pending(static_cast<std::shared_ptr<Pending>*>(data));
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          if (value) {
-            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-              char* text = jsc_value_to_string(value);
-              if (text) (*pending)->result = text;
-              g_free(text);
-            }
-            g_object_unref(value);
-          }
-          if (error) g_error_free(error);  // a thrown error answers ""
-          (*pending)->done = true;
-        },
-        new std::shared_ptr<Pending>(pending));
+    send(script, world, [pending](std::optional<std::string> answer) {
+      pending->done = true;
+      pending->result = answer.value_or("");
+    });
     if (!engine->waitFor([&] { return pending->done; }, timeout)) {
+      // Its answer, when it comes, tells that the page answers again.
       log(GLibNestedWait::cutShort() ? std::string("webengine: a script's answer given up: the application ends")
                                      : "webengine: script gave no answer within " + std::to_string(timeout) + " s");
-      g_cancellable_cancel(cancel);
     }
-    g_object_unref(cancel);
     dirty = true;
     return pending->done ? pending->result : "";
+  }
+
+  // A person's way back, not taken by the page within `patience`: the
+  // page's web process is ended, so that the tap, held behind its script,
+  // never comes after the person left.
+  void tapWayBack(Point p, uint64_t mark, double patience, std::function<void(WebPage::WayBack)> answer) {
+    struct Asked {
+      bool answered = false;
+      std::function<void(WebPage::WayBack)> answer;
+      void tell(WebPage::WayBack how) {
+        if (answered) return;
+        answered = true;
+        // In a task of its own: the answer may lead elsewhere, which no
+        // engine event should do amid the engine's own.
+        RunLoop::main().post([answer = answer, how] { answer(how); });
+      }
+    };
+    auto asked = std::make_shared<Asked>();
+    asked->answer = std::move(answer);
+    const std::string script = format("%s(%llu,%g,%g)", kWayBackScript, static_cast<unsigned long long>(mark),
+                                      static_cast<double>(p.x), static_cast<double>(p.y));
+    send(
+        script, kSizeWorld,
+        [asked](std::optional<std::string> a) {
+          asked->tell(a == "tapped"    ? WebPage::WayBack::Taken
+                      : a == "changed" ? WebPage::WayBack::Refused
+                                       : WebPage::WayBack::Inert);
+        },
+        true);
+    if (asked->answered) return;
+    struct Patience {
+      std::weak_ptr<int> alive;
+      Impl* impl;
+      std::shared_ptr<Asked> asked;
+    };
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(std::lround(std::max(0.0, patience) * 1000)),
+        [](gpointer data) -> gboolean {
+          auto* waited = static_cast<Patience*>(data);
+          if (waited->asked->answered || waited->alive.expired()) return G_SOURCE_REMOVE;
+          waited->asked->tell(WebPage::WayBack::Busy);
+          log("webengine: the page's script did not take its way back in time: its web process is ended");
+          webkit_web_view_terminate_web_process(waited->impl->view);
+          return G_SOURCE_REMOVE;
+        },
+        new Patience{alive, this, asked}, [](gpointer data) { delete static_cast<Patience*>(data); });
   }
 };
 
@@ -1011,10 +1181,7 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
 void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* impl = static_cast<EngineWebPage::Impl*>(data);
   log("webengine: the web process of " + impl->currentURL() + " ended");
-  // Nothing more comes of what it was doing.
-  impl->reportingDocument = 0;
-  impl->ownLoads.clear();
-  impl->fail({"NSURLErrorDomain", kUnknownError, "the web process ended", impl->currentURL()});
+  impl->processGone();
 }
 
 gboolean onDraw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
@@ -1118,6 +1285,17 @@ void EngineWebPage::load(const WebLoad& load) {
     impl_->post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
     return;
   }
+  if (impl_->isFragmentMoveOfShown(load)) {
+    // Its route changes; what it told of its height and way back holds
+    // until it tells again.
+    const std::string url = HostTable::shared().rewrite(load.request.url);
+    impl_->doc.load = load;
+    impl_->ownLoads.push_back({impl_->doc.id, asEngineWrites(url)});
+    webkit_web_view_load_uri(impl_->view, url.c_str());
+    impl_->dirty = true;
+    impl_->post([](WebPageHost& h) { h.pageContentSizeDidChange(); });
+    return;
+  }
   impl_->begin(load);
   impl_->startEngineLoad(load);
 }
@@ -1187,10 +1365,12 @@ float EngineWebPage::contentHeight(float width) {
 
 std::optional<Rect> EngineWebPage::wayBackRect() { return impl_->wayBack; }
 
+// A person's input is sent to the page and never waited for: a page whose
+// script does not return (or takes its time) keeps the window live. The
+// page takes each in order, as it comes.
 bool EngineWebPage::tap(Point p) {
-  impl_->evaluate(kClickScript + format("(%g,%g)", static_cast<double>(p.x), static_cast<double>(p.y)),
-                  impl_->scriptTimeout);
-  return true;  // what has the focus now takes the typing
+  impl_->send(kClickScript + format("(%g,%g)", static_cast<double>(p.x), static_cast<double>(p.y)), nullptr, {}, true);
+  return true;  // what has the focus then takes the typing
 }
 
 std::optional<bool> EngineWebPage::tapPicture(Point p, uint64_t mark) {
@@ -1204,8 +1384,17 @@ std::optional<bool> EngineWebPage::tapPicture(Point p, uint64_t mark) {
           "click(x,y);return 'tapped';})(%llu,%g,%g,",
           static_cast<unsigned long long>(mark), static_cast<double>(p.x), static_cast<double>(p.y)) +
       kClickScript + ")";
-  if (impl_->evaluate(script, impl_->scriptTimeout, kSizeWorld) != "tapped") return std::nullopt;
+  impl_->send(
+      script, kSizeWorld,
+      [](std::optional<std::string> answer) {
+        if (answer != "tapped") log("webengine: a tap on a picture the page no longer matches reached nothing");
+      },
+      true);
   return true;
+}
+
+void EngineWebPage::tapWayBack(Point p, uint64_t mark, double patience, std::function<void(WayBack)> answer) {
+  impl_->tapWayBack(p, mark, patience, std::move(answer));
 }
 
 void EngineWebPage::typeText(const std::string& text) {
@@ -1215,7 +1404,7 @@ void EngineWebPage::typeText(const std::string& text) {
       "if('value' in e){e.value+=t;e.dispatchEvent(new Event('input',{bubbles:true}));return true;}"
       "return false;})(" +
       nlohmann::json(text).dump() + ")";
-  impl_->evaluate(script, impl_->scriptTimeout);
+  impl_->send(script, nullptr, {}, true);
 }
 
 namespace {

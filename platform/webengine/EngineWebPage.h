@@ -29,7 +29,11 @@ namespace pf {
 // tells its height and way back), as the person sees it. The page's own
 // move to a fragment of the document shown (a one-page application's
 // route), which the host lets through, is no new document: nothing is
-// reported for it, and what the document told holds.
+// reported for it, and what the document told holds; nor is a load of
+// the host's that differs from the document shown only by its fragment
+// (the engine moves within the document). When the web process ends, its
+// documents are gone: the document asked for last fails (also one that
+// had finished) and nothing it showed is shown again.
 //
 // Navigations the page makes itself (links, forms, scripts setting the
 // location, back and forward, reload, target windows) are held and asked of
@@ -74,10 +78,14 @@ namespace pf {
 // shown.
 //
 // Every report and navigation question reaches the host on the main run
-// loop. evaluateScript (and tap, typeText, rectOfText, rectOfElement, which
+// loop. A person's input (tap, tapPicture, tapWayBack, typeText) is sent
+// to the page and never waited for: the page takes it in order, as its
+// script comes to it. evaluateScript (and rectOfText, rectOfElement, which
 // run scripts) waits for the engine on the main thread, within a bound;
 // meanwhile only the engine's own events run (the run loop's tasks and
-// timers wait).
+// timers wait). A page whose script has left one unanswered for 2 s is
+// busy (its script does not return): nothing is waited for there until
+// it answers again.
 class EngineWebPage : public WebPage {
  public:
   // A page, or null when the engine cannot start (no display), with the
@@ -92,7 +100,7 @@ class EngineWebPage : public WebPage {
   void stopLoading() override;
   // The result as JavaScript's String() gives it; "" for undefined, null,
   // a thrown error, or no answer within scriptTimeout() (or before the
-  // application's end cut the wait short). Before a first
+  // application's end cut the wait short; at once while the page is busy). Before a first
   // document has come in, "" at once and nothing runs: the engine's empty
   // document is replaced by that one, and what a script did there with it.
   std::string evaluateScript(const std::string& script) override;
@@ -129,6 +137,7 @@ class EngineWebPage : public WebPage {
   // focus.
   bool tap(Point documentPoint) override;
   std::optional<bool> tapPicture(Point documentPoint, uint64_t mark) override;
+  void tapWayBack(Point documentPoint, uint64_t mark, double patience, std::function<void(WayBack)> answer) override;
   void typeText(const std::string& text) override;
   std::optional<Rect> rectOfText(const std::string& text) override;
   std::optional<Rect> rectOfElement(const std::string& id) override;

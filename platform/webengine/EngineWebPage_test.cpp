@@ -7,7 +7,9 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "platform/foundation/Clock.h"
@@ -983,6 +985,174 @@ TEST_F(EnginePageReloadTest, APageWhoseNextLoadFailsIsTheOneBeforeAgain) {
   EXPECT_TRUE(view_->tapPageBack());
   EXPECT_EQ(script("document.body.dataset.log"), "tap back");
   EXPECT_EQ(left, 1);
+}
+
+// The web process of this test's page (its child named so), or 0.
+pid_t webProcessOf(pid_t parent) {
+  pid_t found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<std::string> stat = files::read(entry.path().string() + "/stat");
+    if (!stat) continue;
+    // "pid (comm) state ppid ...": the name may hold blanks, not ")".
+    const size_t open = stat->find('('), close = stat->rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string comm = stat->substr(open + 1, close - open - 1);
+    int ppid = 0;
+    if (std::sscanf(stat->c_str() + close + 1, " %*c %d", &ppid) != 1 || ppid != parent) continue;
+    if (comm.rfind("WebKitWebProces", 0) == 0) found = static_cast<pid_t>(std::stoi(name));
+  }
+  return found;
+}
+
+// Pages that keep a person waiting: a script that never returns, a way back
+// that does nothing, a web process that ends.
+class EngineBusyPageTest : public EnginePageReloadTest {
+ protected:
+  void SetUp() override {
+    EnginePageReloadTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    WebView::setWaitViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+    WebView::setFailedViewFactory([](const Rect& bounds) { return std::make_shared<View>(bounds); });
+    view_->setWayBack([this] { ++left_; }, "home");
+    window_->setRootView(view_);
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    WebView::setFailedViewFactory(nullptr);
+    EnginePageReloadTest::TearDown();
+  }
+  // A page with its way back (whose click is `back`) and a button.
+  std::string page(const std::string& name, const std::string& back) {
+    return writePage(name, "<body style='margin:0' data-log=''><a id='back' " + back +
+                               " style='position:absolute;top:0;width:88px;height:44px'>back</a>"
+                               "<button style='position:absolute;top:100px;width:320px;height:80px'"
+                               " onclick=\"document.body.dataset.log += 'tap '\">tap</button></body>");
+  }
+  void show(const std::string& url, int ends) {
+    view_->loadRequest(HttpRequest::get(url));
+    waitForEnd(ends);
+    waitForPicture(*window_);
+  }
+  void click(Point at) {
+    window_->sendTouches(TouchPhase::Began, {{1, at}});
+    window_->sendTouches(TouchPhase::Ended, {{1, at}});
+  }
+  int left_ = 0;
+};
+
+// A page whose script never returns: a tap on it and on its way back are
+// sent and not waited for, and the way back, not taken by the page in
+// time, is the owner's; the page's process is ended then, so that the tap
+// held behind the script never comes. The next document shows and takes
+// its taps.
+TEST_F(EngineBusyPageTest, APageWhoseScriptNeverReturnsKeepsNoOneWaiting) {
+  show(page("loops.html", "onclick=\"document.body.dataset.log += 'back '\""), 1);
+  script("setTimeout(function () { for (;;) {} }, 0); 1");
+  click({160, 140});
+  click({44, 22});
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return left_ == 1; }, kBound)) << "the owner's way back was not taken";
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder_->ends == 2; }, kBound)) << "the page did not end";
+  EXPECT_EQ(recorder_->events.back(), "fail -1");
+  draw();
+  EXPECT_TRUE(view_->failedView()) << "the dead page is shown";
+  EXPECT_TRUE(view_->waitBackControl());
+  show(page("next.html", "onclick=\"document.body.dataset.log += 'back '\""), 3);
+  EXPECT_FALSE(view_->failedView());
+  click({160, 140});
+  view_->tapPageBack();
+  EXPECT_EQ(script("document.body.dataset.log"), "tap back ");
+  EXPECT_EQ(left_, 1);
+}
+
+// A way back the page takes no click on, or whose click fails (its
+// scripts missing), is the owner's; one that works is the page's.
+TEST_F(EngineBusyPageTest, AWayBackThatDoesNothingIsTheOwners) {
+  struct Case {
+    const char* name;
+    const char* back;
+    int owners;
+    const char* log;
+  };
+  int ends = 0;
+  for (const Case& c : {
+           Case{"its click handler", "onclick=\"document.body.dataset.log += 'back'\"", 0, "back"},
+           Case{"a link", "href='#top'", 0, ""},
+           Case{"no click handler", "", 1, ""},
+           Case{"a click handler that fails", "onclick=\"juyuePages.home()\"", 1, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    left_ = 0;
+    ++ends;
+    show(page("back" + std::to_string(ends) + ".html", c.back), ends);
+    click({44, 22});
+    EXPECT_EQ(script("document.body.dataset.log"), c.log);
+    RunLoop::main().drain();
+    EXPECT_EQ(left_, c.owners) << "by a finger";
+    installManualClock(uptime() + 10);  // no double tap with the next
+    EXPECT_TRUE(view_->tapPageBack());
+    script("1");
+    RunLoop::main().drain();
+    EXPECT_EQ(left_, 2 * c.owners) << "by Escape";
+  }
+}
+
+// The web process ends (it crashed) while a page shows, then the next
+// document fails before it shows: nothing of the dead page comes back; the
+// page says it cannot show, with the owner's way back.
+TEST_F(EngineBusyPageTest, AfterTheWebProcessEndedAFailedLoadShowsNothingOfTheDeadPage) {
+  std::atomic<bool> heard{false};
+  const auto previous = setLogSink([&](std::string_view line) {
+    if (line.find("webengine: the web process of") != std::string_view::npos) heard = true;
+  });
+  show(page("shown.html", "onclick=\"document.body.dataset.log += 'back '\""), 1);
+  const pid_t web = webProcessOf(getpid());
+  ASSERT_NE(web, 0) << "no web process found";
+  ::kill(web, SIGKILL);
+  const bool ended = RunLoop::main().runUntil([&] { return heard.load(); }, kBound);
+  setLogSink(previous);
+  ASSERT_TRUE(ended) << "its end was not heard";
+  const int before = recorder_->ends;
+  view_->loadRequest(HttpRequest::get("file://" + folder_ + "/gone.html"));
+  waitForEnd(before + 1);
+  EXPECT_EQ(recorder_->events.back(), "fail -1100");
+  for (int turn = 0; turn < 5; ++turn) {
+    script("1");
+    draw();
+  }
+  EXPECT_TRUE(view_->holdsInput()) << "the dead page takes taps";
+  EXPECT_TRUE(view_->failedView());
+  EXPECT_TRUE(view_->tapPageBack());
+  EXPECT_EQ(left_, 1);
+}
+
+// The application loads the document shown with another fragment (a
+// one-page application's route, as the login form's way back does): the
+// engine moves within the document and tells of no load; it is the
+// document shown, with its new route, and takes taps. So is a reload of a
+// document with a fragment.
+TEST_F(EngineBusyPageTest, AnApplicationLoadThatMovesOnlyTheFragmentIsTheDocumentShown) {
+  const std::string url = page("routes.html", "onclick=\"document.body.dataset.log += 'back '\"");
+  show(url + "?key=1#!/account/login.html", 1);
+  view_->loadRequest(HttpRequest::get(url + "?key=1#!/account/userCenter.html"));
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        draw();
+        return !view_->holdsInput() && script("location.hash") == "#!/account/userCenter.html";
+      },
+      kBound))
+      << "the document never showed again";
+  click({160, 140});
+  view_->reload();
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        draw();
+        return !view_->holdsInput();
+      },
+      kBound));
+  click({160, 140});
+  EXPECT_EQ(script("document.body.dataset.log"), "tap tap ");
 }
 
 }  // namespace engine_web_page_test

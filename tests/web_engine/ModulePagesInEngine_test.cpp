@@ -8,7 +8,8 @@
 
 #include "platform/foundation/Folders.h"
 #include "platform/testing/LoopbackServer.h"
-#include "platform/testing/PersonLooks.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/webengine/EngineWebPage.h"
 #include "platform/window/DesktopInput.h"
 #include "shell/FirstViewController.h"
@@ -217,8 +218,10 @@ TEST_F(BundlePagesInEngineModules, TheLoanPageEstimatesOpensItsAgreementAndAsksA
 }
 
 // The bundle as a broken installation has it: links to every file of the
-// bundle but one. Under `root`.
-std::string bundleWithout(const std::string& root, const std::string& relative) {
+// bundle but one, which is missing or (with `content`) holds that. Under
+// `root`.
+std::string brokenBundle(const std::string& root, const std::string& relative,
+                         const std::optional<std::string>& content = std::nullopt) {
   namespace fs = std::filesystem;
   fs::remove_all(root);
   fs::path from = pf::Folders::bundle(), to = root;
@@ -232,23 +235,33 @@ std::string bundleWithout(const std::string& root, const std::string& relative) 
     to /= *piece;
     if (std::next(piece) != gone.end()) fs::create_directory(to);
   }
+  if (content) pf::files::atomicWrite(to.string(), *content);
   return root;
 }
 
-// A module whose page is missing from the bundle: its first load fails, so
-// it shows no page. The wait view stays with the module's way back over
-// it, and Escape takes that way home, on every module that leads home.
-TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackAndEscapeLeadsHome) {
-  // The bundle and the wait view as they were, however the test ends: the
-  // tests after it (in the same process) load the whole bundle.
-  struct Undo {
-    ~Undo() {
-      pf::Folders::setBundle("");
-      pf::WebView::setWaitViewFactory(nullptr);
-    }
-  } undo;
-  pf::WebView::setWaitViewFactory([](const pf::Rect& bounds) { return std::make_shared<pf::View>(bounds); });
-  struct Case {
+// The bundle and the views over a page that cannot show, as the
+// application sets them, set back however the test ends.
+struct BrokenPagesSetUp {
+  BrokenPagesSetUp() {
+    pf::WebView::setWaitViewFactory([](const pf::Rect& bounds) { return std::make_shared<pf::View>(bounds); });
+    pf::WebView::setFailedViewFactory([](const pf::Rect& bounds) { return std::make_shared<pf::View>(bounds); });
+  }
+  ~BrokenPagesSetUp() {
+    pf::Folders::setBundle("");
+    pf::WebView::setWaitViewFactory(nullptr);
+    pf::WebView::setFailedViewFactory(nullptr);
+  }
+};
+
+// A module whose page cannot show (a broken installation: its file missing,
+// empty or cut short before its title bar) says so under the module's way
+// back, and Escape takes that way home; one whose pages' shared script is
+// missing shows without its content, and its way back, which then does
+// nothing in the page, leads home all the same. On every module that leads
+// home.
+TEST_F(BundlePagesInEngineModules, AModuleWhosePageCannotShowKeepsItsWayBackAndEscapeLeadsHome) {
+  BrokenPagesSetUp setUp;
+  struct Module {
     std::string name;
     std::string page;  // in the bundle
     std::function<std::shared_ptr<pf::ViewController>()> make;
@@ -258,7 +271,7 @@ TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackA
     screen->init(context);
     return screen;
   };
-  const std::vector<Case> cases = {
+  const std::vector<Module> modules = {
       {"mall", "www/plat/mall/index.html", [&] { return withContext(std::make_shared<FirstViewController>()); }},
       {"loan", "www/plat/xdt/index.html", [&] { return withContext(std::make_shared<ForthViewController>()); }},
       {"ggt", "www/plat/ggt/index.html", [&] { return withContext(std::make_shared<GgtViewController>()); }},
@@ -270,26 +283,129 @@ TEST_F(BundlePagesInEngineModules, AModuleWhosePageIsMissingWaitsWithItsWayBackA
          return withContext(s);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    pf::Folders::setBundle(bundleWithout(::testing::TempDir() + "broken-bundle", c.page));
-    engine->messages.clear();
-    auto screen = c.make();
-    show(screen);
-    auto web = std::static_pointer_cast<pf::WebView>(pf::ScriptedSession::findIdentifier(window, webId(screen)));
-    ASSERT_TRUE(web) << "no web view";
-    auto page = std::dynamic_pointer_cast<pf::EngineWebPage>(web->page());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->isLoading() && web->request(); }, kBound))
-        << "no load ended";
-    pf::testing::lookAWhile(*window, [&] { script(web, "1"); });
-    EXPECT_TRUE(web->waitView()) << "no wait view";
-    EXPECT_TRUE(web->waitBackControl()) << "no way back";
-    snapshot("engine_module_missing_" + c.name);
-    pf::DesktopInput desk("snapshots");
-    ASSERT_TRUE(desk.back());
-    EXPECT_TRUE(sent(kHome));
+  struct Breakage {
+    std::string name;
+    // The file broken and what it holds instead (none: missing).
+    std::function<std::pair<std::string, std::optional<std::string>>(const Module&)> of;
+    bool shows;  // the page shows, with its way back
+  };
+  const auto cutBeforeTitleBar = [](const Module& m) {
+    const std::string whole = pf::files::read(pf::Folders::bundlePath(m.page)).value_or("");
+    return std::pair<std::string, std::optional<std::string>>{m.page, whole.substr(0, whole.find("<header"))};
+  };
+  const std::vector<Breakage> breakages = {
+      {"missing",
+       [](const Module& m) {
+         return std::pair<std::string, std::optional<std::string>>{m.page, {}};
+       },
+       false},
+      {"empty",
+       [](const Module& m) {
+         return std::pair<std::string, std::optional<std::string>>{m.page, ""};
+       },
+       false},
+      {"cut before its title bar", cutBeforeTitleBar, false},
+      {"its pages' script missing",
+       [](const Module&) {
+         return std::pair<std::string, std::optional<std::string>>{"www/js/pages.js", {}};
+       },
+       true},
+  };
+  for (const Breakage& b : breakages) {
+    for (const Module& m : modules) {
+      // The account page's own way back does not use the pages' script.
+      if (b.shows && m.name == "open") continue;
+      SCOPED_TRACE(b.name + ", " + m.name);
+      pf::Folders::setBundle("");
+      const auto [file, content] = b.of(m);
+      pf::Folders::setBundle(brokenBundle(pf::Folders::home() + "/broken-bundle", file, content));
+      engine->messages.clear();
+      auto screen = m.make();
+      show(screen);
+      auto web = std::static_pointer_cast<pf::WebView>(pf::ScriptedSession::findIdentifier(window, webId(screen)));
+      ASSERT_TRUE(web) << "no web view";
+      auto page = std::dynamic_pointer_cast<pf::EngineWebPage>(web->page());
+      ASSERT_TRUE(page);
+      ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !page->isLoading() && web->request(); }, kBound))
+          << "no load ended";
+      // A person looking a while: the window drawn again and again, until
+      // the page shows or cannot.
+      pf::RunLoop::main().runUntil(
+          [&] {
+            script(web, "1");
+            window->layoutIfNeeded();
+            window->snapshotWindow();
+            return b.shows ? static_cast<bool>(web->pageBackControl()) && !web->holdsInput()
+                           : static_cast<bool>(web->failedView());
+          },
+          kBound);
+      if (b.shows) {
+        EXPECT_TRUE(web->pageBackControl()) << "no way back";
+      } else {
+        EXPECT_TRUE(web->failedView()) << "no word that it cannot show";
+        EXPECT_TRUE(web->waitBackControl()) << "no way back";
+      }
+      snapshot("engine_module_broken_" + m.name + "_" + std::to_string(&b - breakages.data()));
+      pf::DesktopInput desk("snapshots");
+      ASSERT_TRUE(desk.back());
+      EXPECT_TRUE(sent(kHome));
+    }
   }
+}
+
+// The guide whose page is missing: the person goes on to the first screen
+// by its way on, and Escape takes it.
+TEST_F(BundlePagesInEngineModules, TheGuideWhosePageIsMissingLetsThePersonOn) {
+  BrokenPagesSetUp setUp;
+  pf::Folders::setBundle(brokenBundle(pf::Folders::home() + "/broken-bundle", "www/plat/index/index.html"));
+  auto guide = std::make_shared<GuidViewController>();
+  show(guide);
+  auto web = std::static_pointer_cast<pf::WebView>(pf::ScriptedSession::findIdentifier(window, "web.guid"));
+  ASSERT_TRUE(web);
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return static_cast<bool>(web->failedView());
+      },
+      kBound));
+  auto on = std::dynamic_pointer_cast<pf::Button>(web->waitBackControl());
+  ASSERT_TRUE(on) << "no way on";
+  EXPECT_EQ(on->titleForState(pf::Button::Normal), GuidViewController::kSkipTitle);
+  snapshot("engine_guide_missing");
+  pf::DesktopInput desk("snapshots");
+  ASSERT_TRUE(desk.back());
+  EXPECT_TRUE(sent(kHome));
+}
+
+// A page message loads its page twice with the same address, as the
+// screens do: the engine may ask about the first navigation, which the
+// second replaced, before or after the second; the page shows and takes
+// its taps either way.
+TEST_F(BundlePagesInEngineModules, APageMessageLoadedTwiceShowsAndTakesItsTaps) {
+  auto mall = std::make_shared<FirstViewController>();
+  mall->init(AppContextImpl::instance());
+  auto web = showPage(mall);
+  ASSERT_TRUE(web);
+  Message message;
+  message.MessageWithModuleName("mall", "", R"({"dir":"www/plat/xdt","index":"index","code":"more/firstGuide.html"})",
+                                "50002");
+  mall->onMessage(message);
+  ASSERT_TRUE(pf::RunLoop::main().runUntil(
+      [&] {
+        window->layoutIfNeeded();
+        window->snapshotWindow();
+        return !web->isLoading() && !web->holdsInput() &&
+               script(web, "document.querySelector('header h1').textContent") == "禾信融";
+      },
+      kBound))
+      << "the page message's page never showed";
+  const std::optional<pf::Rect> estimate = web->rectOfText("试算利息");
+  ASSERT_TRUE(estimate) << "no 试算利息 shown";
+  window->layoutIfNeeded();
+  pf::TouchInjector(window).tap(web->convertPoint(estimate->center(), nullptr));
+  EXPECT_FALSE(waitForText(web, "estimateAnswer", [](const std::string& t) { return !t.empty(); }).empty())
+      << "the tap reached nothing";
 }
 
 }  // namespace module_pages_in_engine_test
