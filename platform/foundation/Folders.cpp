@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/Files.h"
 
@@ -41,17 +42,22 @@ void keepOwn(const fs::path& path) {
 
 // The home is the person's alone: no access for the group or others. A
 // home an earlier build left open to them (0755 folders, 0644 files) is
-// closed entry by entry, once; the person's own access, and the files
-// themselves, stay as they were.
-void makePrivate(const std::string& home) {
+// closed entry by entry in the application's own folders, once; the
+// person's own access, and the files themselves, stay as they were. Other
+// entries of the home are left alone (a home given as a folder that holds
+// more than the application's), closed to others by the home itself.
+void makePrivate(const std::string& home, const std::vector<std::string>& own) {
   std::error_code ec;
   const bool wasOpen = (fs::status(home, ec).permissions() & kOthers) != fs::perms::none;
   keepOwn(home);  // what the person may do there stays as it was
-  if (wasOpen) {
-    for (fs::recursive_directory_iterator it(home, fs::directory_options::skip_permission_denied, ec), end;
+  if (!wasOpen) return;
+  for (const std::string& folder : own) {
+    keepOwn(folder);
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
       keepOwn(it->path());
     }
+    ec.clear();
   }
 }
 
@@ -66,7 +72,7 @@ void setHome(const std::string& h) {
   // downloads) no other user may read.
   ::umask(077);
   files::makeDirs(h);
-  makePrivate(h);
+  makePrivate(h, {documents(), library(), tmp()});
   for (const std::string& folder : {documents(), library(), caches(), tmp()}) {
     files::makeDirs(folder);
     keepOwn(folder);

@@ -10,7 +10,8 @@ namespace pf::Folders {
 // The home becomes the person's alone: the home and those folders 0700,
 // and what the process makes from then on readable by the person only (the
 // file-creation mask 077). A home that others could read (made by an
-// earlier build) loses the group's and others' access on every entry.
+// earlier build) loses the group's and others' access on every entry of
+// Documents, Library and tmp.
 void setHome(const std::string& home);
 std::string home();
 std::string documents();

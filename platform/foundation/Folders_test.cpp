@@ -63,6 +63,10 @@ TEST_F(FoldersTest, AHomeAnEarlierBuildLeftOpenIsClosedAndEveryStoredFileStillRe
   writeOpen(home + "/Documents/10001/pri.key", "-----BEGIN PRIVATE KEY-----", 0600);
   const std::string outside = made_ + "/beside.txt";  // not the home's: left alone
   writeOpen(outside, "beside");
+  // Not the application's, though in its home: left as it is (the home,
+  // closed, keeps others out).
+  const std::string notOurs = home + "/notes.txt";
+  writeOpen(notOurs, "notes");
 
   Folders::setHome(home);
   for (const std::string& folder : {home, home + "/Documents", home + "/Documents/10001", home + "/Library",
@@ -74,6 +78,7 @@ TEST_F(FoldersTest, AHomeAnEarlierBuildLeftOpenIsClosedAndEveryStoredFileStillRe
     EXPECT_EQ(modeOf(file), 0600) << file;
   }
   EXPECT_EQ(modeOf(outside), 0644);
+  EXPECT_EQ(modeOf(notOurs), 0644);
   // Each is read as before.
   EXPECT_EQ(plist::read(home + "/Documents/userInfo.plist").value, (nlohmann::json{{"bankPwd", "3f2a9c"}}));
   Device::reset();
