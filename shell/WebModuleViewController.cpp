@@ -1,24 +1,52 @@
 #include "shell/WebModuleViewController.h"
 
+#include <vector>
+
 #include "Classes/AppEgine/Core/Other/TradeCommonUtil.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/ui/ScrollView.h"
 #include "web/ExternalJSBridge.h"
 #include "web/ModuleWayBack.h"
 
-bool WebModuleViewController::isBundleWebFolder(const std::string& dir) {
-  if (dir != "www" && dir.rfind("www/", 0) != 0) return false;
-  // Piece by piece: no "..", no empty piece that would make the path absolute.
-  size_t start = 0;
-  while (start <= dir.size()) {
-    size_t end = dir.find('/', start);
-    std::string piece = dir.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (piece == ".." || piece == "." || (piece.empty() && end != std::string::npos)) return false;
-    if (piece.find('\\') != std::string::npos) return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
+std::optional<WebModuleViewController::WebPage> WebModuleViewController::bundleWebPage(const std::string& dir,
+                                                                                       const std::string& page) {
+  // As the engine reads the file: the escapes of its URL decoded once. A
+  // name that holds an escape still, or a character the URL would take
+  // for its query or fragment, names no page of the bundle.
+  WebPage out{pf::percentDecode(dir), pf::percentDecode(page)};
+  for (const std::string* text : {&out.folder, &out.page}) {
+    for (unsigned char c : *text) {
+      if (c < 0x20 || c == 0x7f || c == '%' || c == '?' || c == '#' || c == '\\') return std::nullopt;
+    }
   }
-  return true;
+  if (out.page.empty() || out.page == "." || out.page == ".." || out.page.find('/') != std::string::npos)
+    return std::nullopt;
+  // "." and ".." resolved piece by piece; none may climb above the start
+  // (or start at the root), and the folder ends under "www".
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (bool last = false; !last;) {
+    const size_t end = out.folder.find('/', start);
+    last = end == std::string::npos;
+    const std::string piece = out.folder.substr(start, last ? std::string::npos : end - start);
+    start = end + 1;
+    if (piece.empty()) {
+      if (start == 1 && !last) return std::nullopt;  // absolute
+      continue;
+    }
+    if (piece == ".") continue;
+    if (piece == "..") {
+      if (pieces.empty()) return std::nullopt;
+      pieces.pop_back();
+      continue;
+    }
+    pieces.push_back(piece);
+  }
+  if (pieces.empty() || pieces.front() != "www") return std::nullopt;
+  out.folder.clear();
+  for (const std::string& piece : pieces) out.folder += (out.folder.empty() ? "" : "/") + piece;
+  return out;
 }
 
 pf::HttpRequest WebModuleViewController::pageRequest(const std::string& folder, const std::string& page,
@@ -44,14 +72,14 @@ bool WebModuleViewController::loadPageMessage(const Message& message, const std:
   };
   auto page = text("index");
   if (!page) return false;
-  std::string dir = text("dir").value_or("");
-  if (!isBundleWebFolder(dir) || page->find('/') != std::string::npos || *page == "..") {
+  const std::optional<WebPage> named = bundleWebPage(text("dir").value_or(""), *page);
+  if (!named) {
     pf::log("page message outside the bundle's web folder ignored: " + message.message);
     return false;
   }
   // A missing code opens a route that does not exist, as the pages expect.
   std::string route = "#!/" + text("code").value_or("(null)");
-  finalURL_ = pageRequest(dir, *page, route);
+  finalURL_ = pageRequest(named->folder, named->page, route);
   if (!webView_ && makeWebView) makeWebView();
   if (!webView_) return true;
   webView_->loadRequest(*finalURL_);

@@ -18,8 +18,9 @@
 // The mall, loan and Hong Kong connect screens also take a page message: a
 // module message whose text is JSON {"dir": folder, "index": page, "code":
 // route}, which loads that page of the bundle; the next appearance keeps it
-// once instead of reloading the start page. Only folders under "www" are
-// loaded; a message naming any other place is ignored.
+// once instead of reloading the start page. Only pages in folders under
+// "www" are loaded, judged as the engine reads them (escapes decoded, ".."
+// resolved); a message naming any other place is ignored with a log line.
 class WebModuleViewController : public pf::ViewController, public IModule {
  public:
   void init(std::shared_ptr<AppContextImpl> context) override { appContext_ = std::move(context); }
@@ -31,8 +32,14 @@ class WebModuleViewController : public pf::ViewController, public IModule {
   const std::shared_ptr<pf::WebView>& webView() const { return webView_; }
   const std::optional<pf::HttpRequest>& finalURL() const { return finalURL_; }
 
-  // A relative folder under "www" that stays inside it.
-  static bool isBundleWebFolder(const std::string& dir);
+  // The page a page message names, as the engine will read it: the folder
+  // and page name with their escapes decoded and the folder's "." and ".."
+  // resolved; nothing unless that is a page in a folder under "www".
+  struct WebPage {
+    std::string folder;
+    std::string page;
+  };
+  static std::optional<WebPage> bundleWebPage(const std::string& dir, const std::string& page);
   // The start page of a module: the bundle page with "?key=<random>" and
   // the route, no cache, 10 s.
   static pf::HttpRequest pageRequest(const std::string& folder, const std::string& page, const std::string& route);

@@ -86,6 +86,17 @@ TEST_F(WebModuleTest, PageMessagesThatNameNoBundlePageAreIgnored) {
       R"({"code":"a","dir":"/etc","index":"passwd"})",
       R"({"code":"a","dir":"www/plat","index":"../../x"})",
       R"({"code":"a","dir":"resources","index":"index"})",  // not a web folder
+      // Escapes the engine decodes to "..", or that still escape once decoded.
+      R"({"code":"a","dir":"www/%2e%2e/%2e%2e","index":"x"})",
+      R"({"code":"a","dir":"www/%2E%2E/%2E%2E","index":"x"})",
+      R"({"code":"a","dir":"www/plat/..%2f..%2f..","index":"x"})",
+      R"({"code":"a","dir":"www/%252e%252e/%252e%252e","index":"x"})",
+      R"({"code":"a","dir":"www/.%2e/%2E.","index":"x"})",
+      R"({"code":"a","dir":"%2fetc","index":"passwd"})",
+      R"({"code":"a","dir":"www/plat/mall","index":"..%2f..%2f..%2fx"})",
+      R"({"code":"a","dir":"www/plat/mall","index":"%2e%2e"})",
+      R"({"code":"a","dir":"www/plat/mall","index":"index%00"})",
+      R"({"code":"a","dir":"www/plat/mall?","index":"x"})",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -93,6 +104,11 @@ TEST_F(WebModuleTest, PageMessagesThatNameNoBundlePageAreIgnored) {
     EXPECT_FALSE(mall->finalURL());
     EXPECT_EQ(loads(mall->webView()).size(), 1u);
   }
+  // A page named with escapes or "." and ".." that stay inside www is
+  // loaded as the engine would read it.
+  mall->onMessage(pageMessage(R"({"code":"a","dir":"www/plat/%6dall/../mall/.","index":"ind%65x"})"));
+  ASSERT_TRUE(mall->finalURL());
+  EXPECT_NE(mall->finalURL()->url.find("/www/plat/mall/index.html?key="), std::string::npos) << mall->finalURL()->url;
   // A missing code still opens the page, on a route that does not exist.
   mall->onMessage(pageMessage(R"({"dir":"www/plat/ggt","index":"index"})"));
   EXPECT_TRUE(endsWith(loads(mall->webView()).back(), "#!/(null)"));

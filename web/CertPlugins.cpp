@@ -30,9 +30,12 @@ CreateKeyPlugin::CreateKeyPlugin() {
     pf::log("开始创建私钥以及CSR");
     const std::string code = EncryptHelper::MD5Encode(c.text("rodam"), c.text("key"));
     std::string pkcs10;
-    if (VXCertLib::share()->createPKCS10(pkcs10, kPassword, c.text("userId")) != VXCertLib::kCreateOK) {
+    const std::string user = c.text("userId");
+    if (const int32_t made = VXCertLib::share()->createPKCS10(pkcs10, kPassword, user); made != VXCertLib::kCreateOK) {
       pf::log("----------------创建证书请求失败-----------------");
-      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error), c.callbackId);
+      // The page is told why.
+      const std::string why = VXCertLib::isPlainUserID(user) ? CreateKeyPlugin::failure(made) : kRefusedUser;
+      sendPluginResult(WebShellPluginResult::resultWithStatus(CertStatus::Error, why), c.callbackId);
       return;
     }
     sendPluginResult(
@@ -40,6 +43,17 @@ CreateKeyPlugin::CreateKeyPlugin() {
             CertStatus::OK, answerUntilAbsent({{"code", code}, {"pkcs10", pkcs10}, {"r", textOrAbsent(c, "rodam")}})),
         c.callbackId);
   });
+}
+
+std::string CreateKeyPlugin::failure(int32_t code) {
+  switch (code) {
+    case VXCertLib::kCreateMakeFailed:
+      return "私钥或证书请求生成失败";
+    case VXCertLib::kCreateSaveFailed:
+      return "私钥或证书请求无法保存";
+    default:
+      return "证书文件无法创建或证书请求无法读回";
+  }
 }
 
 std::string InitZsPlugin::failure(int32_t code) {

@@ -11,11 +11,15 @@
 // dictionaries are built in a fixed order and end at the first value the
 // page left out.
 
-// {"code", "pkcs10", "r"}, or ERROR when no request was made.
+// {"code", "pkcs10", "r"}, or ERROR with why when no request was made (a
+// user id that is no plain name: kRefusedUser).
 class CreateKeyPlugin : public WebShellPlugin {
  public:
   static constexpr const char* kPassword = "908172";
+  static constexpr const char* kRefusedUser = "用户号无效，未生成证书请求";
   CreateKeyPlugin();
+  // The answer's text for a request result other than OK.
+  static std::string failure(int32_t code);
 };
 
 // "OK" when the certificate was stored as a whole chain; otherwise ERROR

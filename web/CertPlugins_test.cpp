@@ -85,9 +85,25 @@ TEST_F(CertPlugins, EachCreationAnswersARequestOpensslAcceptsAndKeepsItsKey) {
   const std::string script = run("CreateKey", "createKeyPlugin", {{"key", "secret"}, {"userId", "carol"}});
   EXPECT_EQ(script, answer(withStatus(Status::OK, {{"code", EncryptHelper::MD5Encode("", "secret")},
                                                    {"pkcs10", storedRequest("carol")}})));
-  // A user id that is no plain name makes nothing.
-  EXPECT_EQ(run("CreateKey", "createKeyPlugin", {{"rodam", "1"}, {"key", "k"}, {"userId", "../carol"}}),
-            answer(withStatus(Status::Error)));
+  // A request that is not made answers why: a user id that is no plain
+  // name (nothing is made), or a user's folder that cannot be made.
+  ASSERT_TRUE(pf::files::atomicWrite(pf::files::join(pf::Folders::documents(), "erin"), "a file, not a folder"));
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"../carol", CreateKeyPlugin::kRefusedUser},
+      {"", CreateKeyPlugin::kRefusedUser},
+      {"..", CreateKeyPlugin::kRefusedUser},
+      {"a/b", CreateKeyPlugin::kRefusedUser},
+      {"a\\b", CreateKeyPlugin::kRefusedUser},
+      {"x\ny", CreateKeyPlugin::kRefusedUser},
+      {std::string(256, 'u'), CreateKeyPlugin::kRefusedUser},
+      {"erin", CreateKeyPlugin::failure(VXCertLib::kCreateReadBackFailed)},
+  };
+  for (const auto& [user, why] : refused) {
+    EXPECT_EQ(run("CreateKey", "createKeyPlugin", {{"rodam", "1"}, {"key", "k"}, {"userId", user}}),
+              answer(withStatus(Status::Error, why)))
+        << user;
+  }
+  EXPECT_FALSE(pf::files::exists(pf::files::join(pf::Folders::home(), "carol")));
   EXPECT_TRUE(logged("----------------创建证书请求失败-----------------"));
 }
 

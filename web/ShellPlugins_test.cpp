@@ -237,6 +237,55 @@ TEST_F(ShellPlugins, SavedValuesGoToTheirFileEncryptedOnRequest) {
   EXPECT_TRUE(logged("plugin - getVersion"));
 }
 
+// A save is answered stored only when the value reads back as the page
+// gave it; otherwise ERROR says why, and what was stored stays.
+TEST_F(ShellPlugins, ASaveIsAnsweredStoredOnlyForWhatReadsBack) {
+  struct Case {
+    std::string name;
+    nlohmann::json value;
+    bool encrypt;
+    const char* refused;  // null: stored, and read back as given
+  };
+  const std::vector<Case> cases = {
+      {"an object", {{"a", 1}}, false, Save2FilePlugin::kNotAText},
+      {"an encrypted object", {{"a", 1}}, true, Save2FilePlugin::kNotAText},
+      {"a list", nlohmann::json::array({"a"}), false, Save2FilePlugin::kNotAText},
+      {"an encrypted list", nlohmann::json::array({"a"}), true, Save2FilePlugin::kNotAText},
+      {"an encrypted zero byte", std::string("ab\0cd", 5), true, Save2FilePlugin::kUnstorableCharacter},
+      {"a zero byte", std::string("ab\0cd", 5), false, Save2FilePlugin::kUnstorableCharacter},
+      {"a control character",
+       "ab\x01"
+       "cd",
+       false, Save2FilePlugin::kUnstorableCharacter},
+      {"an encrypted control character",
+       "ab\x01"
+       "cd",
+       true, nullptr},
+      {"tabs and line ends", "a\tb\r\nc", false, nullptr},
+      {"encrypted tabs and line ends", "a\tb\r\nc", true, nullptr},
+      {"a text", "v", false, nullptr},
+      {"an encrypted text", "中文 ", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json flags = {{"key", "k"}, {"isSave", "1"}, {"isEncrpyt", c.encrypt ? "1" : "0"}};
+    nlohmann::json before = flags;
+    before.update({{"action", "save"}, {"value", "before"}});
+    ASSERT_EQ(run("Save2File", "save2FilePlugin", before), answer(ok({{"k", ""}})));
+    nlohmann::json save = flags;
+    save.update({{"action", "save"}, {"value", c.value}});
+    const std::string answered = run("Save2File", "save2FilePlugin", save);
+    const std::string read = run("Save2File", "save2FilePlugin", flags);
+    if (c.refused) {
+      EXPECT_EQ(answered, answer(WebShellPluginResult::resultWithStatus(Status::Error, c.refused)));
+      EXPECT_EQ(read, answer(ok({{"k", "before"}})));
+    } else {
+      EXPECT_EQ(answered, answer(ok({{"k", ""}})));
+      EXPECT_EQ(read, answer(ok({{"k", c.value}})));
+    }
+  }
+}
+
 TEST_F(ShellPlugins, FileChecksTakePlainNamesOnly) {
   const std::string docs = pf::Folders::documents();
   // u1 holds a certificate that signs.

@@ -48,6 +48,19 @@ std::string decryptedFromFile(const std::string& hex) {
   while (!plain.empty() && plain.back() == ' ') plain.pop_back();
   return plain;
 }
+// Why a value the page asks to save would not read back as it gave it, or
+// null: the file holds texts, a property list none of the control
+// characters XML cannot hold (all but tab, line feed and carriage return),
+// and a decipherment ends at a zero byte.
+const char* notStorable(const nlohmann::json& given, const std::string& text, bool encrypt) {
+  if (given.is_object() || given.is_array()) return Save2FilePlugin::kNotAText;
+  for (unsigned char c : text) {
+    if (encrypt ? c == 0 : c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      return Save2FilePlugin::kUnstorableCharacter;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- page-value files
@@ -116,6 +129,12 @@ Save2FilePlugin::Save2FilePlugin() {
     PageValueFile& file = persistent ? PageValueFile::persistent() : PageValueFile::temporary();
     if (c.text("action") == "save") {
       std::string value = c.text("value");
+      // Stored only as it would read back.
+      if (const char* why = notStorable(c.value("value"), value, encrypt)) {
+        pf::log(pf::format("[ERROR]保存配置出现异常:%s", why));
+        sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error, why), c.callbackId);
+        return;
+      }
       if (encrypt) value = encryptedForFile(value);
       if (!file.save(key, value)) {
         sendPluginResult(WebShellPluginResult::resultWithStatus(Status::Error, "save failed"), c.callbackId);

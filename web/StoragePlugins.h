@@ -43,8 +43,14 @@ class PageValueFile {
   std::optional<nlohmann::json> copy_;
 };
 
+// Saves a page value (as a text, encrypted on request) or reads it back. A
+// value that would not read back as the page gave it is not stored: the
+// save answers ERROR with why (kNotAText, kUnstorableCharacter), as does a
+// save the file refuses.
 class Save2FilePlugin : public WebShellPlugin {
  public:
+  static constexpr const char* kNotAText = "值不是文本（对象或列表），未保存";
+  static constexpr const char* kUnstorableCharacter = "值含有无法保存的控制字符，未保存";
   Save2FilePlugin();
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -36,11 +37,36 @@ bool remove(const std::string& path) {
   return !ec;
 }
 
+namespace {
+
+// The process's file-creation mask, read without setting it (which would
+// leave a moment in which another thread's new files got none); 077 where
+// the system does not tell.
+fs::perms creationMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<fs::perms>(std::stoi(line.substr(6), nullptr, 8) & 0777);
+  }
+  return fs::perms::group_all | fs::perms::others_all;
+}
+
+}  // namespace
+
 bool copy(const std::string& from, const std::string& to) {
   std::error_code ec;
   if (fs::exists(to, ec) || !fs::exists(from, ec)) return false;
   fs::copy(from, to, fs::copy_options::recursive, ec);
-  return !ec;
+  if (ec) return false;
+  // A copy is a new file of this process: what the mask keeps from others
+  // stays kept (the copy takes the source's permissions otherwise).
+  const fs::perms mask = creationMask();
+  fs::permissions(to, mask, fs::perm_options::remove, ec);
+  if (fs::is_directory(to, ec)) {
+    for (fs::recursive_directory_iterator it(to, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_symlink(ec)) fs::permissions(it->path(), mask, fs::perm_options::remove, ec);
+    }
+  }
+  return true;
 }
 
 bool move(const std::string& from, const std::string& to) {

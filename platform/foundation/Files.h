@@ -15,7 +15,9 @@ bool isDirectory(const std::string& path);
 bool makeDirs(const std::string& path);
 // Removes a file or a whole folder; a missing path is not an error.
 bool remove(const std::string& path);
-// Copies a file or folder; fails when `to` exists.
+// Copies a file or folder; fails when `to` exists. The copy is a new file
+// of the process: the file-creation mask applies to it, whatever the
+// source's permissions.
 bool copy(const std::string& from, const std::string& to);
 // Moves (renames) a file or folder; fails when `to` exists.
 bool move(const std::string& from, const std::string& to);

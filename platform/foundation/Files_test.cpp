@@ -133,6 +133,27 @@ TEST(Files, CopyAndMoveNeverOverwrite) {
   EXPECT_EQ(read(at("tree3/sub/leaf")), "L");
 }
 
+// A copy (a database seeded from the bundle, a file set aside) is a new
+// file of the process: the file-creation mask keeps it from others, as it
+// does every file the process makes, whatever the source allowed.
+TEST(Files, ACopyTakesTheFileCreationMask) {
+  const mode_t before = ::umask(077);
+  ASSERT_TRUE(atomicWrite(at("seed/HQ.sqlite"), "S"));
+  ASSERT_EQ(::chmod(at("seed/HQ.sqlite").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(at("seed").c_str(), 0755), 0);
+  EXPECT_TRUE(copy(at("seed/HQ.sqlite"), at("HQ.sqlite")));
+  EXPECT_TRUE(copy(at("seed"), at("seed2")));
+  ::umask(before);
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  EXPECT_EQ(mode(at("HQ.sqlite")), 0600);
+  EXPECT_EQ(mode(at("seed2")), 0700);
+  EXPECT_EQ(mode(at("seed2/HQ.sqlite")), 0600);
+  EXPECT_EQ(read(at("seed2/HQ.sqlite")), "S");
+}
+
 TEST(Files, MissingPathsAnswerPlainly) {
   std::string missing = at("nothing-here");
   EXPECT_FALSE(exists(missing));

@@ -10,6 +10,11 @@
 namespace pf::Folders {
 
 // Sets the home folder and creates Documents, Library/Caches and tmp in it.
+// The home becomes the person's alone: the home and those folders 0700,
+// and what the process makes from then on readable by the person only (the
+// file-creation mask 077). A home that others could read (made by an
+// earlier build) loses the group's and others' access on every entry of
+// Documents, Library and tmp.
 void setHome(const std::string& home);
 std::string home();
 std::string documents();

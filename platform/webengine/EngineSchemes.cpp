@@ -2,9 +2,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineWebPage.h"
+#include "platform/webengine/RequestingDocument.h"
 
 namespace pf::engine_schemes {
 
@@ -39,6 +43,12 @@ void finish(WebKitURISchemeRequest* request, const URLLoadResult& result) {
   g_bytes_unref(bytes);
 }
 
+std::optional<std::string> header(WebKitURISchemeRequest* request, const char* name) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 }  // namespace
 
 void serve(WebKitURISchemeRequest* request, void*) {
@@ -52,7 +62,10 @@ void serve(WebKitURISchemeRequest* request, void*) {
     return;
   }
   HttpRequest asked = HttpRequest::get(url);
-  asked.requestingDocumentURL = page->documentURL();
+  // The frame that sent it, not the page around it: a frame from
+  // elsewhere in a bundle page is judged as what it is.
+  asked.requestingDocumentURL =
+      requesting_document::asking(header(request, "Origin"), header(request, "Referer"), page->documentURL());
   if (const char* method = webkit_uri_scheme_request_get_http_method(request); method && std::string(method) == "POST")
     asked.method = HttpMethod::Post;
   // Finished through the engine's main context, not the run loop's queue:

@@ -22,6 +22,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/URLComponents.h"
 #include "platform/ui/URLSchemeRegistry.h"
+#include "platform/webengine/RequestingDocument.h"
 #include "platform/webengine/WebEngine.h"
 
 namespace pf {
@@ -908,6 +909,17 @@ struct EngineWebPage::Impl {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const std::string url = webkit_uri_request_get_uri(request);
     const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!newWindow && mayUseAppSchemes() && requesting_document::startedByForeignFrame(action)) {
+      // A frame's own navigation, not the page's: its document stays, and
+      // the host is not asked.
+      if (isAppScheme(url)) {
+        log("webengine: refused " + schemeOf(url) + " navigation of a frame in " + currentURL());
+        webkit_policy_decision_ignore(decision);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
+      return true;
+    }
     if (!newWindow) {
       if (std::optional<uint64_t> own = ownLoadOf(url, action)) {
         // A load of this page's own: the engine goes on with the one asked
@@ -1206,8 +1218,12 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(std::string* why) {
   webkit_settings_set_enable_javascript(settings, TRUE);
   // Bundle pages reach their neighbour files and, as on the phone, may
   // request what they like; documents from the network keep the usual rules.
-  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-  webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+  // No document, whatever its frame, reads a file outside the bundle: the
+  // web processes refuse those requests (page_files::mayLoad). Where they
+  // cannot, file documents get no reach beyond their own file.
+  const gboolean fileReach = engine->guardsPageFiles() ? TRUE : FALSE;
+  webkit_settings_set_allow_file_access_from_file_urls(settings, fileReach);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, fileReach);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_default_charset(settings, "utf-8");

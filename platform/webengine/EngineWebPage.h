@@ -42,11 +42,20 @@ namespace pf {
 // redirects follow without asking, and so do the loads a document makes
 // while it loads (its frames; the engine does not tell a frame's
 // navigation from the top document's, so a script that sends the top
-// document elsewhere before it finished loading is not asked either).
+// document elsewhere before it finished loading is not asked either). In a
+// page loaded from a file URL, a frame from the network that moves itself
+// with no person's gesture (an advert that turns) goes on unasked as well:
+// such a frame cannot move the top document, and the page's document stays
+// what it was (requesting_document::startedByForeignFrame).
 //
 // URL schemes of the URLSchemeRegistry are served to documents loaded from
 // file URLs (the bundle's pages) only: documents from the network, and
 // text or bytes given with any base URL, are refused, whatever their base.
+// A request that a frame of another origin inside such a page sends reaches
+// the handler with that frame as its requestingDocumentURL. No document of
+// a page, whatever its frame, reads a file outside the bundle folder
+// (Folders::bundle) other than the page's own top document
+// (page_files::mayLoad).
 //
 // The document reports its height and where its way back (the element
 // "back") stands once it is parsed and whenever they change (its script

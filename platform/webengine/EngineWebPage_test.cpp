@@ -119,11 +119,14 @@ class EngineWebPageTest : public ::testing::Test {
     view_->setDelegate(recorder_);
     folder_ = Folders::home() + "/pages";
     files::makeDirs(folder_);
+    // The test's pages are the bundle: the only files their documents read.
+    Folders::setBundle(folder_);
     recorder_->replacements = {{"file://" + folder_, "file://PAGES"}, {server_.baseUrl(), "http://LOOPBACK"}};
   }
   void TearDown() override {
     if (scheme_) URLSchemeRegistry::instance().unregisterHandler(scheme_.get());
     if (view_) view_->setPage(nullptr);
+    Folders::setBundle("");
   }
 
   std::string writePage(const std::string& name, const std::string& html) {

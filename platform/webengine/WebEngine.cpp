@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Folders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/glib/GLibEventSource.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLSchemeRegistry.h"
 #include "platform/webengine/EngineSchemes.h"
+#include "platform/webengine/PageFileReach.h"
 #include "platform/webengine/hosts/PageRequestHosts.h"
 
 // LeakSanitizer (sanitizer builds of the programs that start the engine):
@@ -40,7 +42,8 @@ double secondsOf(Duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-GVariant* hostTableText() { return g_variant_new_string(HostTable::shared().spec().c_str()); }
+// The only folder whose files the pages may read.
+std::string bundleFolder() { return page_files::canonicalFolder(Folders::bundle()); }
 
 // The pages' store, in memory only (nothing is written to disk); making it
 // launches the network process. Made by prepare() or with the engine.
@@ -49,9 +52,13 @@ WebKitWebsiteDataManager*& preparedStore() {
   return store;
 }
 
-// Each web process starts with the table as it is then.
+// What the module of hosts/ starts with: the host table's text and the
+// bundle's folder.
+GVariant* startingRules() { return g_variant_new("(ss)", HostTable::shared().spec().c_str(), bundleFolder().c_str()); }
+
+// Each web process starts with the table and the folder as they are then.
 void onWebProcessStarting(WebKitWebContext* context, gpointer) {
-  webkit_web_context_set_web_extensions_initialization_user_data(context, hostTableText());
+  webkit_web_context_set_web_extensions_initialization_user_data(context, startingRules());
 }
 
 }  // namespace
@@ -120,19 +127,28 @@ WebEngine::WebEngine() {
   // The pages' own requests go through the host table in the web
   // processes, where the engine makes them.
   const std::string module = files::join(PF_WEB_EXTENSIONS_DIR, "pf_webengine_hosts.so");
-  if (!files::exists(module)) log("webengine: pages' own requests skip the host table: " + module + " is missing");
+  guardsPageFiles_ = files::exists(module);
+  if (!guardsPageFiles_) {
+    log("webengine: pages' own requests skip the host table, and bundle pages read no file: " + module + " is missing");
+  }
   webkit_web_context_set_web_extensions_directory(context_, PF_WEB_EXTENSIONS_DIR);
   sharedHosts_ = HostTable::shared().spec();
-  webkit_web_context_set_web_extensions_initialization_user_data(context_, hostTableText());
+  sharedBundle_ = bundleFolder();
+  webkit_web_context_set_web_extensions_initialization_user_data(context_, startingRules());
   g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(onWebProcessStarting), nullptr);
 }
 
 void WebEngine::shareHostTable() {
-  std::string spec = HostTable::shared().spec();
-  if (spec == sharedHosts_) return;
-  sharedHosts_ = std::move(spec);
-  webkit_web_context_send_message_to_all_extensions(
-      context_, webkit_user_message_new(page_hosts::kTableMessage, g_variant_new_string(sharedHosts_.c_str())));
+  if (std::string spec = HostTable::shared().spec(); spec != sharedHosts_) {
+    sharedHosts_ = std::move(spec);
+    webkit_web_context_send_message_to_all_extensions(
+        context_, webkit_user_message_new(page_hosts::kTableMessage, g_variant_new_string(sharedHosts_.c_str())));
+  }
+  if (std::string bundle = bundleFolder(); bundle != sharedBundle_) {
+    sharedBundle_ = std::move(bundle);
+    webkit_web_context_send_message_to_all_extensions(
+        context_, webkit_user_message_new(page_files::kBundleMessage, g_variant_new_string(sharedBundle_.c_str())));
+  }
 }
 
 void WebEngine::registerSchemes() {

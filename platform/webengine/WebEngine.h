@@ -41,8 +41,13 @@ class WebEngine {
   void registerSchemes();
   // Hands the host table to the engine's web processes when it changed
   // since they last got it, so that the pages' own requests follow it (a
-  // process that starts later gets it as it starts). Before each load.
+  // process that starts later gets it as it starts), and likewise the
+  // bundle's folder, outside which their documents read no file
+  // (page_files::mayLoad). Before each load.
   void shareHostTable();
+  // Whether the web processes get the module that keeps the pages' file
+  // reads inside the bundle (and their requests on the host table).
+  bool guardsPageFiles() const { return guardsPageFiles_; }
 
   // Runs the engine's events on the main thread until `done` holds or
   // `seconds` of real time pass, or at once while nested waits are cut
@@ -57,6 +62,8 @@ class WebEngine {
   WebEngine();
   WebKitWebContext* context_ = nullptr;
   std::string sharedHosts_;
+  std::string sharedBundle_;
+  bool guardsPageFiles_ = false;
   double startSeconds_ = 0;
 };
 

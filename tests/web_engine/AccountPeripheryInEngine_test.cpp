@@ -16,6 +16,7 @@
 #include "tools/demo_server/ImageServlet.h"
 #include "tools/demo_server/WitnessServlet.h"
 #include "web/CarmeraPlugin.h"
+#include "web/CertPlugins.h"
 #include "web/MMLocationManager.h"
 #include "web/OverlayViewConroller.h"
 #include "web/cert/CertTestKit.h"
@@ -200,7 +201,8 @@ TEST_F(BundlePagesInEngineAccount, ARequestThatFailsTakesBackTheInstalledCertifi
   // A folder where the new key would go: the request cannot be written.
   ASSERT_TRUE(files::remove(files::join(folder, "pri.key")));
   ASSERT_TRUE(files::makeDirs(files::join(folder, "pri.key")));
-  EXPECT_EQ(press(web, "生成证书请求"), "生成证书请求失败：未知原因");
+  EXPECT_EQ(press(web, "生成证书请求"),
+            "生成证书请求失败：" + CreateKeyPlugin::failure(VXCertLib::kCreateReadBackFailed));
   EXPECT_EQ(answerText(web, "安装证书"), "原证书已随新请求作废，请重新生成证书请求");
   EXPECT_EQ(answerText(web, "证书状态"), "");
   EXPECT_FALSE(files::exists(files::join(folder, "cert00.cer")));

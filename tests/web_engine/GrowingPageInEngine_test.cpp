@@ -58,11 +58,17 @@ class BundlePagesInEngineGrowingPage : public BundlePagesInEngine {
     ASSERT_TRUE(files::atomicWrite(files::join(folder, "page.html"), kGrowingPage));
     auto tall = pf::Image::fromPixels(320, 300, std::vector<uint32_t>(320 * 300, 0xFF2E7D32));
     ASSERT_TRUE(tall && tall->writePng(files::join(folder, "tall.png")));
+    // The page and its picture are the bundle: pages read no file beyond it.
+    pf::Folders::setBundle(folder);
     page = "file://" + files::join(folder, "page.html");
     screen = std::make_shared<pf::ViewController>();
     web = std::make_shared<pf::WebView>(pf::Rect{0, 20, 320, 460});
     screen->view()->addSubview(web);
     show(screen);
+  }
+  void TearDown() override {
+    pf::Folders::setBundle("");
+    BundlePagesInEngine::TearDown();
   }
   // The furthest the web view scrolls.
   float scrollLimit() {
