@@ -1,11 +1,13 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -263,22 +265,43 @@ TEST_F(RunLoopTest, StopBeforeRunIsNotLost) {
   EXPECT_FALSE(timedOut);
 }
 
+// Whether the thread `tid` of this process waits in the kernel (state S in
+// its /proc stat line), as the loop's thread does while it sleeps.
+bool sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
+}
+
 TEST_F(RunLoopTest, TimerScheduledFromAnotherThreadWakesAWaitingLoop) {
+  using Clock = std::chrono::steady_clock;
   loop.reset();  // real clock
   std::atomic<bool> aboutToWait{false};
   loop.addTurnObserver([&] { aboutToWait = true; });
-  bool fired = false;
+  const pid_t loopThread = gettid();
+  std::atomic<bool> fired{false};
+  Clock::time_point scheduledAt, firedAt;
   std::thread worker([&] {
     while (!aboutToWait) std::this_thread::yield();
-    for (int i = 0; i < 1000; ++i) std::this_thread::yield();  // let the loop go to sleep
-    loop.scheduleTimer(0, false, [&] { fired = true; });
+    // The timer is made once the loop sleeps (bounded, should the thread
+    // never be seen asleep): a busy machine may take seconds to get there.
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (!sleeping(loopThread) && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scheduledAt = Clock::now();
+    loop.scheduleTimer(0, false, [&] {
+      firedAt = Clock::now();
+      fired = true;
+    });
   });
   loop.runOnce();
-  auto start = std::chrono::steady_clock::now();
-  while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) loop.runOnce(30);
+  const auto start = Clock::now();
+  while (!fired && Clock::now() - start < std::chrono::seconds(60)) loop.runOnce(30);
   worker.join();
-  EXPECT_TRUE(fired);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the loop slept past the timer";
+  ASSERT_TRUE(fired);
+  // Woken, it fires at once; asleep until its wait ended, 30 s later.
+  EXPECT_LT(firedAt - scheduledAt, std::chrono::seconds(10)) << "the loop slept past the timer";
 }
 
 TEST_F(RunLoopTest, TurnObserversRunAfterTasksOfTheTurn) {

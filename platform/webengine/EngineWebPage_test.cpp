@@ -32,8 +32,10 @@
 namespace pf {
 namespace engine_web_page_test {
 
-// Every engine event must come within this bound; nothing here sleeps.
-constexpr double kBound = 20;
+// Every engine event must come within this bound: a machine busy on every
+// core starts web processes and loads pages many times slower than a quiet
+// one. A wait that is met returns at once; nothing here sleeps.
+constexpr double kBound = 120;
 
 const char* navigationName(NavigationType type) {
   switch (type) {

@@ -303,7 +303,10 @@ TEST_F(HQDataServiceTest, EachReplyIsToldAsWhatCameAndReadWhereItCan) {
   // told as the reply it is, not as a network failure.
   server.on("/announced",
             pf::testing::LoopbackReply::text(std::string(HQReplyDocument::kMaxReplyBytes + 1, ' ')).droppedAfter(0));
-  server.on("/endless", pf::testing::LoopbackReply::text("[" + row + ",").repeatedEndlessly());
+  // The endless one is of a type the server sends as it is: compressing it
+  // on the fly took a busy machine longer than the request's time-out.
+  server.on("/endless",
+            pf::testing::LoopbackReply::text("[" + row + ",", "application/octet-stream").repeatedEndlessly());
   int deadPort = 0;
   {
     pf::testing::LoopbackServer gone;

@@ -39,6 +39,11 @@ std::string title(pf::ViewController& screen) {
 class PlateListTest : public PriceListsFixture {
  protected:
   std::shared_ptr<PricePlateListViewController> open() {
+    // Every stock's days walked up to today before the screen asks: the
+    // sectors' first reply would walk them all itself, and a busy machine
+    // takes longer over that than the request's time-out.
+    const auto market = environment->market();
+    for (const auto& security : market->securities()) market->quote(security);
     auto screen = std::make_shared<PricePlateListViewController>();
     screen->init(AppContextImpl::instance());
     navigation->pushViewController(screen, false);

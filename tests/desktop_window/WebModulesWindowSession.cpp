@@ -19,6 +19,8 @@
 //                   Escape as soon as the mall (the loan service) opened
 //                   from the wheel, or the user centre from the hub,
 //                   shows its wait view: home
+// (in these five the page's head script is held back until the person has
+// acted, so that the page waits then however fast the machine draws)
 //   stalled-escape, stalled-back
 //                   the mall (the account page) whose head script comes
 //                   from a loopback host that takes the connection and
@@ -39,8 +41,6 @@
 //                   account page's date picker, wait dialog, clip and
 //                   witness queue (each closed, the page left as it was)
 //                   and on the account page (home)
-// A wait is caught only while it lasts: a launch whose page drew before
-// the person could act is told and played again (three launches at most).
 // The X server shows the wait view before the act; after it, either still
 // (the act changed nothing at once) or juyue's log says the page was left
 // before it showed.
@@ -118,8 +118,9 @@ struct Walk {
   // What the person does; NotCaught when the moment to act passed first.
   std::function<Outcome()> act;
   std::string bundle;  // juyue's bundle, when not the test's
-  // A page that never draws (its head script never comes): its wait view
-  // must show, every time, in each of `times` launches.
+  // A page that cannot draw while the person acts (its head script never
+  // comes, or is held back until then): its wait view must show, every
+  // time, in each of `times` launches.
   bool neverDraws = false;
   int times = 1;
 };
@@ -317,12 +318,14 @@ int main(int argc, char** argv) {
   HeldScriptHost held(pf::files::read(pf::files::join(bundle, "www/js/juyue.js")).value_or(""));
   if (silentAt < 0 || held.port() < 0) fail("no loopback port to stall the pages' scripts");
   const std::string never = "http://127.0.0.1:" + std::to_string(silentAt) + "/juyue.js";
+  const std::string heldScript = "http://127.0.0.1:" + std::to_string(held.port()) + "/juyue.js";
   const std::string stalled = pf::files::join(home, "stalled-bundle");
-  if (!stalledBundle(bundle, stalled,
-                     {{"mall", never},
-                      {"open", never},
-                      {"index", "http://127.0.0.1:" + std::to_string(held.port()) + "/juyue.js"}},
-                     why)) {
+  if (!stalledBundle(bundle, stalled, {{"mall", never}, {"open", never}, {"index", heldScript}}, why)) fail(why);
+  // The pages that come late: their head script held back while the person
+  // acts on their wait view, and let through after.
+  const std::string late = pf::files::join(home, "late-bundle");
+  if (!stalledBundle(bundle, late,
+                     {{"mall", heldScript}, {"open", heldScript}, {"xdt", heldScript}, {"index", heldScript}}, why)) {
     fail(why);
   }
 
@@ -356,6 +359,7 @@ int main(int argc, char** argv) {
                          pause(after);
                          act();
                        });
+                       held.hold(false);
                        if (caught == Outcome::Passed) scriptPassed(120);
                        return caught;
                      },
@@ -365,13 +369,13 @@ int main(int argc, char** argv) {
     person->focus();
     if (!person->press("Escape")) stop("no Escape key");
   };
-  waitingWalk("escape-waiting", kToAccountPage, "web.open", 0, "", escape);
-  waitingWalk("back-waiting", kToAccountPage, "web.open", 0, "", [&] { click(kPageBack); });
-  waitingWalk("escape-mall", "tap-id wheel.entry5\n", "web.mall", 0, "", escape);
-  waitingWalk("escape-loan", "tap-id wheel.entry1\n", "web.xiaodai", 0, "", escape);
+  waitingWalk("escape-waiting", kToAccountPage, "web.open", 0, late, escape);
+  waitingWalk("back-waiting", kToAccountPage, "web.open", 0, late, [&] { click(kPageBack); });
+  waitingWalk("escape-mall", "tap-id wheel.entry5\n", "web.mall", 0, late, escape);
+  waitingWalk("escape-loan", "tap-id wheel.entry1\n", "web.xiaodai", 0, late, escape);
   waitingWalk("escape-usercentre",
               "tap-id wheel.entry6\nwait-for id:lanternGate.gangGu 60\ntap-id lanternGate.gangGu\n", "web.usercenter",
-              0, "", escape);
+              0, late, escape);
   waitingWalk("stalled-escape", "tap-id wheel.entry5\n", "web.mall", 3, stalled, escape, 3);
   waitingWalk("stalled-back", kToAccountPage, "web.open", 5, stalled, [&] { click(kPageBack); });
   // A click on the user centre's wait view where 登录 will stand reaches
@@ -509,6 +513,7 @@ int main(int argc, char** argv) {
       snapshots = pf::files::join(home, "snapshots-" + tag);
       output = pf::files::join(home, tag + ".log");
       if (!walk.bundle.empty()) setenv("JUYUE_BUNDLE", walk.bundle.c_str(), 1);
+      held.hold(true);  // until the walk lets its pages' script through
       app =
           spawn({juyue, "--home", home, "--window", "--web-engine", "on", "--script", script, "--snapshots", snapshots},
                 output);
