@@ -59,7 +59,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -68,6 +67,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/ui/Image.h"
+#include "platform/window/testing/BundleCopy.h"
 #include "platform/window/testing/ChildProcess.h"
 #include "platform/window/testing/XTestInput.h"
 
@@ -206,30 +206,12 @@ class HeldScriptHost {
 // their first head script from the URL.
 bool stalledBundle(const std::string& bundle, const std::string& copy,
                    const std::vector<std::pair<std::string, std::string>>& scripts, std::string& why) {
-  std::error_code error;
-  std::filesystem::remove_all(copy, error);
-  std::filesystem::copy(bundle, copy, std::filesystem::copy_options::recursive, error);
-  if (error) {
-    why = "cannot copy the bundle " + bundle + ": " + error.message();
-    return false;
-  }
+  std::vector<pf::testing::PageEdit> edits;
   for (const auto& [folder, scriptURL] : scripts) {
-    const std::string page = "www/plat/" + folder + "/index.html";
-    const std::string path = pf::files::join(copy, page);
-    std::string html = pf::files::read(path).value_or("");
-    const std::string script = "<script src=\"../../js/juyue.js\">";
-    const size_t at = html.find(script);
-    if (at == std::string::npos) {
-      why = "no head script in " + page;
-      return false;
-    }
-    html.replace(at, script.size(), "<script src=\"" + scriptURL + "\">");
-    if (!pf::files::atomicWrite(path, html)) {
-      why = "cannot write " + path;
-      return false;
-    }
+    edits.push_back({"www/plat/" + folder + "/index.html", "<script src=\"../../js/juyue.js\">",
+                     "<script src=\"" + scriptURL + "\">"});
   }
-  return true;
+  return pf::testing::editedBundle(bundle, copy, edits, why);
 }
 
 }  // namespace
