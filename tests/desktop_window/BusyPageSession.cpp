@@ -61,9 +61,10 @@ double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // centre, which a module's page covers (its tab bar slides in after it).
 constexpr pf::Rect kLogo{130, 26, 60, 34};
 constexpr pf::Rect kWheelCentre{235, 218, 50, 50};
-// Over the mall's page, and its way back ("‹ 首页" in its title bar).
+// Over the mall's page (the wheel there, and a strip of the page watched
+// for its notches), and its way back ("‹ 首页" in its title bar).
 constexpr pf::Point kOverPage{160, 300};
-constexpr pf::Rect kPageArea{0, 80, 320, 340};
+constexpr pf::Rect kPageArea{0, 120, 320, 120};
 constexpr pf::Point kPageBack{30, 43};
 // The user centre's 登录 (a blue bar at 205-241), once 我的聚岳 opened it.
 constexpr pf::Point kLogin{160, 223};
