@@ -225,9 +225,19 @@ struct End {
   // Those first seen in a later look than the one at `moment` (all when it
   // is -1): started after it.
   std::string startedAfter(double moment) const {
+    return startedWhere([moment](double at) { return at > moment; });
+  }
+  // Those not seen in a look before the one at `moment`: they may have
+  // started after it.
+  std::string startedFrom(double moment) const {
+    return startedWhere([moment](double at) { return at >= moment; });
+  }
+
+ private:
+  std::string startedWhere(const std::function<bool(double)>& counted) const {
     std::string text;
     for (const auto& [child, at] : started) {
-      if (at <= moment) continue;
+      if (!counted(at)) continue;
       text += " " + child.name + " (" + std::to_string(static_cast<int>(at * 1000)) + " ms)";
     }
     return text;
@@ -317,7 +327,7 @@ struct PairSeries {
 // judged by what it decides, each one: juyue says that it took it (the run
 // loop asked to stop, the waits for the engine cut short) within 0.25 s of
 // the close sent (1 s with a busy loop on every core), ends with status 0,
-// its window goes, and it starts no process after the close was sent. And by the ends over repeated pairs: taken as the
+// its window goes, and it starts no process once it has taken it. And by the ends over repeated pairs: taken as the
 // signal is, the closes' median end is within one and a half times SIGTERM's (and never less than a tenth of a second
 // more: on a quiet machine that is the noise of a process's end). One end against another tells a busy moment of the
 // machine from a close taken late no better than a coin. Each end is timed from the moment the close or the signal was
@@ -366,8 +376,8 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
   // held as soon as it says the engine's start begins, and let go as the
   // close or the signal is sent, so that it comes in that start however
   // fast the machine starts the engine. In the case: held in the start.
-  const auto whileTheEngineStarts = [&](pf::testing::XTestInput& person, const std::string& output, double,
-                                        pid_t app, bool& held) {
+  const auto whileTheEngineStarts = [&](pf::testing::XTestInput& person, const std::string& output, double, pid_t app,
+                                        bool& held) {
     const bool notStarted = !said(output, "the web engine started");
     click(person, kMallAtRest);
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -408,8 +418,8 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
         const std::string tag = one.tag + "-" + std::to_string(pair + 1) + (close ? "-close" : "-signal");
         const std::string name =
             one.name + ", " + (close ? "close " : "SIGTERM ") +
-            (delay < 0 ? std::string("as the engine's start begins") : secondsText(delay) + " after the click") +
-            " (" + tag + ")";
+            (delay < 0 ? std::string("as the engine's start begins") : secondsText(delay) + " after the click") + " (" +
+            tag + ")";
         const std::string output = pf::files::join(dir, tag + ".log");
         const std::string shots = pf::files::join(dir, "shots-" + tag);
         const pid_t app =
@@ -476,17 +486,20 @@ int closeAgainstSignal(const std::string& juyue, const std::string& home, pid_t 
             std::cerr << name << ": " << what << std::endl;
             failed = true;
           };
-          // Both from the moment the close was sent: it is taken at once
-          // (the bound leaves room for the looks themselves on a busy
-          // machine, and for a start of the engine's processes under way,
-          // which the close waits for), and no process starts after it.
+          // From the moment the close was sent: it is taken at once (the
+          // bound leaves room for the looks themselves on a busy machine,
+          // and for a start of the engine's processes under way, which the
+          // close waits for). Once taken, no process starts: any not seen
+          // before the look that found juyue saying so counts against it
+          // (one forked while the close was still on its way to juyue, in
+          // such a start, was seen before).
           if (end.taken < 0) wrong("juyue never said it took the close");
           if (end.taken > takenBound) {
             wrong("juyue took the close " + std::to_string(end.taken) + " s after it was sent");
           }
           if (!goneAtEnd) wrong("its window was still there at its end");
-          if (const std::string late = end.startedText(); !late.empty()) {
-            wrong("juyue started processes after the close was sent:" + late);
+          if (const std::string late = end.taken < 0 ? end.startedText() : end.startedFrom(end.taken); !late.empty()) {
+            wrong("juyue started processes once it had taken the close:" + late);
           }
         }
         if (inCase) (close ? closes : signals).push_back(end.seconds);
