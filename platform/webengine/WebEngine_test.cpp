@@ -66,23 +66,24 @@ void startPrepared() {
   std::_Exit(0);
 }
 
-TEST(WebEngineDeathTest, AWindowClosedWhileWebKitStartsLeavesTheEngineUnstarted) {
-  std::string why;
-  if (!testing::ensureDisplay(why)) {
-    if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "no display: " << why;
-    GTEST_SKIP() << "web engine tests skipped: " << why;
+// Each start runs in a child process of its own, on a display.
+class WebEngineDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!testing::ensureDisplay(why)) {
+      if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "no display: " << why;
+      GTEST_SKIP() << "web engine tests skipped: " << why;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+};
+
+TEST_F(WebEngineDeathTest, AWindowClosedWhileWebKitStartsLeavesTheEngineUnstarted) {
   EXPECT_EXIT(startWhileTheWindowCloses(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WebEngineDeathTest, APreparedEngineStartsNoProcess) {
-  std::string why;
-  if (!testing::ensureDisplay(why)) {
-    if (std::getenv("JUYUE_ENGINE_TESTS_REQUIRED")) FAIL() << "no display: " << why;
-    GTEST_SKIP() << "web engine tests skipped: " << why;
-  }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(WebEngineDeathTest, APreparedEngineStartsNoProcess) {
   EXPECT_EXIT(startPrepared(), ::testing::ExitedWithCode(0), "");
 }
 
